@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zq::misc {
+
+class CRefCountedObj;
+
+void intrusive_ptr_add_ref(const CRefCountedObj* obj);
+void intrusive_ptr_release(const CRefCountedObj* obj);
+
+// Base of the engine's shared objects (widgets, windows, effects, scene objects), held through
+// boost::intrusive_ptr. A new object has no holders and must be handed to a pointer before anything
+// else keeps it; it deletes itself when the last pointer lets go. Main thread only: the count is
+// plain, neither locked nor atomic.
+class CRefCountedObj {
+public:
+    CRefCountedObj() = default;
+    // A copy is a new object: it has none of the original's holders.
+    CRefCountedObj(const CRefCountedObj&) {}
+    CRefCountedObj& operator=(const CRefCountedObj&) { return *this; }
+    virtual ~CRefCountedObj();
+
+    // Number of intrusive pointers holding the object (for tests and diagnostics).
+    uint32_t GetRefCount() const { return m_RefCount; }
+
+private:
+    friend void intrusive_ptr_add_ref(const CRefCountedObj* obj);
+    friend void intrusive_ptr_release(const CRefCountedObj* obj);
+
+    // 32 bits: a byte-sized count wraps at 256 holders and would free an object still in use.
+    mutable uint32_t m_RefCount = 0;
+};
+
+} // namespace zq::misc

@@ -1,0 +1,158 @@
+#include "engine/core/Log.h"
+
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/Clock.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <filesystem>
+#include <string>
+
+using zq::diag::CLog;
+using zq::platform::FakeClock;
+
+namespace {
+
+const char kCreated[] = "[00:00:00:000][log][1]: log created\n";
+
+class LogTest : public ::testing::Test {
+protected:
+    void SetUp() override { CLog::Instance().Close(); }
+    void TearDown() override { CLog::Instance().Close(); }
+
+    void Open() { CLog::Instance().Open(zq::misc::Utf8ToWide(m_Path)); }
+    std::string Content() const { return zqtest::ReadFile(m_Path); }
+
+    zqtest::TempDir m_Dir;
+    FakeClock m_Clock{5000.0};
+    std::string m_Path = m_Dir.File("log.zqlog");
+};
+
+} // namespace
+
+TEST_F(LogTest, PrefixCarriesTimeSinceOpenChannelAndLevel)
+{
+    struct Case {
+        double openAt;
+        double elapsed;
+        int level;
+        const char* line;
+    };
+    const Case cases[] = {
+        {0.0, 0.0, 3, "[00:00:00:000][test][3]: x\n"},
+        {0.0, 3725004.0, 3, "[01:02:05:004][test][3]: x\n"},
+        {1000.0, 999.9, 3, "[00:00:00:999][test][3]: x\n"},
+        {0.0, 100.0 * 3600000.0 + 59999.0, 3, "[100:00:59:999][test][3]: x\n"},
+        // The tick counter wraps at 2^32 ms; the difference stays right across it.
+        {4294967296.0 - 10.0, 25.0, 3, "[00:00:00:025][test][3]: x\n"},
+        {0.0, 1.0, 7, "[00:00:00:001][test][7]: x\n"},
+    };
+    for (const Case& c : cases) {
+        m_Clock.Set(c.openAt);
+        Open();
+        m_Clock.Advance(c.elapsed);
+        CLog::Instance().Print("test", c.level, "%s", "x");
+        // Levels of 3 and more are flushed by the call itself; each Open replaces the old file.
+        EXPECT_EQ(Content(), std::string(kCreated) + c.line) << c.line;
+    }
+}
+
+TEST_F(LogTest, ErrorLineIsOnDiskRightAfterTheCall)
+{
+    Open();
+    CLog::Instance().Print("core", zq::diag::LogInfo, "info %d", 1);
+    CLog::Instance().Print("core", zq::diag::LogError, "error %d", 2);
+    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][core][1]: info 1\n"
+                                                 "[00:00:00:000][core][3]: error 2\n");
+
+    CLog::Instance().Print("core", zq::diag::LogTrace, "trace");
+    CLog::Instance().Flush();
+    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][core][1]: info 1\n"
+                                                 "[00:00:00:000][core][3]: error 2\n"
+                                                 "[00:00:00:000][core][0]: trace\n");
+}
+
+TEST_F(LogTest, NothingIsRecordedBeforeOpenOrWithoutAFile)
+{
+    CLog& log = CLog::Instance();
+    EXPECT_FALSE(log.IsOpen());
+    log.Print("early", 3, "lost");
+    log.PrintW("early", 3, L"lost");
+    log.PrintText("early", 3, "lost");
+    log.PrintTextW("early", 3, L"lost");
+    log.Flush();
+
+    Open();
+    ASSERT_TRUE(log.IsOpen());
+    log.Flush();
+    EXPECT_EQ(Content(), kCreated);
+
+    // A folder that does not exist: the log ends up without a file and drops lines silently.
+    const std::string missing = m_Dir.File("no/such/folder/log.zqlog");
+    log.Open(zq::misc::Utf8ToWide(missing));
+    EXPECT_FALSE(log.IsOpen());
+    log.Print("late", 3, "lost");
+    EXPECT_FALSE(std::filesystem::exists(missing));
+}
+
+TEST_F(LogTest, NarrowAndWideLinesShareOneUtf8File)
+{
+    CLog& log = CLog::Instance();
+    Open();
+    log.Print("app", 1, "narrow %s %d", "\xD0\x96", 7);
+    log.PrintW("app", 2, L"wide %ls %d %s", L"\u041F\u0440\u0438\u0432\u0435\u0442 \U0001F600", 8, "ascii");
+    log.Print("app", 1, "narrow again");
+    // The wide path flushes error lines too: no Flush before reading.
+    log.PrintTextW("app", 3, L"\u00e9t\u00e9");
+    EXPECT_EQ(Content(), std::string(kCreated) +
+                             "[00:00:00:000][app][1]: narrow \xD0\x96 7\n"
+                             "[00:00:00:000][app][2]: wide \xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82 "
+                             "\xF0\x9F\x98\x80 8 ascii\n"
+                             "[00:00:00:000][app][1]: narrow again\n"
+                             "[00:00:00:000][app][3]: \xC3\xA9t\xC3\xA9\n");
+}
+
+TEST_F(LogTest, LiteralTextKeepsPercentSigns)
+{
+    CLog& log = CLog::Instance();
+    Open();
+    log.PrintText("lua", 1, "100% %s %n %d");
+    log.PrintTextW("lua", 1, L"50% %ls %n");
+    log.Flush();
+    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][lua][1]: 100% %s %n %d\n"
+                                                 "[00:00:00:000][lua][1]: 50% %ls %n\n");
+}
+
+TEST_F(LogTest, LongWideMessagesGrowTheBufferAndAreCutAtTheCap)
+{
+    CLog& log = CLog::Instance();
+    const std::string prefix = "[00:00:00:000][w][1]: ";
+    struct Case {
+        std::size_t length;
+        std::size_t written;
+    };
+    for (const Case c : {Case{3000, 3000}, Case{100000, zq::misc::kMaxConvertedLength}}) {
+        Open();
+        log.PrintW("w", 1, L"%ls", std::wstring(c.length, L'y').c_str());
+        log.Flush();
+        EXPECT_EQ(Content(), std::string(kCreated) + prefix + std::string(c.written, 'y') + "\n") << c.length;
+    }
+}
+
+TEST_F(LogTest, WideFormatStopsAtANarrowArgumentTheLocaleCannotRead)
+{
+    // In the "C" locale a narrow %s argument with non-ASCII bytes cannot be widened: the line keeps
+    // what was formatted before it, and the log goes on.
+    const std::string previous = std::setlocale(LC_CTYPE, nullptr);
+    std::setlocale(LC_CTYPE, "C");
+    CLog& log = CLog::Instance();
+    Open();
+    log.PrintW("w", 1, L"before %s after", "\xD0\x96");
+    log.Print("w", 1, "next");
+    log.Flush();
+    std::setlocale(LC_CTYPE, previous.c_str());
+    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][w][1]: before \n"
+                                                 "[00:00:00:000][w][1]: next\n");
+}

@@ -1,0 +1,49 @@
+// zqcard: the engine's test card. Opens a log in a folder (argument, or "zqcard_data" under the
+// current folder), exercises the log and the message boxes, then prints the log file.
+
+#include "engine/core/Log.h"
+#include "engine/core/MessageBox.h"
+#include "engine/misc/TextConvert.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+using namespace zq;
+
+int main(int argc, char** argv)
+{
+    const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
+                                                  : std::filesystem::current_path() / "zqcard_data";
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    if (ec) {
+        std::fprintf(stderr, "zqcard: cannot create %s: %s\n", folder.c_str(), ec.message().c_str());
+        return 1;
+    }
+
+    const std::string logPath = (folder / "log.zqlog").string();
+    diag::CLog& log = diag::CLog::Instance();
+    log.Open(misc::Utf8ToWide(logPath));
+    if (!log.IsOpen()) {
+        std::fprintf(stderr, "zqcard: cannot create %s\n", logPath.c_str());
+        return 1;
+    }
+
+    log.Print("app", diag::LogInfo, "zqcard started, log in %s", folder.c_str());
+    log.Print("core", diag::LogTrace, "%d + %d = %d", 2, 3, 2 + 3);
+    log.Print("core", diag::LogWarning, "nothing to load yet");
+    log.PrintW("app", diag::LogInfo, L"wide text: %ls", L"Привет, мир");
+    log.PrintText("lua", diag::LogInfo, "script text kept literally: 100% done");
+    diag::message::ShowA("zqcard", "message boxes are suppressed: this one is only logged");
+    log.Print("app", diag::LogError, "an error line, on disk at once");
+    log.Flush();
+
+    std::ifstream in(logPath, std::ios::binary);
+    std::cout << in.rdbuf();
+    std::cout.flush();
+    return std::cout ? 0 : 1;
+}
