@@ -1,0 +1,46 @@
+// Name equality: the fixed string with cached hashes against std::string on the same texts.
+#include "engine/misc/String.h"
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+namespace {
+
+using Name = zq::String<char, 88>;
+
+// Names of equal length; the unequal pair differs only in its last character, std::string's worst case.
+const char* const kName = "inventory_box_slot_button_07";
+const char* const kSameName = "inventory_box_slot_button_07";
+const char* const kOtherName = "inventory_box_slot_button_08";
+
+void ZqStringEquality(benchmark::State& state, const char* a, const char* b)
+{
+    Name x(a), y(b);
+    x.ComputeHash();
+    y.ComputeHash();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        bool equal = x == y;
+        benchmark::DoNotOptimize(equal);
+    }
+}
+
+void StdStringEquality(benchmark::State& state, const char* a, const char* b)
+{
+    std::string x(a), y(b);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(x);
+        benchmark::DoNotOptimize(y);
+        bool equal = x == y;
+        benchmark::DoNotOptimize(equal);
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(ZqStringEquality, equal, kName, kSameName);
+BENCHMARK_CAPTURE(ZqStringEquality, unequal, kName, kOtherName);
+BENCHMARK_CAPTURE(StdStringEquality, equal, kName, kSameName);
+BENCHMARK_CAPTURE(StdStringEquality, unequal, kName, kOtherName);
