@@ -1,0 +1,102 @@
+#pragma once
+
+#include "engine/misc/Vector.h"
+
+#include <cstdint>
+#include <type_traits>
+
+namespace zq::misc {
+
+// A rectangle as its top-left corner and its size, of float, int or short.
+template <typename T>
+struct Rect {
+    // Edges are summed in the promoted type, so short rectangles add in int.
+    using Wide = decltype(T{} + T{});
+
+    T x = 0;
+    T y = 0;
+    T width = 0;
+    T height = 0;
+
+    Rect() = default;
+    Rect(T px, T py, T w, T h) : x(px), y(py), width(w), height(h) {}
+
+    // Spanned by two opposite corners given in any order.
+    Rect(const Vector<T>& a, const Vector<T>& b)
+        : x(a.x < b.x ? a.x : b.x),
+          y(a.y < b.y ? a.y : b.y),
+          width(static_cast<T>(a.x < b.x ? b.x - a.x : a.x - b.x)),
+          height(static_cast<T>(a.y < b.y ? b.y - a.y : a.y - b.y))
+    {
+    }
+
+    // Float to integer truncates toward zero; int to short keeps the low 16 bits.
+    template <typename U, std::enable_if_t<!std::is_same_v<T, U>, int> = 0>
+    explicit Rect(const Rect<U>& o) : x(Convert(o.x)), y(Convert(o.y)), width(Convert(o.width)), height(Convert(o.height))
+    {
+    }
+
+    // Left and top edges are inside, right and bottom edges are not. A float rectangle rounds its
+    // right and bottom edges to float before comparing.
+    bool IsContains(T px, T py) const
+    {
+        const Wide right = Right();
+        const Wide bottom = Bottom();
+        return x <= px && px < right && y <= py && py < bottom;
+    }
+    bool IsContains(const Vector<T>& p) const { return IsContains(p.x, p.y); }
+
+    // The other rectangle lies inside, touching edges included.
+    bool IsContains(const Rect& o) const
+    {
+        return o.x >= x && o.y >= y && o.Right() <= Right() && o.Bottom() <= Bottom();
+    }
+
+    // Rectangles that only share an edge do not intersect.
+    bool IsIntersects(const Rect& o) const
+    {
+        return x < o.Right() && y < o.Bottom() && o.x < Right() && o.y < Bottom();
+    }
+
+    // The overlap; a zero-width or zero-height overlap is kept, no overlap at all gives all zeros.
+    Rect GetIntersection(const Rect& o) const
+    {
+        const Wide left = x > o.x ? x : o.x;
+        const Wide top = y > o.y ? y : o.y;
+        const Wide right = Right() < o.Right() ? Right() : o.Right();
+        const Wide bottom = Bottom() < o.Bottom() ? Bottom() : o.Bottom();
+        if (right - left < 0 || bottom - top < 0)
+            return Rect();
+        return Rect(static_cast<T>(left), static_cast<T>(top), static_cast<T>(right - left), static_cast<T>(bottom - top));
+    }
+
+    // The smallest rectangle holding both.
+    Rect GetUnion(const Rect& o) const
+    {
+        const Wide left = x < o.x ? x : o.x;
+        const Wide top = y < o.y ? y : o.y;
+        const Wide right = Right() > o.Right() ? Right() : o.Right();
+        const Wide bottom = Bottom() > o.Bottom() ? Bottom() : o.Bottom();
+        return Rect(static_cast<T>(left), static_cast<T>(top), static_cast<T>(right - left), static_cast<T>(bottom - top));
+    }
+
+    bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
+    bool operator!=(const Rect& o) const { return !(*this == o); }
+
+private:
+    Wide Right() const { return x + width; }
+    Wide Bottom() const { return y + height; }
+
+    template <typename U>
+    static T Convert(U v)
+    {
+        if constexpr (std::is_floating_point_v<U> && std::is_same_v<T, short>)
+            return static_cast<T>(static_cast<uint16_t>(static_cast<int>(v)));
+        else if constexpr (std::is_same_v<T, short>)
+            return static_cast<T>(static_cast<uint16_t>(v));
+        else
+            return static_cast<T>(v);
+    }
+};
+
+} // namespace zq::misc
