@@ -1,0 +1,39 @@
+#pragma once
+
+#include <vector>
+
+namespace mluabind {
+
+class CHost;
+
+// The hosts that binding operations work for, innermost last. Whoever hands control to Lua code or
+// to a registration pushes its host first and pops it afterwards, so that bound functions called
+// from Lua find their host without it travelling through Lua. The stack grows as deep as calls
+// nest; popping it while empty is a caller's fault (asserted; logged and ignored in release).
+// Main thread only.
+class CurrentLuaStack {
+public:
+    static CurrentLuaStack& Instance();
+
+    CurrentLuaStack() { Reset(); }
+    CurrentLuaStack(const CurrentLuaStack&) = delete;
+    CurrentLuaStack& operator=(const CurrentLuaStack&) = delete;
+
+    void Push(CHost* host);
+    void Pop();
+    // The top entry; null while the stack is empty.
+    CHost* GetCurrent() const { return m_Entries.empty() ? nullptr : m_Entries.back(); }
+    // Index of the top entry; -1 while the stack is empty.
+    int GetTop() const { return static_cast<int>(m_Entries.size()) - 1; }
+    void Reset();
+
+private:
+    std::vector<CHost*> m_Entries;
+};
+
+// The process-wide stack's operations.
+void PushCurrentLua(CHost* host);
+void PopCurrentLua();
+CHost* GetCurrentLua();
+
+} // namespace mluabind
