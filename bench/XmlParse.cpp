@@ -1,7 +1,7 @@
 // XML parsing throughput: the engine's in-place event parser against pugixml (DOM, in place) and
 // expat (SAX) on the same generated documents, of the kinds the engine reads: attribute-heavy
 // declaration files and a text-heavy string table with entities.
-#include "engine/misc/CXmlParser.h"
+#include "engine/misc/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>

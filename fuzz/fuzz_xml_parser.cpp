@@ -1,6 +1,6 @@
 // Feeds arbitrary bytes to the XML parser with every callback set, each touching all it is given,
 // so that a read outside the buffer, the records or the scratch area is caught by the sanitizer.
-#include "engine/misc/CXmlParser.h"
+#include "engine/misc/XmlParser.h"
 
 #include <cstddef>
 #include <cstdint>

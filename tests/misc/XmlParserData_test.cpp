@@ -1,7 +1,7 @@
 // Replays the XML files under tests/data/xml: the parser's seed corpus and any input the fuzzer
 // found a fault with. Files named ok_* must be accepted, bad_* refused; every file must parse without
 // a fault (the sanitizer build checks the memory accesses).
-#include "engine/misc/CXmlParser.h"
+#include "engine/misc/XmlParser.h"
 
 #include "support/TempDir.h"
 
@@ -43,11 +43,7 @@ void Text(void*, XmlElementRecord* r, int d, bool)
 
 TEST(XmlParserData, ReplaysCorpusAndRegressionFiles)
 {
-    // The test environment names the data folder; without it, the folder beside this suite's sources.
-    const char* root = std::getenv("ZQ_TEST_DATA");
-    const std::filesystem::path data =
-        root ? std::filesystem::path(root) : std::filesystem::path(__FILE__).parent_path().parent_path() / "data";
-    const std::filesystem::path folder = data / "xml";
+    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "xml";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

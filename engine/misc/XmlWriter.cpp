@@ -1,4 +1,4 @@
-#include "engine/misc/CXmlWriter.h"
+#include "engine/misc/XmlWriter.h"
 
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"

@@ -1,4 +1,4 @@
-#include "engine/misc/CXmlParser.h"
+#include "engine/misc/XmlParser.h"
 
 #include "engine/core/Log.h"
 

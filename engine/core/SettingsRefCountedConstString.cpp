@@ -1,4 +1,4 @@
-#include "engine/core/CSettingsRefCountedConstString.h"
+#include "engine/core/SettingsRefCountedConstString.h"
 
 #include "engine/core/Log.h"
 

@@ -1,9 +1,9 @@
-#include "engine/misc/CXmlWriter.h"
+#include "engine/misc/XmlWriter.h"
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Color.h"
-#include "engine/misc/CXmlElement.h"
-#include "engine/misc/CXmlParser.h"
+#include "engine/misc/XmlElement.h"
+#include "engine/misc/XmlParser.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/misc/XmlValueText.h"
 #include "engine/platform/sys/AtomicFile.h"

@@ -1,7 +1,7 @@
-#include "engine/misc/CXmlElement.h"
+#include "engine/misc/XmlElement.h"
 
 #include "engine/core/Log.h"
-#include "engine/misc/CXmlWriter.h"
+#include "engine/misc/XmlWriter.h"
 #include "engine/misc/XmlText.h"
 #include "engine/misc/XmlValueText.h"
 
