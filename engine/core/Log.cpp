@@ -12,9 +12,9 @@ namespace zq::diag {
 
 namespace {
 
-// Wide messages are formatted into a buffer that grows up to this many characters; longer messages
-// are cut there (the UTF-8 conversion caps the bytes at the same figure).
-constexpr std::size_t kMaxWideMessage = misc::kMaxConvertedLength + 1;
+// Wide messages are formatted into a buffer that grows up to this many characters (terminator
+// included); longer messages are cut there.
+constexpr std::size_t kMaxWideMessage = 65536;
 constexpr std::size_t kFirstWideBuffer = 512;
 
 std::wstring FormatWide(const wchar_t* fmt, va_list args)

@@ -13,8 +13,7 @@ bool IsScalarValue(char32_t c)
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-// Appends one code point as UTF-8 unless that would make the result longer than maxBytes.
-bool AppendUtf8(std::string& out, char32_t c, std::size_t maxBytes)
+void AppendUtf8(std::string& out, char32_t c)
 {
     char bytes[4];
     std::size_t n;
@@ -37,10 +36,7 @@ bool AppendUtf8(std::string& out, char32_t c, std::size_t maxBytes)
         bytes[3] = static_cast<char>(0x80 | (c & 0x3F));
         n = 4;
     }
-    if (out.size() + n > maxBytes)
-        return false;
     out.append(bytes, n);
-    return true;
 }
 
 // Decodes one code point from UTF-8 at text[i], advancing i. An ill-formed sequence yields U+FFFD
@@ -115,9 +111,9 @@ std::wstring Utf8ToWide(const std::string& text)
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t length = LengthToNul(text);
     std::wstring out;
-    out.reserve(length < kMaxConvertedLength ? length : kMaxConvertedLength);
+    out.reserve(length);
     std::size_t i = 0;
-    while (i < length && out.size() < kMaxConvertedLength)
+    while (i < length)
         out.push_back(static_cast<wchar_t>(DecodeUtf8(bytes, length, i)));
     return out;
 }
@@ -126,11 +122,9 @@ std::string WideToUtf8(const std::wstring& text)
 {
     const std::size_t length = LengthToNul(text);
     std::string out;
-    out.reserve(length < kMaxConvertedLength ? length : kMaxConvertedLength);
-    for (std::size_t i = 0; i < length; ++i) {
-        if (!AppendUtf8(out, Sanitize(text[i]), kMaxConvertedLength))
-            break;
-    }
+    out.reserve(length);
+    for (std::size_t i = 0; i < length; ++i)
+        AppendUtf8(out, Sanitize(text[i]));
     return out;
 }
 

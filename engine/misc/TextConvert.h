@@ -8,13 +8,9 @@ namespace zq::misc {
 // Text conversions between the narrow "ANSI" code page, UTF-8 and wide text. On this platform the
 // ANSI code page is UTF-8 and wchar_t holds one Unicode code point (UCS-4).
 //
-// Each of these converts the text up to its first NUL and returns at most kMaxConvertedLength
-// characters (wide results) or bytes (narrow results), cut before the first character that does not
-// fit. Bytes that are not well-formed UTF-8 become U+FFFD, one for each maximal ill-formed
-// subsequence; wide values that are not Unicode scalar values (surrogates, above U+10FFFF) become
-// U+FFFD.
-constexpr std::size_t kMaxConvertedLength = 65535;
-
+// Each of these converts the whole text up to its first NUL, however long. Bytes that are not
+// well-formed UTF-8 become U+FFFD, one for each maximal ill-formed subsequence; wide values that are
+// not Unicode scalar values (surrogates, above U+10FFFF) become U+FFFD.
 std::wstring AnsiToWide(const std::string& text);
 std::string WideToAnsi(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);

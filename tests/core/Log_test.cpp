@@ -133,7 +133,7 @@ TEST_F(LogTest, LongWideMessagesGrowTheBufferAndAreCutAtTheCap)
         std::size_t length;
         std::size_t written;
     };
-    for (const Case c : {Case{3000, 3000}, Case{100000, zq::misc::kMaxConvertedLength}}) {
+    for (const Case c : {Case{3000, 3000}, Case{100000, 65535}}) {
         Open();
         log.PrintW("w", 1, L"%ls", std::wstring(c.length, L'y').c_str());
         log.Flush();

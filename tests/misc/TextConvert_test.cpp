@@ -74,20 +74,20 @@ TEST(TextConvert, WideValuesThatAreNotCharactersBecomeReplacements)
     }
 }
 
-TEST(TextConvert, ResultsStopAtNulAndAtTheBufferLimit)
+TEST(TextConvert, ResultsStopAtNulAndLongTextsConvertWhole)
 {
     EXPECT_EQ(Utf8ToWide(std::string("ab\0cd", 5)), L"ab");
     EXPECT_EQ(WideToUtf8(std::wstring(L"ab\0cd", 5)), "ab");
 
-    EXPECT_EQ(Utf8ToWide(std::string(70000, 'a')), std::wstring(kMaxConvertedLength, L'a'));
-    EXPECT_EQ(WideToUtf8(std::wstring(70000, L'a')), std::string(kMaxConvertedLength, 'a'));
-
-    // Two bytes per character: the cut falls before the character that would not fit whole.
-    const std::string cut = WideToUtf8(std::wstring(40000, L'\u0416'));
-    EXPECT_EQ(cut.size(), kMaxConvertedLength - 1);
-    EXPECT_EQ(Utf8ToWide(cut), std::wstring(cut.size() / 2, L'\u0416'));
-    // Four bytes per character: 16383 of them fill 65532 bytes.
-    EXPECT_EQ(WideToUtf8(std::wstring(20000, static_cast<wchar_t>(0x1F600))).size(), 65532u);
+    // No buffer limit: texts far beyond 65535 characters come through whole, whatever their width.
+    EXPECT_EQ(Utf8ToWide(std::string(70000, 'a')), std::wstring(70000, L'a'));
+    EXPECT_EQ(WideToUtf8(std::wstring(70000, L'a')), std::string(70000, 'a'));
+    const std::wstring cyrillic(40000, L'\u0416');
+    EXPECT_EQ(WideToUtf8(cyrillic).size(), 80000u);
+    EXPECT_EQ(Utf8ToWide(WideToUtf8(cyrillic)), cyrillic);
+    const std::wstring emoji(20000, static_cast<wchar_t>(0x1F600));
+    EXPECT_EQ(Utf8ToAnsi(WideToUtf8(emoji)).size(), 80000u);
+    EXPECT_EQ(AnsiToWide(WideToAnsi(emoji)), emoji);
 }
 
 TEST(TextConvert, Utf16LeBytes)

@@ -1,0 +1,149 @@
+#include "engine/platform/sys/FileSystem.h"
+
+#include <dirent.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+
+namespace zq::platform {
+
+namespace {
+
+bool StatPath(const std::string& path, struct stat& st)
+{
+    return ::stat(NativePath(path).c_str(), &st) == 0;
+}
+
+std::string HomeFolder()
+{
+    const char* home = std::getenv("HOME");
+    if (home && *home)
+        return home;
+    std::vector<char> buffer(16384);
+    passwd pw{};
+    passwd* found = nullptr;
+    if (::getpwuid_r(::getuid(), &pw, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir)
+        return found->pw_dir;
+    return std::string();
+}
+
+} // namespace
+
+std::string NativePath(const std::string& path)
+{
+    std::string native = path;
+    std::replace(native.begin(), native.end(), '\\', '/');
+    return native;
+}
+
+bool PathExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && StatPath(path, st);
+}
+
+bool IsDirectory(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && StatPath(path, st) && S_ISDIR(st.st_mode);
+}
+
+bool IsNonEmptyFile(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && StatPath(path, st) && S_ISREG(st.st_mode) && st.st_size > 0;
+}
+
+int AccessPath(const std::string& path, int mode)
+{
+    if ((mode & ~6) != 0 || path.empty())
+        return -1;
+    const int native = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
+    return ::access(NativePath(path).c_str(), native ? native : F_OK) == 0 ? 0 : -1;
+}
+
+std::FILE* OpenFile(const std::string& path, const std::string& mode)
+{
+    if (path.empty())
+        return nullptr;
+    std::string native = mode;
+    native.erase(std::remove(native.begin(), native.end(), 't'), native.end());
+    return std::fopen(NativePath(path).c_str(), native.c_str());
+}
+
+bool CreateFolderTree(const std::string& path)
+{
+    std::string native = NativePath(path);
+    while (native.size() > 1 && native.back() == '/')
+        native.pop_back();
+    if (native.empty())
+        return false;
+    // Parents first, each one user-only when it has to be made.
+    for (std::size_t slash = native.find('/', 1); slash != std::string::npos; slash = native.find('/', slash + 1)) {
+        if (native[slash - 1] == '/')
+            continue;
+        const std::string parent = native.substr(0, slash);
+        if (::mkdir(parent.c_str(), 0700) != 0 && errno != EEXIST)
+            return false;
+    }
+    return ::mkdir(native.c_str(), 0700) == 0;
+}
+
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
+{
+    const std::string folder = NativePath(path.empty() ? std::string(".") : path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return false;
+    std::vector<FolderEntry> found;
+    while (const dirent* entry = ::readdir(dir)) {
+        FolderEntry item;
+        item.name = entry->d_name;
+        if (entry->d_type == DT_DIR) {
+            item.isDirectory = true;
+        } else if (entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) {
+            struct stat st {};
+            item.isDirectory = ::stat((folder + "/" + item.name).c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+        }
+        found.push_back(std::move(item));
+    }
+    ::closedir(dir);
+    std::sort(found.begin(), found.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    entries.insert(entries.end(), found.begin(), found.end());
+    return true;
+}
+
+bool GetWorkingFolder(std::string& path)
+{
+    std::vector<char> buffer(256);
+    for (;;) {
+        if (::getcwd(buffer.data(), buffer.size())) {
+            path = buffer.data();
+            return true;
+        }
+        if (errno != ERANGE)
+            return false;
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+bool SetWorkingFolder(const std::string& path)
+{
+    return !path.empty() && ::chdir(NativePath(path).c_str()) == 0;
+}
+
+std::string UserDataFolder()
+{
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg && xdg[0] == '/')
+        return xdg;
+    const std::string home = HomeFolder();
+    return home.empty() ? home : home + "/.local/share";
+}
+
+} // namespace zq::platform

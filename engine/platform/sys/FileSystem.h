@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace zq::platform {
+
+// Files and folders. Paths are UTF-8; a '\' in a path is read as '/', since data written for the
+// original platform uses it as the separator.
+
+std::string NativePath(const std::string& path);
+
+// True when anything (file, folder, ...) exists at the path.
+bool PathExists(const std::string& path);
+bool IsDirectory(const std::string& path);
+// A regular file holding at least one byte: what MappedFile can map.
+bool IsNonEmptyFile(const std::string& path);
+
+// 0 when the path exists with the access asked for, else -1. The modes are those of the C runtime
+// the data was written for: 0 existence, 2 write, 4 read, 6 read and write; other bits are refused.
+int AccessPath(const std::string& path, int mode);
+
+// fopen, with the runtime's text flag 't' dropped (text and binary are the same here).
+std::FILE* OpenFile(const std::string& path, const std::string& mode);
+
+// Creates the folder and every missing parent, readable and writable by the user only (0700).
+// True only when the folder itself was created: false when it already existed or on failure.
+bool CreateFolderTree(const std::string& path);
+
+struct FolderEntry {
+    std::string name;
+    bool isDirectory = false;
+};
+// Every entry of the folder, "." and ".." included, sorted by name in byte order (listings do not
+// depend on the file system's order). Symbolic links count as what they point to.
+bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries);
+
+bool GetWorkingFolder(std::string& path);
+bool SetWorkingFolder(const std::string& path);
+
+// The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share
+// (the home folder from the user database when HOME is unset). Empty when neither is known.
+std::string UserDataFolder();
+
+} // namespace zq::platform

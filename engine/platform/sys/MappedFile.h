@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace zq::platform {
+
+// A whole file mapped read-only into memory. The descriptor is closed as soon as the view exists:
+// the mapping keeps the file's data reachable on its own.
+class MappedFile {
+public:
+    MappedFile() = default;
+    ~MappedFile() { Close(); }
+    MappedFile(const MappedFile&) = delete;
+    MappedFile& operator=(const MappedFile&) = delete;
+    MappedFile(MappedFile&& other) noexcept;
+    MappedFile& operator=(MappedFile&& other) noexcept;
+
+    // Maps the regular file at the path (UTF-8; '\' is read as '/'). False for a missing, unreadable
+    // or empty file and for anything that is not a regular file; the object then stays closed.
+    bool Open(const std::string& path);
+    void Close();
+
+    const uint8_t* Data() const { return m_Data; }
+    std::size_t Size() const { return m_Size; }
+    bool IsOpen() const { return m_Data != nullptr; }
+
+private:
+    const uint8_t* m_Data = nullptr;
+    std::size_t m_Size = 0;
+};
+
+} // namespace zq::platform

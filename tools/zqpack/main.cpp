@@ -1,0 +1,100 @@
+// zqpack: builds the game's resource pack from a folder, lists a pack, prints one file of it.
+//
+//   zqpack build <folder> <game.pack>   every file under the folder; "!langs/<code>/" holds overlays
+//   zqpack list <game.pack>             size and path of every entry, in index order
+//   zqpack cat <game.pack> <path>       the file's bytes on standard output
+
+#include "tools/zqpack/PackBuilder.h"
+
+#include "engine/core/GamePack.h"
+#include "engine/core/PackIndex.h"
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zqpack build <folder> <game.pack>\n"
+                         "       zqpack list <game.pack>\n"
+                         "       zqpack cat <game.pack> <path>\n");
+    return 2;
+}
+
+// The pack's bytes in memory aligned for the index (a vector of u32 words), checked as the engine does.
+bool Load(const std::string& path, std::vector<uint32_t>& words, zq::core::CPackIndex& index)
+{
+    std::ifstream in(path, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof()) {
+        std::fprintf(stderr, "zqpack: cannot read %s\n", path.c_str());
+        return false;
+    }
+    words.assign(bytes.size() / 4 + 1, 0);
+    std::memcpy(words.data(), bytes.data(), bytes.size());
+    const auto error = index.Open(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
+    if (error != zq::core::CPackIndex::Error::None) {
+        std::fprintf(stderr, "zqpack: %s is invalid: %s", path.c_str(), zq::core::CPackIndex::Describe(error));
+        if (index.FailedEntry() >= 0)
+            std::fprintf(stderr, " (entry %ld)", index.FailedEntry());
+        std::fprintf(stderr, "\n");
+        return false;
+    }
+    return true;
+}
+
+int Build(const std::string& folder, const std::string& pack)
+{
+    zq::tools::CPackBuilder builder;
+    if (!builder.AddFolder(folder, pack) || !builder.Write(pack)) {
+        std::fprintf(stderr, "zqpack: %s\n", builder.GetError().c_str());
+        return 1;
+    }
+    std::printf("%s: %zu files\n", pack.c_str(), builder.Count());
+    return 0;
+}
+
+int List(const std::string& pack)
+{
+    std::vector<uint32_t> words;
+    zq::core::CPackIndex index;
+    if (!Load(pack, words, index))
+        return 1;
+    for (const zq::core::PackEntry& entry : index)
+        std::printf("%10u  %s\n", static_cast<unsigned>(entry.size), entry.path.c_str());
+    return 0;
+}
+
+int Cat(const std::string& pack, const std::string& path)
+{
+    std::vector<uint32_t> words;
+    zq::core::CPackIndex index;
+    if (!Load(pack, words, index))
+        return 1;
+    const zq::core::PackEntry* entry = zq::core::CGamePack::FindEntry(index.begin(), index.end(), path.c_str());
+    if (!entry) {
+        std::fprintf(stderr, "zqpack: %s is not in %s\n", path.c_str(), pack.c_str());
+        return 1;
+    }
+    const bool ok = std::fwrite(index.EntryData(*entry), 1, entry->size, stdout) == entry->size;
+    return std::fflush(stdout) == 0 && ok ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() == 3 && args[0] == "build")
+        return Build(args[1], args[2]);
+    if (args.size() == 2 && args[0] == "list")
+        return List(args[1]);
+    if (args.size() == 3 && args[0] == "cat")
+        return Cat(args[1], args[2]);
+    return Usage();
+}
