@@ -8,6 +8,9 @@ namespace zq::misc {
 
 namespace {
 
+// Longest piece handed to one conversion call; see AnsiToXmlText.
+constexpr size_t kMaxConvertedLength = 65535;
+
 void AppendEscaped(std::string& out, unsigned char c)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -76,7 +79,7 @@ std::string WideToXmlText(const std::wstring& text)
 
 std::string AnsiToXmlText(const std::string& text)
 {
-    // The conversion to wide text stops at a NUL and at kMaxConvertedLength characters, so the text
+    // The conversion to wide text stops at a NUL, and long texts go in pieces of kMaxConvertedLength, so the text
     // goes through it in pieces that end at a NUL or before a byte that starts a sequence, where the
     // repair of ill-formed bytes comes out as for the whole text.
     std::string out;
