@@ -1,0 +1,252 @@
+#include "engine/platform/sys/SingleInstance.h"
+
+#include "engine/core/Log.h"
+#include "engine/misc/TextConvert.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <time.h>
+#include <unistd.h>
+
+namespace zq::platform {
+
+namespace {
+
+const char* kChannel = "platform";
+
+void LogError(const char* what, const std::string& path)
+{
+    diag::CLog::Instance().Print(kChannel, diag::LogError, "single instance: %s %s: %s", what, path.c_str(),
+                                 std::strerror(errno));
+}
+
+bool IsKeptCharacter(wchar_t c)
+{
+    return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
+           c == L'_' || c == L'-';
+}
+
+// A folder only this user can enter: a real directory (no link), owned by the user, no access for
+// group or others.
+bool IsPrivateFolder(const std::string& path)
+{
+    struct stat st;
+    return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == getuid() &&
+           (st.st_mode & 077) == 0;
+}
+
+bool FillAddress(const std::string& path, sockaddr_un& address)
+{
+    std::memset(&address, 0, sizeof(address));
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof(address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return true;
+}
+
+void SleepMs(long ms)
+{
+    timespec t{0, ms * 1000000L};
+    while (nanosleep(&t, &t) != 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+CSingleInstance::CSingleInstance(std::string folder) : m_Folder(std::move(folder))
+{
+}
+
+CSingleInstance::~CSingleInstance()
+{
+    Release();
+}
+
+std::string CSingleInstance::SanitizeName(const std::wstring& product)
+{
+    std::string name;
+    bool changed = false;
+    for (wchar_t c : product) {
+        changed = changed || !IsKeptCharacter(c);
+        name.push_back(IsKeptCharacter(c) ? static_cast<char>(c) : '_');
+    }
+    if (!changed && name.size() <= kMaxNameLength)
+        return name;
+    // FNV-1a of the name's UTF-8 bytes.
+    uint32_t hash = 2166136261u;
+    for (unsigned char byte : misc::WideToUtf8(product)) {
+        hash ^= byte;
+        hash *= 16777619u;
+    }
+    char suffix[16];
+    std::snprintf(suffix, sizeof(suffix), "-%08x", static_cast<unsigned>(hash));
+    const std::size_t keep = kMaxNameLength - std::strlen(suffix);
+    if (name.size() > keep)
+        name.resize(keep);
+    return name + suffix;
+}
+
+std::string CSingleInstance::DefaultFolder()
+{
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime))
+        return runtime;
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+    folder += "/zq-" + std::to_string(static_cast<unsigned long>(getuid()));
+    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
+        LogError("cannot create", folder);
+        return std::string();
+    }
+    if (!IsPrivateFolder(folder)) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "single instance: %s is not a private folder",
+                                     folder.c_str());
+        return std::string();
+    }
+    return folder;
+}
+
+CSingleInstance::Result CSingleInstance::Acquire(const std::wstring& product)
+{
+    Release();
+    const std::string name = SanitizeName(product);
+    if (name.empty())
+        return Unavailable;
+    const std::string folder = m_Folder.empty() ? DefaultFolder() : m_Folder;
+    if (folder.empty())
+        return Unavailable;
+    m_LockPath = folder + "/zq-" + name + ".lock";
+    m_SocketPath = folder + "/zq-" + name + ".sock";
+
+    // A copy that is ending removes the lock file while it still holds the lock; a lock taken on a
+    // file that is no longer at the path guards nothing, so take it again on the new file.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = open(m_LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd < 0) {
+            LogError("cannot open", m_LockPath);
+            return Unavailable;
+        }
+        // flock locks belong to the open file description: a second open in the same process
+        // conflicts too.
+        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            const bool taken = errno == EWOULDBLOCK;
+            if (!taken)
+                LogError("cannot lock", m_LockPath);
+            close(fd);
+            if (!taken)
+                return Unavailable;
+            AskToComeToFront();
+            return AnotherInstance;
+        }
+        struct stat held;
+        struct stat current;
+        if (fstat(fd, &held) == 0 && stat(m_LockPath.c_str(), &current) == 0 &&
+            held.st_dev == current.st_dev && held.st_ino == current.st_ino) {
+            m_LockFd = fd;
+            Listen();
+            return Acquired;
+        }
+        close(fd);
+    }
+    diag::CLog::Instance().Print(kChannel, diag::LogError, "single instance: %s keeps changing",
+                                 m_LockPath.c_str());
+    return Unavailable;
+}
+
+bool CSingleInstance::Listen()
+{
+    sockaddr_un address;
+    if (!FillAddress(m_SocketPath, address)) {
+        diag::CLog::Instance().Print(kChannel, diag::LogWarning, "single instance: socket path too long: %s",
+                                     m_SocketPath.c_str());
+        return false;
+    }
+    // Left behind by a copy that crashed; the lock says no other copy uses it.
+    unlink(m_SocketPath.c_str());
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) {
+        LogError("cannot make a socket for", m_SocketPath);
+        return false;
+    }
+    if (bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) != 0 || listen(fd, 8) != 0) {
+        LogError("cannot listen on", m_SocketPath);
+        close(fd);
+        return false;
+    }
+    m_ListenFd = fd;
+    return true;
+}
+
+void CSingleInstance::AskToComeToFront() const
+{
+    sockaddr_un address;
+    if (!FillAddress(m_SocketPath, address))
+        return;
+    // The first copy may have taken the lock but not be listening yet: try for a short while.
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            break;
+        if (connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0) {
+            static const char kRequest[] = "raise\n";
+            send(fd, kRequest, sizeof(kRequest) - 1, MSG_NOSIGNAL);
+            close(fd);
+            return;
+        }
+        const bool notYet = errno == ENOENT || errno == ECONNREFUSED;
+        close(fd);
+        if (!notYet)
+            break;
+        SleepMs(20);
+    }
+    diag::CLog::Instance().Print(
+        kChannel, diag::LogWarning,
+        "single instance: another copy runs but cannot be asked to come to the front");
+}
+
+bool CSingleInstance::PollBringToFront()
+{
+    if (m_ListenFd < 0)
+        return false;
+    bool asked = false;
+    for (;;) {
+        const int fd = accept4(m_ListenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        if (fd < 0) {
+            if (errno == EINTR)
+                continue;
+            break;
+        }
+        // Connecting is the request; what was sent only names it.
+        char request[64];
+        while (recv(fd, request, sizeof(request), MSG_DONTWAIT) > 0) {
+        }
+        close(fd);
+        asked = true;
+    }
+    return asked;
+}
+
+void CSingleInstance::Release()
+{
+    if (m_ListenFd >= 0) {
+        close(m_ListenFd);
+        m_ListenFd = -1;
+        unlink(m_SocketPath.c_str());
+    }
+    if (m_LockFd >= 0) {
+        unlink(m_LockPath.c_str());
+        close(m_LockFd);
+        m_LockFd = -1;
+    }
+}
+
+} // namespace zq::platform
