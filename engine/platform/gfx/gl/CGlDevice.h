@@ -1,0 +1,75 @@
+#pragma once
+
+#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/gl/CGlStates.h"
+#include "engine/platform/gfx/gl/GlFunctions.h"
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace zq::platform::gfx {
+
+// The OpenGL backend: an OpenGL 2.1 compatibility context (fixed function) on an SDL window.
+// Vertices arrive in render-target pixels with pixel centres on whole numbers; the projection puts
+// the target's edges at -0.5 and size - 0.5, so a quad from (x - 0.5, y - 0.5) covers whole pixels
+// and texel centres land on pixel centres. Textures are RGBA8 objects filled from their shadows;
+// render targets are framebuffer objects drawn the right way up (row 0 on top, as locked).
+// Event queries are fences, or a finish where the context has none.
+class CGlDevice : public CGfxDevice
+{
+public:
+    // The window must have been made for OpenGL. Failures are logged on "graphics".
+    static Result Create(SDL_Window* window, const PresentParameters& params,
+                         std::unique_ptr<CGfxDevice>& device);
+    ~CGlDevice() override;
+
+    SDL_GLContext GetContext() const { return m_Context; }
+
+protected:
+    bool OnCreateTexture(CGfxTexture& texture) override;
+    void OnUploadTexture(CGfxTexture& texture) override;
+    bool OnReadTexture(CGfxTexture& texture) override;
+    void OnDestroyTexture(CGfxTexture& texture) override;
+    void OnClear(const std::vector<ClearRect>& rects, uint32_t color) override;
+    void OnDraw(uint32_t primitiveType, const PretransformedVertex* vertices, uint32_t count) override;
+    void OnSetRenderTarget(CGfxTexture* texture) override;
+    Result OnPresent() override;
+    bool OnReset(const PresentParameters& params, bool recreateContext) override;
+    void OnDrawableSize(uint32_t& width, uint32_t& height) override;
+    bool OnReadBackBuffer(std::vector<uint32_t>& pixels) override;
+    uint32_t OnMaxTextureSize() override;
+    uintptr_t OnIssueQuery(uintptr_t previous) override;
+    bool OnQueryDone(uintptr_t handle, bool flush) override;
+    void OnDestroyQuery(uintptr_t handle) override;
+
+private:
+    explicit CGlDevice(SDL_Window* window) : m_Window(window) {}
+
+    bool MakeContext(const PresentParameters& params);
+    void SetSwapInterval(const PresentParameters& params);
+    // Binds the framebuffer drawing goes to: the target texture's, or the window's.
+    void BindTarget();
+    // Brings projection, clipping and states up to date before drawing.
+    void Prepare();
+    bool Flipped() const { return CurrentTargetTexture() == nullptr; }
+
+    struct GlVertex
+    {
+        GLfloat x, y, u, v;
+        GLubyte rgba[4];
+    };
+
+    SDL_Window* m_Window;
+    SDL_GLContext m_Context = nullptr;
+    GlFunctions m_Gl;
+    CGlStates m_States{m_Gl};
+    GLuint m_White = 0;
+    GLint m_MaxTextureSize = 0;
+    uint32_t m_AppliedSerial = 0; // 0: apply everything before the next draw
+    std::vector<GlVertex> m_Scratch;
+};
+
+} // namespace zq::platform::gfx

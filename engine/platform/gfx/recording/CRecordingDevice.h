@@ -1,0 +1,59 @@
+#pragma once
+
+#include "engine/platform/gfx/CCallLog.h"
+#include "engine/platform/gfx/CGfxDevice.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace zq::platform::gfx {
+
+// A device that only records. Besides the call log it counts what a real backend would have done
+// to its context, so tests can see a full loss rebuild everything.
+class CRecordingDevice : public CGfxDevice
+{
+public:
+    CRecordingDevice(const PresentParameters& params, std::shared_ptr<CCallLog> log, uint32_t clientWidth,
+                     uint32_t clientHeight, uint32_t queryPendingPolls);
+    ~CRecordingDevice() override;
+
+    // Contexts made so far (1 after creation, one more per full-loss reset).
+    uint32_t GetContextCount() const { return m_Contexts; }
+    // Device objects created for textures, including rebuilds.
+    uint32_t GetTextureObjectCount() const { return m_TextureObjects; }
+    // Texture uploads (one per writing unlock).
+    uint32_t GetUploadCount() const { return m_Uploads; }
+
+    void SetClientSize(uint32_t width, uint32_t height);
+    void SetQueryPendingPolls(uint32_t polls) { m_QueryPendingPolls = polls; }
+
+protected:
+    bool OnCreateTexture(CGfxTexture& texture) override;
+    void OnUploadTexture(CGfxTexture& texture) override;
+    bool OnReadTexture(CGfxTexture& texture) override;
+    void OnDestroyTexture(CGfxTexture& texture) override;
+    void OnClear(const std::vector<ClearRect>& rects, uint32_t color) override;
+    void OnDraw(uint32_t primitiveType, const PretransformedVertex* vertices, uint32_t count) override;
+    void OnSetRenderTarget(CGfxTexture* texture) override;
+    Result OnPresent() override;
+    bool OnReset(const PresentParameters& params, bool recreateContext) override;
+    void OnDrawableSize(uint32_t& width, uint32_t& height) override;
+    bool OnReadBackBuffer(std::vector<uint32_t>& pixels) override;
+    uint32_t OnMaxTextureSize() override { return kMaxTextureSize; }
+    uintptr_t OnIssueQuery(uintptr_t previous) override;
+    bool OnQueryDone(uintptr_t handle, bool flush) override;
+    void OnDestroyQuery(uintptr_t handle) override;
+
+private:
+    uint32_t m_ClientWidth;
+    uint32_t m_ClientHeight;
+    uint32_t m_QueryPendingPolls;
+    uint32_t m_Contexts = 1;
+    uint32_t m_TextureObjects = 0;
+    uint32_t m_Uploads = 0;
+    uintptr_t m_NextQuery = 1;
+    std::map<uintptr_t, uint32_t> m_PendingPolls;
+};
+
+} // namespace zq::platform::gfx
