@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/CGfxDriver.h"
+#include "engine/platform/gfx/GfxDriver.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "engine/platform/gfx/CCallLog.h"
-#include "engine/platform/gfx/CGfxDriver.h"
-#include "engine/platform/gfx/recording/CRecordingDevice.h"
-#include "engine/platform/gfx/recording/CRecordingDriver.h"
+#include "engine/platform/gfx/CallLog.h"
+#include "engine/platform/gfx/GfxDriver.h"
+#include "engine/platform/gfx/recording/RecordingDevice.h"
+#include "engine/platform/gfx/recording/RecordingDriver.h"
 
 #include <gtest/gtest.h>
 

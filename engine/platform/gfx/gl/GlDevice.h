@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxDevice.h"
-#include "engine/platform/gfx/gl/CGlStates.h"
+#include "engine/platform/gfx/GfxDevice.h"
+#include "engine/platform/gfx/gl/GlStates.h"
 #include "engine/platform/gfx/gl/GlFunctions.h"
 
 #include <SDL.h>

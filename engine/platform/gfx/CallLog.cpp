@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/CCallLog.h"
+#include "engine/platform/gfx/CallLog.h"
 
 namespace zq::platform::gfx {
 

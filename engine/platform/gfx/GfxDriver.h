@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/GfxDevice.h"
 #include "engine/platform/gfx/GfxTypes.h"
 
 #include <cstdint>

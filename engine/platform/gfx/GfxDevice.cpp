@@ -1,7 +1,7 @@
-#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/GfxDevice.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/gfx/CCallLog.h"
+#include "engine/platform/gfx/CallLog.h"
 #include "engine/platform/gfx/PixelFormat.h"
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/CTextureShadow.h"
+#include "engine/platform/gfx/TextureShadow.h"
 
 #include "engine/platform/gfx/PixelFormat.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxDriver.h"
+#include "engine/platform/gfx/GfxDriver.h"
 
 namespace zq::platform::gfx {
 

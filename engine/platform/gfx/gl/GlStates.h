@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxTexture.h"
+#include "engine/platform/gfx/GfxTexture.h"
 #include "engine/platform/gfx/DeviceStates.h"
 #include "engine/platform/gfx/gl/GlFunctions.h"
 

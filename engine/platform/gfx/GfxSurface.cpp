@@ -1,7 +1,7 @@
-#include "engine/platform/gfx/CGfxSurface.h"
+#include "engine/platform/gfx/GfxSurface.h"
 
-#include "engine/platform/gfx/CGfxDevice.h"
-#include "engine/platform/gfx/CGfxTexture.h"
+#include "engine/platform/gfx/GfxDevice.h"
+#include "engine/platform/gfx/GfxTexture.h"
 
 namespace zq::platform::gfx {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxQuery.h"
-#include "engine/platform/gfx/CGfxSurface.h"
-#include "engine/platform/gfx/CGfxTexture.h"
+#include "engine/platform/gfx/GfxQuery.h"
+#include "engine/platform/gfx/GfxSurface.h"
+#include "engine/platform/gfx/GfxTexture.h"
 #include "engine/platform/gfx/DeviceStates.h"
 #include "engine/platform/gfx/GfxTypes.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/gfx/CCallLog.h"
-#include "engine/platform/gfx/CGfxDriver.h"
+#include "engine/platform/gfx/CallLog.h"
+#include "engine/platform/gfx/GfxDriver.h"
 
 #include <cstdint>
 #include <memory>

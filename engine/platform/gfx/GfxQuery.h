@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxResource.h"
+#include "engine/platform/gfx/GfxResource.h"
 #include "engine/platform/gfx/GfxTypes.h"
 
 #include <cstdint>

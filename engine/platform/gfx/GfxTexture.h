@@ -1,8 +1,8 @@
 #pragma once
 
-#include "engine/platform/gfx/CGfxResource.h"
-#include "engine/platform/gfx/CGfxSurface.h"
-#include "engine/platform/gfx/CTextureShadow.h"
+#include "engine/platform/gfx/GfxResource.h"
+#include "engine/platform/gfx/GfxSurface.h"
+#include "engine/platform/gfx/TextureShadow.h"
 #include "engine/platform/gfx/GfxTypes.h"
 
 #include <cstdint>

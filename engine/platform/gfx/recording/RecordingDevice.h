@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/platform/gfx/CCallLog.h"
-#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/CallLog.h"
+#include "engine/platform/gfx/GfxDevice.h"
 
 #include <cstdint>
 #include <map>

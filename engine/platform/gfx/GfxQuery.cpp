@@ -1,6 +1,6 @@
-#include "engine/platform/gfx/CGfxQuery.h"
+#include "engine/platform/gfx/GfxQuery.h"
 
-#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/GfxDevice.h"
 
 namespace zq::platform::gfx {
 

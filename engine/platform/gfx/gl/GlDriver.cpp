@@ -1,7 +1,7 @@
-#include "engine/platform/gfx/gl/CGlDriver.h"
+#include "engine/platform/gfx/gl/GlDriver.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/gfx/gl/CGlDevice.h"
+#include "engine/platform/gfx/gl/GlDevice.h"
 
 #include <SDL.h>
 

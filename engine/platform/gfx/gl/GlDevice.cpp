@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/gl/CGlDevice.h"
+#include "engine/platform/gfx/gl/GlDevice.h"
 
 #include "engine/core/Log.h"
 

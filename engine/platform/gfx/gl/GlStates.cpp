@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/gl/CGlStates.h"
+#include "engine/platform/gfx/gl/GlStates.h"
 
 namespace zq::platform::gfx {
 

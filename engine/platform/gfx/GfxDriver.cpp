@@ -1,7 +1,7 @@
-#include "engine/platform/gfx/CGfxDriver.h"
+#include "engine/platform/gfx/GfxDriver.h"
 
-#include "engine/platform/gfx/gl/CGlDriver.h"
-#include "engine/platform/gfx/recording/CRecordingDriver.h"
+#include "engine/platform/gfx/gl/GlDriver.h"
+#include "engine/platform/gfx/recording/RecordingDriver.h"
 
 namespace zq::platform::gfx {
 

@@ -1,6 +1,6 @@
-#include "engine/platform/gfx/CGfxTexture.h"
+#include "engine/platform/gfx/GfxTexture.h"
 
-#include "engine/platform/gfx/CGfxDevice.h"
+#include "engine/platform/gfx/GfxDevice.h"
 
 namespace zq::platform::gfx {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/CGfxResource.h"
+#include "engine/platform/gfx/GfxResource.h"
 
 namespace zq::platform::gfx {
 

@@ -1,4 +1,4 @@
-#include "engine/platform/gfx/recording/CRecordingDevice.h"
+#include "engine/platform/gfx/recording/RecordingDevice.h"
 
 namespace zq::platform::gfx {
 

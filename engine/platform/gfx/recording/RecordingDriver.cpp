@@ -1,6 +1,6 @@
-#include "engine/platform/gfx/recording/CRecordingDriver.h"
+#include "engine/platform/gfx/recording/RecordingDriver.h"
 
-#include "engine/platform/gfx/recording/CRecordingDevice.h"
+#include "engine/platform/gfx/recording/RecordingDevice.h"
 
 namespace zq::platform::gfx {
 
