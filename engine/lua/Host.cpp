@@ -1,0 +1,201 @@
+#include "engine/lua/Host.h"
+
+#include "engine/core/Log.h"
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/lua/MemoryPool.h"
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+
+namespace mluabind {
+
+namespace {
+
+const char kChannel[] = "lua";
+
+std::size_t g_MemoryPoolSize = CHost::kDefaultMemoryPoolSize;
+CHost* g_BindingHost = nullptr;
+
+// Walks the dotted path given as a light userdata from the globals and returns what it names, or
+// nil when a part before the last is neither a table nor a full userdata. Runs protected: an
+// __index metamethod may raise.
+int WalkPath(lua_State* L)
+{
+    const char* path = static_cast<const char*>(lua_touserdata(L, 1));
+    lua_pushvalue(L, LUA_GLOBALSINDEX);
+    for (;;) {
+        const char* dot = std::strchr(path, '.');
+        if (!dot) {
+            lua_getfield(L, -1, path);
+            return 1;
+        }
+        lua_pushlstring(L, path, static_cast<std::size_t>(dot - path));
+        lua_gettable(L, -2);
+        if (!lua_istable(L, -1) && lua_type(L, -1) != LUA_TUSERDATA) {
+            lua_pushnil(L);
+            return 1;
+        }
+        lua_remove(L, -2);
+        path = dot + 1;
+    }
+}
+
+} // namespace
+
+CHost::CHost()
+{
+    CMemoryPool& pool = CMemoryPool::Instance();
+    // A pool that cannot be had now is tried again by the next host; until then Lua's blocks come
+    // from the heap.
+    if (!pool.IsCreated())
+        pool.Create(g_MemoryPoolSize);
+    m_State = lua_newstate(&CMemoryPool::LuaAllocator, nullptr);
+    if (!m_State) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "Lua state could not be created");
+        return;
+    }
+    lua_atpanic(m_State, &CHost::Panic);
+    RegisterTypeFunctions();
+}
+
+CHost::~CHost()
+{
+    // Objects that Lua owns are finalised while the state closes; they may still need the records.
+    CloseState();
+    m_Temporaries.clear();
+    zq::misc::ChunkPool::FreeAll(m_BindingArena);
+}
+
+void CHost::RegisterTypeFunctions()
+{
+    // The type-query and cast functions come with the binding core's class records.
+}
+
+void CHost::CloseState()
+{
+    if (!m_State)
+        return;
+    PushCurrentLua(this);
+    lua_close(m_State);
+    PopCurrentLua();
+    m_State = nullptr;
+}
+
+int CHost::Panic(lua_State* L)
+{
+    const char* text = lua_tostring(L, -1);
+    if (!text)
+        text = "error object is not a string";
+    std::fprintf(stderr, "PANIC: unprotected error in call to Lua API (%s)\n", text);
+    std::fflush(stderr);
+    // The process ends right after this; the log keeps the reason too.
+    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "PANIC: unprotected error in call to Lua API (%s)",
+                                     text);
+    return 0;
+}
+
+std::string CHost::FormatText(const char* fmt, va_list args)
+{
+    if (!fmt)
+        return std::string();
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
+    va_end(copy);
+    if (n <= 0)
+        return std::string();
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    std::vsnprintf(&text[0], text.size(), fmt, args);
+    text.resize(static_cast<std::size_t>(n));
+    return text;
+}
+
+void CHost::ReportError(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    const std::string text = FormatText(fmt, args);
+    va_end(args);
+    if (!m_State) {
+        zq::diag::CLog::Instance().PrintText(kChannel, zq::diag::LogError, text.c_str());
+        return;
+    }
+    lua_pushlstring(m_State, text.data(), text.size());
+    // A C++ exception in this build of Lua: the text above is destroyed on the way out.
+    lua_error(m_State);
+}
+
+void CHost::SetMemoryPoolSize(std::size_t bytes)
+{
+    if (CMemoryPool::Instance().IsCreated())
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                         "Lua memory pool exists already: size %zu applies to no pool", bytes);
+    g_MemoryPoolSize = bytes;
+}
+
+std::size_t CHost::GetMemoryPoolSize()
+{
+    return g_MemoryPoolSize;
+}
+
+std::size_t CHost::GetUsedMemory()
+{
+    return CMemoryPool::Instance().GetUsedBytes();
+}
+
+bool CHost::HasGlobal(const char* path)
+{
+    PushCurrentLua(this);
+    const bool found = HasGlobal(m_State, path);
+    PopCurrentLua();
+    return found;
+}
+
+bool CHost::HasGlobal(lua_State* L, const char* path)
+{
+    if (!PushGlobalByPath(L, path))
+        return false;
+    lua_pop(L, 1);
+    return true;
+}
+
+bool CHost::PushGlobalByPath(lua_State* L, const char* path)
+{
+    if (!L || !path || !lua_checkstack(L, 2))
+        return false;
+    lua_pushcfunction(L, &WalkPath);
+    lua_pushlightuserdata(L, const_cast<char*>(path));
+    if (lua_pcall(L, 1, 1, 0) != 0) {
+        const char* text = lua_tostring(L, -1);
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning, "lookup of %s failed: %s", path,
+                                         text ? text : luaL_typename(L, -1));
+        lua_pop(L, 1);
+        return false;
+    }
+    if (lua_isnil(L, -1)) {
+        lua_pop(L, 1);
+        return false;
+    }
+    return true;
+}
+
+void CHost::BeginBinding(CHost* host)
+{
+    g_BindingHost = host;
+    PushCurrentLua(host);
+}
+
+void CHost::EndBinding()
+{
+    PopCurrentLua();
+    g_BindingHost = nullptr;
+}
+
+CHost* CHost::GetBindingHost()
+{
+    return g_BindingHost;
+}
+
+} // namespace mluabind

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/misc/ChunkPool.h"
+
+#include <cstdarg>
+#include <cstddef>
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+struct lua_State;
+
+namespace mluabind {
+
+class GenericClass;
+class GenericFunction;
+
+// One Lua 5.1 state and everything the binding keeps for it. The state allocates from the shared
+// memory pool, which the first host creates. Bound classes and functions are entered in the
+// registries when they are exported, and every binding object of the host is cut from its arena,
+// which lives as long as the host. Main thread only.
+class CHost {
+public:
+    static constexpr std::size_t kDefaultMemoryPoolSize = 5242880;
+    // Pages of the binding arena.
+    static constexpr std::size_t kBindingChunkSize = 32768;
+
+    CHost();
+    // Closes the state when a derived host has not done so already, then frees the arena.
+    virtual ~CHost();
+    CHost(const CHost&) = delete;
+    CHost& operator=(const CHost&) = delete;
+
+    // Reports an error of the binding with printf rules. The bare host raises the text as a Lua
+    // error and does not return; inside a protected call the call fails with that text, outside of
+    // one the panic handler ends the process.
+    virtual void ReportError(const char* fmt, ...) __attribute__((format(printf, 2, 3)));
+
+    // The size of the pool the first host creates; no effect once the pool exists.
+    static void SetMemoryPoolSize(std::size_t bytes);
+    static std::size_t GetMemoryPoolSize();
+    // Bytes in use in the shared pool, across every host.
+    static std::size_t GetUsedMemory();
+
+    // Whether the dotted path (a.b.c) names a non-nil value in the globals, walking tables and full
+    // userdata (metamethods apply). An error raised by a metamethod on the way counts as absent and
+    // is logged. The stack is left as it was. The member form runs with this host current.
+    bool HasGlobal(const char* path);
+    bool HasGlobal(const std::string& path) { return HasGlobal(path.c_str()); }
+    static bool HasGlobal(lua_State* L, const char* path);
+    // The value the dotted path names, left on the top of the stack: true. False, with the stack as
+    // it was, when the path names nil or the lookup raised an error.
+    static bool PushGlobalByPath(lua_State* L, const char* path);
+
+    // A registration runs between these two: the host is the binding target and the current host,
+    // so that errors during registration are reported through it.
+    static void BeginBinding(CHost* host);
+    static void EndBinding();
+    // The host of the open binding phase; null outside one.
+    static CHost* GetBindingHost();
+
+    // Null only when the state could not be created, or after a derived host closed it.
+    lua_State* GetLuaState() const { return m_State; }
+
+protected:
+    // Closes the state (its finalisers run with this host current); nothing when closed already.
+    void CloseState();
+    // The whole text of a printf format; reports are not cut short.
+    static std::string FormatText(const char* fmt, va_list args);
+
+private:
+    // A temporary object built for one call, and how to delete it.
+    struct Temporary {
+        void* object;
+        void (*deleter)(void* object);
+    };
+
+    // Where the type-query and cast globals ("__get_rtti_type", "__get_type", "__get_typeex",
+    // "__cast_unsafe", "__const", "__cast") are entered into the state, in that order; the binding
+    // core provides them.
+    void RegisterTypeFunctions();
+
+    static int Panic(lua_State* L);
+
+    // Bound classes by the name their run-time type information gives (compared by identity) and
+    // by full Lua name; global functions by full Lua name with their overloads in registration order.
+    std::map<const char*, GenericClass*> m_ClassesByType;
+    std::map<std::string, GenericClass*> m_ClassesByLuaName;
+    std::map<std::string, std::vector<GenericFunction*>> m_Functions;
+    // Used as a stack; dropped with the host without running the deleters.
+    std::deque<Temporary> m_Temporaries;
+    lua_State* m_State = nullptr;
+    zq::misc::ChunkPool::Chunk* m_BindingArena = nullptr;
+};
+
+} // namespace mluabind

@@ -1,0 +1,256 @@
+#include "engine/lua/Lua.h"
+
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBox.h"
+#include "engine/core/TimeManager.h"
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/misc/FileWatcher.h"
+#include "engine/misc/TextConvert.h"
+
+#include <lfs.h>
+#include <lua.hpp>
+
+#include <map>
+#include <vector>
+
+namespace zq::lua {
+
+namespace {
+
+const char kChannel[] = "lua";
+const char kErrorCaption[] = "Lua Error";
+const char kScriptExtension[] = ".lua";
+
+// Named hosts; they are owned elsewhere and leave it when destroyed.
+std::map<std::string, CLua*>& Registry()
+{
+    static auto* registry = new std::map<std::string, CLua*>;
+    return *registry;
+}
+
+int32_t g_LastGcStep = 0;
+
+// The host is current while control is in Lua.
+class CCurrentHost {
+public:
+    explicit CCurrentHost(mluabind::CHost* host) { mluabind::PushCurrentLua(host); }
+    ~CCurrentHost() { mluabind::PopCurrentLua(); }
+    CCurrentHost(const CCurrentHost&) = delete;
+    CCurrentHost& operator=(const CCurrentHost&) = delete;
+};
+
+int OpenLibraries(lua_State* L)
+{
+    luaL_openlibs(L);
+    lua_pushcfunction(L, &luaopen_lfs);
+    lua_pushstring(L, "lfs");
+    lua_call(L, 1, 1);
+    // require "lfs" then finds the library open, rather than searching for a module of that name
+    // built against another Lua.
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+        lua_pushvalue(L, -2);
+        lua_setfield(L, -2, "lfs");
+    }
+    return 0;
+}
+
+// Finalisers run inside a step and may raise.
+int StepCollector(lua_State* L)
+{
+    lua_gc(L, LUA_GCSTEP, CLua::kGcStepValue);
+    return 0;
+}
+
+void CollectPath(void* user, const char* path)
+{
+    static_cast<std::vector<std::string>*>(user)->push_back(path);
+}
+
+// Directly inside the folder (a folder named without its trailing '/' holds nothing: the text would
+// also match files beside it) and named *.lua.
+bool IsScriptInFolder(const std::string& path, const std::string& folder)
+{
+    if (!folder.empty() && folder.back() != '/' && folder.back() != '\\')
+        return false;
+    if (path.size() <= folder.size())
+        return false;
+    const std::string name = path.substr(folder.size());
+    const std::size_t extension = sizeof(kScriptExtension) - 1;
+    return name.find('/') == std::string::npos && name.size() > extension &&
+           name.compare(name.size() - extension, extension, kScriptExtension) == 0;
+}
+
+} // namespace
+
+CLua::CLua(const std::string& name, bool watch, uint32_t watchPollMs) : m_Name(name)
+{
+    if (watch)
+        m_Watcher = std::make_unique<misc::CFileWatcher>(true, 1000, watchPollMs);
+    if (lua_State* L = GetLuaState()) {
+        if (lua_cpcall(L, &OpenLibraries, nullptr) != 0) {
+            const char* text = lua_tostring(L, -1);
+            diag::CLog::Instance().Print(kChannel, diag::LogError, "Lua libraries could not be opened: %s",
+                                         text ? text : "no message");
+            lua_settop(L, 0);
+        }
+    }
+    if (m_Name.empty())
+        return;
+    if (!Registry().emplace(m_Name, this).second)
+        diag::CLog::Instance().Print(kChannel, diag::LogWarning,
+                                     "Lua host name %s is taken: the new host is not registered", m_Name.c_str());
+}
+
+CLua::~CLua()
+{
+    // A second host of the same name never owned the entry.
+    auto it = Registry().find(m_Name);
+    if (it != Registry().end() && it->second == this)
+        Registry().erase(it);
+    CloseState();
+    m_Watcher.reset();
+}
+
+CLua* CLua::GetLua(const std::string& name)
+{
+    if (name.empty())
+        return nullptr;
+    auto it = Registry().find(name);
+    return it == Registry().end() ? nullptr : it->second;
+}
+
+void CLua::LoadScript(const std::string& path)
+{
+    lua_State* L = GetLuaState();
+    if (!L)
+        return;
+    const int top = lua_gettop(L);
+    core::CGamePack& pack = core::CGamePack::Instance();
+    std::size_t size = 0;
+    if (const uint8_t* data = pack.GetFileData(path.c_str(), &size)) {
+        int status = luaL_loadbuffer(L, reinterpret_cast<const char*>(data), size, path.c_str());
+        if (status == LUA_ERRSYNTAX || status == LUA_ERRMEM) {
+            const std::string text = "failed to load lua file: " + path +
+                                     (status == LUA_ERRSYNTAX ? " (LUA_ERRSYNTAX)" : " (LUA_ERRMEM)");
+            diag::message::ShowA(kErrorCaption, text.c_str());
+        }
+        if (status == 0) {
+            CCurrentHost current(this);
+            status = lua_pcall(L, 0, LUA_MULTRET, 0);
+        }
+        if (status != 0)
+            ReportLuaError();
+        pack.ReleaseFileData(data);
+    }
+    lua_settop(L, top);
+    if (m_Watcher)
+        m_Watcher->WatchFile(misc::AnsiToWide(path), false);
+}
+
+void CLua::LoadLuaScripts(const std::string& folder)
+{
+    // Collected first: the scripts run with the enumeration finished.
+    std::vector<std::string> paths;
+    core::CGamePack::Instance().EnumFiles(folder.c_str(), &CollectPath, &paths);
+    for (const std::string& path : paths) {
+        if (IsScriptInFolder(path, folder))
+            LoadScript(path);
+    }
+}
+
+bool CLua::Run(const std::string& text)
+{
+    lua_State* L = GetLuaState();
+    if (!L)
+        return false;
+    const int top = lua_gettop(L);
+    int status;
+    {
+        CCurrentHost current(this);
+        status = luaL_loadstring(L, text.c_str());
+        if (status == 0)
+            status = lua_pcall(L, 0, LUA_MULTRET, 0);
+    }
+    if (status != 0)
+        ReportLuaError();
+    lua_settop(L, top);
+    return status == 0;
+}
+
+bool CLua::Run(const std::wstring& text)
+{
+    return Run(misc::WideToAnsi(text));
+}
+
+void CLua::CheckFileChanges()
+{
+    if (!m_Watcher || !m_Watcher->IsFilesChanged())
+        return;
+    // Cleared before the reloads, so that a file saved again meanwhile is reloaded next time.
+    const misc::CFileWatcher::WatchList changed = m_Watcher->GetChangedFiles();
+    m_Watcher->ResetChanges();
+    for (const misc::CFileWatcher::WatchEntry& entry : changed)
+        LoadScript(misc::WideToAnsi(entry.path));
+}
+
+int CLua::StepGarbageCollectors()
+{
+    const int32_t now = core::g_CurrentTime;
+    // Unsigned, so that the pace survives the 32-bit time wrapping around.
+    if (static_cast<uint32_t>(now) - static_cast<uint32_t>(g_LastGcStep) <= kGcStepInterval)
+        return 0;
+    g_LastGcStep = now;
+
+    // A finaliser in one host may destroy another host (one that a script created and owned), so
+    // every name is looked up again when its turn comes.
+    std::vector<std::string> names;
+    for (const auto& entry : Registry())
+        names.push_back(entry.first);
+    int stepped = 0;
+    for (const std::string& name : names) {
+        CLua* host = GetLua(name);
+        lua_State* L = host ? host->GetLuaState() : nullptr;
+        if (!L)
+            continue;
+        const int top = lua_gettop(L);
+        int status;
+        {
+            CCurrentHost current(host);
+            status = lua_cpcall(L, &StepCollector, nullptr);
+        }
+        if (status != 0)
+            host->ReportLuaError();
+        lua_settop(L, top);
+        ++stepped;
+    }
+    return stepped;
+}
+
+void CLua::ReportError(const char* fmt, ...)
+{
+    va_list args;
+    va_start(args, fmt);
+    const std::string text = FormatText(fmt, args);
+    va_end(args);
+    diag::message::ShowA(kErrorCaption, text.c_str());
+    diag::CLog::Instance().PrintText(kChannel, diag::LogError, text.c_str());
+}
+
+void CLua::ReportLuaError()
+{
+    lua_State* L = GetLuaState();
+    if (!L || lua_gettop(L) == 0)
+        return;
+    const char* text = lua_tostring(L, -1);
+    if (!text) {
+        diag::CLog::Instance().Print(kChannel, diag::LogWarning, "Lua error without a text (a %s value)",
+                                     luaL_typename(L, -1));
+        return;
+    }
+    ReportError("%s", text);
+    lua_pop(L, 1);
+}
+
+} // namespace zq::lua
