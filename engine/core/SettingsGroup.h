@@ -1,0 +1,162 @@
+#pragma once
+
+#include "engine/core/SettingsRefCountedConstString.h"
+#include "engine/core/SettingsValue.h"
+#include "engine/misc/PooledName.h"
+#include "engine/misc/String.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace zq::core {
+
+// One node of an XML settings tree: an interned element name, attributes kept sorted by name, child
+// nodes in document order held by shared pointers, and an index of children registered under an
+// object name (the elements inside a "named_object"). The parent pointer does not own.
+//
+// Lookups that find nothing give null (the "Ref" forms) or the shared empty group, which reads as
+// empty everywhere; writes into the shared empty group are refused. Main thread only.
+class CSettingsGroup {
+public:
+    using Name = zq::String<char, 88>;
+    using Ptr = boost::shared_ptr<CSettingsGroup>;
+
+    CSettingsGroup() = default;
+    explicit CSettingsGroup(const Name& name);
+    ~CSettingsGroup();
+    // Children point back at their parent: a node is copied only with CopyTo.
+    CSettingsGroup(const CSettingsGroup&) = delete;
+    CSettingsGroup& operator=(const CSettingsGroup&) = delete;
+
+    // The group lookups return when they find nothing.
+    static CSettingsGroup& Empty();
+    static const Name& EmptyName();
+    static const std::string& EmptyText();
+
+    const Name& GetId() const { return m_Name.Get(); }
+    CSettingsGroup* GetParent() const { return m_Parent; }
+
+    // Appends the child and, under a non-empty object name, registers it in the named children.
+    // Refused with a log line for a null child, the shared empty group, and a child that is this node
+    // or one of its ancestors (the tree would hold itself).
+    bool AddChild(const Ptr& child, const Name& objectName = Name());
+    // False when the node is not a child of this one; otherwise it leaves the children, its first
+    // named-children entry and its parent.
+    bool RemoveChild(const CSettingsGroup& child);
+
+    // Children with that name; all children for an empty name.
+    unsigned EnumChildren(const Name& name) const;
+
+    // First child with that name, depth-first in document order when recursive.
+    const CSettingsGroup* GetChildRef(const Name& name, bool recursive = false) const;
+    CSettingsGroup* GetChildRef(const Name& name, bool recursive = false);
+    const CSettingsGroup& GetChild(const Name& name, bool recursive = false) const;
+    CSettingsGroup& GetChild(const Name& name, bool recursive = false);
+
+    // First child registered under that object name; when recursive, the named children of the
+    // named children are searched as well.
+    const CSettingsGroup* GetNamedChildRef(const Name& objectName, bool recursive = false) const;
+    CSettingsGroup* GetNamedChildRef(const Name& objectName, bool recursive = false);
+    const CSettingsGroup& GetNamedChild(const Name& objectName, bool recursive = false) const;
+    CSettingsGroup& GetNamedChild(const Name& objectName, bool recursive = false);
+
+    const CSettingsGroup* GetFirstChildRef() const;
+    CSettingsGroup* GetFirstChildRef();
+    const CSettingsGroup& GetFirstChild() const;
+    CSettingsGroup& GetFirstChild();
+
+    // The next node of the parent's children; none for a node with an empty name, without a parent,
+    // or the last child. So iteration GetFirstChild / GetNextSibling ends at the empty group.
+    const CSettingsGroup* GetNextSiblingRef() const;
+    CSettingsGroup* GetNextSiblingRef();
+    const CSettingsGroup& GetNextSibling() const;
+    CSettingsGroup& GetNextSibling();
+
+    // First child named childName whose attribute equals value exactly.
+    const CSettingsGroup* GetChildByAttributeRef(const Name& childName, const Name& attribute, const std::string& value,
+                                                 bool recursive = false) const;
+    CSettingsGroup* GetChildByAttributeRef(const Name& childName, const Name& attribute, const std::string& value,
+                                           bool recursive = false);
+    const CSettingsGroup& GetChildByAttribute(const Name& childName, const Name& attribute, const std::string& value,
+                                              bool recursive = false) const;
+    CSettingsGroup& GetChildByAttribute(const Name& childName, const Name& attribute, const std::string& value,
+                                        bool recursive = false);
+
+    // Adds an attribute; one of the same name is kept beside it, and reads find the earlier one.
+    void AddValue(const Name& name, const std::string& value);
+    void AddValue(const char* name, const char* value);
+    bool IsValue(const Name& name) const;
+    // The value text, or the shared empty text.
+    const std::string& GetValue(const Name& name) const;
+    unsigned EnumAttributes() const { return static_cast<unsigned>(m_Attributes.size()); }
+    // The name at that index of the sorted attributes, or the shared empty name.
+    const Name& GetAttribute(unsigned index) const;
+
+    // The value converted to T (see CSettingsValue); a missing attribute converts the empty text.
+    // A text that is not a number of the type reads as 0, with a log line naming node and attribute.
+    template <typename T>
+    T GetValueAs(const Name& name) const
+    {
+        T out;
+        Convert(name, GetValue(name), out);
+        return out;
+    }
+
+    // Writes out only when the attribute exists; true then.
+    template <typename T>
+    bool ReadValue(const Name& name, T& out) const
+    {
+        const std::string* text = FindValue(name);
+        if (!text)
+            return false;
+        Convert(name, *text, out);
+        return true;
+    }
+
+    // The same as ReadValue, under the name wide-text readers use.
+    template <typename T>
+    bool GetValue(const Name& name, T& out) const { return ReadValue(name, out); }
+
+    // Deep copy into target: its name becomes this one's, copies of the children (with their object
+    // names) are appended behind its own, and its attributes are replaced by these.
+    void CopyTo(CSettingsGroup& target) const;
+
+    // "gui/button": the names from the top of the tree down to this node, for log lines.
+    std::string GetPath() const;
+
+private:
+    using Attribute = std::pair<misc::PooledName, CSettingsRefCountedConstString>;
+    using NamedChild = std::pair<misc::PooledName, Ptr>;
+
+    bool IsWritable(const char* operation) const;
+    const std::string* FindValue(const Name& name) const;
+
+    template <typename T>
+    void Convert(const Name& name, const std::string& text, T& out) const
+    {
+        if (!CSettingsValue::Parse(text, out))
+            ReportMalformed(name, text, TypeName(out));
+    }
+    static const char* TypeName(const int&) { return "int"; }
+    static const char* TypeName(const unsigned&) { return "unsigned int"; }
+    static const char* TypeName(const float&) { return "float"; }
+    template <typename T>
+    static const char* TypeName(const T&) { return "value"; }
+    void ReportMalformed(const Name& name, const std::string& text, const char* type) const;
+
+    misc::PooledName m_Name;
+    CSettingsGroup* m_Parent = nullptr;
+    std::vector<Ptr> m_Children;
+    std::vector<NamedChild> m_NamedChildren;
+    std::vector<Attribute> m_Attributes;
+};
+
+// The key's text as a name (empty when absent); a longer text is cut to the name's 87 characters,
+// with a log line.
+void ReadSettingToFixedString(const CSettingsGroup& group, const CSettingsGroup::Name& key,
+                              CSettingsGroup::Name& out);
+
+} // namespace zq::core
