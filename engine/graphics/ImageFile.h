@@ -1,0 +1,19 @@
+#pragma once
+
+#include "engine/graphics/ImageBuffer.h"
+
+#include <cstdint>
+
+namespace zq::misc::imagelib {
+
+// Both pick the decoder by the text after the path's last '.', compared case-insensitively:
+// "png" or "jpg"; any other extension, or none, gives false. The file comes through the resource
+// pack (or a loose file); a missing file gives false; a damaged one is logged by its decoder.
+
+// Reads only the header: the picture's size.
+bool GetImageFileInfo(const char* path, uint32_t& width, uint32_t& height);
+
+// Decodes the whole picture into the buffer; the buffer is left as it was on failure.
+bool LoadImageFile(const char* path, ImageBuffer& image);
+
+} // namespace zq::misc::imagelib

@@ -1,0 +1,204 @@
+#include "engine/graphics/JPEGDecoder.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include <jerror.h>
+#include <jpeglib.h>
+
+namespace zq::misc::imagelib {
+
+namespace {
+
+const char kKind[] = "JPEG";
+const uint32_t kInputBufferSize = 4096;
+
+} // namespace
+
+// The library's structures and the unwind point; they live apart from the header so that it need
+// not include jpeglib.h.
+struct CJPEGDecoder::State
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    jpeg_source_mgr source;
+    std::jmp_buf jump;
+    CJPEGDecoder* owner = nullptr;
+    bool created = false;
+    bool startOfFile = true;
+    JOCTET input[kInputBufferSize];
+    JSAMPLE* row = nullptr;
+    char message[JMSG_LENGTH_MAX + 32];
+};
+
+struct CJPEGDecoder::Callbacks
+{
+    static State& Of(j_common_ptr info) { return *static_cast<State*>(info->client_data); }
+    static State& Of(j_decompress_ptr info) { return *static_cast<State*>(info->client_data); }
+
+    static void ErrorExit(j_common_ptr info)
+    {
+        State& state = Of(info);
+        (*info->err->format_message)(info, state.message);
+        std::longjmp(state.jump, 1);
+    }
+
+    // Warnings only; errors go through ErrorExit. The library's emit routine passes on the first
+    // warning of a picture, so a damaged file gives one line, not one per row.
+    static void OutputMessage(j_common_ptr info)
+    {
+        char text[JMSG_LENGTH_MAX];
+        (*info->err->format_message)(info, text);
+        Of(info).owner->LogWarning(kKind, text);
+    }
+
+    static void InitSource(j_decompress_ptr info) { Of(info).startOfFile = true; }
+
+    static boolean FillInputBuffer(j_decompress_ptr info)
+    {
+        State& state = Of(info);
+        uint32_t n = state.owner->Read(state.input, kInputBufferSize);
+        if (n == 0) {
+            if (state.startOfFile)
+                ERREXIT(info, JERR_INPUT_EMPTY);
+            // A file cut short: the missing tail is the end of the picture.
+            WARNMS(info, JWRN_JPEG_EOF);
+            state.input[0] = 0xFF;
+            state.input[1] = JPEG_EOI;
+            n = 2;
+        }
+        info->src->next_input_byte = state.input;
+        info->src->bytes_in_buffer = n;
+        state.startOfFile = false;
+        return TRUE;
+    }
+
+    static void SkipInputData(j_decompress_ptr info, long count)
+    {
+        if (count <= 0)
+            return;
+        jpeg_source_mgr* source = info->src;
+        while (static_cast<unsigned long>(count) > source->bytes_in_buffer) {
+            count -= static_cast<long>(source->bytes_in_buffer);
+            FillInputBuffer(info);
+        }
+        source->next_input_byte += count;
+        source->bytes_in_buffer -= static_cast<std::size_t>(count);
+    }
+
+    static void TermSource(j_decompress_ptr) {}
+};
+
+CJPEGDecoder::CJPEGDecoder() = default;
+CJPEGDecoder::~CJPEGDecoder() = default;
+
+bool CJPEGDecoder::ReadHeader(const uint8_t* data, uint32_t size, uint32_t& width, uint32_t& height)
+{
+    return Run(data, size, &width, &height, nullptr);
+}
+
+bool CJPEGDecoder::Decode(const uint8_t* data, uint32_t size, ImageBuffer& image)
+{
+    return Run(data, size, nullptr, nullptr, &image);
+}
+
+bool CJPEGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint32_t* height,
+                       ImageBuffer* image)
+{
+    SetSource(data, size);
+    if (!m_State)
+        m_State.reset(new State);
+    State& state = *m_State;
+    state.owner = this;
+    state.created = false;
+    state.row = nullptr;
+    state.message[0] = '\0';
+    state.info.err = jpeg_std_error(&state.error);
+    state.error.error_exit = Callbacks::ErrorExit;
+    state.error.output_message = Callbacks::OutputMessage;
+    state.info.client_data = &state;
+    // Only the state block and members are touched past this point, so nothing here is clobbered
+    // by the unwind.
+    if (setjmp(state.jump)) {
+        if (m_State->created)
+            jpeg_destroy_decompress(&m_State->info);
+        m_State->created = false;
+        std::free(m_State->row);
+        m_State->row = nullptr;
+        m_Target.Reset();
+        LogFailure(kKind, m_State->message);
+        return false;
+    }
+    ReadPicture(width, height, image == nullptr);
+    jpeg_destroy_decompress(&state.info);
+    state.created = false;
+    std::free(state.row);
+    state.row = nullptr;
+    if (image)
+        image->Swap(m_Target);
+    m_Target.Reset();
+    return true;
+}
+
+void CJPEGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnly)
+{
+    State& state = *m_State;
+    jpeg_decompress_struct& info = state.info;
+    jpeg_create_decompress(&info);
+    state.created = true;
+    state.source.init_source = Callbacks::InitSource;
+    state.source.fill_input_buffer = Callbacks::FillInputBuffer;
+    state.source.skip_input_data = Callbacks::SkipInputData;
+    state.source.resync_to_restart = jpeg_resync_to_restart;
+    state.source.term_source = Callbacks::TermSource;
+    state.source.next_input_byte = nullptr;
+    state.source.bytes_in_buffer = 0;
+    info.src = &state.source;
+
+    jpeg_read_header(&info, TRUE);
+    if (info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK)
+        Fail("CMYK pictures are not supported");
+    if (!IsImageSizeAllowed(info.image_width, info.image_height)) {
+        char reason[96];
+        std::snprintf(reason, sizeof(reason), "a picture of %ux%u pixels is larger than allowed",
+                      info.image_width, info.image_height);
+        Fail(reason);
+    }
+    // Grey pictures too: the rows below are read as three bytes per pixel.
+    info.out_color_space = JCS_RGB;
+    jpeg_start_decompress(&info);
+    if (info.output_components != 3 || !IsImageSizeAllowed(info.output_width, info.output_height))
+        Fail("the picture does not decode to RGB");
+    const uint32_t w = info.output_width;
+    const uint32_t h = info.output_height;
+    if (headerOnly) {
+        *width = w;
+        *height = h;
+        return;
+    }
+
+    state.row = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(w) * 3));
+    if (!state.row || !m_Target.Allocate(w, h))
+        Fail("out of memory");
+    while (info.output_scanline < h) {
+        uint32_t* out = m_Target.pixels + static_cast<std::size_t>(info.output_scanline) * w;
+        JSAMPROW rows[1] = {state.row};
+        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+            Fail("the decoder stopped before the last row");
+        const JSAMPLE* in = state.row;
+        for (uint32_t x = 0; x < w; ++x, in += 3)
+            out[x] =
+                0xFF000000u | static_cast<uint32_t>(in[0]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[2];
+    }
+    jpeg_finish_decompress(&info);
+}
+
+void CJPEGDecoder::Fail(const char* reason)
+{
+    std::snprintf(m_State->message, sizeof(m_State->message), "%s", reason);
+    std::longjmp(m_State->jump, 1);
+}
+
+} // namespace zq::misc::imagelib

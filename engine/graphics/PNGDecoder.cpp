@@ -1,0 +1,146 @@
+#include "engine/graphics/PNGDecoder.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+// Rows are read as bytes B, G, R, A, which are the value 0xAARRGGBB only on a little-endian machine.
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the PNG decoder's byte order assumes little-endian");
+
+namespace zq::misc::imagelib {
+
+namespace {
+
+const char kKind[] = "PNG";
+
+} // namespace
+
+struct CPNGDecoder::Callbacks
+{
+    static void Error(png_structp png, png_const_charp message)
+    {
+        auto* self = static_cast<CPNGDecoder*>(png_get_error_ptr(png));
+        std::snprintf(self->m_Message, sizeof(self->m_Message), "%s", message ? message : "libpng error");
+        png_longjmp(png, 1);
+    }
+
+    static void Warning(png_structp png, png_const_charp message)
+    {
+        static_cast<CPNGDecoder*>(png_get_error_ptr(png))->LogWarning(kKind, message ? message : "");
+    }
+
+    static void ReadData(png_structp png, png_bytep out, size_t n)
+    {
+        auto* self = static_cast<CPNGDecoder*>(png_get_io_ptr(png));
+        if (n > std::numeric_limits<uint32_t>::max() || self->Read(out, static_cast<uint32_t>(n)) != n)
+            png_error(png, "Read Error");
+    }
+};
+
+bool CPNGDecoder::ReadHeader(const uint8_t* data, uint32_t size, uint32_t& width, uint32_t& height)
+{
+    return Run(data, size, &width, &height, nullptr);
+}
+
+bool CPNGDecoder::Decode(const uint8_t* data, uint32_t size, ImageBuffer& image)
+{
+    return Run(data, size, nullptr, nullptr, &image);
+}
+
+bool CPNGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint32_t* height,
+                      ImageBuffer* image)
+{
+    SetSource(data, size);
+    m_Message[0] = '\0';
+    m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, Callbacks::Error, Callbacks::Warning);
+    if (m_Png)
+        m_Info = png_create_info_struct(m_Png);
+    if (!m_Png || !m_Info) {
+        Destroy();
+        LogFailure(kKind, "cannot create the libpng reader");
+        return false;
+    }
+    // Only members are touched past this point, so nothing here is clobbered by the unwind.
+    if (setjmp(png_jmpbuf(m_Png))) {
+        Destroy();
+        m_Target.Reset();
+        LogFailure(kKind, m_Message);
+        return false;
+    }
+    png_set_read_fn(m_Png, this, Callbacks::ReadData);
+    png_set_user_limits(m_Png, kMaxImageSide, kMaxImageSide);
+    ReadPicture(width, height, image == nullptr);
+    Destroy();
+    if (image)
+        image->Swap(m_Target);
+    m_Target.Reset();
+    return true;
+}
+
+void CPNGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnly)
+{
+    png_read_info(m_Png, m_Info);
+    png_uint_32 w = 0;
+    png_uint_32 h = 0;
+    int depth = 0;
+    int colour = 0;
+    png_get_IHDR(m_Png, m_Info, &w, &h, &depth, &colour, nullptr, nullptr, nullptr);
+    if (!IsImageSizeAllowed(w, h)) {
+        char reason[96];
+        std::snprintf(reason, sizeof(reason), "a picture of %ux%u pixels is larger than allowed", w, h);
+        Fail(reason);
+    }
+    if (headerOnly) {
+        *width = w;
+        *height = h;
+        return;
+    }
+
+    const bool transparency = png_get_valid(m_Png, m_Info, PNG_INFO_tRNS) != 0;
+    if (colour == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(m_Png);
+    if (colour == PNG_COLOR_TYPE_GRAY && depth < 8)
+        png_set_expand_gray_1_2_4_to_8(m_Png);
+    if (transparency)
+        png_set_tRNS_to_alpha(m_Png);
+    if (depth == 16)
+        png_set_scale_16(m_Png);
+    if (colour == PNG_COLOR_TYPE_GRAY || colour == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(m_Png);
+    if (!(colour & PNG_COLOR_MASK_ALPHA) && !transparency)
+        png_set_filler(m_Png, 0xFF, PNG_FILLER_AFTER);
+    png_set_bgr(m_Png);
+    const int passes = png_set_interlace_handling(m_Png);
+    png_read_update_info(m_Png, m_Info);
+    if (png_get_rowbytes(m_Png, m_Info) != static_cast<std::size_t>(w) * 4 ||
+        png_get_bit_depth(m_Png, m_Info) != 8 || png_get_channels(m_Png, m_Info) != 4)
+        Fail("the rows do not convert to 32-bit pixels");
+    if (!m_Target.Allocate(w, h))
+        Fail("out of memory");
+    // De-interlacing combines every pass into the same rows, so each pass walks all of them.
+    for (int pass = 0; pass < passes; ++pass)
+        for (png_uint_32 y = 0; y < h; ++y)
+            png_read_row(m_Png,
+                         reinterpret_cast<png_bytep>(m_Target.pixels + static_cast<std::size_t>(y) * w),
+                         nullptr);
+    png_read_end(m_Png, nullptr);
+}
+
+void CPNGDecoder::Fail(const char* reason)
+{
+    std::snprintf(m_Message, sizeof(m_Message), "%s", reason);
+    png_longjmp(m_Png, 1);
+}
+
+void CPNGDecoder::Destroy()
+{
+    if (m_Png)
+        png_destroy_read_struct(&m_Png, m_Info ? &m_Info : nullptr, nullptr);
+    m_Png = nullptr;
+    m_Info = nullptr;
+}
+
+} // namespace zq::misc::imagelib

@@ -1,0 +1,192 @@
+#include "engine/graphics/JPEGDecoder.h"
+
+#include "graphics/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using zq::misc::imagelib::CJPEGDecoder;
+using zq::misc::imagelib::ImageBuffer;
+using zqtest::Bytes;
+using zqtest::JPEGPicture;
+using zqtest::Size32;
+
+namespace {
+
+// Smooth gradients, so that quality 95 keeps every component within a few steps.
+int SourceSample(uint32_t x, uint32_t y, int component)
+{
+    switch (component) {
+    case 0:
+        return static_cast<int>(x * 6);
+    case 1:
+        return static_cast<int>(y * 10);
+    default:
+        return static_cast<int>(255 - x * 3 - y * 2);
+    }
+}
+
+int SourceGrey(uint32_t x, uint32_t y)
+{
+    return static_cast<int>(x * 3 + y * 5);
+}
+
+JPEGPicture Gradient(uint32_t width, uint32_t height, int components, bool progressive = false)
+{
+    JPEGPicture picture;
+    picture.width = width;
+    picture.height = height;
+    picture.components = components;
+    picture.progressive = progressive;
+    for (uint32_t y = 0; y < height; ++y)
+        for (uint32_t x = 0; x < width; ++x)
+            for (int c = 0; c < components; ++c)
+                picture.samples.push_back(static_cast<uint8_t>(components == 1   ? SourceGrey(x, y)
+                                                               : components == 3 ? SourceSample(x, y, c)
+                                                                                 : 40 * c));
+    return picture;
+}
+
+int Component(uint32_t argb, int shift)
+{
+    return static_cast<int>(argb >> shift & 0xFF);
+}
+
+} // namespace
+
+TEST(JPEGDecoder, RgbAndGreyDecodeToOpaqueArgbCloseToTheSource)
+{
+    // Sizes that are not multiples of the 8 or 16-pixel blocks.
+    const uint32_t W = 40;
+    const uint32_t H = 22;
+    const int kTolerance = 8;
+    struct Case
+    {
+        const char* what;
+        int components;
+        bool progressive;
+    };
+    const Case cases[] = {
+        {"RGB", 3, false},
+        {"RGB progressive", 3, true},
+        {"grey", 1, false},
+        {"grey progressive", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = zqtest::WriteJPEG(Gradient(W, H, c.components, c.progressive));
+        ASSERT_FALSE(file.empty());
+
+        uint32_t width = 0;
+        uint32_t height = 0;
+        EXPECT_TRUE(CJPEGDecoder().ReadHeader(Bytes(file), Size32(file), width, height));
+        EXPECT_EQ(width, W);
+        EXPECT_EQ(height, H);
+
+        ImageBuffer image;
+        ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(file), Size32(file), image));
+        ASSERT_EQ(image.width, W);
+        ASSERT_EQ(image.height, H);
+        for (uint32_t y = 0; y < H; ++y) {
+            for (uint32_t x = 0; x < W; ++x) {
+                const uint32_t p = image.Pixel(x, y);
+                ASSERT_EQ(p >> 24, 0xFFu) << x << "," << y;
+                if (c.components == 1) {
+                    // Grey is spread to r = g = b, never read as three samples a pixel.
+                    ASSERT_EQ(Component(p, 16), Component(p, 0)) << x << "," << y;
+                    ASSERT_EQ(Component(p, 8), Component(p, 0)) << x << "," << y;
+                    ASSERT_NEAR(Component(p, 0), SourceGrey(x, y), kTolerance) << x << "," << y;
+                } else {
+                    ASSERT_NEAR(Component(p, 16), SourceSample(x, y, 0), kTolerance) << x << "," << y;
+                    ASSERT_NEAR(Component(p, 8), SourceSample(x, y, 1), kTolerance) << x << "," << y;
+                    ASSERT_NEAR(Component(p, 0), SourceSample(x, y, 2), kTolerance) << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(JPEGDecoder, ACutFileDecodesWithTheMissingTailAsTheEnd)
+{
+    const std::string file = zqtest::WriteJPEG(Gradient(64, 64, 3));
+    ImageBuffer whole;
+    ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(file), Size32(file), whole));
+
+    zqtest::LogCapture log;
+    const std::string cut = file.substr(0, file.size() * 6 / 10);
+    ImageBuffer image;
+    ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(cut), Size32(cut), image));
+    ASSERT_EQ(image.width, 64u);
+    ASSERT_EQ(image.height, 64u);
+    // The first band of 16 rows is the same as in the whole file, but for its last row, which the
+    // colour upsampling blends with the next band.
+    for (uint32_t y = 0; y < 15; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            ASSERT_EQ(image.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+    const std::string text = log.Content();
+    EXPECT_NE(text.find("[imagelib][2]: JPEG: Premature end of JPEG file"), std::string::npos) << text;
+    // One warning for the picture, not one per missing block.
+    EXPECT_EQ(text.find("Premature end", text.find("Premature end") + 1), std::string::npos) << text;
+}
+
+TEST(JPEGDecoder, DamagedAndUnsupportedFilesAreRefusedWithALogLine)
+{
+    const std::string good = zqtest::WriteJPEG(Gradient(40, 22, 3));
+    JPEGPicture cmyk = Gradient(16, 16, 4);
+    JPEGPicture ycck = cmyk;
+    ycck.ycck = true;
+    std::string zeroWidth = good;
+    zqtest::SetJPEGSize(zeroWidth, 0, 22);
+    std::string tooWide = good;
+    zqtest::SetJPEGSize(tooWide, 16385, 22);
+    std::string tooMany = good;
+    zqtest::SetJPEGSize(tooMany, 16384, 4097);
+
+    struct Case
+    {
+        const char* what;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"empty", std::string(), "Empty input file"},
+        {"not a JPEG", "hello, world", "Not a JPEG file"},
+        {"start marker only", std::string("\xFF\xD8", 2), "contains no image"},
+        {"cut in the headers", good.substr(0, 120), ""},
+        {"width 0", zeroWidth, "Empty JPEG image"},
+        {"CMYK", zqtest::WriteJPEG(cmyk), "CMYK pictures are not supported"},
+        {"YCCK", zqtest::WriteJPEG(ycck), "CMYK pictures are not supported"},
+        {"16385 wide", tooWide, "a picture of 16385x22 pixels is larger than allowed"},
+        {"16384 x 4097", tooMany, "a picture of 16384x4097 pixels is larger than allowed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::LogCapture log;
+        uint32_t width = 77;
+        uint32_t height = 88;
+        EXPECT_FALSE(CJPEGDecoder().ReadHeader(Bytes(c.bytes), Size32(c.bytes), width, height));
+        EXPECT_EQ(width, 77u);
+        EXPECT_EQ(height, 88u);
+        ImageBuffer image;
+        ASSERT_TRUE(image.Allocate(2, 1));
+        image.pixels[0] = 0x12345678;
+        EXPECT_FALSE(CJPEGDecoder().Decode(Bytes(c.bytes), Size32(c.bytes), image));
+        EXPECT_EQ(image.width, 2u);
+        EXPECT_EQ(image.pixels[0], 0x12345678u);
+        const std::string text = log.Content();
+        EXPECT_NE(text.find("[imagelib][3]: Cannot decode JPEG: "), std::string::npos) << text;
+        EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+}
+
+TEST(JPEGDecoder, TheLargestAllowedSizeStillReadsItsHeader)
+{
+    std::string file = zqtest::WriteJPEG(Gradient(40, 22, 3));
+    zqtest::SetJPEGSize(file, 16384, 4096);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_TRUE(CJPEGDecoder().ReadHeader(Bytes(file), Size32(file), width, height));
+    EXPECT_EQ(width, 16384u);
+    EXPECT_EQ(height, 4096u);
+}

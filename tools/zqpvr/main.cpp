@@ -1,0 +1,94 @@
+// zqpvr: writes a PNG or JPEG picture as a PVR file, LZO-packed when the output ends in ".pvrlzo".
+//
+//   zqpvr <in.png|in.jpg> <out.pvr|out.pvrlzo> [format]   format: one of CPVRWriter::TypeNames(),
+//                                                         argb8888 when left out
+
+#include "tools/zqpvr/PVRWriter.h"
+
+#include "engine/graphics/ImageBuffer.h"
+#include "engine/graphics/JPEGDecoder.h"
+#include "engine/graphics/PNGDecoder.h"
+
+#include <strings.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+bool EndsWith(const std::string& text, const char* suffix)
+{
+    const std::string s(suffix);
+    return text.size() >= s.size() && strcasecmp(text.c_str() + text.size() - s.size(), suffix) == 0;
+}
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zqpvr <in.png|in.jpg> <out.pvr|out.pvrlzo> [format]\n       formats: %s\n",
+                 zq::tools::CPVRWriter::TypeNames().c_str());
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    using zq::tools::CPVRWriter;
+    if (argc < 3 || argc > 4)
+        return Usage();
+    const std::string input = argv[1];
+    const std::string output = argv[2];
+    uint32_t type = 5;
+    if (argc == 4 && !CPVRWriter::TypeFromName(argv[3], type))
+        return Usage();
+
+    std::ifstream in(input, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.is_open() || bytes.empty() || bytes.size() > UINT32_MAX) {
+        std::fprintf(stderr, "zqpvr: cannot read %s\n", input.c_str());
+        return 1;
+    }
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto size = static_cast<uint32_t>(bytes.size());
+    zq::misc::imagelib::ImageBuffer image;
+    bool decoded = false;
+    if (EndsWith(input, ".png"))
+        decoded = zq::misc::imagelib::CPNGDecoder().Decode(data, size, image);
+    else if (EndsWith(input, ".jpg"))
+        decoded = zq::misc::imagelib::CJPEGDecoder().Decode(data, size, image);
+    else
+        return Usage();
+    if (!decoded) {
+        std::fprintf(stderr, "zqpvr: %s is not a picture this engine can decode\n", input.c_str());
+        return 1;
+    }
+
+    std::string pixels;
+    if (!CPVRWriter::EncodePixels(image.pixels, static_cast<std::size_t>(image.width) * image.height, type,
+                                  pixels)) {
+        std::fprintf(stderr, "zqpvr: pixel type %u cannot be written\n", type);
+        return 1;
+    }
+    std::string file = CPVRWriter::BuildPVR(image.width, image.height, type, pixels);
+    if (EndsWith(output, ".pvrlzo")) {
+        std::string packed;
+        if (!CPVRWriter::PackLZO(file, packed)) {
+            std::fprintf(stderr, "zqpvr: LZO packing failed\n");
+            return 1;
+        }
+        file.swap(packed);
+    }
+    std::ofstream out(output, std::ios::binary | std::ios::trunc);
+    out.write(file.data(), static_cast<std::streamsize>(file.size()));
+    out.close();
+    if (!out) {
+        std::fprintf(stderr, "zqpvr: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,
+                file.size());
+    return 0;
+}
