@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Direct3D.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/gfx/CallLog.h"
 #include "engine/platform/gfx/recording/RecordingDevice.h"
@@ -32,7 +33,7 @@ private:
 };
 
 // The process-wide device on the recording backend, created windowed like the game's first one.
-// Every test starts with a fresh device and an empty call log.
+// Every test starts with a fresh device, an empty call log and no surfaces.
 class RecordingDeviceTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -47,6 +48,7 @@ protected:
 
     void TearDown() override
     {
+        zq::core::CTextureManager::DestroyInstance();
         zq::graphics::CDirect3D::Instance().Release(false);
         zq::platform::gfx::CRecordingDriver::ResetSetup();
         zq::platform::gfx::CGfxDriver::SetDefaultBackend(m_PreviousBackend);
