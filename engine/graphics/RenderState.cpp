@@ -342,6 +342,11 @@ void CRenderState::IntersectConvex(const WorkPoly& clip, const WorkPoly& subject
 
 void CRenderState::TransformAndClip(Vertex* vertices, uint32_t& count, uint32_t capacity, bool noClip)
 {
+    if (count > capacity) {
+        diag::CLog::Instance().Print("renderer", diag::LogError,
+                                     "a draw of %u vertices in an array of %u, cut to the array", count, capacity);
+        count = capacity;
+    }
     const FloatMatrix m = m_Matrices.Top() * m_Aspect;
     for (uint32_t i = 0; i < count; ++i) {
         const Vector<float> p = Vector<float>(vertices[i].x, vertices[i].y) * m;
@@ -360,6 +365,8 @@ void CRenderState::ClipPolygon(Vertex* vertices, uint32_t& count, uint32_t capac
 {
     if (m_Clips.IsEmpty())
         return;
+    if (count > capacity)
+        count = capacity;
     const ClipPoly& c = m_Clips.Top();
     if (c.Count() <= 2) {
         count = 0;

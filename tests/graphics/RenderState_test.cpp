@@ -323,6 +323,17 @@ TEST(RenderState, VerticesReachTheDeviceInWindowPixelsHalfAPixelUp)
     }
 }
 
+TEST(RenderState, ACountLargerThanTheArrayIsCutToIt)
+{
+    zqtest::LogCapture log;
+    auto state = std::make_unique<CRenderState>();
+    Vertex v[2];
+    uint32_t count = 5;
+    state->TransformAndClip(v, count, true);
+    EXPECT_EQ(count, 2u);
+    EXPECT_TRUE(log.Contains("[renderer][3]: a draw of 5 vertices in an array of 2, cut to the array"));
+}
+
 TEST(RenderState, ClipRegionIsKeptInWindowPixels)
 {
     auto state = std::make_unique<CRenderState>();
