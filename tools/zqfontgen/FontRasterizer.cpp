@@ -1,0 +1,133 @@
+#include "tools/zqfontgen/FontRasterizer.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+
+namespace zq::tools {
+
+namespace {
+
+// 26.6 fixed point to whole pixels.
+long Floor26(long value)
+{
+    return value >= 0 ? value / 64 : -((-value + 63) / 64);
+}
+
+long Ceil26(long value)
+{
+    return -Floor26(-value);
+}
+
+long Round26(long value)
+{
+    return Floor26(value + 32);
+}
+
+} // namespace
+
+CFontRasterizer::CFontRasterizer() = default;
+
+CFontRasterizer::~CFontRasterizer()
+{
+    Close();
+}
+
+void CFontRasterizer::Close()
+{
+    if (m_Face)
+        FT_Done_Face(m_Face);
+    if (m_Library)
+        FT_Done_FreeType(m_Library);
+    m_Face = nullptr;
+    m_Library = nullptr;
+}
+
+bool CFontRasterizer::Fail(const std::string& error)
+{
+    m_Error = error;
+    return false;
+}
+
+bool CFontRasterizer::Open(const std::string& path, int pixelSize)
+{
+    Close();
+    if (FT_Init_FreeType(&m_Library) != 0) {
+        m_Library = nullptr;
+        return Fail("cannot start FreeType");
+    }
+    if (FT_New_Face(m_Library, path.c_str(), 0, &m_Face) != 0) {
+        m_Face = nullptr;
+        return Fail("cannot read the font " + path);
+    }
+    if (!FT_IS_SCALABLE(m_Face))
+        return Fail("the font " + path + " has no outlines");
+    if (FT_Select_Charmap(m_Face, FT_ENCODING_UNICODE) != 0)
+        return Fail("the font " + path + " has no Unicode character map");
+    if (FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(pixelSize)) != 0)
+        return Fail("the font " + path + " cannot be set to " + std::to_string(pixelSize) + " pixels");
+
+    const FT_Size_Metrics& metrics = m_Face->size->metrics;
+    m_Ascender = static_cast<int>(std::max(0L, Ceil26(metrics.ascender)));
+    m_Descender = static_cast<int>(std::max(0L, Ceil26(-metrics.descender)));
+    m_LineHeight = static_cast<int>(Round26(metrics.height));
+    const long underline = FT_MulFix(m_Face->underline_position, metrics.y_scale);
+    m_UnderlineDrop = static_cast<int>(std::max(1L, Round26(-underline)));
+    return true;
+}
+
+bool CFontRasterizer::HasGlyph(uint32_t code) const
+{
+    return m_Face && FT_Get_Char_Index(m_Face, code) != 0;
+}
+
+bool CFontRasterizer::Render(uint32_t code, RasterGlyph& glyph)
+{
+    if (!m_Face)
+        return Fail("no font is open");
+    const FT_UInt index = FT_Get_Char_Index(m_Face, code);
+    if (index == 0)
+        return Fail("the font has no glyph for U+" + std::to_string(code));
+    if (FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0 ||
+        FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
+        return Fail("FreeType cannot render U+" + std::to_string(code));
+
+    const FT_GlyphSlot slot = m_Face->glyph;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.rows > 0 && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
+        return Fail("FreeType rendered U+" + std::to_string(code) + " in an unexpected pixel mode");
+    glyph.advance = static_cast<int>(Round26(slot->advance.x));
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<size_t>(glyph.width) * glyph.rows, 0);
+    // A negative pitch stores the rows bottom up from the start of the buffer.
+    const long pitch = bitmap.pitch;
+    const unsigned char* top = pitch >= 0 ? bitmap.buffer : bitmap.buffer - (glyph.rows - 1L) * pitch;
+    for (int row = 0; row < glyph.rows; ++row) {
+        const unsigned char* line = top + row * pitch;
+        uint8_t* out = &glyph.coverage[static_cast<size_t>(row) * glyph.width];
+        for (int column = 0; column < glyph.width; ++column) {
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY)
+                out[column] = static_cast<uint8_t>(line[column] * 255 / std::max(1, bitmap.num_grays - 1));
+            else
+                out[column] = (line[column / 8] & (0x80 >> (column % 8))) ? 255 : 0;
+        }
+    }
+    return true;
+}
+
+int CFontRasterizer::GetKerning(uint32_t left, uint32_t right) const
+{
+    if (!m_Face || !FT_HAS_KERNING(m_Face))
+        return 0;
+    FT_Vector delta{0, 0};
+    if (FT_Get_Kerning(m_Face, FT_Get_Char_Index(m_Face, left), FT_Get_Char_Index(m_Face, right),
+                       FT_KERNING_DEFAULT, &delta) != 0)
+        return 0;
+    return static_cast<int>(Round26(delta.x));
+}
+
+} // namespace zq::tools
