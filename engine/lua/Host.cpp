@@ -3,10 +3,16 @@
 #include "engine/core/Log.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/MemoryPool.h"
+#include "engine/lua/binding/Exporter.h"
+#include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/GenericFunction.h"
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace mluabind {
@@ -16,7 +22,12 @@ namespace {
 const char kChannel[] = "lua";
 
 std::size_t g_MemoryPoolSize = CHost::kDefaultMemoryPoolSize;
-CHost* g_BindingHost = nullptr;
+// The hosts of the open binding phases, innermost last.
+std::vector<CHost*>& BindingHosts()
+{
+    static auto* hosts = new std::vector<CHost*>;
+    return *hosts;
+}
 
 // Walks the dotted path given as a light userdata from the globals and returns what it names, or
 // nil when a part before the last is neither a table nor a full userdata. Runs protected: an
@@ -64,7 +75,14 @@ CHost::~CHost()
 {
     // Objects that Lua owns are finalised while the state closes; they may still need the records.
     CloseState();
-    m_Temporaries.clear();
+    // Temporaries made outside any scope would otherwise never be freed.
+    ReleaseTemporaries(0);
+    m_ClassesByType.clear();
+    m_ClassesByLuaName.clear();
+    m_Functions.clear();
+    for (auto it = m_BindingObjects.rbegin(); it != m_BindingObjects.rend(); ++it)
+        it->second(it->first);
+    m_BindingObjects.clear();
     zq::misc::ChunkPool::FreeAll(m_BindingArena);
 }
 
@@ -183,19 +201,109 @@ bool CHost::PushGlobalByPath(lua_State* L, const char* path)
 
 void CHost::BeginBinding(CHost* host)
 {
-    g_BindingHost = host;
+    BindingHosts().push_back(host);
     PushCurrentLua(host);
 }
 
 void CHost::EndBinding()
 {
+    if (BindingHosts().empty()) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "EndBinding without BeginBinding ignored");
+        return;
+    }
     PopCurrentLua();
-    g_BindingHost = nullptr;
+    BindingHosts().pop_back();
 }
 
 CHost* CHost::GetBindingHost()
 {
-    return g_BindingHost;
+    return BindingHosts().empty() ? nullptr : BindingHosts().back();
+}
+
+void* CHost::AllocateBindingMemory(std::size_t n)
+{
+    CHost* host = GetBindingHost();
+    if (!host) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError,
+                                         "binding object made outside BeginBinding/EndBinding");
+        zq::diag::CLog::Instance().Flush();
+        std::abort();
+    }
+    // The pool packs without alignment: ask for the slack and align here.
+    const std::size_t size = (n + kBindingAlignment - 1) / kBindingAlignment * kBindingAlignment;
+    void* memory = zq::misc::ChunkPool::Allocate(host->m_BindingArena, kBindingChunkSize, size + kBindingAlignment);
+    if (!memory) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "binding object of %zu bytes is too large", n);
+        zq::diag::CLog::Instance().Flush();
+        std::abort();
+    }
+    const auto address = reinterpret_cast<std::uintptr_t>(memory);
+    return reinterpret_cast<void*>((address + kBindingAlignment - 1) / kBindingAlignment * kBindingAlignment);
+}
+
+void CHost::TrackBindingObject(void* object, void (*destroy)(void* object))
+{
+    m_BindingObjects.emplace_back(object, destroy);
+}
+
+void CHost::ExportDeclarations(NamespaceDeclaration* declaration)
+{
+    PushCurrentLua(this);
+    Exporter::ExportDeclarations(this, m_State, declaration);
+    PopCurrentLua();
+}
+
+void CHost::ExportFunction(GenericFunction* function)
+{
+    PushCurrentLua(this);
+    Exporter::ExportFunction(this, m_State, function);
+    PopCurrentLua();
+}
+
+GenericClass* CHost::FindClassByTypeName(const char* typeName) const
+{
+    auto it = m_ClassesByType.find(typeName);
+    return it == m_ClassesByType.end() ? nullptr : it->second;
+}
+
+GenericClass* CHost::FindClassByLuaName(std::string_view fullName) const
+{
+    auto it = m_ClassesByLuaName.find(fullName);
+    return it == m_ClassesByLuaName.end() ? nullptr : it->second;
+}
+
+const std::vector<GenericFunction*>* CHost::FindFunctions(std::string_view fullName) const
+{
+    auto it = m_Functions.find(fullName);
+    return it == m_Functions.end() ? nullptr : &it->second;
+}
+
+void CHost::RegisterClass(GenericClass* cls)
+{
+    m_ClassesByType[cls->GetType().name()] = cls;
+    m_ClassesByLuaName[cls->GetFullName()] = cls;
+}
+
+void CHost::RegisterFunction(GenericFunction* function)
+{
+    std::vector<GenericFunction*>& overloads = m_Functions[function->GetFullName()];
+    // Exporting the same record again adds no second overload.
+    if (std::find(overloads.begin(), overloads.end(), function) == overloads.end())
+        overloads.push_back(function);
+}
+
+void CHost::ReleaseTemporaries(std::size_t count)
+{
+    while (m_Temporaries.size() > count) {
+        const Temporary temporary = m_Temporaries.back();
+        m_Temporaries.pop_back();
+        temporary.deleter(temporary.object);
+    }
+}
+
+void CHost::AddTemporary(void* object, void (*deleter)(void* object))
+{
+    m_Temporaries.push_back({object, deleter});
 }
 
 } // namespace mluabind

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lua/binding/SmallString.h"
 #include "engine/misc/ChunkPool.h"
 
 #include <cstdarg>
@@ -7,6 +8,8 @@
 #include <deque>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 struct lua_State;
@@ -15,6 +18,7 @@ namespace mluabind {
 
 class GenericClass;
 class GenericFunction;
+struct NamespaceDeclaration;
 
 // One Lua 5.1 state and everything the binding keeps for it. The state allocates from the shared
 // memory pool, which the first host creates. Bound classes and functions are entered in the
@@ -23,11 +27,13 @@ class GenericFunction;
 class CHost {
 public:
     static constexpr std::size_t kDefaultMemoryPoolSize = 5242880;
-    // Pages of the binding arena.
+    // Pages of the binding arena, and the alignment of every object cut from it.
     static constexpr std::size_t kBindingChunkSize = 32768;
+    static constexpr std::size_t kBindingAlignment = alignof(std::max_align_t);
 
     CHost();
-    // Closes the state when a derived host has not done so already, then frees the arena.
+    // Closes the state when a derived host has not done so already (finalisers still find the class
+    // records), then destroys the binding records, frees the temporaries left over and the arena.
     virtual ~CHost();
     CHost(const CHost&) = delete;
     CHost& operator=(const CHost&) = delete;
@@ -57,8 +63,34 @@ public:
     // so that errors during registration are reported through it.
     static void BeginBinding(CHost* host);
     static void EndBinding();
-    // The host of the open binding phase; null outside one.
+    // The host of the open binding phase; null outside one. Phases nest: EndBinding returns to the
+    // enclosing phase's host.
     static CHost* GetBindingHost();
+    // n bytes, aligned for any object, from the arena of the open binding phase's host. Outside a
+    // phase there is no arena: that is a programming error, logged before the process ends.
+    static void* AllocateBindingMemory(std::size_t n);
+    // Destroys an arena object (a record, a constant, a namespace declaration) with this host, after
+    // the state is closed, in reverse order of tracking.
+    void TrackBindingObject(void* object, void (*destroy)(void* object));
+
+    // Exports the declaration's classes, then functions, then constants into the globals under
+    // their full names and enters classes and functions in the registries. A path part that is not
+    // a table is replaced by one. Errors are logged and skip the item. The declaration is emptied.
+    void ExportDeclarations(NamespaceDeclaration* declaration);
+    void ExportFunction(GenericFunction* function);
+    // By the name the run-time type information gives the class (the same text, compared by identity).
+    GenericClass* FindClassByTypeName(const char* typeName) const;
+    GenericClass* FindClassByLuaName(std::string_view fullName) const;
+    // The overloads registered under a full name; null for none.
+    const std::vector<GenericFunction*>* FindFunctions(std::string_view fullName) const;
+    // Enters a class in both registries; an earlier class under the same key is replaced.
+    void RegisterClass(GenericClass* cls);
+    void RegisterFunction(GenericFunction* function);
+
+    // Objects made for one call, freed last made first when the call's scope closes.
+    std::size_t TemporariesCount() const { return m_Temporaries.size(); }
+    void ReleaseTemporaries(std::size_t count);
+    void AddTemporary(void* object, void (*deleter)(void* object));
 
     // Null only when the state could not be created, or after a derived host closed it.
     lua_State* GetLuaState() const { return m_State; }
@@ -86,12 +118,13 @@ private:
     // Bound classes by the name their run-time type information gives (compared by identity) and
     // by full Lua name; global functions by full Lua name with their overloads in registration order.
     std::map<const char*, GenericClass*> m_ClassesByType;
-    std::map<std::string, GenericClass*> m_ClassesByLuaName;
-    std::map<std::string, std::vector<GenericFunction*>> m_Functions;
-    // Used as a stack; dropped with the host without running the deleters.
+    std::map<SmallString, GenericClass*, SmallString::Less> m_ClassesByLuaName;
+    std::map<SmallString, std::vector<GenericFunction*>, SmallString::Less> m_Functions;
+    // Used as a stack.
     std::deque<Temporary> m_Temporaries;
     lua_State* m_State = nullptr;
     zq::misc::ChunkPool::Chunk* m_BindingArena = nullptr;
+    std::vector<std::pair<void*, void (*)(void*)>> m_BindingObjects;
 };
 
 } // namespace mluabind

@@ -1,0 +1,9 @@
+#pragma once
+
+// Everything a registration needs: namespace declarations, class builders, free functions, call
+// policies.
+#include "engine/lua/Host.h"
+#include "engine/lua/binding/AdoptPolicy.h"
+#include "engine/lua/binding/CCl.h"
+#include "engine/lua/binding/FunctionClass.h"
+#include "engine/lua/binding/NamespaceDeclaration.h"

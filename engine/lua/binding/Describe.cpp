@@ -1,0 +1,64 @@
+#include "engine/lua/binding/Describe.h"
+
+#include "engine/lua/Host.h"
+#include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/UserdataHolder.h"
+
+#include <lua.hpp>
+
+namespace mluabind {
+
+std::string DescribeLuaValue(lua_State* L, int index)
+{
+    std::string text = "* ";
+    switch (lua_type(L, index)) {
+    case LUA_TNIL:
+        return text + "lua type: nil";
+    case LUA_TBOOLEAN:
+        return text + "boolean";
+    case LUA_TLIGHTUSERDATA:
+        return text + "raw pointer";
+    case LUA_TNUMBER:
+        return text + "number";
+    case LUA_TSTRING:
+        return text + "string";
+    case LUA_TTABLE:
+        return text + "table";
+    case LUA_TUSERDATA:
+        if (UserdataHolder* holder = ToHolder(L, index)) {
+            text += "custom class: ";
+            if (holder->isConst)
+                text += "const ";
+            return text + holder->genericClass->GetFullName().c_str();
+        }
+        return text + "unknown";
+    default:
+        return text + "unknown";
+    }
+}
+
+std::string DescribeLuaArguments(lua_State* L, int first)
+{
+    const int top = lua_gettop(L);
+    if (first <= 0)
+        first = top + first + 1;
+    if (first < 1)
+        first = 1;
+    if (first > top)
+        return "None\n";
+    std::string text;
+    for (int i = first; i <= top; ++i) {
+        text += DescribeLuaValue(L, i);
+        text += "\n";
+    }
+    return text;
+}
+
+std::string TypeText(CHost* host, const std::type_info& type, bool isConst)
+{
+    std::string text = isConst ? "const " : "";
+    GenericClass* cls = host ? host->FindClassByTypeName(type.name()) : nullptr;
+    return text + (cls ? cls->GetFullName().c_str() : "unknown type");
+}
+
+} // namespace mluabind

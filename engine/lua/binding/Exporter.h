@@ -1,0 +1,23 @@
+#pragma once
+
+struct lua_State;
+
+namespace mluabind {
+
+class CHost;
+class GenericFunction;
+struct NamespaceDeclaration;
+
+// Puts declarations into a state's globals under their dotted names. Each item is exported in
+// protected mode: a metamethod that raises on the way is logged and skips that item only.
+class Exporter {
+public:
+    static void ExportDeclarations(CHost* host, lua_State* L, NamespaceDeclaration* declaration);
+    static void ExportFunction(CHost* host, lua_State* L, GenericFunction* function);
+};
+
+// The closure exported for a global function name: dispatches among the current host's overloads
+// registered under that name (upvalue 1).
+int LuaGlobalFunctionDispatcher(lua_State* L);
+
+} // namespace mluabind

@@ -1,0 +1,400 @@
+#include "engine/lua/binding/GenericClass.h"
+
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/lua/Host.h"
+#include "engine/lua/binding/BindingMemory.h"
+#include "engine/lua/binding/ClassConvertAdapter.h"
+#include "engine/lua/binding/ConstructorRecord.h"
+#include "engine/lua/binding/GenericConstant.h"
+#include "engine/lua/binding/GenericMember.h"
+#include "engine/lua/binding/GenericMethod.h"
+#include "engine/lua/binding/TypeName.h"
+#include "engine/lua/binding/UserdataHolder.h"
+
+#include <lua.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace mluabind {
+
+namespace {
+
+const char* const kMetamethodNames[OperatorCount] = {"__add", "__sub", "__mul",      "__div",    "__mod",
+                                                     "__unm", "__eq",  "__lt",       "__le",     "__tostring",
+                                                     "__concat", "__call"};
+
+const char kStorageGlobal[] = "__MLUABIND_LUAOPERATORCLOSURESSTORAGE";
+
+std::string NameOf(const char* luaName, const std::type_info& type)
+{
+    return luaName && *luaName ? std::string(luaName) : NativeTypeName(type);
+}
+
+bool NameLess(const GenericClass::MethodEntry& a, const GenericClass::MethodEntry& b)
+{
+    return std::strcmp(a.name, b.name) < 0;
+}
+
+} // namespace
+
+const char* MetamethodName(int id)
+{
+    return id >= 0 && id < OperatorCount ? kMetamethodNames[id] : nullptr;
+}
+
+GenericClass::GenericClass(const char* luaName, lua_CFunction gc, const std::type_info& type)
+    : DeclaratedClass(NameOf(luaName, type).c_str()), m_Type(type), m_GcFunction(gc)
+{
+}
+
+GenericClass::~GenericClass()
+{
+    for (MethodEntry& entry : m_Methods)
+        DestroyBindingObject(entry.method);
+    for (MethodEntry& entry : m_Operators)
+        DestroyBindingObject(entry.method);
+    for (ConstructorRecord* constructor : m_Constructors)
+        DestroyBindingObject(constructor);
+    for (auto& member : m_Members)
+        DestroyBindingObject(member.second);
+    // Class constants are records of their own, which the host destroys.
+    for (auto& base : m_Bases)
+        DestroyBindingObject(base.second);
+}
+
+void GenericClass::AddMethod(const char* name, GenericMethod* method)
+{
+    if (!name || !method)
+        return;
+    m_Methods.push_back({name, -1, method});
+    std::stable_sort(m_Methods.begin(), m_Methods.end(), &NameLess);
+}
+
+void GenericClass::AddMember(const char* name, GenericMember* member)
+{
+    if (name && member)
+        m_Members.emplace_back(name, member);
+}
+
+void GenericClass::AddConstructor(ConstructorRecord* constructor)
+{
+    if (constructor)
+        m_Constructors.push_back(constructor);
+}
+
+void GenericClass::AddOperator(int id, GenericMethod* method)
+{
+    if (!method || !MetamethodName(id))
+        return;
+    m_Operators.push_back({MetamethodName(id), id, method});
+    std::stable_sort(m_Operators.begin(), m_Operators.end(),
+                     [](const MethodEntry& a, const MethodEntry& b) { return a.id < b.id; });
+}
+
+void GenericClass::AddStatic(const char* name, GenericConstant* constant)
+{
+    if (name && constant)
+        m_Constants.emplace_back(name, constant);
+}
+
+void GenericClass::AddBase(ClassConvertAdapter* adapter)
+{
+    if (!adapter)
+        return;
+    if (!m_Bases.emplace(std::type_index(adapter->GetTargetType()), adapter).second)
+        DestroyBindingObject(adapter);
+}
+
+int GenericClass::FindOperator(int id) const
+{
+    auto it = std::lower_bound(m_Operators.begin(), m_Operators.end(), id,
+                               [](const MethodEntry& entry, int value) { return entry.id < value; });
+    return it != m_Operators.end() && it->id == id ? static_cast<int>(it - m_Operators.begin()) : -1;
+}
+
+std::pair<const GenericClass::MethodEntry*, int> GenericClass::FindMethodRun(const char* name) const
+{
+    auto less = [](const MethodEntry& entry, const char* value) { return std::strcmp(entry.name, value) < 0; };
+    auto first = std::lower_bound(m_Methods.begin(), m_Methods.end(), name, less);
+    auto last = first;
+    while (last != m_Methods.end() && std::strcmp(last->name, name) == 0)
+        ++last;
+    return {first == last ? nullptr : &*first, static_cast<int>(last - first)};
+}
+
+UserdataHolder* GenericClass::NewUserdata(lua_State* L)
+{
+    UserdataHolder* holder = PushHolderUserdata(L);
+    holder->genericClass = this;
+    holder->owned = 1;
+    SetMetatable(L);
+    return holder;
+}
+
+void GenericClass::SetMetatable(lua_State* L)
+{
+    lua_getglobal(L, kStorageGlobal);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setglobal(L, kStorageGlobal);
+    }
+    const SmallString& fullName = GetFullName();
+    lua_pushlstring(L, fullName.c_str(), fullName.length());
+    lua_rawget(L, -2);
+    if (!lua_istable(L, -1)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushcfunction(L, m_GcFunction);
+        lua_setfield(L, -2, "__gc");
+        lua_pushcfunction(L, &GenericClass::MetaOperatorIndex);
+        lua_setfield(L, -2, "__index");
+        lua_pushcfunction(L, &GenericClass::MetaOperatorNewIndex);
+        lua_setfield(L, -2, "__newindex");
+        for (const MethodEntry& entry : m_Operators) {
+            lua_pushinteger(L, entry.id);
+            lua_pushcclosure(L, &GenericClass::LuaOperatorCallProxieFunction, 1);
+            lua_setfield(L, -2, entry.name);
+        }
+        lua_pushlstring(L, fullName.c_str(), fullName.length());
+        lua_pushvalue(L, -2);
+        lua_rawset(L, -4);
+    }
+    // [..., userdata, storage, metatable]
+    if (!lua_setmetatable(L, -3)) {
+        lua_pop(L, 1);
+        if (CHost* host = GetCurrentLua())
+            host->ReportError("can't set metatable!\n");
+        return;
+    }
+    lua_pop(L, 1);
+}
+
+void GenericClass::ExportStatics(CHost* host, lua_State* L)
+{
+    for (auto& constant : m_Constants) {
+        lua_pushstring(L, constant.first);
+        constant.second->Push(L);
+        lua_rawset(L, -3);
+    }
+    for (auto& base : m_Bases) {
+        if (!base.second->IsInheritance())
+            continue;
+        if (GenericClass* record = base.second->GetTargetGenericClass(host))
+            record->ExportStatics(host, L);
+    }
+}
+
+void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex,
+                                     bool isView)
+{
+    // The closure holds the object's userdata, so the object lives as long as the closure. A method
+    // found in a base class also carries the converted pointer and the base's record; the view is
+    // formed again at each call, with the object's holder as the owner.
+    lua_pushvalue(L, objectIndex);
+    lua_pushlightuserdata(L, const_cast<char*>(entry.name));
+    if (!isView) {
+        lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 2);
+        return;
+    }
+    lua_pushlightuserdata(L, view->object);
+    lua_pushlightuserdata(L, view->genericClass);
+    lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 4);
+}
+
+bool GenericClass::FindMethod(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name)
+{
+    auto run = FindMethodRun(name);
+    if (run.first) {
+        PushMethodClosure(L, *run.first, view, objectIndex, view->origin != nullptr);
+        return true;
+    }
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (!record)
+            continue;
+        UserdataHolder baseView;
+        baseView.object = base.second->UpCast(view->object);
+        baseView.genericClass = record;
+        baseView.owned = 0;
+        baseView.isConst = view->isConst;
+        baseView.origin = view->Owner();
+        if (record->FindMethod(host, L, &baseView, objectIndex, name))
+            return true;
+    }
+    return false;
+}
+
+bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, const char* name, int& results)
+{
+    for (auto& member : m_Members) {
+        if (std::strcmp(member.first, name) == 0) {
+            results = member.second->Get(L, view);
+            return true;
+        }
+    }
+    for (auto& constant : m_Constants) {
+        if (std::strcmp(constant.first, name) == 0) {
+            constant.second->Push(L);
+            results = 1;
+            return true;
+        }
+    }
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (!record)
+            continue;
+        UserdataHolder baseView;
+        baseView.object = base.second->UpCast(view->object);
+        baseView.genericClass = record;
+        baseView.isConst = view->isConst;
+        baseView.origin = view->Owner();
+        if (record->FindMember(host, L, &baseView, name, results))
+            return true;
+    }
+    return false;
+}
+
+bool GenericClass::FindMemberForAssignment(CHost* host, lua_State* L, UserdataHolder* view, const char* name,
+                                           int valueIndex)
+{
+    for (auto& member : m_Members) {
+        if (std::strcmp(member.first, name) == 0) {
+            member.second->Set(L, view, valueIndex);
+            return true;
+        }
+    }
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (!record)
+            continue;
+        UserdataHolder baseView;
+        baseView.object = base.second->UpCast(view->object);
+        baseView.genericClass = record;
+        baseView.isConst = view->isConst;
+        baseView.origin = view->Owner();
+        if (record->FindMemberForAssignment(host, L, &baseView, name, valueIndex))
+            return true;
+    }
+    return false;
+}
+
+void GenericClass::BuildConversionPaths(CHost* host)
+{
+    m_ConversionPaths.clear();
+    for (auto& base : m_Bases)
+        m_ConversionPaths[base.first] = {this};
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (!record || record == this)
+            continue;
+        for (auto& ancestor : record->m_ConversionPaths) {
+            auto current = m_ConversionPaths.find(ancestor.first);
+            const std::size_t length = current == m_ConversionPaths.end() ? 10000 : current->second.size();
+            if (ancestor.second.size() + 1 < length) {
+                std::vector<GenericClass*> path = ancestor.second;
+                path.push_back(this);
+                m_ConversionPaths[ancestor.first] = std::move(path);
+            }
+        }
+    }
+}
+
+const std::vector<GenericClass*>* GenericClass::GetConversionPath(const std::type_info& type) const
+{
+    auto it = m_ConversionPaths.find(std::type_index(type));
+    return it == m_ConversionPaths.end() ? nullptr : &it->second;
+}
+
+bool GenericClass::IsConvertibleTo(CHost*, const std::type_info& type) const
+{
+    return type == m_Type || m_ConversionPaths.count(std::type_index(type)) != 0;
+}
+
+void* GenericClass::UpCastTo(CHost* host, const std::type_info& type, void* object)
+{
+    GenericClass* cls = this;
+    // Walks the path one base at a time; the path's length bounds the walk.
+    for (int guard = 0; guard < 10000; ++guard) {
+        if (type == cls->m_Type)
+            return object;
+        const std::vector<GenericClass*>* path = cls->GetConversionPath(type);
+        if (!path || path->empty())
+            return nullptr;
+        if (path->size() == 1) {
+            auto adapter = cls->m_Bases.find(std::type_index(type));
+            return adapter == cls->m_Bases.end() ? nullptr : adapter->second->UpCast(object);
+        }
+        const std::type_info& next = (*path)[path->size() - 2]->m_Type;
+        auto adapter = cls->m_Bases.find(std::type_index(next));
+        if (adapter == cls->m_Bases.end())
+            return nullptr;
+        GenericClass* base = adapter->second->GetTargetGenericClass(host);
+        if (!base)
+            return nullptr;
+        object = adapter->second->UpCast(object);
+        cls = base;
+    }
+    return nullptr;
+}
+
+void* GenericClass::CastTo(CHost* host, const std::type_info& type, void* object)
+{
+    if (type == m_Type)
+        return object;
+    if (GetConversionPath(type))
+        return UpCastTo(host, type, object);
+    if (GenericClass* target = host->FindClassByTypeName(type.name())) {
+        if (const std::vector<GenericClass*>* path = target->GetConversionPath(m_Type)) {
+            void* result = object;
+            const std::type_info* previous = &m_Type;
+            for (GenericClass* record : *path) {
+                auto adapter = record->m_Bases.find(std::type_index(*previous));
+                if (adapter == record->m_Bases.end() || !adapter->second->CanDownCast()) {
+                    result = nullptr;
+                    break;
+                }
+                result = adapter->second->DownCast(result);
+                if (!result)
+                    break;
+                previous = &record->m_Type;
+            }
+            if (result)
+                return result;
+        }
+    }
+    for (auto& base : m_Bases) {
+        void* up = base.second->UpCast(object);
+        GenericClass* record = host->FindClassByTypeName(base.second->GetTargetType().name());
+        if (!record || record == this)
+            continue;
+        if (void* result = record->CastTo(host, type, up))
+            return result;
+    }
+    return nullptr;
+}
+
+bool GenericClass::CanConstructFrom(CHost* host, lua_State* L, int index)
+{
+    for (ConstructorRecord* constructor : m_Constructors) {
+        if (constructor->CanConstructFrom(host, L, index))
+            return true;
+    }
+    return false;
+}
+
+void* GenericClass::ConstructObjectFrom(CHost* host, lua_State* L, int index)
+{
+    for (ConstructorRecord* constructor : m_Constructors) {
+        if (constructor->CanConstructFrom(host, L, index))
+            return constructor->Construct(host, L, index);
+    }
+    host->ReportError("GenericClass::ConstructObjectFrom: panic - can't find constructor to impicity create object '%s'",
+                      GetFullName().c_str());
+    return nullptr;
+}
+
+} // namespace mluabind

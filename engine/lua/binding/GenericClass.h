@@ -1,0 +1,134 @@
+#pragma once
+
+#include "engine/lua/binding/DeclaratedClass.h"
+
+#include <map>
+#include <typeindex>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+struct lua_State;
+typedef int (*lua_CFunction)(lua_State* L);
+
+namespace mluabind {
+
+class CHost;
+class ClassConvertAdapter;
+class GenericConstant;
+class GenericMember;
+class GenericMethod;
+struct ConstructorRecord;
+struct UserdataHolder;
+
+// Operator ids, in the order of the metamethod names they are installed under.
+enum OperatorId {
+    OperatorAdd = 0,
+    OperatorSub,
+    OperatorMul,
+    OperatorDiv,
+    OperatorMod,
+    OperatorUnm,
+    OperatorEq,
+    OperatorLt,
+    OperatorLe,
+    OperatorToString,
+    OperatorConcat,
+    OperatorCall,
+    OperatorCount
+};
+// "__add" ... "__call"; null for an id out of range.
+const char* MetamethodName(int id);
+
+// The record of one bound class in one host: its methods, constructors, members, constants,
+// operators and bases, and the metamethods through which Lua reaches objects of the class.
+// Built in the host's arena while a binding phase is open, exported once, destroyed by the host
+// after its state is closed.
+class GenericClass : public DeclaratedClass {
+public:
+    // A method under its name, or an operator under its id (named after its metamethod).
+    struct MethodEntry {
+        const char* name;
+        int id;
+        GenericMethod* method;
+    };
+
+    // luaName empty: the class is named after its native type.
+    GenericClass(const char* luaName, lua_CFunction gc, const std::type_info& type);
+    ~GenericClass() override;
+
+    // Deletes an object of this class as its own type (a derived record knows the type).
+    virtual void DeleteObject(void* object) const = 0;
+
+    // Builder side.
+    void AddMethod(const char* name, GenericMethod* method);
+    void AddMember(const char* name, GenericMember* member);
+    void AddConstructor(ConstructorRecord* constructor);
+    void AddOperator(int id, GenericMethod* method);
+    void AddStatic(const char* name, GenericConstant* constant);
+    // A base type that is present already keeps its first adapter.
+    void AddBase(ClassConvertAdapter* adapter);
+
+    const std::type_info& GetType() const { return m_Type; }
+    bool HasBases() const { return !m_Bases.empty(); }
+    bool HasConstructors() const { return !m_Constructors.empty(); }
+    lua_CFunction GetGcFunction() const { return m_GcFunction; }
+    // Index of the first operator entry with the id, or -1.
+    int FindOperator(int id) const;
+
+    // A new userdata of this class on the top of the stack (owned, not const, metatable set); the
+    // caller stores the object.
+    UserdataHolder* NewUserdata(lua_State* L);
+    // Gives the userdata on the top of the stack the class's metatable, built on first use and kept
+    // in the global "__MLUABIND_LUAOPERATORCLOSURESSTORAGE" under the class's full name.
+    void SetMetatable(lua_State* L);
+    // The class constants, then those of the declared bases, into the table on the top of the stack.
+    void ExportStatics(CHost* host, lua_State* L);
+
+    // Pushes the method closure for name on the object at objectIndex seen through view (the
+    // object's own holder, or a view through a base); false when no class in the hierarchy has it.
+    bool FindMethod(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name);
+    // Pushes a member's or class constant's value; false when the hierarchy has none of that name.
+    bool FindMember(CHost* host, lua_State* L, UserdataHolder* view, const char* name, int& results);
+    bool FindMemberForAssignment(CHost* host, lua_State* L, UserdataHolder* view, const char* name,
+                                 int valueIndex);
+
+    // Conversion to ancestors, computed at export from the bases' paths as they stand then.
+    void BuildConversionPaths(CHost* host);
+    bool IsConvertibleTo(CHost* host, const std::type_info& type) const;
+    void* UpCastTo(CHost* host, const std::type_info& type, void* object);
+    // Up, down and across the declared bases; null when the object is not of the type.
+    void* CastTo(CHost* host, const std::type_info& type, void* object);
+    bool CanConstructFrom(CHost* host, lua_State* L, int index);
+    // A temporary built by the first implicit constructor that accepts the value; the caller owns it.
+    void* ConstructObjectFrom(CHost* host, lua_State* L, int index);
+    // The path to an ancestor, or null.
+    const std::vector<GenericClass*>* GetConversionPath(const std::type_info& type) const;
+
+    // Lua functions of the class machinery.
+    static int MetaOperatorIndex(lua_State* L);
+    static int MetaOperatorNewIndex(lua_State* L);
+    static int LuaMethodCallProxieFunction(lua_State* L);
+    static int LuaOperatorCallProxieFunction(lua_State* L);
+    static int LuaConstructorCallback(lua_State* L);
+    static int MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State* L, UserdataHolder* holder,
+                                    const char* name, const MethodEntry* candidates, int count);
+    static int ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_State* L);
+
+private:
+    // The run of methods named name, as [first, first + count).
+    std::pair<const MethodEntry*, int> FindMethodRun(const char* name) const;
+    void PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex, bool isView);
+
+    std::map<std::type_index, ClassConvertAdapter*> m_Bases;
+    const std::type_info& m_Type;
+    lua_CFunction m_GcFunction;
+    std::vector<MethodEntry> m_Methods;
+    std::vector<ConstructorRecord*> m_Constructors;
+    std::vector<std::pair<const char*, GenericMember*>> m_Members;
+    std::vector<std::pair<const char*, GenericConstant*>> m_Constants;
+    std::vector<MethodEntry> m_Operators;
+    std::map<std::type_index, std::vector<GenericClass*>> m_ConversionPaths;
+};
+
+} // namespace mluabind

@@ -1,0 +1,26 @@
+#include "engine/lua/binding/GenericFunction.h"
+
+#include "engine/lua/binding/BindingMemory.h"
+#include "engine/lua/binding/GenericMethodPolicy.h"
+
+namespace mluabind {
+
+GenericFunction::GenericFunction(const char* name, MatcherFunction matcher, SignatureFunction signature,
+                                 GenericMethodPolicy* policy)
+    : DeclaratedClass(name), m_Matcher(matcher), m_Signature(signature), m_Policy(policy)
+{
+}
+
+GenericFunction::~GenericFunction()
+{
+    DestroyBindingObject(m_Policy);
+}
+
+int GenericFunction::Call(CHost* host, lua_State* L)
+{
+    GenericMethodPolicy::RunBefore(m_Policy, host, L, nullptr, false);
+    const int results = Perform(host, L);
+    return GenericMethodPolicy::RunAfter(m_Policy, host, L, nullptr, false, results);
+}
+
+} // namespace mluabind

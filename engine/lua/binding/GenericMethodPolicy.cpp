@@ -1,0 +1,38 @@
+#include "engine/lua/binding/GenericMethodPolicy.h"
+
+namespace mluabind {
+
+GenericMethodPolicy::GenericMethodPolicy(const GenericMethodPolicy& other)
+{
+    // A copy of a concrete policy lists the copy, not the original.
+    if (!other.m_Policies.empty())
+        m_Policies.push_back(this);
+}
+
+void GenericMethodPolicy::Before(CHost*, lua_State*, UserdataHolder*, bool, int) {}
+
+int GenericMethodPolicy::After(CHost*, lua_State*, UserdataHolder*, bool, int results)
+{
+    return results;
+}
+
+void GenericMethodPolicy::RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
+                                    bool isConst, int first)
+{
+    if (!policy)
+        return;
+    for (GenericMethodPolicy* item : policy->m_Policies)
+        item->Before(host, L, holder, isConst, first);
+}
+
+int GenericMethodPolicy::RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
+                                  bool isConst, int results)
+{
+    if (!policy)
+        return results;
+    for (GenericMethodPolicy* item : policy->m_Policies)
+        results = item->After(host, L, holder, isConst, results);
+    return results;
+}
+
+} // namespace mluabind

@@ -1,0 +1,383 @@
+#pragma once
+
+#include "engine/lua/binding/CallTypes.h"
+#include "engine/lua/binding/ClassParams.h"
+#include "engine/lua/binding/Describe.h"
+#include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/NumberConvert.h"
+#include "engine/lua/binding/SmallString.h"
+#include "engine/lua/binding/TextConvertTemp.h"
+#include "engine/lua/binding/TypeName.h"
+#include "engine/lua/binding/UserdataHolder.h"
+
+#include <lua.hpp>
+
+#include <new>
+#include <type_traits>
+#include <typeinfo>
+#include <utility>
+
+namespace mluabind {
+
+// How one native parameter type meets a Lua value:
+//   Match(L, index, allowImplicit) -> cost (1, 2, 3 or NoMatchCost);
+//   Extract(L, index) -> Storage, called only after Match accepted the value;
+//   Valid(storage) -> false when a conversion failed (reported) and the call must not happen;
+//   Pass(storage) -> the argument handed to the native function;
+//   AppendTypeText(out, host) -> the type's text in signatures.
+// ResultTraits<R>::Push(L, value) pushes a native result and returns the values pushed.
+// Types without a rule do not compile.
+
+template <typename T>
+struct ArithmeticText {
+    static const char* Get()
+    {
+        if constexpr (std::is_same<T, int>::value)
+            return "int";
+        else if constexpr (std::is_same<T, unsigned>::value)
+            return "unsigned";
+        else if constexpr (std::is_same<T, short>::value)
+            return "short";
+        else if constexpr (std::is_same<T, unsigned short>::value)
+            return "unsigned short";
+        else if constexpr (std::is_same<T, long>::value)
+            return "long";
+        else if constexpr (std::is_same<T, unsigned long>::value)
+            return "unsigned long";
+        else if constexpr (std::is_same<T, long long>::value)
+            return "long long";
+        else if constexpr (std::is_same<T, unsigned long long>::value)
+            return "unsigned long long";
+        else if constexpr (std::is_same<T, signed char>::value)
+            return "signed char";
+        else if constexpr (std::is_same<T, unsigned char>::value)
+            return "unsigned char";
+        else if constexpr (std::is_same<T, float>::value)
+            return "float";
+        else if constexpr (std::is_same<T, double>::value)
+            return "double";
+        else
+            return "long double";
+    }
+};
+
+template <typename T>
+constexpr bool IsNumberType = (std::is_arithmetic<T>::value && !std::is_same<T, bool>::value &&
+                               !std::is_same<T, char>::value && !std::is_same<T, wchar_t>::value) ||
+                              std::is_enum<T>::value;
+
+template <typename P, typename Enable = void>
+struct ParamTraits {
+    static_assert(sizeof(P) == 0, "this parameter type has no Lua conversion");
+};
+
+// Numbers and enumerations, also as const references.
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<P>>> &&
+                                       (!std::is_reference<P>::value ||
+                                        std::is_const<std::remove_reference_t<P>>::value)>> {
+    using Value = std::remove_cv_t<std::remove_reference_t<P>>;
+    using Storage = Value;
+    static int Match(lua_State* L, int index, int)
+    {
+        const int type = lua_type(L, index);
+        return type == LUA_TNUMBER ? 1 : type == LUA_TBOOLEAN ? 2 : NoMatchCost;
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        const int type = lua_type(L, index);
+        if (type == LUA_TNUMBER)
+            return NumberTo<Value>(lua_tonumber(L, index));
+        if (type == LUA_TBOOLEAN)
+            return static_cast<Value>(lua_toboolean(L, index) ? 1 : 0);
+        return static_cast<Value>(0);
+    }
+    static bool Valid(const Storage&) { return true; }
+    static const Value& Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost*)
+    {
+        if constexpr (std::is_enum<Value>::value)
+            out.Append(NativeTypeName(typeid(Value)));
+        else
+            out += ArithmeticText<Value>::Get();
+    }
+};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<P>>, bool>::value &&
+                                       (!std::is_reference<P>::value ||
+                                        std::is_const<std::remove_reference_t<P>>::value)>> {
+    using Storage = bool;
+    static int Match(lua_State* L, int index, int)
+    {
+        const int type = lua_type(L, index);
+        return type == LUA_TBOOLEAN ? 1 : type == LUA_TNUMBER ? 2 : NoMatchCost;
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        const int type = lua_type(L, index);
+        if (type == LUA_TBOOLEAN)
+            return lua_toboolean(L, index) != 0;
+        // The integer part decides: 0.5 is false.
+        if (type == LUA_TNUMBER)
+            return std::trunc(lua_tonumber(L, index)) != 0;
+        return false;
+    }
+    static bool Valid(const Storage&) { return true; }
+    static bool Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost*) { out += "bool"; }
+};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<(std::is_same<std::remove_cv_t<std::remove_reference_t<P>>, char>::value ||
+                                        std::is_same<std::remove_cv_t<std::remove_reference_t<P>>, wchar_t>::value) &&
+                                       (!std::is_reference<P>::value ||
+                                        std::is_const<std::remove_reference_t<P>>::value)>> {
+    using Value = std::remove_cv_t<std::remove_reference_t<P>>;
+    using Storage = Value;
+    static int Match(lua_State* L, int index, int)
+    {
+        return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 1 ? 1 : NoMatchCost;
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        if (lua_type(L, index) != LUA_TSTRING || lua_objlen(L, index) != 1)
+            return Value(0);
+        const char byte = lua_tostring(L, index)[0];
+        if constexpr (std::is_same<Value, char>::value) {
+            return byte;
+        } else {
+            const char text[2] = {byte, '\0'};
+            return ToWideTemp(text)[0];
+        }
+    }
+    static bool Valid(const Storage&) { return true; }
+    static Value Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost*)
+    {
+        out += std::is_same<Value, char>::value ? "char" : "wchar_t";
+    }
+};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const char*>::value>> {
+    using Storage = const char*;
+    static int Match(lua_State* L, int index, int)
+    {
+        const int type = lua_type(L, index);
+        return type == LUA_TSTRING || type == LUA_TNIL ? 1 : NoMatchCost;
+    }
+    // Valid while the value stays on the stack.
+    static Storage Extract(lua_State* L, int index)
+    {
+        return lua_type(L, index) == LUA_TSTRING ? lua_tostring(L, index) : nullptr;
+    }
+    static bool Valid(const Storage&) { return true; }
+    static const char* Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost*) { out += "const char*"; }
+};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const wchar_t*>::value>> {
+    using Storage = const wchar_t*;
+    static int Match(lua_State* L, int index, int)
+    {
+        const int type = lua_type(L, index);
+        return type == LUA_TSTRING || type == LUA_TNIL ? 2 : NoMatchCost;
+    }
+    // One of the rotating buffers: valid for the call.
+    static Storage Extract(lua_State* L, int index)
+    {
+        return lua_type(L, index) == LUA_TSTRING ? ToWideTemp(lua_tostring(L, index)) : nullptr;
+    }
+    static bool Valid(const Storage&) { return true; }
+    static const wchar_t* Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost*) { out += "const wchar_t*"; }
+};
+
+template <typename T>
+void DeleteAs(void* object)
+{
+    delete static_cast<T*>(object);
+}
+
+template <typename T>
+constexpr bool IsBoundClass = std::is_class<T>::value;
+
+// Bound classes by value, reference and pointer.
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove_reference_t<P>>>>> {
+    using Class = std::remove_cv_t<std::remove_reference_t<P>>;
+    // Only a const reference (or a const value) admits const objects.
+    static constexpr bool kConst = std::is_reference<P>::value && std::is_const<std::remove_reference_t<P>>::value;
+    using Storage = Class*;
+    static int Match(lua_State* L, int index, int allowImplicit)
+    {
+        return MatchClass(L, index, typeid(Class), !kConst, allowImplicit);
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>));
+    }
+    static bool Valid(const Storage& value) { return value != nullptr; }
+    static P Pass(const Storage& value) { return static_cast<P>(*value); }
+    static void AppendTypeText(SmallString& out, CHost* host)
+    {
+        out.Append(TypeText(host, typeid(Class), kConst));
+        if (std::is_reference<P>::value)
+            out += "&";
+    }
+};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<std::is_pointer<std::remove_cv_t<P>>::value &&
+                                       IsBoundClass<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<P>>>>>> {
+    using Pointee = std::remove_pointer_t<std::remove_cv_t<P>>;
+    using Class = std::remove_cv_t<Pointee>;
+    static constexpr bool kConst = std::is_const<Pointee>::value;
+    using Storage = Class*;
+    static int Match(lua_State* L, int index, int allowImplicit)
+    {
+        if (lua_type(L, index) == LUA_TNIL)
+            return 2;
+        return MatchClass(L, index, typeid(Class), !kConst, allowImplicit);
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        if (lua_type(L, index) == LUA_TNIL)
+            return nullptr;
+        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>));
+    }
+    static bool Valid(const Storage&) { return true; }
+    static Pointee* Pass(const Storage& value) { return value; }
+    static void AppendTypeText(SmallString& out, CHost* host)
+    {
+        out.Append(TypeText(host, typeid(Class), kConst));
+        out += "*";
+    }
+};
+
+// Pushing native values.
+template <typename R, typename Enable = void>
+struct ResultTraits {
+    static_assert(sizeof(R) == 0, "this result type has no Lua conversion");
+};
+
+template <>
+struct ResultTraits<void> {
+    static constexpr bool kPushes = false;
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<R>>>>> {
+    static int Push(lua_State* L, std::remove_reference_t<R> value)
+    {
+        lua_pushnumber(L, static_cast<lua_Number>(value));
+        return 1;
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, bool>::value>> {
+    static int Push(lua_State* L, bool value)
+    {
+        lua_pushboolean(L, value ? 1 : 0);
+        return 1;
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, char>::value>> {
+    // The zero character gives the empty string.
+    static int Push(lua_State* L, char value)
+    {
+        lua_pushlstring(L, &value, value ? 1 : 0);
+        return 1;
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, wchar_t>::value>> {
+    static int Push(lua_State* L, wchar_t value)
+    {
+        const wchar_t text[2] = {value, L'\0'};
+        lua_pushstring(L, ToNarrowTemp(text));
+        return 1;
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const char*>::value ||
+                                        std::is_same<std::remove_cv_t<R>, char*>::value>> {
+    static int Push(lua_State* L, const char* value)
+    {
+        if (value)
+            lua_pushstring(L, value);
+        else
+            lua_pushnil(L);
+        return 1;
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const wchar_t*>::value ||
+                                        std::is_same<std::remove_cv_t<R>, wchar_t*>::value>> {
+    static int Push(lua_State* L, const wchar_t* value)
+    {
+        if (value)
+            lua_pushstring(L, ToNarrowTemp(value));
+        else
+            lua_pushnil(L);
+        return 1;
+    }
+};
+
+// CreateCustomLuaVariable<ByVal>: a new userdata that owns a copy.
+template <typename T>
+int PushByValue(lua_State* L, T&& value)
+{
+    using Class = std::remove_cv_t<std::remove_reference_t<T>>;
+    static_assert(std::is_copy_constructible<Class>::value || std::is_move_constructible<Class>::value,
+                  "a class returned by value must be copyable");
+    GenericClass* cls = FindClassForPush(typeid(Class), true);
+    if (!cls)
+        return 0;
+    // The userdata first, so that the copy always has an owner.
+    UserdataHolder* holder = cls->NewUserdata(L);
+    holder->object = new Class(std::forward<T>(value));
+    return 1;
+}
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundClass<std::remove_cv_t<R>>>> {
+    template <typename V>
+    static int Push(lua_State* L, V&& value)
+    {
+        return PushByValue(L, std::forward<V>(value));
+    }
+};
+
+// CreateCustomLuaVariable<ByPtr>: references and pointers refer to the engine's object.
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_reference<R>::value &&
+                                        IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>>> {
+    using Class = std::remove_cv_t<std::remove_reference_t<R>>;
+    static int Push(lua_State* L, R value)
+    {
+        return PushObjectByPtr(L, typeid(Class), const_cast<Class*>(&value),
+                               std::is_const<std::remove_reference_t<R>>::value);
+    }
+};
+
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::value &&
+                                        IsBoundClass<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<R>>>>>> {
+    using Pointee = std::remove_pointer_t<std::remove_cv_t<R>>;
+    using Class = std::remove_cv_t<Pointee>;
+    static int Push(lua_State* L, Pointee* value)
+    {
+        return PushObjectByPtr(L, typeid(Class), const_cast<Class*>(value), std::is_const<Pointee>::value);
+    }
+};
+
+} // namespace mluabind
