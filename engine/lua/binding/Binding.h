@@ -1,9 +1,10 @@
 #pragma once
 
 // Everything a registration needs: namespace declarations, class builders, free functions, call
-// policies.
+// policies and calls from the engine into Lua.
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/AdoptPolicy.h"
 #include "engine/lua/binding/CCl.h"
+#include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/lua/binding/FunctionClass.h"
 #include "engine/lua/binding/NamespaceDeclaration.h"

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "engine/lua/binding/ParamTraits.h"
+
+#include <tuple>
+#include <type_traits>
+
+namespace mluabind {
+
+// One call from the engine into Lua, apart from the argument and result types.
+struct LuaCallRequest {
+    CHost* host;
+    const char* name;
+    bool wantsResult;
+    // Pushes the arguments; returns how many.
+    int (*pushArguments)(lua_State* L, void* context);
+    // Converts the value at index into the caller's result; false when it does not convert.
+    bool (*convertResult)(lua_State* L, int index, void* context);
+    void* context;
+};
+
+// Looks the dotted name up from the globals, pushes the arguments and calls the function in
+// protected mode with the host current; converts the single result when one is wanted. A missing
+// function, a failed call and an unconvertible result are each reported once through the host; an
+// error value without a text is logged. Returns true only when the call succeeded and, if wanted, its
+// result converted. The stack is left as found, and temporaries made for the result are freed.
+bool RunLuaCall(const LuaCallRequest& request);
+
+template <typename A>
+int PushLuaArgument(lua_State* L, const A& value)
+{
+    if constexpr (std::is_array<A>::value)
+        return ResultTraits<const std::remove_extent_t<A>*>::Push(L, value);
+    else
+        return ResultTraits<A>::Push(L, value);
+}
+
+// Calls the Lua function with the dotted name with up to ten arguments, each converted like a result
+// of a bound call (numbers, booleans, texts; pointers and references to bound objects as
+// non-owning userdata; bound class values as userdata owning a copy). R is void or the type of
+// the one result wanted; on any failure the result is R's default (0, false, empty).
+template <typename R = void, typename... A>
+R CallLuaFunction(CHost& host, const char* name, const A&... args)
+{
+    static_assert(sizeof...(A) <= 10, "at most ten arguments");
+    static_assert(std::is_void<R>::value || (!std::is_pointer<R>::value && !std::is_reference<R>::value),
+                  "the result must outlive the Lua value it comes from");
+    struct Context {
+        std::tuple<const A&...> arguments;
+        std::conditional_t<std::is_void<R>::value, int, R> result{};
+    } context{std::tuple<const A&...>(args...)};
+
+    LuaCallRequest request{&host, name, !std::is_void<R>::value, nullptr, nullptr, &context};
+    request.pushArguments = [](lua_State* L, void* raw) {
+        auto* c = static_cast<Context*>(raw);
+        return std::apply(
+            [L](const A&... values) {
+                int count = 0;
+                // A value that cannot be pushed (reported) still takes its place, as nil.
+                ((PushLuaArgument<A>(L, values) == 1 ? ++count : (lua_pushnil(L), ++count)), ...);
+                return count;
+            },
+            c->arguments);
+    };
+    if constexpr (!std::is_void<R>::value) {
+        request.convertResult = [](lua_State* L, int index, void* raw) {
+            if (ParamTraits<R>::Match(L, index, 1) >= NoMatchCost)
+                return false;
+            auto storage = ParamTraits<R>::Extract(L, index);
+            if (!ParamTraits<R>::Valid(storage))
+                return false;
+            static_cast<Context*>(raw)->result = R(ParamTraits<R>::Pass(storage));
+            return true;
+        };
+    }
+    const bool succeeded = RunLuaCall(request);
+    if constexpr (!std::is_void<R>::value) {
+        if (!succeeded)
+            return R{};
+        return context.result;
+    } else {
+        (void)succeeded;
+    }
+}
+
+inline void CallLuaFunctionNoArgs(CHost& host, const char* name)
+{
+    CallLuaFunction<void>(host, name);
+}
+
+// One result requested and dropped.
+inline void CallLuaFunctionNoArgsWithResult(CHost& host, const char* name)
+{
+    LuaCallRequest request{&host, name, true, [](lua_State*, void*) { return 0; },
+                           [](lua_State*, int, void*) { return true; }, nullptr};
+    RunLuaCall(request);
+}
+
+} // namespace mluabind
