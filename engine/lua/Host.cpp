@@ -292,7 +292,7 @@ void CHost::RegisterFunction(GenericFunction* function)
         overloads.push_back(function);
 }
 
-void CHost::ReleaseTemporaries(std::size_t count)
+void CHost::ReleaseTemporariesAbove(std::size_t count)
 {
     while (m_Temporaries.size() > count) {
         const Temporary temporary = m_Temporaries.back();

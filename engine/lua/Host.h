@@ -5,7 +5,6 @@
 
 #include <cstdarg>
 #include <cstddef>
-#include <deque>
 #include <map>
 #include <string>
 #include <string_view>
@@ -89,7 +88,11 @@ public:
 
     // Objects made for one call, freed last made first when the call's scope closes.
     std::size_t TemporariesCount() const { return m_Temporaries.size(); }
-    void ReleaseTemporaries(std::size_t count);
+    void ReleaseTemporaries(std::size_t count)
+    {
+        if (m_Temporaries.size() > count)
+            ReleaseTemporariesAbove(count);
+    }
     void AddTemporary(void* object, void (*deleter)(void* object));
 
     // Null only when the state could not be created, or after a derived host closed it.
@@ -114,14 +117,15 @@ private:
     void RegisterTypeFunctions();
 
     static int Panic(lua_State* L);
+    void ReleaseTemporariesAbove(std::size_t count);
 
     // Bound classes by the name their run-time type information gives (compared by identity) and
     // by full Lua name; global functions by full Lua name with their overloads in registration order.
     std::map<const char*, GenericClass*> m_ClassesByType;
     std::map<SmallString, GenericClass*, SmallString::Less> m_ClassesByLuaName;
     std::map<SmallString, std::vector<GenericFunction*>, SmallString::Less> m_Functions;
-    // Used as a stack.
-    std::deque<Temporary> m_Temporaries;
+    // Used as a stack only.
+    std::vector<Temporary> m_Temporaries;
     lua_State* m_State = nullptr;
     zq::misc::ChunkPool::Chunk* m_BindingArena = nullptr;
     std::vector<std::pair<void*, void (*)(void*)>> m_BindingObjects;

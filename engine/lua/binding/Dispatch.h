@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/binding/CallTypes.h"
 
 #include <exception>
@@ -41,7 +42,14 @@ private:
 
 // The host binding operations work for; null (logged) when no host is current, which means Lua
 // code runs without its host having been pushed.
-CHost* CurrentHostForCall();
+void ReportNoCurrentHost();
+inline CHost* CurrentHostForCall()
+{
+    CHost* host = GetCurrentLua();
+    if (!host)
+        ReportNoCurrentHost();
+    return host;
+}
 
 // A C++ exception thrown by bound code must not cross Lua's frames: it is reported through the
 // host and the call gives no values. Lua's own errors pass through.

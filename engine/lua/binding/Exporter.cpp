@@ -82,11 +82,15 @@ void ExportClass(CHost* host, lua_State* L, GenericClass* cls)
 void ExportFunctionItem(CHost* host, lua_State* L, GenericFunction* function)
 {
     const char* key = WalkToParent(L, function->GetFullName().c_str());
+    host->RegisterFunction(function);
+    // Besides the name, the closure keeps the record, which knows the exporting host and its
+    // overload list (both live as long as that host, and so as the closure).
+    function->SetExported(host, host->FindFunctions(function->GetFullName().View()));
     lua_pushlstring(L, function->GetFullName().c_str(), function->GetFullName().length());
-    lua_pushcclosure(L, &LuaGlobalFunctionDispatcher, 1);
+    lua_pushlightuserdata(L, function);
+    lua_pushcclosure(L, &LuaGlobalFunctionDispatcher, 2);
     lua_setfield(L, -2, key);
     lua_pop(L, 1);
-    host->RegisterFunction(function);
 }
 
 void ExportConstant(lua_State* L, GenericConstant* constant)
@@ -156,18 +160,39 @@ int LuaGlobalFunctionDispatcher(lua_State* L)
     CHost* host = CurrentHostForCall();
     if (!host)
         return 0;
-    std::size_t length = 0;
-    const char* name = lua_tolstring(L, lua_upvalueindex(1), &length);
-    if (!name)
-        return 0;
-    const std::vector<GenericFunction*>* overloads = host->FindFunctions(std::string_view(name, length));
+    const std::vector<GenericFunction*>* overloads = nullptr;
+    const char* name = nullptr;
+    const auto* exported = static_cast<const GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    if (exported && exported->GetExportHost() == host) {
+        overloads = exported->GetOverloads();
+    } else {
+        std::size_t length = 0;
+        name = lua_tolstring(L, lua_upvalueindex(1), &length);
+        if (!name)
+            return 0;
+        overloads = host->FindFunctions(std::string_view(name, length));
+    }
     if (!overloads || overloads->empty()) {
+        if (!name)
+            name = lua_tostring(L, lua_upvalueindex(1));
         host->ReportError("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
         return 0;
     }
-    CandidateChoice choice(CandidateChoice::kFunctionCap);
     const int count = static_cast<int>(overloads->size());
-    for (int i = 0; i < count; ++i)
+    const int firstCost = overloads->front()->Match(L);
+    // One overload: the choice is whether it matches.
+    if (count == 1 && firstCost < NoMatchCost) {
+        GenericFunction* function = overloads->front();
+        return CallGuarded(host, [&] {
+            TemporariesScope scope(host);
+            return function->Call(host, L);
+        });
+    }
+    if (!name)
+        name = lua_tostring(L, lua_upvalueindex(1));
+    CandidateChoice choice(CandidateChoice::kFunctionCap);
+    choice.Offer(0, firstCost);
+    for (int i = 1; i < count; ++i)
         choice.Offer(i, (*overloads)[i]->Match(L));
     if (choice.IsChosen()) {
         GenericFunction* function = (*overloads)[choice.GetChosen()];

@@ -16,11 +16,4 @@ GenericFunction::~GenericFunction()
     DestroyBindingObject(m_Policy);
 }
 
-int GenericFunction::Call(CHost* host, lua_State* L)
-{
-    GenericMethodPolicy::RunBefore(m_Policy, host, L, nullptr, false);
-    const int results = Perform(host, L);
-    return GenericMethodPolicy::RunAfter(m_Policy, host, L, nullptr, false, results);
-}
-
 } // namespace mluabind

@@ -2,10 +2,11 @@
 
 #include "engine/lua/binding/CallTypes.h"
 #include "engine/lua/binding/DeclaratedClass.h"
+#include "engine/lua/binding/GenericMethodPolicy.h"
+
+#include <vector>
 
 namespace mluabind {
-
-class GenericMethodPolicy;
 
 // A free-function candidate. The records exported under one full name, by any registration, are
 // the overloads of that name.
@@ -18,13 +19,30 @@ public:
     virtual int Perform(CHost* host, lua_State* L) = 0;
 
     int Match(lua_State* L) const { return m_Matcher(L, 1, 0, 1); }
-    int Call(CHost* host, lua_State* L);
+    int Call(CHost* host, lua_State* L)
+    {
+        GenericMethodPolicy::RunBefore(m_Policy, host, L, nullptr, false);
+        const int results = Perform(host, L);
+        return GenericMethodPolicy::RunAfter(m_Policy, host, L, nullptr, false, results);
+    }
     void SignatureText(SmallString& out, CHost* host) const { m_Signature(out, host); }
+
+    // Set at export: the host whose registry now lists this record, and that list, which lives as
+    // long as the host. Calls made while that host is current need no lookup.
+    void SetExported(CHost* host, const std::vector<GenericFunction*>* overloads)
+    {
+        m_ExportHost = host;
+        m_Overloads = overloads;
+    }
+    CHost* GetExportHost() const { return m_ExportHost; }
+    const std::vector<GenericFunction*>* GetOverloads() const { return m_Overloads; }
 
 private:
     MatcherFunction m_Matcher;
     SignatureFunction m_Signature;
     GenericMethodPolicy* m_Policy;
+    CHost* m_ExportHost = nullptr;
+    const std::vector<GenericFunction*>* m_Overloads = nullptr;
 };
 
 } // namespace mluabind

@@ -16,21 +16,15 @@ int GenericMethodPolicy::After(CHost*, lua_State*, UserdataHolder*, bool, int re
     return results;
 }
 
-void GenericMethodPolicy::RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
-                                    bool isConst, int first)
+void GenericMethodPolicy::RunBeforeList(CHost* host, lua_State* L, UserdataHolder* holder, bool isConst, int first)
 {
-    if (!policy)
-        return;
-    for (GenericMethodPolicy* item : policy->m_Policies)
+    for (GenericMethodPolicy* item : m_Policies)
         item->Before(host, L, holder, isConst, first);
 }
 
-int GenericMethodPolicy::RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
-                                  bool isConst, int results)
+int GenericMethodPolicy::RunAfterList(CHost* host, lua_State* L, UserdataHolder* holder, bool isConst, int results)
 {
-    if (!policy)
-        return results;
-    for (GenericMethodPolicy* item : policy->m_Policies)
+    for (GenericMethodPolicy* item : m_Policies)
         results = item->After(host, L, holder, isConst, results);
     return results;
 }

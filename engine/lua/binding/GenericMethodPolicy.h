@@ -30,9 +30,16 @@ public:
 
     // Every hook of the kept policy's list in order; a null policy runs nothing.
     static void RunBefore(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
-                          bool isConst, int first = 1);
+                          bool isConst, int first = 1)
+    {
+        if (policy)
+            policy->RunBeforeList(host, L, holder, isConst, first);
+    }
     static int RunAfter(GenericMethodPolicy* policy, CHost* host, lua_State* L, UserdataHolder* holder,
-                        bool isConst, int results);
+                        bool isConst, int results)
+    {
+        return policy ? policy->RunAfterList(host, L, holder, isConst, results) : results;
+    }
 
 protected:
     // For concrete policies: the object lists itself.
@@ -40,6 +47,9 @@ protected:
     explicit GenericMethodPolicy(ListSelf) : m_Policies{this} {}
 
 private:
+    void RunBeforeList(CHost* host, lua_State* L, UserdataHolder* holder, bool isConst, int first);
+    int RunAfterList(CHost* host, lua_State* L, UserdataHolder* holder, bool isConst, int results);
+
     std::vector<GenericMethodPolicy*> m_Policies;
 };
 

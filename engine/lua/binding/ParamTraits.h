@@ -85,10 +85,11 @@ struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove
     }
     static Storage Extract(lua_State* L, int index)
     {
-        const int type = lua_type(L, index);
-        if (type == LUA_TNUMBER)
-            return NumberTo<Value>(lua_tonumber(L, index));
-        if (type == LUA_TBOOLEAN)
+        // Only a number gives a value other than 0 here (the match refused strings).
+        const lua_Number number = lua_tonumber(L, index);
+        if (number != 0 || lua_type(L, index) == LUA_TNUMBER)
+            return NumberTo<Value>(number);
+        if (lua_type(L, index) == LUA_TBOOLEAN)
             return static_cast<Value>(lua_toboolean(L, index) ? 1 : 0);
         return static_cast<Value>(0);
     }

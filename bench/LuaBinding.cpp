@@ -1,0 +1,236 @@
+// Calls from Lua into bound C++ through the binding (a free function, a method with two arguments,
+// a member read) against the same operations written as raw lua_CFunctions, in the same run; the
+// ratios bound / raw are printed at the end.
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/lua/Host.h"
+#include "engine/lua/binding/Binding.h"
+#include "engine/lua/binding/GenericMember.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace mluabind;
+
+double Twice(double x)
+{
+    return x * 2;
+}
+
+class Counter {
+public:
+    int Add(int a, int b) { return a + b + m_Base; }
+    int value = 3;
+    int m_Base = 1;
+};
+
+// The binding's member kinds come with their own change; this one reads an int.
+class ValueMember : public GenericMember {
+public:
+    int Get(lua_State* L, UserdataHolder* holder) override
+    {
+        lua_pushinteger(L, static_cast<Counter*>(holder->object)->value);
+        return 1;
+    }
+};
+
+// The raw floor: the same operations as hand-written lua_CFunctions.
+const char kRawCounter[] = "bench.RawCounter";
+
+int RawTwice(lua_State* L)
+{
+    lua_pushnumber(L, Twice(luaL_checknumber(L, 1)));
+    return 1;
+}
+
+int RawAdd(lua_State* L)
+{
+    auto* counter = *static_cast<Counter**>(luaL_checkudata(L, 1, kRawCounter));
+    lua_pushinteger(L, counter->Add(static_cast<int>(luaL_checkinteger(L, 2)), static_cast<int>(luaL_checkinteger(L, 3))));
+    return 1;
+}
+
+// Fields by name; methods come from the method table kept as upvalue 1.
+int RawIndex(lua_State* L)
+{
+    auto* counter = *static_cast<Counter**>(luaL_checkudata(L, 1, kRawCounter));
+    const char* key = luaL_checkstring(L, 2);
+    if (std::strcmp(key, "value") == 0) {
+        lua_pushinteger(L, counter->value);
+        return 1;
+    }
+    lua_pushvalue(L, 2);
+    lua_rawget(L, lua_upvalueindex(1));
+    return 1;
+}
+
+const char kLoops[] = R"(
+    local bound, raw = bench.Counter(), bench.NewRaw()
+    local Twice, RawTwice = bench.Twice, bench.RawTwice
+    return {
+        function(n) local s = 0 for i = 1, n do s = s + Twice(i) end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + RawTwice(i) end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + bound.Add(i, 2) end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + raw:Add(i, 2) end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + bound.value end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + raw.value end return s end,
+    }
+)";
+
+constexpr int kCallsPerIteration = 1000;
+
+class Setup {
+public:
+    Setup()
+    {
+        luaL_openlibs(m_Host.GetLuaState());
+        CHost::BeginBinding(&m_Host);
+        CCl<Counter>& counter = MakeCCl<Counter>("Counter").Constructor<>().Method("Add", &Counter::Add);
+        counter.AddMember("value", NewBindingObject<ValueMember>());
+        NamespaceDeclaration* root = MakeNamespaceDeclaration("bench");
+        root->AddClass(counter).AddFunction(MakeFunctionClass("Twice", &Twice));
+        m_Host.ExportDeclarations(root);
+        CHost::EndBinding();
+
+        lua_State* L = m_Host.GetLuaState();
+        luaL_newmetatable(L, kRawCounter);
+        lua_newtable(L);
+        lua_pushcfunction(L, &RawAdd);
+        lua_setfield(L, -2, "Add");
+        lua_pushcclosure(L, &RawIndex, 1);
+        lua_setfield(L, -2, "__index");
+        lua_pop(L, 1);
+        lua_getglobal(L, "bench");
+        lua_pushcfunction(L, &RawTwice);
+        lua_setfield(L, -2, "RawTwice");
+        lua_pushcfunction(L, [](lua_State* S) {
+            *static_cast<Counter**>(lua_newuserdata(S, sizeof(Counter*))) = &RawObject();
+            luaL_getmetatable(S, kRawCounter);
+            lua_setmetatable(S, -2);
+            return 1;
+        });
+        lua_setfield(L, -2, "NewRaw");
+        lua_pop(L, 1);
+        PushCurrentLua(&m_Host);
+        if (luaL_loadstring(L, kLoops) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            return;
+        }
+        m_Loops = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~Setup() { PopCurrentLua(); }
+
+    static Counter& RawObject()
+    {
+        static Counter counter;
+        return counter;
+    }
+
+    // Runs loop number index (1-based) over n calls; false after a Lua error.
+    bool Run(int index, int n)
+    {
+        lua_State* L = m_Host.GetLuaState();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Loops);
+        lua_rawgeti(L, -1, index);
+        lua_pushinteger(L, n);
+        const bool ok = lua_pcall(L, 1, 1, 0) == 0;
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_pop(L, 2);
+        return ok;
+    }
+
+private:
+    CHost m_Host;
+    int m_Loops = LUA_NOREF;
+};
+
+Setup& Shared()
+{
+    static Setup setup;
+    return setup;
+}
+
+void RunLoop(benchmark::State& state, int index)
+{
+    Setup& setup = Shared();
+    for (auto _ : state) {
+        if (!setup.Run(index, kCallsPerIteration)) {
+            state.SkipWithError("Lua error");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void BoundFunction(benchmark::State& state) { RunLoop(state, 1); }
+void RawFunction(benchmark::State& state) { RunLoop(state, 2); }
+void BoundMethod(benchmark::State& state) { RunLoop(state, 3); }
+void RawMethod(benchmark::State& state) { RunLoop(state, 4); }
+void BoundMemberRead(benchmark::State& state) { RunLoop(state, 5); }
+void RawMemberRead(benchmark::State& state) { RunLoop(state, 6); }
+
+BENCHMARK(BoundFunction);
+BENCHMARK(RawFunction);
+BENCHMARK(BoundMethod);
+BENCHMARK(RawMethod);
+BENCHMARK(BoundMemberRead);
+BENCHMARK(RawMemberRead);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        // With repetitions the median stands for the benchmark.
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                m_Medians[run.run_name.function_name] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        const char* const pairs[][2] = {{"BoundFunction", "RawFunction"},
+                                        {"BoundMethod", "RawMethod"},
+                                        {"BoundMemberRead", "RawMemberRead"}};
+        for (const auto& pair : pairs) {
+            auto bound = m_Times.find(pair[0]);
+            auto raw = m_Times.find(pair[1]);
+            if (bound != m_Times.end() && raw != m_Times.end() && raw->second > 0)
+                std::printf("%-16s / %-14s = %.2f\n", pair[0], pair[1], bound->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+    std::map<std::string, bool> m_Medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
