@@ -163,6 +163,18 @@ TEST_F(ExportTest, ABaseExportedLaterGivesOnlyItself)
     EXPECT_EQ(Eval("return late.Early().Side()"), "1");
 }
 
+TEST_F(ExportTest, BindingPhasesNest)
+{
+    RecordingHost other;
+    CHost::BeginBinding(m_Host.get());
+    CHost::BeginBinding(&other);
+    EXPECT_EQ(CHost::GetBindingHost(), &other);
+    CHost::EndBinding();
+    EXPECT_EQ(CHost::GetBindingHost(), m_Host.get());
+    CHost::EndBinding();
+    EXPECT_EQ(CHost::GetBindingHost(), nullptr);
+}
+
 TEST(SmallStringTest, OrdersShorterFirstAndKeepsLongTexts)
 {
     const std::string longText(40, 'x');

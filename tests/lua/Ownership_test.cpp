@@ -59,10 +59,19 @@ TEST_F(OwnershipTest, AdoptingTheObjectThroughABaseMethodChangesTheRealOwner)
 
 TEST_F(OwnershipTest, AnExplicitGcCallDeletesOnce)
 {
-    EXPECT_EQ(Eval("local s = zq.test.Square(1, 2) getmetatable(s).__gc(s) getmetatable(s).__gc(s) return s.Side()"),
+    EXPECT_EQ(Eval("s = zq.test.Square(1, 2) getid = s.GetId getmetatable(s).__gc(s) getmetatable(s).__gc(s) "
+                   "return s.Side()"),
               "none");
     EXPECT_EQ(TakeReports(), "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Square is gone!\n");
+    // Nothing reaches the deleted object: not a method of the base taken before, nor a member.
+    EXPECT_EQ(Eval("return getid()"), "none");
+    EXPECT_EQ(Eval("return s.side"), "nil");
+    EXPECT_EQ(Run("s.side = 3"), "");
+    EXPECT_EQ(TakeReports(), "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Square is gone!\n"
+                             "MetaOperatorIndex: panic - the object of zq.test.Square is gone!\n"
+                             "MetaOperatorNewIndex: panic - the object of zq.test.Square is gone!\n");
     EXPECT_EQ(Census::Alive("Square"), 0);
+    EXPECT_EQ(Run("s, getid = nil, nil"), "");
     Collect();
 }
 

@@ -1,5 +1,6 @@
 #include "tests/lua/BindingFixture.h"
 
+#include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/binding/NumberConvert.h"
 #include "engine/lua/binding/TextConvertTemp.h"
 
@@ -150,6 +151,21 @@ TEST_F(ParamsTest, UnboundClassesAreReported)
                              "'bindtest::Unbound'.Can't match function to call zq.test.TakeUnbound, candidates are:\n"
                              "zq.test.TakeUnbound(const unknown type&)\nParameters are:\n* number\n"
                              "Caused by: no one can be used.\n");
+}
+
+TEST_F(ParamsTest, ConversionsThatDisagreeWithTheirMatchAreReported)
+{
+    lua_State* L = m_Host->GetLuaState();
+    PushCurrentLua(m_Host.get());
+    lua_pushnumber(L, 3);
+    GenericClass* square = m_Host->FindClassByTypeName(typeid(Square).name());
+    EXPECT_EQ(square->ConstructObjectFrom(m_Host.get(), L, 1), nullptr);
+    EXPECT_EQ(ExtractClass(L, 1, typeid(Square), false, &DeleteAs<Square>), nullptr);
+    lua_settop(L, 0);
+    PopCurrentLua();
+    EXPECT_EQ(TakeReports(), "GenericClass::ConstructObjectFrom: panic - can't find constructor to impicity create object "
+                             "'zq.test.Square'PM::ExtractParam: panic - MLuaBind internal error: trying to extract an "
+                             "unconvertable parameter!");
 }
 
 TEST(TextConvertTempTest, BuffersRotateAfterEightConversions)

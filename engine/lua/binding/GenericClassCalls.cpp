@@ -30,6 +30,10 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
         GenericClass* cls = holder->genericClass;
         if (cls->FindMethod(host, L, holder, 1, name))
             return 1;
+        if (!holder->object) {
+            host->ReportError("MetaOperatorIndex: panic - the object of %s is gone!\n", cls->GetFullName().c_str());
+            return 0;
+        }
         int results = 0;
         if (CallGuarded(host, [&] { return cls->FindMember(host, L, holder, name, results) ? 1 : 0; }))
             return results;
@@ -51,6 +55,11 @@ int GenericClass::MetaOperatorNewIndex(lua_State* L)
     UserdataHolder* holder = ToHolder(L, 1);
     if (holder && holder->isConst) {
         host->ReportError("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", name);
+        return 0;
+    }
+    if (holder && !holder->object) {
+        host->ReportError("MetaOperatorNewIndex: panic - the object of %s is gone!\n",
+                          holder->genericClass->GetFullName().c_str());
         return 0;
     }
     if (holder) {
@@ -87,10 +96,10 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
         host->ReportError("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", name);
         return 0;
     }
-    // An object deleted by an explicit call of its __gc.
-    if (!holder->object) {
+    // An object deleted by an explicit call of its __gc (a view still has its converted pointer).
+    if (!object->object) {
         host->ReportError("GenericClass::LuaMethodCallProxieFunction: panic - the object of %s is gone!\n",
-                          cls->GetFullName().c_str());
+                          object->genericClass->GetFullName().c_str());
         return 0;
     }
     return MethodCallDispatcher(cls, host, L, holder, name, run.first, run.second);
