@@ -55,6 +55,7 @@ R CallLuaFunction(CHost& host, const char* name, const A&... args)
         auto* c = static_cast<Context*>(raw);
         return std::apply(
             [L](const A&... values) {
+                (void)L;
                 int count = 0;
                 // A value that cannot be pushed (reported) still takes its place, as nil.
                 ((PushLuaArgument<A>(L, values) == 1 ? ++count : (lua_pushnil(L), ++count)), ...);

@@ -71,6 +71,12 @@ struct ParamTraits {
     static_assert(sizeof(P) == 0, "this parameter type has no Lua conversion");
 };
 
+// An rvalue reference would move out of an object that a Lua value still holds.
+template <typename P>
+struct ParamTraits<P&&, void> {
+    static_assert(sizeof(P) == 0, "rvalue reference parameters cannot be bound");
+};
+
 // Numbers and enumerations, also as const references.
 template <typename P>
 struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<P>>> &&
