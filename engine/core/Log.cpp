@@ -2,6 +2,7 @@
 
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/LogFile.h"
 
 #include <cerrno>
 #include <cstdarg>
@@ -54,7 +55,7 @@ void CLog::Open(const std::wstring& path)
 {
     Close();
     m_CreationTick = platform::Clock::TickCount();
-    m_File = std::fopen(misc::WideToUtf8(path).c_str(), "w");
+    m_File = platform::OpenLogFile(misc::WideToUtf8(path));
     if (!m_File)
         return;
     PrintText("log", LogInfo, "log created");

@@ -25,7 +25,8 @@ class CLog {
 public:
     static CLog& Instance();
 
-    // Creates (or replaces) the log file at the path and logs "log created". When the file cannot be
+    // Creates (or replaces) the log file at the path and logs "log created". A log that another running
+    // copy of the program writes is kept, and this one's lines follow it. When the file cannot be
     // created the log stays without a file and drops every line.
     void Open(const std::wstring& path);
     bool IsOpen() const { return m_File != nullptr; }
