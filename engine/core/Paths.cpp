@@ -102,4 +102,16 @@ bool CreateDirectoryTree(const std::wstring& path)
     return platform::CreateFolderTree(Native(path));
 }
 
+std::wstring MakeFolderName(const std::wstring& name)
+{
+    if (name == L"." || name == L"..")
+        return L"_";
+    std::wstring out = name;
+    for (wchar_t& c : out) {
+        if (c == L'/' || c == L'\\' || c < 0x20 || c == 0x7F)
+            c = L'_';
+    }
+    return out;
+}
+
 } // namespace zq::core

@@ -20,6 +20,11 @@ bool PathAppendInPlace(std::wstring& path, const std::wstring& more);
 // empty (out is then empty).
 bool CombinePath(std::wstring& out, const std::wstring& folder, const std::wstring& file);
 
+// A name from data (a company or product name) made safe as one folder name: separators ('/', '\')
+// and control characters become '_', and "." and ".." become "_", so that the name can never
+// leave the folder it is joined to. An empty name stays empty.
+std::wstring MakeFolderName(const std::wstring& name);
+
 bool IsRelativePath(const std::wstring& path);
 bool CheckExistPath(const std::wstring& path);
 bool PathExists(const std::wstring& path);

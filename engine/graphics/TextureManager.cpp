@@ -101,4 +101,9 @@ void CTextureManager::LeaveLru(CSurface& surface)
     surface.m_Previous = nullptr;
 }
 
+void CTextureManager::UpdatePreloading()
+{
+    // Nothing can be queued before the texture declarations exist.
+}
+
 } // namespace zq::core

@@ -36,6 +36,15 @@ public:
     // reset). Surfaces keep their flags; on-demand ones load again at their next draw.
     void ReleaseDeviceResources(bool renderTargetsOnly);
 
+    // Whether declared textures are loaded when first drawn rather than at start-up; the
+    // application hands it the all_on_demand setting.
+    void SetAllOnDemand(bool onDemand) { m_AllOnDemand = onDemand; }
+    bool IsAllOnDemand() const { return m_AllOnDemand; }
+
+    // Once per frame: loads queued surfaces for at most 10 ms, at least one. The queue is filled by
+    // preloading by prefix, which comes with the texture declarations; until then it stays empty.
+    void UpdatePreloading();
+
     void AddUsedBytes(uint32_t n) { m_UsedBytes += n; }
     void SubUsedBytes(uint32_t n) { m_UsedBytes = n < m_UsedBytes ? m_UsedBytes - n : 0; }
     uint32_t GetUsedBytes() const { return m_UsedBytes; }
@@ -54,6 +63,7 @@ private:
 
     std::list<graphics::CSurface> m_Surfaces; // list nodes keep surface addresses stable
     uint32_t m_UsedBytes = 0;
+    bool m_AllOnDemand = true;
     graphics::CSurface* m_LruHead = nullptr;
     graphics::CSurface* m_LruTail = nullptr;
 };

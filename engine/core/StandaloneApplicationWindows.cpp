@@ -1,0 +1,248 @@
+#include "engine/core/StandaloneApplicationWindows.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/platform/win/Messages.h"
+
+namespace zq::core {
+
+using platform::CPlatformWindow;
+using platform::WindowMode;
+
+platform::WindowHandle MainWindowHandle(CSystemIntegration* system)
+{
+    auto* windows = dynamic_cast<CStandaloneApplicationWindows*>(system);
+    return windows ? windows->GetWindowHandle() : 0;
+}
+
+CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizableFrame) : m_ResizableFrame(resizableFrame)
+{
+    m_Pump.SetWindowProc([this](platform::CMessagePump&) { return WindowProc(); });
+    m_Pump.AddEventSource([this](platform::CMessagePump& pump) { PollSingleInstance(pump); });
+    // The desktop mode is the one of start-up for the whole run, as the system reports it now.
+    if (m_Video.Acquire())
+        m_HasDesktopMode = platform::CDisplay::GetDesktopMode(m_DesktopMode);
+}
+
+CStandaloneApplicationWindows::~CStandaloneApplicationWindows() = default;
+
+bool CStandaloneApplicationWindows::Init()
+{
+    return m_Video.IsHeld() || m_Video.Acquire();
+}
+
+void CStandaloneApplicationWindows::Run()
+{
+    MessageLoop();
+}
+
+void CStandaloneApplicationWindows::Stop()
+{
+    m_Stop = true;
+}
+
+void CStandaloneApplicationWindows::Shutdown()
+{
+    if (!m_Window.IsCreated())
+        return;
+    m_Window.Destroy();
+    m_Pump.SetMainWindow(0);
+    m_SingleInstance.Release();
+}
+
+bool CStandaloneApplicationWindows::CheckSingleInstance()
+{
+    static const std::wstring kNoProduct;
+    const std::wstring& product = g_Application ? g_Application->GetProduct() : kNoProduct;
+    if (product.empty())
+        return true;
+    m_NotifyMessage = platform::CMessagePump::RegisterMessage(L"Notify" + product);
+    switch (m_SingleInstance.Acquire(product)) {
+    case platform::CSingleInstance::AnotherInstance:
+        return false;
+    case platform::CSingleInstance::Unavailable:
+        diag::CLog::Instance().Print("app", diag::LogWarning, "no single-instance guard: other copies may run");
+        return true;
+    case platform::CSingleInstance::Acquired:
+        break;
+    }
+    return true;
+}
+
+void CStandaloneApplicationWindows::PollSingleInstance(platform::CMessagePump& pump)
+{
+    if (m_SingleInstance.PollBringToFront() && m_NotifyMessage != 0)
+        pump.PostMessage(m_Window.GetHandle(), m_NotifyMessage, 0, 0);
+}
+
+void CStandaloneApplicationWindows::RunLoop()
+{
+    MessageLoop();
+}
+
+void CStandaloneApplicationWindows::Quit()
+{
+    m_Quit = true;
+}
+
+void CStandaloneApplicationWindows::MessageLoop()
+{
+    m_Pump.RunLoop(m_Stop, m_Quit, [] {
+        TickApplication();
+        RenderApplication();
+    });
+}
+
+platform::LResult CStandaloneApplicationWindows::WindowProc()
+{
+    const platform::Message message = m_Pump.GetCurrentMessage();
+    if (message.window == 0 || message.window != m_Window.GetHandle())
+        return DefaultMessageHandler();
+    switch (message.msg) {
+    case platform::WM_PAINT:
+        RenderApplication();
+        return 0;
+    case platform::WM_ERASEBKGND:
+        return 1;
+    default:
+        break;
+    }
+    if (m_NotifyMessage != 0 && message.msg == m_NotifyMessage) {
+        // Another copy was started: this one comes to the front instead.
+        diag::CLog::Instance().Print("app", diag::LogInfo, "another copy was started: coming to the front");
+        if (m_Window.IsMinimized())
+            m_Window.Restore();
+        m_Window.Raise();
+    }
+    if (!g_Application)
+        return DefaultMessageHandler();
+    return g_Application->OnMessage();
+}
+
+bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int width, int height)
+{
+    const WindowMode mode = fullscreen ? WindowMode::FullScreen
+                            : m_ResizableFrame ? WindowMode::WindowedResizable
+                                               : WindowMode::Windowed;
+    misc::Rect<int> outer(0, 0, width, height);
+    int x = 0;
+    int y = 0;
+    if (!fullscreen) {
+        // Centred in the work area, frame included.
+        AdjustWindowArea(outer);
+        misc::Rect<int> work;
+        if (platform::CDisplay::GetWorkArea(work)) {
+            x = work.width / 2 + work.x - outer.width / 2;
+            y = work.height / 2 + work.y - outer.height / 2;
+        }
+    }
+    const platform::WindowFrame frame = m_Window.GetFrame();
+
+    if (m_Window.IsCreated()) {
+        const bool wasFullscreen = m_Window.GetMode() == WindowMode::FullScreen;
+        if (!m_Window.SetMode(mode, width, height))
+            return false;
+        m_Window.SetTopmost(fullscreen);
+        // Only leaving full screen centres the window again; otherwise it keeps its place.
+        if (wasFullscreen && !fullscreen)
+            m_Window.SetPosition(x + frame.left, y + frame.top);
+        return true;
+    }
+
+    CPlatformWindow::Params params;
+    params.title = g_Application ? g_Application->GetWindowTitle() : std::wstring();
+    params.x = x + frame.left;
+    params.y = y + frame.top;
+    params.width = width;
+    params.height = height;
+    params.mode = mode;
+    params.topmost = fullscreen;
+    // The renderer's device draws into the window with OpenGL.
+    params.openGl = true;
+    if (!m_Window.Create(params))
+        return false;
+    m_Pump.SetMainWindow(m_Window.GetHandle());
+    return true;
+}
+
+bool CStandaloneApplicationWindows::GetDesktopResolution(int& width, int& height)
+{
+    width = m_HasDesktopMode ? m_DesktopMode.width : 0;
+    height = m_HasDesktopMode ? m_DesktopMode.height : 0;
+    return m_HasDesktopMode;
+}
+
+platform::Message& CStandaloneApplicationWindows::GetCurrentMessage()
+{
+    return m_Pump.GetCurrentMessage();
+}
+
+platform::LResult CStandaloneApplicationWindows::DefaultMessageHandler()
+{
+    return m_Pump.DefaultMessageHandler();
+}
+
+void CStandaloneApplicationWindows::GetClientArea(misc::Rect<int>& area)
+{
+    area = m_Window.GetClientArea();
+}
+
+void CStandaloneApplicationWindows::AdjustWindowArea(misc::Rect<int>& area)
+{
+    // The window manager tells the frame only once a window exists; before that it counts as none.
+    const platform::WindowFrame frame = m_Window.GetFrame();
+    area.width += frame.left + frame.right;
+    area.height += frame.top + frame.bottom;
+}
+
+void CStandaloneApplicationWindows::GetDesktopWorkArea(misc::Rect<int>& area)
+{
+    misc::Rect<int> work;
+    if (platform::CDisplay::GetWorkArea(work))
+        area = misc::Rect<int>(0, 0, work.width, work.height);
+    else
+        area = misc::Rect<int>(0, 0, m_DesktopMode.width, m_DesktopMode.height);
+}
+
+void CStandaloneApplicationWindows::ScreenToClientPoint(misc::Vector<int>& point)
+{
+    point = m_Window.ScreenToClient(point);
+}
+
+void CStandaloneApplicationWindows::ClientToScreenPoint(misc::Vector<int>& point)
+{
+    point = m_Window.ClientToScreen(point);
+}
+
+void CStandaloneApplicationWindows::SetMousePos(const misc::Vector<int>& point)
+{
+    m_Window.SetMousePos(point);
+}
+
+void CStandaloneApplicationWindows::GetMousePos(misc::Vector<int>& point)
+{
+    point = m_Window.GetMousePos();
+}
+
+void CStandaloneApplicationWindows::SetCursorKind(int kind, bool apply)
+{
+    m_CursorKind = kind;
+    if (apply)
+        ShowSystemCursor(true);
+}
+
+void CStandaloneApplicationWindows::ShowSystemCursor(bool show)
+{
+    if (show)
+        m_Cursors.Select(m_CursorKind);
+    platform::CSystemCursor::Show(show);
+    m_SystemCursorVisible = show;
+}
+
+misc::Vector<float> CStandaloneApplicationWindows::GetDpiScale()
+{
+    // SDL reports no display scale for ordinary windows here: sizes are in display pixels.
+    return misc::Vector<float>(1.0f, 1.0f);
+}
+
+} // namespace zq::core

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "engine/gui/BaseWindow.h"
+#include "engine/misc/Rect.h"
+#include "engine/misc/Vector.h"
+#include "engine/platform/win/Message.h"
+
+#include <cstdint>
+
+namespace zq::graphics {
+class CRenderer;
+}
+
+namespace zq::gui {
+
+// Key codes the widgets receive: digits and letters keep their virtual-key codes, the special keys
+// below are mapped, every other key is ZQ_NONE.
+enum EngineKeyCode : int {
+    ZQ_NONE = 0,
+    ZQ_LEFT = 10000,
+    ZQ_RIGHT,
+    ZQ_UP,
+    ZQ_DOWN,
+    ZQ_HOME,
+    ZQ_END,
+    ZQ_PGUP,
+    ZQ_PGDOWN,
+    ZQ_INSERT,
+    ZQ_DELETE,
+    ZQ_SPACE,
+    ZQ_BACK,
+    ZQ_RETURN,
+    ZQ_TAB,
+    ZQ_ESC,
+    ZQ_F1,
+    ZQ_F12 = ZQ_F1 + 11,
+    ZQ_OEM_2,
+};
+
+// Two 16-bit values as a point, each sign-extended.
+inline misc::Vector<int> ShortPointToVector(int16_t x, int16_t y)
+{
+    return misc::Vector<int>(x, y);
+}
+
+// Connects the widget tree to the application: holds the main window, switches to a new one between
+// frames, updates and draws it once per frame, and turns the game window's mouse and keyboard
+// messages into widget events in design coordinates (every mouse event twice: a normal pass, then a
+// broadcast pass). Main thread only.
+class CWidgetManager {
+public:
+    using WindowPtr = boost::intrusive_ptr<CBaseWindow>;
+
+    CWidgetManager() = default;
+    CWidgetManager(const CWidgetManager&) = delete;
+    CWidgetManager& operator=(const CWidgetManager&) = delete;
+
+    // The window becomes the main window at the next Update.
+    void SetMainWindow(const WindowPtr& window) { m_PendingWindow = window; }
+    WindowPtr GetMainWindow() const { return m_MainWindow; }
+
+    void Update();
+    void Draw(graphics::CRenderer& renderer);
+    // Drops the pending and the main window.
+    void Reset();
+
+    // Where the picture lies in the window's client area and the window pixels per design unit.
+    void SetScreenArea(const misc::Rect<float>& area, const misc::Vector<float>& scale);
+    const misc::Rect<float>& GetScreenArea() const { return m_ScreenArea; }
+    const misc::Vector<float>& GetScale() const { return m_Scale; }
+
+    void ReleaseMouseCapture();
+    int GetCaptureCount() const { return m_CaptureCount; }
+
+    // A window message of the game window; ignored while input playback runs.
+    void HandleMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+
+    void OnChar(uint16_t character, unsigned modifiers, int keyData);
+    void OnKeyDown(int key, unsigned modifiers, int keyData);
+    void OnKeyUp(int key, unsigned modifiers, int keyData);
+    void OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers);
+    void OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers);
+    void OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers);
+    void OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers);
+    void OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers);
+
+    // Shift, Control and Alt held now, as CBaseWidget::KeyModifiers bits.
+    static unsigned GetKeyboardState();
+    static int TranslateVirtualKey(platform::WParam key);
+
+    // A client position in design units.
+    misc::Vector<int> ScreenToGui(const misc::Vector<int>& clientPos) const;
+
+private:
+    // The main window when it takes input: present and neither disabled nor dead.
+    CBaseWindow* InputWindow() const;
+    unsigned MouseModifiers(platform::WParam wParam) const;
+    void AddCapture(int delta);
+    void HandleMouseMove(platform::WParam wParam, platform::LParam lParam);
+
+    WindowPtr m_PendingWindow;
+    WindowPtr m_MainWindow;
+    misc::Rect<float> m_ScreenArea;
+    misc::Vector<float> m_Scale{1.0f, 1.0f};
+    int m_CaptureCount = 0;
+};
+
+} // namespace zq::gui

@@ -1,0 +1,178 @@
+#include "AppFixture.h"
+
+#include "engine/core/StandaloneApplicationWindows.h"
+#include "engine/platform/win/Messages.h"
+
+#include <SDL.h>
+#include <dlfcn.h>
+
+#include <algorithm>
+
+using namespace apptest;
+using zq::core::CStandaloneApplicationWindows;
+namespace gfx = zq::platform::gfx;
+
+namespace {
+
+class WindowedAppTest : public AppTest {
+protected:
+    WindowedAppTest()
+    {
+        // Mesa's EGL allocates when loaded and SDL unloads it with the last GL window; keep it loaded
+        // so that the leak checker still sees its pointers.
+        dlopen("libEGL.so.1", RTLD_NOW | RTLD_NODELETE);
+        m_Env.Set("XDG_RUNTIME_DIR", m_Runtime.Path().c_str());
+    }
+    ~WindowedAppTest() override
+    {
+        m_App.reset();
+        m_Second.reset();
+        m_Windows.reset();
+    }
+
+    TestApplication& MakeWindowedApp()
+    {
+        TestApplication& app = MakeApp();
+        m_Windows = std::make_unique<CStandaloneApplicationWindows>(false);
+        app.SetSystemIntegration(m_Windows.get());
+        return app;
+    }
+
+    void Pump(CStandaloneApplicationWindows& windows)
+    {
+        zq::platform::Message m;
+        while (windows.GetMessagePump().PeekMessage(m, true))
+            windows.GetMessagePump().DispatchMessage(m);
+    }
+
+    zqtest::TempDir m_Runtime;
+    std::unique_ptr<CStandaloneApplicationWindows> m_Windows;
+    std::unique_ptr<CStandaloneApplicationWindows> m_Second;
+};
+
+} // namespace
+
+TEST_F(WindowedAppTest, TheLoopRunsFramesInAnOpenGlWindowUntilStopped)
+{
+    gfx::CGfxDriver::SetDefaultBackend(gfx::Backend::OpenGL);
+    TestApplication& app = MakeWindowedApp();
+    app.SetWindowTitle(L"Quest 2.3");
+    ASSERT_TRUE(app.Init());
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 640, 480));
+    if (!zq::graphics::CDirect3D::Instance().GetDevice())
+        GTEST_SKIP() << "no OpenGL device: " << SDL_GetError();
+    SDL_Window* window = zq::platform::CPlatformWindow::FromHandle(m_Windows->GetWindowHandle());
+    ASSERT_NE(window, nullptr);
+    EXPECT_STREQ(SDL_GetWindowTitle(window), "Quest 2.3");
+    EXPECT_EQ(app.GetRenderer()->GetWidth(), 640);
+
+    int updates = 0;
+    app.onUpdate = [&] {
+        if (++updates == 25)
+            app.Stop();
+    };
+    m_Events.clear();
+    app.Run();
+    EXPECT_EQ(updates, 25);
+    // Each pass draws once; the window's paint requests may add frames of their own.
+    EXPECT_GE(std::count(m_Events.begin(), m_Events.end(), "draw"), 25);
+    EXPECT_EQ(std::count(m_Events.begin(), m_Events.end(), "close"), 1);
+
+    app.DoShutdown();
+    EXPECT_EQ(m_Windows->GetWindowHandle(), 0u);
+    EXPECT_EQ(zq::graphics::CDirect3D::Instance().GetDevice(), nullptr);
+}
+
+TEST_F(WindowedAppTest, QuitEndsTheInnermostLoopStopEndsThemAll)
+{
+    TestApplication& app = MakeWindowedApp();
+    ASSERT_TRUE(app.Init());
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 320, 240));
+    std::vector<std::string> trace;
+    int frame = 0;
+    int depth = 0;
+    app.onUpdate = [&] {
+        const int current = ++frame;
+        trace.push_back(std::to_string(current) + "@" + std::to_string(depth));
+        if (current == 2 || current == 8) {
+            // A modal window: frames go on inside the nested loop.
+            ++depth;
+            m_Windows->RunLoop();
+            --depth;
+            trace.push_back("back in " + std::to_string(current));
+        }
+        if (current == 5)
+            m_Windows->Quit();
+        if (current == 10)
+            m_Windows->Stop();
+    };
+    app.Run();
+    EXPECT_EQ(trace, (std::vector<std::string>{"1@0", "2@0", "3@1", "4@1", "5@1", "back in 2", "6@0", "7@0", "8@0",
+                                                "9@1", "10@1", "back in 8"}));
+}
+
+TEST_F(WindowedAppTest, PaintRendersOneExtraFrame)
+{
+    TestApplication& app = MakeWindowedApp();
+    ASSERT_TRUE(app.Init());
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 320, 240));
+    Pump(*m_Windows);
+    m_Events.clear();
+    const zq::platform::LResult result =
+        m_Windows->GetMessagePump().SendMessage(m_Windows->GetWindowHandle(), zq::platform::WM_PAINT, 0, 0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(m_Events, (std::vector<std::string>{"draw"}));
+}
+
+TEST_F(WindowedAppTest, ASecondCopyAsksTheFirstToComeToTheFront)
+{
+    TestApplication& app = MakeWindowedApp();
+    app.SetProduct(L"Quest: the \u00e9dition/2");
+    ASSERT_TRUE(app.Init());
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 320, 240));
+    Pump(*m_Windows);
+
+    // The second copy, here in the same process, finds the guard taken and fails its Init quietly.
+    m_Second = std::make_unique<CStandaloneApplicationWindows>(false);
+    app.SetSystemIntegration(m_Second.get());
+    EXPECT_FALSE(app.Init());
+    app.SetSystemIntegration(m_Windows.get());
+    zq::diag::CLog::Instance().Flush();
+    const std::string log = zqtest::ReadFile(m_Data.File("Vorlane Kestrin/log.zqlog"));
+    EXPECT_EQ(log.find("error in m_SystemIntegration->Init"), std::string::npos);
+
+    m_Events.clear();
+    Pump(*m_Windows);
+    EXPECT_EQ(std::count(m_Events.begin(), m_Events.end(), "registered message"), 1);
+    EXPECT_NE(m_Windows->GetNotifyMessage(), 0u);
+}
+
+TEST_F(WindowedAppTest, WithoutAProductAnyNumberOfCopiesRun)
+{
+    TestApplication& app = MakeWindowedApp();
+    EXPECT_TRUE(m_Windows->CheckSingleInstance());
+    m_Second = std::make_unique<CStandaloneApplicationWindows>(false);
+    EXPECT_TRUE(m_Second->CheckSingleInstance());
+    EXPECT_EQ(m_Windows->GetNotifyMessage(), 0u);
+    (void)app;
+}
+
+TEST_F(WindowedAppTest, WindowedModesAreCentredAndKeepTheirPlaceUntilLeavingFullScreen)
+{
+    TestApplication& app = MakeWindowedApp();
+    ASSERT_TRUE(app.Init());
+    ASSERT_TRUE(m_Windows->ApplyScreenMode(false, true, 800, 600));
+    zq::misc::Rect<int> work;
+    ASSERT_TRUE(zq::platform::CDisplay::GetWorkArea(work));
+    zq::platform::CPlatformWindow& window = m_Windows->GetWindow();
+    const zq::platform::WindowFrame frame = window.GetFrame();
+    EXPECT_EQ(window.GetClientArea(), zq::misc::Rect<int>(0, 0, 800, 600));
+    EXPECT_EQ(window.GetPosition().x, work.width / 2 + work.x - (800 + frame.left + frame.right) / 2 + frame.left);
+    const zq::misc::Vector<int> placed = window.GetPosition();
+
+    ASSERT_TRUE(m_Windows->ApplyScreenMode(false, true, 640, 480));
+    EXPECT_EQ(window.GetClientArea(), zq::misc::Rect<int>(0, 0, 640, 480));
+    EXPECT_EQ(window.GetPosition(), placed);
+    EXPECT_EQ(zq::platform::CPlatformWindow::GetStyle(window.GetMode()), 0x90CA0000u);
+}
