@@ -1,0 +1,100 @@
+// zqrun: runs the engine's application object on a game folder: the window titled from game.xml,
+// the frame loop under the 50 fps limiter, the log in the application-data folder. It stands in for
+// the game's program entry until that exists.
+//
+//   zqrun [--frames N] [game folder]
+//
+// --frames N closes the window after N frames (smoke tests); without it the program runs until the
+// window is closed. The game folder defaults to the current folder.
+
+#include "engine/core/Application.h"
+#include "engine/core/StandaloneApplicationWindows.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+// The application of this program: the base behaviour, plus the optional frame limit.
+class CRunApplication : public zq::core::CApplication {
+public:
+    explicit CRunApplication(unsigned long frameLimit) : m_FrameLimit(frameLimit) {}
+
+    void Update() override
+    {
+        if (m_FrameLimit != 0 && ++m_Frames == m_FrameLimit)
+            Stop();
+    }
+
+private:
+    unsigned long m_FrameLimit;
+    unsigned long m_Frames = 0;
+};
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zqrun [--frames N] [game folder]\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Wide texts go to the log as UTF-8 through the C library.
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+
+    unsigned long frames = 0;
+    std::string folder;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
+            char* end = nullptr;
+            frames = std::strtoul(argv[++i], &end, 10);
+            if (!end || *end != '\0' || frames == 0)
+                return Usage();
+        } else if (argv[i][0] == '-' || !folder.empty()) {
+            return Usage();
+        } else {
+            folder = argv[i];
+        }
+    }
+    // Every relative data path (game.xml, game.pack, properties) resolves in the game folder.
+    if (!folder.empty() && !zq::platform::SetWorkingFolder(folder)) {
+        std::fprintf(stderr, "zqrun: cannot enter %s\n", folder.c_str());
+        return 1;
+    }
+
+    int result = 0;
+    std::wstring log;
+    {
+        // The platform object outlives the application, whose shutdown still talks to it.
+        zq::core::CStandaloneApplicationWindows windows(false);
+        CRunApplication app(frames);
+        app.SetSystemIntegration(&windows);
+        log = app.GetAppDataFolder() + L"/log.zqlog";
+        app.LimitFPS(50);
+        if (!app.Init()) {
+            std::fprintf(stderr, "zqrun: not started: another copy runs, or no window can be made\n");
+            result = 1;
+        } else {
+            app.GetRenderer()->SetSourceResolution(1024, 768);
+            app.ChangeScreenMode(false, true, 1024, 768);
+            if (windows.GetWindowHandle() == 0) {
+                std::fprintf(stderr, "zqrun: the window could not be made\n");
+                result = 1;
+            } else {
+                app.Load();
+                app.Run();
+            }
+        }
+        app.DoShutdown();
+    }
+    std::printf("log: %s\n", zq::misc::WideToUtf8(log).c_str());
+    return result;
+}
