@@ -17,6 +17,8 @@ mkdir -m 700 "$work/runtime"
 export XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/runtime" ZQRUN="$zqrun" GAME="$game"
 # The real X server, not the headless driver the test presets choose.
 unset SDL_VIDEODRIVER
+# Under the sanitizers: what the system's D-Bus library keeps for the process is not ours.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
 xvfb-run -a bash -c '
     "$ZQRUN" --frames 150 "$GAME" > "$XDG_DATA_HOME.first" 2>&1 &
