@@ -22,14 +22,16 @@ TEST(Event, AutoResetLetsOneWaitThroughAndSignalsDoNotAddUp)
 TEST(Event, WaitWakesWhenAnotherThreadSets)
 {
     Event event;
+    std::atomic<bool> setCalled{false};
     Thread setter;
-    ASSERT_TRUE(setter.Start([&event] {
+    ASSERT_TRUE(setter.Start([&] {
         zq::platform::SleepMs(20);
+        setCalled = true;
         event.Set();
     }));
-    const auto start = std::chrono::steady_clock::now();
+    // Wait may only return once the other thread has set the event, however the threads are scheduled.
     event.Wait();
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(15));
+    EXPECT_TRUE(setCalled.load());
     setter.Join();
 }
 
