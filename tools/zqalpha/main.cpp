@@ -1,0 +1,49 @@
+// zqalpha: writes the texture alpha cache of a game folder from its texture declarations.
+//
+//   zqalpha [game folder] [output]
+//
+// The declarations are read as the game reads them ("properties/resources.bindump", or
+// "properties/resources.xml" when there is no cache) through the folder's game.pack or its loose
+// files; the output defaults to "properties/texturesalpha.bindump" in the folder.
+
+#include "tools/zqalpha/AlphaBuilder.h"
+
+#include "engine/graphics/TexturesLoader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+int main(int argc, char** argv)
+{
+    if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: zqalpha [game folder] [output]\n");
+        return 2;
+    }
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    const std::string output = argc > 2 ? argv[2] : "properties/texturesalpha.bindump";
+    std::error_code error;
+    // The resource pack opens against the current folder at its first use.
+    std::filesystem::current_path(folder, error);
+    if (error) {
+        std::fprintf(stderr, "zqalpha: cannot enter %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    zq::graphics::CTexturesLoader loader;
+    if (!loader.Load()) {
+        std::fprintf(stderr, "zqalpha: no usable texture declarations in %s\n", folder.c_str());
+        return 1;
+    }
+    zq::tools::CAlphaBuilder builder;
+    const uint32_t added = builder.AddTextures(loader.GetView());
+    for (const std::string& warning : builder.GetWarnings())
+        std::fprintf(stderr, "zqalpha: %s\n", warning.c_str());
+    if (!builder.Write(output)) {
+        std::fprintf(stderr, "zqalpha: cannot write %s\n", output.c_str());
+        return 1;
+    }
+    std::printf("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),
+                output.c_str());
+    return 0;
+}
