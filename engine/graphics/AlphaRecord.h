@@ -8,8 +8,10 @@ namespace zq::graphics {
 
 // The opacity mask of one texture in the texture alpha cache (112 bytes). Its run list is a
 // sequence of u16 runs elsewhere in the file: bits 0-14 a count of pixels, bit 15 their opacity.
-struct AlphaRecord {
-    enum Order : uint8_t {
+struct AlphaRecord
+{
+    enum Order : uint8_t
+    {
         OrderColumns = 0, // pixel (x, y) is number y + x * height; any value but 1 reads so
         OrderRows = 1,    // pixel (x, y) is number x + y * width
     };

@@ -7,8 +7,10 @@
 namespace zq::graphics {
 
 // The record of one group of declared textures in the textures image (104 bytes).
-struct GroupRecord {
-    enum Flags : uint32_t {
+struct GroupRecord
+{
+    enum Flags : uint32_t
+    {
         FlagOnDemand = 0x1, // the group's "flags" attribute names "load_on_demand"
     };
 

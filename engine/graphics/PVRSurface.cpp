@@ -26,8 +26,8 @@ bool LoadPVRSurface(const char* path, graphics::CSurface* surface)
                                 ? bits * image.GetWidth() / 2 * (image.GetHeight() / 4)
                                 : bits * image.GetWidth() / 8 * image.GetHeight();
     if (image.GetFormatCode() != code || copied > image.GetPixelBytes()) {
-        log.Print("imagelib", diag::LogError, "PVR \"%s\" has the format code %u, its surface %u: not loaded", path,
-                  image.GetFormatCode(), code);
+        log.Print("imagelib", diag::LogError, "PVR \"%s\" has the format code %u, its surface %u: not loaded",
+                  path, image.GetFormatCode(), code);
         return false;
     }
     return surface->CopyBits(image.GetPixels(), surface->GetWidth(), surface->GetHeight());

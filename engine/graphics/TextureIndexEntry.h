@@ -7,7 +7,8 @@
 namespace zq::graphics {
 
 // One entry of the textures image's index, which is sorted by name (104 bytes).
-struct TextureIndexEntry {
+struct TextureIndexEntry
+{
     String<char, 88> name;
     uint32_t info = 0;  // offset of the texture's TextureInfo block
     uint32_t group = 0; // offset of its group record, 0 for none

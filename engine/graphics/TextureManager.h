@@ -21,7 +21,8 @@ namespace zq::core {
 // JPEG, PVR, LZO-packed PVR) at their first draw; keeps the video memory of its surfaces under a
 // budget by unloading the least recently used on-demand surfaces; and preloads a chosen set of
 // surfaces a little every frame. Main thread only.
-class CTextureManager {
+class CTextureManager
+{
 public:
     // Eviction starts when the device textures take more than the high limit and stops at or
     // below the low one.

@@ -74,8 +74,8 @@ bool CTexturesAlpha::Load()
 
 bool CTexturesAlpha::Refuse(const char* reason, uint32_t record)
 {
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Textures alpha bindump is corrupted: %s (record %u)",
-                                 reason, record);
+    diag::CLog::Instance().Print(kChannel, diag::LogError,
+                                 "Textures alpha bindump is corrupted: %s (record %u)", reason, record);
     Release();
     return false;
 }
@@ -88,10 +88,10 @@ bool CTexturesAlpha::LoadFromMemory(const uint8_t* data, std::size_t size)
         std::memcpy(head, data, size < kHeaderSize ? size : kHeaderSize);
     const uint32_t tag = Read32(head);
     if (tag != kTag) {
-        diag::CLog::Instance().Print(
-            kChannel, diag::LogError,
-            "Textures alpha bindump is corrupted or has another version. Current revision: %u, bindump's revision%u",
-            kRevision, tag >> 24);
+        diag::CLog::Instance().Print(kChannel, diag::LogError,
+                                     "Textures alpha bindump is corrupted or has another version. Current "
+                                     "revision: %u, bindump's revision%u",
+                                     kRevision, tag >> 24);
         return false;
     }
     if (size < kHeaderSize)
@@ -161,8 +161,9 @@ bool CTexturesAlpha::IsOpaqueAt(const String<char, 88>& name, int x, int y) cons
         return record->value != 0;
     if (x < 0 || y < 0 || x >= record->width || y >= record->height || record->runBytes == 0)
         return false;
-    const uint32_t index = record->order == AlphaRecord::OrderRows ? uint32_t(x) + uint32_t(y) * record->width
-                                                                     : uint32_t(y) + uint32_t(x) * record->height;
+    const uint32_t index = record->order == AlphaRecord::OrderRows
+                               ? uint32_t(x) + uint32_t(y) * record->width
+                               : uint32_t(y) + uint32_t(x) * record->height;
     const uint8_t* run = m_Data + record->runs;
     const uint8_t* end = run + record->runBytes;
     uint64_t total = 0;

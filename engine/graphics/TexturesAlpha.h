@@ -20,7 +20,8 @@ class CTexture;
 // Every record is checked when the file is taken (a name terminated within its capacity, a run
 // list of whole runs after the records and inside the file, the records sorted); one bad record
 // refuses the file. Main thread only.
-class CTexturesAlpha {
+class CTexturesAlpha
+{
 public:
     static constexpr uint32_t kTag = 0x01485041;
     static constexpr uint32_t kRevision = 1;

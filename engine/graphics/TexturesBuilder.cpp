@@ -189,8 +189,9 @@ void CTexturesBuilder::CloseSurfaces()
     m_DeclarationsStarted = true;
     SurfaceRecord* first = SurfaceAt(CTexturesImage::kHeaderSize);
     std::vector<SurfaceRecord> sorted(first, first + m_SurfaceCount);
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [](const SurfaceRecord& a, const SurfaceRecord& b) { return a.path.Compare(b.path) < 0; });
+    std::stable_sort(sorted.begin(), sorted.end(), [](const SurfaceRecord& a, const SurfaceRecord& b) {
+        return a.path.Compare(b.path) < 0;
+    });
     std::copy(sorted.begin(), sorted.end(), first);
 }
 
@@ -309,7 +310,9 @@ void CTexturesBuilder::GroupAttribute(const std::string& name, const misc::XmlSl
     if (name == "id") {
         group->id = String<char, 88>(ToString(value).c_str());
     } else if (name == "flags") {
-        group->flags = ToString(value).find("load_on_demand") != std::string::npos ? uint32_t(GroupRecord::FlagOnDemand) : 0u;
+        group->flags = ToString(value).find("load_on_demand") != std::string::npos
+                           ? uint32_t(GroupRecord::FlagOnDemand)
+                           : 0u;
     }
 }
 
@@ -327,15 +330,17 @@ void CTexturesBuilder::ImageAttribute(const std::string& name, const misc::XmlSl
     } else if (name == "rows") {
         m_Info.rows = ParseU8(value);
     } else if (name == "frame_delay") {
-        const uint32_t count = ParseList(value, TextureInfo::kMaxFrames, &m_TooManyDelays, [&](uint32_t i, int64_t n) {
-            m_Info.delays[i] = static_cast<int16_t>(Clamp(n, -32768, 32767));
-        });
+        const uint32_t count =
+            ParseList(value, TextureInfo::kMaxFrames, &m_TooManyDelays, [&](uint32_t i, int64_t n) {
+                m_Info.delays[i] = static_cast<int16_t>(Clamp(n, -32768, 32767));
+            });
         if (count < TextureInfo::kMaxFrames)
             m_Info.delays[count] = -1;
     } else if (name == "frame_map") {
         const uint32_t count =
             ParseList(value, TextureInfo::kMaxFrames, &m_TooManyMapEntries, [&](uint32_t i, int64_t n) {
-                m_Info.frameMap[i] = static_cast<int8_t>(static_cast<uint8_t>(Clamp(n, 0, 255)));
+                m_Info.frameMap[i] =
+                    static_cast<int8_t>(static_cast<uint8_t>(n & 0xFF)); // 255 (or -1) ends the map
             });
         if (count < TextureInfo::kMaxFrames)
             m_Info.frameMap[count] = -1;
@@ -396,7 +401,8 @@ void CTexturesBuilder::CompleteImage()
         const float w = surface.width;
         const float h = surface.height;
         if (surface.width == 0 || surface.height == 0)
-            Log(diag::LogError, "Texture %s: the size of \"%s\" is unknown, its parts have empty frames", name, path);
+            Log(diag::LogError, "Texture %s: the size of \"%s\" is unknown, its parts have empty frames",
+                name, path);
         for (uint32_t i = 0; i < m_PartCount; ++i) {
             const Part& p = m_Parts[i];
             if (surface.width == 0 || surface.height == 0)
@@ -442,14 +448,16 @@ void CTexturesBuilder::CompleteImage()
             while (needed < TextureInfo::kMaxFrames && info.frameMap[needed] != -1)
                 ++needed;
         } else if ((info.animType == TextureInfo::AnimPingPong ||
-                    info.animType == TextureInfo::AnimBackwardPingPong) && cells > 2) {
+                    info.animType == TextureInfo::AnimBackwardPingPong) &&
+                   cells > 2) {
             needed = 2 * cells - 2;
         }
         if (cells > TextureInfo::kMaxFrames || needed > TextureInfo::kMaxFrames) {
-            diag::CLog::Instance().Print(kChannel, diag::LogError,
-                                         "Texture %s is left out: its animation of %u cells needs %u map entries, "
-                                         "a texture holds at most 32 of each",
-                                         name, cells, needed);
+            diag::CLog::Instance().Print(
+                kChannel, diag::LogError,
+                "Texture %s is left out: its animation of %u cells needs %u map entries, "
+                "a texture holds at most 32 of each",
+                name, cells, needed);
             return;
         }
         if (!hasParts) {
@@ -461,8 +469,8 @@ void CTexturesBuilder::CompleteImage()
                 if (width == 0 || height == 0)
                     rects.emplace_back();
                 else
-                    rects.emplace_back(float(left) / width, float(top) / height, float(left + cellWidth) / width,
-                                       float(top + cellHeight) / height);
+                    rects.emplace_back(float(left) / width, float(top) / height,
+                                       float(left + cellWidth) / width, float(top + cellHeight) / height);
             }
         }
         // Declared delays while they last, then the last one declared for every other cell.
@@ -561,7 +569,8 @@ bool CTexturesBuilder::Finish(std::shared_ptr<uint8_t[]>& image, uint32_t& size)
     std::memcpy(image.get(), m_Image, total);
     size = static_cast<uint32_t>(total);
     if (!CTexturesImage::Check(image.get(), size, reason)) {
-        Log(diag::LogError, "The textures image built from the declarations is not sound: %s", reason.c_str());
+        Log(diag::LogError, "The textures image built from the declarations is not sound: %s",
+            reason.c_str());
         image.reset();
         return false;
     }

@@ -25,7 +25,8 @@ struct SurfaceRecord;
 // frames or map entries, or whose path names no declared surface, is left out; surfaces declared
 // after the first group or image are ignored; declarations that pass the 16 MiB image fail the
 // build. Main thread only; one object per build.
-class CTexturesBuilder {
+class CTexturesBuilder
+{
 public:
     static constexpr uint32_t kImageSize = 0x1000000;
     static constexpr uint32_t kMaxParts = 512;
@@ -39,9 +40,18 @@ public:
     bool Build(const char* xml, std::size_t length, std::shared_ptr<uint8_t[]>& image, uint32_t& size);
 
 private:
-    enum class Kind : uint8_t { Other, Surfaces, Surface, Group, Image, Part };
+    enum class Kind : uint8_t
+    {
+        Other,
+        Surfaces,
+        Surface,
+        Group,
+        Image,
+        Part
+    };
 
-    struct Part {
+    struct Part
+    {
         uint16_t x = 0;
         uint16_t y = 0;
         uint16_t w = 0;
@@ -49,8 +59,8 @@ private:
     };
 
     static void OnElementStart(void* user, misc::XmlElementRecord* records, int depth);
-    static void OnAttribute(void* user, misc::XmlElementRecord* records, int depth, const misc::XmlSlice& name,
-                            const misc::XmlSlice& value, bool utf8);
+    static void OnAttribute(void* user, misc::XmlElementRecord* records, int depth,
+                            const misc::XmlSlice& name, const misc::XmlSlice& value, bool utf8);
     static void OnElementEnd(void* user, misc::XmlElementRecord* records, int depth);
 
     void StartElement(misc::XmlElementRecord* records, int depth);

@@ -19,18 +19,24 @@ uint32_t Read32(const uint8_t* p)
 }
 
 // Where the tables of an image with these counts start; all sums in 64 bits.
-struct Layout {
+struct Layout
+{
     uint64_t groups;
     uint64_t index;
     uint64_t blocks;
 
     Layout(uint64_t s, uint64_t g, uint64_t t)
-        : groups(CTexturesImage::kHeaderSize + kSurfaceSize * s),
-          index(groups + kGroupSize * g),
+        : groups(CTexturesImage::kHeaderSize + kSurfaceSize * s), index(groups + kGroupSize * g),
           blocks(index + kEntrySize * t)
     {
     }
 };
+
+// Terminated within its capacity, with no NUL inside its length: a name found by its text.
+template <size_t N> bool IsSoundName(const String<char, N>& name)
+{
+    return name.IsValid() && std::strlen(name.c_str()) == name.length();
+}
 
 bool IsRecordOffset(uint64_t offset, uint64_t first, uint64_t recordSize, uint64_t count)
 {
@@ -141,7 +147,7 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
     auto* surfaces = reinterpret_cast<SurfaceRecord*>(data + kHeaderSize);
     for (uint32_t i = 0; i < surfaceCount; ++i) {
         SurfaceRecord& record = surfaces[i];
-        if (!record.path.IsValid()) {
+        if (!IsSoundName(record.path)) {
             reason = Text("surface %llu has a damaged path", i);
             return false;
         }
@@ -166,7 +172,7 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
     auto* groups = reinterpret_cast<GroupRecord*>(data + layout.groups);
     for (uint32_t i = 0; i < groupCount; ++i) {
         GroupRecord& group = groups[i];
-        if (!group.id.IsValid()) {
+        if (!IsSoundName(group.id)) {
             reason = Text("group %llu has a damaged id", i);
             return false;
         }
@@ -180,7 +186,7 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
     auto* index = reinterpret_cast<TextureIndexEntry*>(data + layout.index);
     for (uint32_t i = 0; i < textureCount; ++i) {
         TextureIndexEntry& entry = index[i];
-        if (!entry.name.IsValid()) {
+        if (!IsSoundName(entry.name)) {
             reason = Text("texture %llu has a damaged name", i);
             return false;
         }
@@ -203,8 +209,13 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("the block of texture %llu holds %llu rectangles past the end", i, info->rectCount);
             return false;
         }
-        if (!info->name.IsValid()) {
+        if (!IsSoundName(info->name)) {
             reason = Text("the block of texture %llu has a damaged name", i);
+            return false;
+        }
+        // Its id and its mask are found by the block's name: it must be the one it is looked up by.
+        if (info->name.length() != entry.name.length() || info->name.Compare(entry.name) != 0) {
+            reason = Text("the block of texture %llu has another name", i);
             return false;
         }
         // A block not marked shared would be freed by the handles that point into the image.

@@ -19,7 +19,8 @@ namespace zq::graphics {
 //   then               T index entries (104 bytes), sorted by name
 //   then               the TextureInfo blocks (220 bytes + 16 per frame rectangle)
 // Only bytes that passed Check are viewed: every count, offset and name in them is then sound.
-class CTexturesImage {
+class CTexturesImage
+{
 public:
     static constexpr uint32_t kTag = 0x01584554;
     static constexpr uint32_t kRevision = 1;
@@ -50,9 +51,10 @@ public:
     static uint32_t ReadTag(const uint8_t* data, std::size_t size);
 
     // Whether the bytes are an image that can be used as it is: the tag; tables inside the size;
-    // names terminated within their capacity; known format codes and flags; group and surface
-    // references that name records; an index sorted by name whose blocks are aligned, lie behind
-    // it and hold their rectangles; blocks marked shared, with at most 32 delays and map entries.
+    // names terminated within their capacity without a NUL inside; known format codes and flags;
+    // group and surface references that name records; an index sorted by name whose blocks are
+    // aligned, lie behind it, hold their rectangles and bear the entry's name; blocks marked
+    // shared, with at most 32 delays and map entries.
     // Hashes stored in the names are not trusted: every one is computed again in place. False with
     // the reason.
     static bool Check(uint8_t* data, std::size_t size, std::string& reason);

@@ -55,7 +55,8 @@ bool CTexturesLoader::LoadDump(const uint8_t* data, std::size_t size)
     const uint32_t tag = CTexturesImage::ReadTag(data, size);
     if (tag != CTexturesImage::kTag) {
         log.Print(kChannel, diag::LogError,
-                  "Textures bindump is corrupted or has another version. Current revision: %u, bindump's revision%u",
+                  "Textures bindump is corrupted or has another version. Current revision: %u, bindump's "
+                  "revision%u",
                   CTexturesImage::kRevision, tag >> 24);
         return false;
     }

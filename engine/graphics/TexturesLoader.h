@@ -15,7 +15,8 @@ namespace zq::graphics {
 // A cache's bytes are copied out of the resource pack before use: pack memory is read-only and
 // not aligned for the records, while names get their hashes written. Such a copy still counts as
 // read from the cache, so SaveDump writes nothing for it. Main thread only.
-class CTexturesLoader {
+class CTexturesLoader
+{
 public:
     static constexpr const char* kCachePath = "properties/resources.bindump";
     static constexpr const char* kXmlPath = "properties/resources.xml";

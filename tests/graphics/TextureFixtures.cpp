@@ -61,7 +61,8 @@ std::string JPEGFile(uint32_t width, uint32_t height, const std::vector<uint32_t
     return file;
 }
 
-std::string PVRFile(uint32_t width, uint32_t height, uint32_t type, const std::vector<uint32_t>& argb, bool lzo)
+std::string PVRFile(uint32_t width, uint32_t height, uint32_t type, const std::vector<uint32_t>& argb,
+                    bool lzo)
 {
     using zq::tools::CPVRWriter;
     std::string pixels;
@@ -76,8 +77,8 @@ std::string PVRFile(uint32_t width, uint32_t height, uint32_t type, const std::v
 
 std::string ResourcesXml(const std::string& surfaces, const std::string& groups)
 {
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n<surfaces>\n" + surfaces + "</surfaces>\n" +
-           groups + "</resources>\n";
+    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n<surfaces>\n" + surfaces +
+           "</surfaces>\n" + groups + "</resources>\n";
 }
 
 CurrentFolder::CurrentFolder(const std::string& folder)

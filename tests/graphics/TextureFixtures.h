@@ -26,7 +26,8 @@ std::string PVRFile(uint32_t width, uint32_t height, uint32_t type, const std::v
 std::string ResourcesXml(const std::string& surfaces, const std::string& groups);
 
 // Switches the current folder for the object's lifetime: the caches are written relative to it.
-class CurrentFolder {
+class CurrentFolder
+{
 public:
     explicit CurrentFolder(const std::string& folder);
     ~CurrentFolder();

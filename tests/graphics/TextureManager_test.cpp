@@ -18,7 +18,8 @@ using zqtest::ResourcesXml;
 
 namespace {
 
-class TextureManagerTest : public zqtest::RecordingDeviceTest {
+class TextureManagerTest : public zqtest::RecordingDeviceTest
+{
 protected:
     void TearDown() override
     {
@@ -82,7 +83,8 @@ uint16_t Encode565(uint32_t p)
 
 uint16_t Encode4444(uint32_t p)
 {
-    return static_cast<uint16_t>((p >> 28) << 12 | (p >> 20 & 0xF) << 8 | (p >> 12 & 0xF) << 4 | (p >> 4 & 0xF));
+    return static_cast<uint16_t>((p >> 28) << 12 | (p >> 20 & 0xF) << 8 | (p >> 12 & 0xF) << 4 |
+                                 (p >> 4 & 0xF));
 }
 
 } // namespace
@@ -90,10 +92,11 @@ uint16_t Encode4444(uint32_t p)
 TEST_F(TextureManagerTest, TexturesAreFoundByNameOnlyOnceBuilt)
 {
     const std::string longName(87, 'n');
-    const std::string xml = ResourcesXml("<surface path=\"p/a.png\"/>",
-                                         "<group><image id=\"a\" path=\"p/a.png\"/><image id=\"" + longName +
-                                             "\" path=\"p/a.png\"/></group>");
-    m_Pack = std::make_unique<zqtest::ScopedPack>(zqtest::ScopedPack::Files{{"p/a.png", zqtest::PNGFile(4, 2, zqtest::PatternPixels(4, 2))}});
+    const std::string xml =
+        ResourcesXml("<surface path=\"p/a.png\"/>", "<group><image id=\"a\" path=\"p/a.png\"/><image id=\"" +
+                                                        longName + "\" path=\"p/a.png\"/></group>");
+    m_Pack = std::make_unique<zqtest::ScopedPack>(
+        zqtest::ScopedPack::Files{{"p/a.png", zqtest::PNGFile(4, 2, zqtest::PatternPixels(4, 2))}});
     ASSERT_TRUE(m_Loader.LoadXml(xml.data(), xml.size()));
     CTextureManager& manager = CTextureManager::Instance();
     EXPECT_EQ(manager.GetItem("a"), nullptr); // declared, but not built yet
@@ -135,7 +138,8 @@ TEST_F(TextureManagerTest, DeclaredPicturesOfEveryKindLoadAtTheirFirstDraw)
 {
     const std::vector<uint32_t> pattern = zqtest::PatternPixels(4, 4);
     const std::vector<uint32_t> grey = zqtest::SolidPixels(8, 8, 0xFF808080);
-    struct Case {
+    struct Case
+    {
         std::string path;
         std::string file;
         std::vector<uint32_t> expected;
@@ -146,9 +150,10 @@ TEST_F(TextureManagerTest, DeclaredPicturesOfEveryKindLoadAtTheirFirstDraw)
         {"p/pattern.png", zqtest::PNGFile(4, 4, pattern), pattern, 64, 0},
         {"p/grey.jpg", zqtest::JPEGFile(8, 8, grey), grey, 256, 2},
         {"p/argb.pvr", zqtest::PVRFile(4, 4, 5, pattern), pattern, 64, 0},
-        {"p/argb4444.pvr", zqtest::PVRFile(4, 4, 0, pattern), Converted(pattern, Argb4444ToArgb, Encode4444), 32, 0},
-        {"p/rgb565.pvrlzo", zqtest::PVRFile(4, 4, 2, pattern, true), Converted(pattern, Rgb565ToArgb, Encode565), 32,
-         0},
+        {"p/argb4444.pvr", zqtest::PVRFile(4, 4, 0, pattern), Converted(pattern, Argb4444ToArgb, Encode4444),
+         32, 0},
+        {"p/rgb565.pvrlzo", zqtest::PVRFile(4, 4, 2, pattern, true),
+         Converted(pattern, Rgb565ToArgb, Encode565), 32, 0},
     };
     zqtest::ScopedPack::Files files;
     std::vector<std::string> paths;
@@ -185,26 +190,38 @@ TEST_F(TextureManagerTest, PicturesThatDoNotMatchTheirDeclarationLeaveBlankTextu
 {
     const std::vector<uint32_t> pattern = zqtest::PatternPixels(4, 4);
     const std::string png = zqtest::PNGFile(4, 4, pattern);
-    struct Case {
+    struct Case
+    {
         std::string path;
         std::string declared; // the file the declarations were built with
-        std::string drawn;     // the file there when the surface is drawn ("" for none)
+        std::string drawn;    // the file there when the surface is drawn ("" for none)
         std::vector<std::string> logs;
     };
     const Case cases[] = {
-        {"p/resized.png", png, zqtest::PNGFile(8, 4, zqtest::PatternPixels(8, 4)),
-         {"[texman][3]: Picture \"p/resized.png\" is 8x4, its surface 4x4: not loaded",
-          "\"p/resized.png\""}},
-        {"p/damaged.png", png, png.substr(0, png.size() / 2),
+        {"p/resized.png",
+         png,
+         zqtest::PNGFile(8, 4, zqtest::PatternPixels(8, 4)),
+         {"[texman][3]: Picture \"p/resized.png\" is 8x4, its surface 4x4: not loaded", "\"p/resized.png\""}},
+        {"p/damaged.png",
+         png,
+         png.substr(0, png.size() / 2),
          {"[texman][3]: Cannot load surface data with imagelib: \"p/damaged.png\""}},
-        {"p/missing.png", png, "", {"[texman][3]: Cannot load surface data with imagelib: \"p/missing.png\""}},
-        {"p/reformatted.pvr", zqtest::PVRFile(4, 4, 5, pattern), zqtest::PVRFile(4, 4, 2, pattern),
+        {"p/missing.png",
+         png,
+         "",
+         {"[texman][3]: Cannot load surface data with imagelib: \"p/missing.png\""}},
+        {"p/reformatted.pvr",
+         zqtest::PVRFile(4, 4, 5, pattern),
+         zqtest::PVRFile(4, 4, 2, pattern),
          {"[imagelib][3]: PVR \"p/reformatted.pvr\" has the format code 5, its surface 1: not loaded",
           "[texman][3]: Cannot load surface data with pvrimagecontainer: \"p/reformatted.pvr\""}},
-        {"p/resized.pvr", zqtest::PVRFile(4, 4, 5, pattern), zqtest::PVRFile(4, 8, 5, zqtest::PatternPixels(4, 8)),
+        {"p/resized.pvr",
+         zqtest::PVRFile(4, 4, 5, pattern),
+         zqtest::PVRFile(4, 8, 5, zqtest::PatternPixels(4, 8)),
          {"[imagelib][3]: PVR \"p/resized.pvr\" is 4x8, its surface 4x4: not loaded",
           "Cannot load surface data with pvrimagecontainer: \"p/resized.pvr\""}},
-        {"p/damaged.pvrlzo", zqtest::PVRFile(4, 4, 5, pattern, true),
+        {"p/damaged.pvrlzo",
+         zqtest::PVRFile(4, 4, 5, pattern, true),
          zqtest::PVRFile(4, 4, 5, pattern, true).substr(4),
          {"Cannot load surface data with pvrimagecontainer: \"p/damaged.pvrlzo\""}},
     };
@@ -317,9 +334,9 @@ TEST_F(TextureManagerTest, RunTimePicturesAreNeverUnloadedIntoBlankTextures)
 TEST_F(TextureManagerTest, PreloadingLoadsForAtMostTenMillisecondsAFrame)
 {
     const std::string png = zqtest::PNGFile(2, 2, zqtest::PatternPixels(2, 2));
-    CTextureManager& manager = Build({{"pictures/a.png", png}, {"pictures/b.png", png}, {"pictures/c.png", png},
-                                      {"other/d.png", png}},
-                                     OneImageEach({"pictures/a.png", "pictures/b.png", "pictures/c.png", "other/d.png"}));
+    CTextureManager& manager = Build(
+        {{"pictures/a.png", png}, {"pictures/b.png", png}, {"pictures/c.png", png}, {"other/d.png", png}},
+        OneImageEach({"pictures/a.png", "pictures/b.png", "pictures/c.png", "other/d.png"}));
     // Each load takes 6 ms of real time.
     zq::core::CTimeManager::DestroyInstance();
     zq::platform::Clock::SetSource([&manager] { return 6.0 * (manager.GetUsedBytes() / 16); });
@@ -351,7 +368,8 @@ TEST_F(TextureManagerTest, RemovedSurfacesLeaveThePreloadQueue)
     const std::string png = zqtest::PNGFile(2, 2, zqtest::PatternPixels(2, 2));
     // b.png is declared, but no texture uses it.
     const std::string xml = ResourcesXml(
-        "<surface path=\"pictures/a.png\"/><surface path=\"pictures/b.png\"/><surface path=\"pictures/c.png\"/>",
+        "<surface path=\"pictures/a.png\"/><surface path=\"pictures/b.png\"/><surface "
+        "path=\"pictures/c.png\"/>",
         "<group><image id=\"a\" path=\"pictures/a.png\"/><image id=\"c\" path=\"pictures/c.png\"/></group>");
     CTextureManager& manager =
         Build({{"pictures/a.png", png}, {"pictures/b.png", png}, {"pictures/c.png", png}}, xml);
@@ -386,16 +404,18 @@ TEST_F(TextureManagerTest, LanguagePicturesAreShownWhole)
         "<group><image id=\"part\" path=\"p/atlas.png\"><part rect_w=\"8\" rect_h=\"4\"/></image>"
         "<image id=\"half\" path=\"p/big_2!.png\"><part rect_w=\"4\" rect_h=\"4\"/></image>"
         "<image id=\"plain\" path=\"p/plain.png\"><part rect_w=\"8\" rect_h=\"4\"/></image></group>");
-    CTextureManager& manager = Build({{"p/atlas.png", zqtest::PNGFile(16, 8, zqtest::PatternPixels(16, 8))},
-                                      {"!langs/de/p/atlas.png", zqtest::PNGFile(12, 6, zqtest::PatternPixels(12, 6))},
-                                      {"p/big_2!.png", zqtest::PNGFile(8, 8, zqtest::PatternPixels(8, 8))},
-                                      {"!langs/de/p/big_2!.png", zqtest::PNGFile(10, 6, zqtest::PatternPixels(10, 6))},
-                                      {"p/plain.png", zqtest::PNGFile(16, 8, zqtest::PatternPixels(16, 8))}},
-                                     xml);
-    struct Case {
+    CTextureManager& manager =
+        Build({{"p/atlas.png", zqtest::PNGFile(16, 8, zqtest::PatternPixels(16, 8))},
+               {"!langs/de/p/atlas.png", zqtest::PNGFile(12, 6, zqtest::PatternPixels(12, 6))},
+               {"p/big_2!.png", zqtest::PNGFile(8, 8, zqtest::PatternPixels(8, 8))},
+               {"!langs/de/p/big_2!.png", zqtest::PNGFile(10, 6, zqtest::PatternPixels(10, 6))},
+               {"p/plain.png", zqtest::PNGFile(16, 8, zqtest::PatternPixels(16, 8))}},
+              xml);
+    struct Case
+    {
         const char* name;
-        int width, height;       // frame size
-        uint16_t surfaceWidth;   // surface size
+        int width, height;     // frame size
+        uint16_t surfaceWidth; // surface size
         UVRect rect;
         bool shared;
     };
@@ -426,10 +446,10 @@ TEST_F(TextureManagerTest, WithoutAllOnDemandOnlyOnDemandGroupsWaitForTheirFirst
 {
     const std::string png = zqtest::PNGFile(2, 2, zqtest::PatternPixels(2, 2));
     CTextureManager::Instance().SetAllOnDemand(false);
-    const std::string xml = ResourcesXml(
-        "<surface path=\"p/eager.png\"/><surface path=\"p/lazy.png\"/>",
-        "<group><image id=\"eager\" path=\"p/eager.png\"/></group>"
-        "<group flags=\"load_on_demand\"><image id=\"lazy\" path=\"p/lazy.png\"/></group>");
+    const std::string xml =
+        ResourcesXml("<surface path=\"p/eager.png\"/><surface path=\"p/lazy.png\"/>",
+                     "<group><image id=\"eager\" path=\"p/eager.png\"/></group>"
+                     "<group flags=\"load_on_demand\"><image id=\"lazy\" path=\"p/lazy.png\"/></group>");
     CTextureManager& manager = Build({{"p/eager.png", png}, {"p/lazy.png", png}}, xml);
     CSurface* eager = manager.GetItem("eager")->GetSurface();
     CSurface* lazy = manager.GetItem("lazy")->GetSurface();

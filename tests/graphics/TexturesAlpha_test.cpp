@@ -18,7 +18,8 @@ namespace {
 
 constexpr uint16_t O = AlphaRecord::kOpaqueBit;
 
-struct RawRecord {
+struct RawRecord
+{
     std::string name;
     uint16_t width = 0;
     uint16_t height = 0;
@@ -54,10 +55,12 @@ std::string AlphaFile(const std::vector<RawRecord>& records)
 
 bool LoadBytes(const std::string& bytes)
 {
-    return CTexturesAlpha::Instance().LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    return CTexturesAlpha::Instance().LoadFromMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                                                     bytes.size());
 }
 
-class TexturesAlphaTest : public zqtest::RecordingDeviceTest {
+class TexturesAlphaTest : public zqtest::RecordingDeviceTest
+{
 protected:
     void TearDown() override
     {
@@ -83,20 +86,31 @@ TEST_F(TexturesAlphaTest, AnswersFromTheRunsAsLaidOut)
     ASSERT_TRUE(LoadBytes(file));
     const CTexturesAlpha& alpha = CTexturesAlpha::Instance();
     ASSERT_TRUE(alpha.IsLoaded());
-    struct Case {
+    struct Case
+    {
         const char* name;
         int x, y;
         bool opaque;
     };
     const Case cases[] = {
-        {"rows", 2, 0, false},      {"rows", 3, 0, true},      {"rows", 0, 1, true},
-        {"rows", 0, 2, false},      // past the runs
-        {"rows", 4, 0, false},      // index 4 is opaque, but x is outside the picture
-        {"rows", -1, 1, false},     {"rows", 0, 3, false},     {"rows", 0, -1, false},
-        {"columns", 1, 0, false},   {"columns", 1, 1, true},   {"columns", 0, 2, false},
-        {"odd order", 1, 1, true},  {"odd order", 1, 0, false},
-        {"solid", 0, 0, true},      {"solid", -5, 1000, true}, // uniform: everywhere
-        {"clear", 0, 0, false},     {"absent", 0, 0, false},   {"row", 3, 0, false},
+        {"rows", 2, 0, false},
+        {"rows", 3, 0, true},
+        {"rows", 0, 1, true},
+        {"rows", 0, 2, false}, // past the runs
+        {"rows", 4, 0, false}, // index 4 is opaque, but x is outside the picture
+        {"rows", -1, 1, false},
+        {"rows", 0, 3, false},
+        {"rows", 0, -1, false},
+        {"columns", 1, 0, false},
+        {"columns", 1, 1, true},
+        {"columns", 0, 2, false},
+        {"odd order", 1, 1, true},
+        {"odd order", 1, 0, false},
+        {"solid", 0, 0, true},
+        {"solid", -5, 1000, true}, // uniform: everywhere
+        {"clear", 0, 0, false},
+        {"absent", 0, 0, false},
+        {"row", 3, 0, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(alpha.IsOpaqueAt(c.name, c.x, c.y), c.opaque) << c.name << " " << c.x << "," << c.y;
@@ -115,36 +129,46 @@ TEST_F(TexturesAlphaTest, DamagedFilesAreRefused)
     const std::string valid = AlphaFile({{"a", 4, 1, {1, O | 3}}, {"b", 2, 1, {O | 2}}});
     auto put32 = [](std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
     auto put16 = [](std::string& s, size_t at, uint16_t v) { std::memcpy(&s[at], &v, 2); };
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(std::string&)> damage;
         const char* log; // null: accepted
     };
     const Case cases[] = {
         {"revision 2", [&](std::string& s) { put32(s, 0, 0x02485041); },
-         "[textures_alpha][3]: Textures alpha bindump is corrupted or has another version. Current revision: 1, "
-         "bindump's revision2"},
+         "[textures_alpha][3]: Textures alpha bindump is corrupted or has another version. "
+         "Current revision: 1, bindump's revision2"},
         {"no bytes", [](std::string& s) { s.clear(); }, "bindump's revision0"},
         {"cut inside the header", [](std::string& s) { s.resize(6); }, "shorter than its header"},
-        {"count past the end", [&](std::string& s) { put32(s, 4, 3); }, "the records pass the end of the file"},
+        {"count past the end", [&](std::string& s) { put32(s, 4, 3); },
+         "the records pass the end of the file"},
         {"count that wraps", [&](std::string& s) { put32(s, 4, 0xFFFFFFFF); }, "the records pass the end"},
-        {"name longer than its capacity", [&](std::string& s) { put16(s, 8, 88); }, "damaged name (record 0)"},
-        {"name without its terminator", [&](std::string& s) { s[8 + 8 + 1] = 'x'; }, "damaged name (record 0)"},
-        {"records out of order", [&](std::string& s) { s[8 + 112 + 8] = 'A'; }, "records not sorted by name (record 1)"},
-        {"run list of odd length", [&](std::string& s) { put32(s, 8 + 104, 3); }, "a run list of odd length (record 0)"},
+        {"name longer than its capacity", [&](std::string& s) { put16(s, 8, 88); },
+         "damaged name (record 0)"},
+        {"name without its terminator", [&](std::string& s) { s[8 + 8 + 1] = 'x'; },
+         "damaged name (record 0)"},
+        {"records out of order", [&](std::string& s) { s[8 + 112 + 8] = 'A'; },
+         "records not sorted by name (record 1)"},
+        {"run list of odd length", [&](std::string& s) { put32(s, 8 + 104, 3); },
+         "a run list of odd length (record 0)"},
         {"run list inside the records", [&](std::string& s) { put32(s, 8 + 100, 8); },
          "a run list outside the file (record 0)"},
         {"run list past the end", [&](std::string& s) { put32(s, 8 + 112 + 100, uint32_t(s.size()) - 1); },
          "a run list outside the file (record 1)"},
-        {"run list whose end wraps", [&](std::string& s) {
+        {"run list whose end wraps",
+         [&](std::string& s) {
              put32(s, 8 + 100, 0xFFFFFFF0);
              put32(s, 8 + 104, 0x20);
-         }, "a run list outside the file (record 0)"},
+         },
+         "a run list outside the file (record 0)"},
         // Stored hashes are never trusted.
-        {"wrong hashes", [&](std::string& s) {
+        {"wrong hashes",
+         [&](std::string& s) {
              put16(s, 8 + 4, 0x1234);
              put16(s, 8 + 112 + 4, 0xFFFF);
-         }, nullptr},
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -203,7 +227,8 @@ TEST_F(TexturesAlphaTest, ZqalphaMasksAnswerAsTheTexturesOwnPixels)
         "<surface path=\"p/missing.png\"/>",
         "<group>"
         "<image id=\"pattern\" path=\"p/pattern.png\"/>"
-        "<image id=\"part\" path=\"p/atlas.png\"><part rect_x=\"5\" rect_y=\"3\" rect_w=\"20\" rect_h=\"9\"/></image>"
+        "<image id=\"part\" path=\"p/atlas.png\"><part rect_x=\"5\" rect_y=\"3\" rect_w=\"20\" "
+        "rect_h=\"9\"/></image>"
         "<image id=\"anim\" path=\"p/anim.png\" cols=\"4\" rows=\"2\" anim_type=\"loop\"/>"
         "<image id=\"stripes\" path=\"p/stripes.png\"/>"
         "<image id=\"opaque\" path=\"p/opaque.jpg\"/>"
@@ -220,7 +245,8 @@ TEST_F(TexturesAlphaTest, ZqalphaMasksAnswerAsTheTexturesOwnPixels)
         CAlphaBuilder builder;
         EXPECT_EQ(builder.AddTextures(m_Loader.GetView()), 8u);
         ASSERT_EQ(builder.GetWarnings().size(), 1u);
-        EXPECT_NE(builder.GetWarnings()[0].find("\"missing\" left out: \"p/missing.png\""), std::string::npos);
+        EXPECT_NE(builder.GetWarnings()[0].find("\"missing\" left out: \"p/missing.png\""),
+                  std::string::npos);
         cache = builder.Build();
     }
     files.push_back({"properties/texturesalpha.bindump", cache});
@@ -231,7 +257,8 @@ TEST_F(TexturesAlphaTest, ZqalphaMasksAnswerAsTheTexturesOwnPixels)
     EXPECT_EQ(alpha.FindRecord("missing"), nullptr);
     EXPECT_EQ(alpha.FindRecord("stripes")->order, AlphaRecord::OrderColumns); // the shorter list
     EXPECT_EQ(alpha.FindRecord("pattern")->order, AlphaRecord::OrderRows);
-    struct Uniform {
+    struct Uniform
+    {
         const char* name;
         uint8_t value;
     };
@@ -257,7 +284,8 @@ TEST_F(TexturesAlphaTest, ZqalphaMasksAnswerAsTheTexturesOwnPixels)
             for (int x = -1; x <= texture->GetWidth(); ++x) {
                 const bool inside = x >= 0 && y >= 0 && x < texture->GetWidth() && y < texture->GetHeight();
                 const uint32_t* pixel = inside ? texture->Pixel(uint32_t(x), uint32_t(y), -1) : nullptr;
-                const bool expected = inside ? pixel && (*pixel >> 24) != 0 : uniform && alpha.FindRecord(name)->value;
+                const bool expected =
+                    inside ? pixel && (*pixel >> 24) != 0 : uniform && alpha.FindRecord(name)->value;
                 ASSERT_EQ(alpha.IsTextureOpaqueAt(*texture, x, y), expected) << x << "," << y;
                 opaque += inside && expected;
                 transparent += inside && !expected;

@@ -21,8 +21,7 @@ const TextureInfo* Block(const CTexturesImage& image, const char* name)
     return position < 0 ? nullptr : image.GetInfo(image.GetIndex()[position].info);
 }
 
-template <typename T>
-std::vector<int> Numbers(const T* values, size_t count)
+template <typename T> std::vector<int> Numbers(const T* values, size_t count)
 {
     return std::vector<int>(values, values + count);
 }
@@ -58,22 +57,25 @@ const std::string kGroups =
     "  </group>\n"
     "</group>\n"
     "<group id=\"ui\">\n"
-    "  <image id=\"parts\" path=\"pictures/atlas!nearest.png\"><part rect_x=\"16\" rect_y=\"8\" rect_w=\"16\" "
-    "rect_h=\"8\"/><part rect_x=\"0\" rect_y=\"0\" rect_w=\"32\" rect_h=\"16\"/></image>\n"
+    "  <image id=\"parts\" path=\"pictures/atlas!nearest.png\">"
+    "<part rect_x=\"16\" rect_y=\"8\" rect_w=\"16\" rect_h=\"8\"/>"
+    "<part rect_x=\"0\" rect_y=\"0\" rect_w=\"32\" rect_h=\"16\"/></image>\n"
     "  <image id=\"dup\" path=\"pictures/a.jpg\"/>\n"
     "  <image id=\"dup\" path=\"pictures/b.pvr\" cols=\"2\" rows=\"1\" anim_type=\"once\" frame_map=\"1, 0\" "
     "frame_delay=\"5 7\"/>\n"
     "  <image id=\"bpp\" path=\"pictures/grid.png\" cols=\"3\" rows=\"1\" anim_type=\"backward pingpong\"/>\n"
     "</group>\n";
 
-class TexturesLoaderTest : public ::testing::Test {
+class TexturesLoaderTest : public ::testing::Test
+{
 protected:
     // The declarations above, built from XML through a pack of their pictures.
     static std::string BuiltImage()
     {
         zqtest::ScopedPack pack(Pictures());
         CTexturesLoader loader;
-        EXPECT_TRUE(loader.LoadXml(ResourcesXml(kSurfaces, kGroups).data(), ResourcesXml(kSurfaces, kGroups).size()));
+        EXPECT_TRUE(
+            loader.LoadXml(ResourcesXml(kSurfaces, kGroups).data(), ResourcesXml(kSurfaces, kGroups).size()));
         return std::string(reinterpret_cast<const char*>(loader.GetImage()), loader.GetSize());
     }
 };
@@ -89,7 +91,8 @@ TEST_F(TexturesLoaderTest, BuildsTexturesFromTheDeclarations)
     EXPECT_TRUE(loader.IsOwned());
     const CTexturesImage image = loader.GetView();
 
-    struct Case {
+    struct Case
+    {
         const char* name;
         uint32_t animType;
         std::vector<int> delays;
@@ -140,7 +143,8 @@ TEST_F(TexturesLoaderTest, BuildsTexturesFromTheDeclarations)
     }
 
     // Surfaces sorted by path, with the sizes and formats read from their files.
-    struct SurfaceCase {
+    struct SurfaceCase
+    {
         const char* path;
         uint16_t width, height, format, flags;
     };
@@ -185,7 +189,8 @@ TEST_F(TexturesLoaderTest, DeclarationsTheImageCannotHoldAreBoundedOrLeftOut)
     for (int i = 0; i < 513; ++i)
         parts513 += "<part rect_x=\"" + std::to_string(i) + "\" rect_y=\"0\" rect_w=\"1\" rect_h=\"1\"/>";
 
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::string xml;
         const char* log;
@@ -201,7 +206,9 @@ TEST_F(TexturesLoaderTest, DeclarationsTheImageCannotHoldAreBoundedOrLeftOut)
     const Case cases[] = {
         {"33 delays", image("cols=\"4\" rows=\"1\" anim_type=\"loop\" frame_delay=\"" + delays33 + "\""),
          "Texture t has more than 32 frame delays: the rest are ignored", "t", true,
-         [](const TextureInfo& info) { EXPECT_EQ(Numbers(info.delays, info.frameCount), (std::vector<int>{1, 2, 3, 4})); }},
+         [](const TextureInfo& info) {
+             EXPECT_EQ(Numbers(info.delays, info.frameCount), (std::vector<int>{1, 2, 3, 4}));
+         }},
         {"33 map entries", image("cols=\"2\" rows=\"1\" anim_type=\"loop\" frame_map=\"" + map33 + "\""),
          "Texture t has more than 32 frame map entries: the rest are ignored", "t", true,
          [](const TextureInfo& info) { EXPECT_EQ(info.mapLength, 32); }},
@@ -223,8 +230,8 @@ TEST_F(TexturesLoaderTest, DeclarationsTheImageCannotHoldAreBoundedOrLeftOut)
          "Texture t is left out: its animation of 20 cells needs 38 map entries", "t", false, nullptr},
         {"no such surface",
          ResourcesXml(kSurfaces, "<group><image id=\"lost\" path=\"pictures/none.png\"/></group>"),
-         "Texture lost is left out: no surface is declared with the path \"pictures/none.png\"", "lost", false,
-         nullptr},
+         "Texture lost is left out: no surface is declared with the path \"pictures/none.png\"", "lost",
+         false, nullptr},
         {"no columns or rows: one frame of the whole picture", image(""), nullptr, "t", true,
          [](const TextureInfo& info) {
              EXPECT_EQ(info.frameWidth, 8);
@@ -260,8 +267,9 @@ TEST_F(TexturesLoaderTest, DeclarationsTheImageCannotHoldAreBoundedOrLeftOut)
     // Surfaces may only come before the declarations that refer to them by offset.
     zqtest::LogCapture log;
     CTexturesLoader loader;
-    const std::string late = "<?xml version=\"1.0\"?><r><group/><surfaces><surface path=\"pictures/grid.png\"/>"
-                             "</surfaces></r>";
+    const std::string late =
+        "<?xml version=\"1.0\"?><r><group/><surfaces><surface path=\"pictures/grid.png\"/>"
+        "</surfaces></r>";
     ASSERT_TRUE(loader.LoadXml(late.data(), late.size()));
     EXPECT_EQ(loader.GetView().GetSurfaceCount(), 0u);
     EXPECT_TRUE(log.Contains("A surface declared after the first group or image is ignored"));
@@ -341,7 +349,8 @@ TEST_F(TexturesLoaderTest, DamagedCachesAreRefused)
 
     auto put16 = [](std::string& s, size_t at, uint16_t v) { std::memcpy(&s[at], &v, 2); };
     auto put32 = [](std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
-    struct Case {
+    struct Case
+    {
         const char* what;
         std::function<void(std::string&)> damage;
         const char* log; // null: accepted
@@ -358,29 +367,36 @@ TEST_F(TexturesLoaderTest, DamagedCachesAreRefused)
          "surface 0 has a damaged path"},
         {"unknown format code", [&](std::string& s) { put16(s, 16 + 132, 16); }, "unknown format code 16"},
         {"unknown surface flags", [&](std::string& s) { put16(s, 16 + 134, 0x08); }, "unknown flags 0x8"},
-        {"group parent inside a record", [&](std::string& s) { put32(s, groups + 104 + 100, uint32_t(groups + 4)); },
+        {"group parent inside a record",
+         [&](std::string& s) { put32(s, groups + 104 + 100, uint32_t(groups + 4)); },
          "group 1 names no group as its parent"},
         {"index out of order",
-         [&](std::string& s) { std::swap_ranges(&s[index], &s[index + 96], &s[index + 104]); },
+         [&](std::string& s) { std::swap_ranges(&s[index], &s[index + 104], &s[index + 104]); },
          "the index is not sorted by name at texture 1"},
         {"block offset not aligned", [&](std::string& s) { put32(s, index + 96, block + 2); }, "bad offset"},
         {"block offset inside the index", [&](std::string& s) { put32(s, index + 96, uint32_t(index)); },
          "bad offset"},
-        {"block offset at the end", [&](std::string& s) { put32(s, index + 96, uint32_t(s.size())); }, "bad offset"},
+        {"block offset at the end", [&](std::string& s) { put32(s, index + 96, uint32_t(s.size())); },
+         "bad offset"},
         {"rectangles past the end", [&](std::string& s) { put16(s, block + 218, 0xFFFF); },
          "rectangles past the end"},
         {"block name unterminated", [&](std::string& s) { put16(s, block, 88); }, "has a damaged name"},
+        {"block named otherwise", [&](std::string& s) { s[block + 8] ^= 1; }, "has another name"},
+        {"NUL inside a name", [&](std::string& s) { s[index + 104 + 8] = '\0'; },
+         "texture 1 has a damaged name"},
         {"block not shared", [&](std::string& s) { put32(s, block + 100, 0); }, "is not marked shared"},
         {"surface reference inside a record", [&](std::string& s) { put32(s, block + 208, 17); },
          "names no surface or group record"},
         {"33 frames", [&](std::string& s) { s[block + 214] = 33; }, "more than 32 frames"},
         // Stored hashes are never trusted: wrong ones are computed again.
-        {"wrong hashes", [&](std::string& s) {
+        {"wrong hashes",
+         [&](std::string& s) {
              put16(s, 16 + 4, 0x1234);
              put16(s, index + 4, 0x1234);
              put16(s, index + 104 + 4, 0);
              put16(s, block + 4, 0xFFFF);
-         }, nullptr},
+         },
+         nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

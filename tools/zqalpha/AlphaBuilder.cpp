@@ -39,7 +39,8 @@ bool DecodePicture(const char* path, ImageBuffer& image, std::string& reason)
         return false;
     }
     if (!image.Allocate(pvr.GetWidth(), pvr.GetHeight()) ||
-        !platform::gfx::ConvertToArgb(format, pvr.GetPixels(), pvr.GetWidth(), pvr.GetHeight(), image.pixels)) {
+        !platform::gfx::ConvertToArgb(format, pvr.GetPixels(), pvr.GetWidth(), pvr.GetHeight(),
+                                      image.pixels)) {
         reason = "cannot be converted";
         return false;
     }
@@ -107,7 +108,8 @@ bool CAlphaBuilder::AddMask(const std::string& name, uint16_t width, uint16_t he
 
 uint32_t CAlphaBuilder::AddTextures(const graphics::CTexturesImage& image)
 {
-    struct Picture {
+    struct Picture
+    {
         bool read = false;
         std::string reason;
         ImageBuffer pixels;
@@ -152,7 +154,8 @@ uint32_t CAlphaBuilder::AddTextures(const graphics::CTexturesImage& image)
             const uint64_t y0 = static_cast<uint64_t>(top);
             for (uint32_t y = 0; y < height && y0 + y < pixels.height; ++y) {
                 for (uint32_t x = 0; x < width && x0 + x < pixels.width; ++x)
-                    opaque[size_t(y) * width + x] = (pixels.Pixel(uint32_t(x0 + x), uint32_t(y0 + y)) >> 24) != 0;
+                    opaque[size_t(y) * width + x] =
+                        (pixels.Pixel(uint32_t(x0 + x), uint32_t(y0 + y)) >> 24) != 0;
             }
         }
         if (AddMask(name, width, height, opaque))

@@ -15,12 +15,14 @@ namespace zq::tools {
 // sorted by name, then their run lists. A mask covers the texture's first frame (what a hit test
 // reads without the cache); a pixel is opaque when its alpha is not 0. Each mask is stored uniform
 // when all its pixels agree, otherwise as runs in rows or in columns, whichever is shorter.
-class CAlphaBuilder {
+class CAlphaBuilder
+{
 public:
     // A mask of width x height opacity flags, row by row (non-zero = opaque); a later mask of the
     // same name replaces the earlier. False for a name longer than 87 characters or flags that do
     // not match the size.
-    bool AddMask(const std::string& name, uint16_t width, uint16_t height, const std::vector<uint8_t>& opaque);
+    bool AddMask(const std::string& name, uint16_t width, uint16_t height,
+                 const std::vector<uint8_t>& opaque);
 
     // The masks of every texture of the image whose picture can be read through the resource pack
     // (PNG, JPEG, PVR and ".pvrlzo" in the formats a texture can have), each picture decoded once.
@@ -37,11 +39,12 @@ public:
 
     // The runs of a mask (bit 15 opaque, bits 0-14 a count of at most 0x7FFF), numbering pixel
     // (x, y) as x + y * width in rows, y + x * height in columns.
-    static std::vector<uint16_t> EncodeRuns(const std::vector<uint8_t>& opaque, uint16_t width, uint16_t height,
-                                            bool rows);
+    static std::vector<uint16_t> EncodeRuns(const std::vector<uint8_t>& opaque, uint16_t width,
+                                            uint16_t height, bool rows);
 
 private:
-    struct Mask {
+    struct Mask
+    {
         uint16_t width = 0;
         uint16_t height = 0;
         bool uniform = false;
