@@ -7,6 +7,7 @@
 #include "engine/platform/gfx/CallLog.h"
 #include "engine/platform/gfx/recording/RecordingDevice.h"
 #include "engine/platform/gfx/recording/RecordingDriver.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,22 +16,6 @@
 #include <vector>
 
 namespace zqtest {
-
-// Opens the engine's log in a temporary folder for the lifetime of the object.
-class LogCapture {
-public:
-    LogCapture() { zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(m_Dir.File("test.zqlog"))); }
-    ~LogCapture() { zq::diag::CLog::Instance().Close(); }
-    std::string Content()
-    {
-        zq::diag::CLog::Instance().Flush();
-        return ReadFile(m_Dir.File("test.zqlog"));
-    }
-    bool Contains(const std::string& text) { return Content().find(text) != std::string::npos; }
-
-private:
-    TempDir m_Dir;
-};
 
 // The process-wide device on the recording backend, created windowed like the game's first one.
 // Every test starts with a fresh device, an empty call log and no surfaces.

@@ -205,20 +205,4 @@ void SetJPEGSize(std::string& jpeg, uint16_t width, uint16_t height)
     }
 }
 
-LogCapture::LogCapture()
-{
-    zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(m_Dir.File("test.zqlog")));
-}
-
-LogCapture::~LogCapture()
-{
-    zq::diag::CLog::Instance().Close();
-}
-
-std::string LogCapture::Content() const
-{
-    zq::diag::CLog::Instance().Flush();
-    return ReadFile(m_Dir.File("test.zqlog"));
-}
-
 } // namespace zqtest

@@ -3,6 +3,7 @@
 // Pictures written at test time with libpng and libjpeg, the byte surgery the refusal tests need,
 // and a log the tests can read back.
 
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include <cstddef>
@@ -60,17 +61,5 @@ inline uint32_t Size32(const std::string& s)
 {
     return static_cast<uint32_t>(s.size());
 }
-
-// Opens the engine's log in a temporary folder for the object's lifetime.
-class LogCapture
-{
-public:
-    LogCapture();
-    ~LogCapture();
-    std::string Content() const;
-
-private:
-    TempDir m_Dir;
-};
 
 } // namespace zqtest

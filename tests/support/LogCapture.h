@@ -16,6 +16,8 @@ public:
 
     // Everything logged so far.
     std::string Text() const;
+    std::string Content() const { return Text(); }
+    bool Contains(const std::string& text) const { return Text().find(text) != std::string::npos; }
 
 private:
     TempDir m_Dir;
