@@ -4,7 +4,6 @@
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Binding.h"
-#include "engine/lua/binding/GenericMember.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,16 +29,6 @@ public:
     int Add(int a, int b) { return a + b + m_Base; }
     int value = 3;
     int m_Base = 1;
-};
-
-// The binding's member kinds come with their own change; this one reads an int.
-class ValueMember : public GenericMember {
-public:
-    int Get(lua_State* L, UserdataHolder* holder) override
-    {
-        lua_pushinteger(L, static_cast<Counter*>(holder->object)->value);
-        return 1;
-    }
 };
 
 // The raw floor: the same operations as hand-written lua_CFunctions.
@@ -93,8 +82,8 @@ public:
     {
         luaL_openlibs(m_Host.GetLuaState());
         CHost::BeginBinding(&m_Host);
-        CCl<Counter>& counter = MakeCCl<Counter>("Counter").Constructor<>().Method("Add", &Counter::Add);
-        counter.AddMember("value", NewBindingObject<ValueMember>());
+        CCl<Counter>& counter =
+            MakeCCl<Counter>("Counter").Constructor<>().Method("Add", &Counter::Add).Member("value", &Counter::value);
         NamespaceDeclaration* root = MakeNamespaceDeclaration("bench");
         root->AddClass(counter).AddFunction(MakeFunctionClass("Twice", &Twice));
         m_Host.ExportDeclarations(root);

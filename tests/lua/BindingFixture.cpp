@@ -164,8 +164,20 @@ void BindFixture(CHost& host)
     CHost::BeginBinding(&host);
 
     NamespaceDeclaration* stdNs = MakeNamespaceDeclaration("std");
-    stdNs->AddClass(MakeCCl<std::string>("string").Constructor<>().Constructor<const char*>().Method("c_str",
-                                                                                                     &StringText));
+    using S = ConstSelfTypeTag;
+    stdNs->AddClass(MakeCCl<std::string>("string")
+                        .Constructor<>()
+                        .Constructor<const char*>()
+                        .Method("c_str", &StringText)
+                        .Operator<OperatorAdd, S, S>()
+                        .Operator<OperatorEq, S, S>()
+                        .Operator<OperatorEq, S, const char*>()
+                        .Operator<OperatorEq, const char*, S>()
+                        .Operator<OperatorLt, S, S>()
+                        .Operator<OperatorLe, S, S>()
+                        .Operator<OperatorConcat, S, S>()
+                        .Operator<OperatorConcat, S, const char*>()
+                        .Operator<OperatorConcat, const char*, S>());
     host.ExportDeclarations(stdNs);
 
     NamespaceDeclaration* test = MakeNamespaceDeclaration("test");
@@ -177,10 +189,10 @@ void BindFixture(CHost& host)
                             .Method("Kind", &Shape::Kind)
                             .Method("Which", static_cast<int (Shape::*)()>(&Shape::Which))
                             .Method("Which", static_cast<int (Shape::*)() const>(&Shape::Which))
-                            .Method("Detach", &Shape::Detach, MakeAdoptPolicy(0));
-    shape.AddMember("id", NewBindingObject<IntMember<Shape>>(&Shape::m_Id));
-    shape.AddStatic("KIND", NewTrackedBindingObject<NumberConstant>("KIND", 1));
-    shape.AddStatic("SHAPES", NewTrackedBindingObject<NumberConstant>("SHAPES", 10));
+                            .Method("Detach", &Shape::Detach, MakeAdoptPolicy(0))
+                            .Member("id", &Shape::m_Id)
+                            .Constant("KIND", 1)
+                            .Constant("SHAPES", 10);
 
     CCl<Square>& square = MakeCCl<Square>("Square")
                               .Base<Shape>()
@@ -193,14 +205,15 @@ void BindFixture(CHost& host)
                               .Method("AsShape", &Square::AsShape)
                               .Method("Nothing", &Square::Nothing)
                               .Method("Area", &Square::Area)
-                              .Method("SumWith", &SumWith);
-    square.AddMember("side", NewBindingObject<IntMember<Square>>(&Square::m_Side));
-    // A member of the derived class under the name of a base method: the method wins.
-    square.AddMember("GetId", NewBindingObject<IntMember<Square>>(&Square::m_Side));
-    square.AddStatic("KIND", NewTrackedBindingObject<NumberConstant>("KIND", 2));
-    square.AddOperator(OperatorUnm, CCl<Square>::MakeMethod("__unm", &NegSide));
-    square.AddOperator(OperatorAdd, CCl<Square>::MakeMethod("__add", &PlusLeft));
-    square.AddOperator(OperatorAdd, CCl<Square>::MakeMethod("__add", &PlusRight));
+                              .Method("SumWith", &SumWith)
+                              .Member("side", &Square::m_Side)
+                              // A member of the derived class under the name of a base method: the
+                              // method wins.
+                              .Member("GetId", &Square::m_Side)
+                              .Constant("KIND", 2)
+                              .Operator(OperatorUnm, &NegSide)
+                              .Operator(OperatorAdd, &PlusLeft)
+                              .Operator(OperatorAdd, &PlusRight);
 
     test->AddClass(shape)
         .AddClass(square)
@@ -214,7 +227,13 @@ void BindFixture(CHost& host)
         .AddClass(MakeCCl<zq::misc::Vector<float>>("Vector")
                       .Constructor<float, float>()
                       .Method("X", &VecX)
-                      .Method("Y", &VecY))
+                      .Method("Y", &VecY)
+                      .Operator<OperatorAdd, S, S>()
+                      .Operator<OperatorSub, SelfTypeTag, SelfTypeTag>()
+                      .Operator<OperatorMul, S, float>()
+                      .Operator<OperatorMul, float, S>()
+                      .Operator<OperatorDiv, S, float>()
+                      .Operator<OperatorEq, S, S>())
         .AddFunction(MakeFunctionClass("Pick", &PickInt))
         .AddFunction(MakeFunctionClass("Pick", &PickBool))
         .AddFunction(MakeFunctionClass("Pick", &PickText))
@@ -245,7 +264,7 @@ void BindFixture(CHost& host)
         .AddFunction(MakeFunctionClass("MakeUnbound", &MakeUnbound))
         .AddFunction(MakeFunctionClass("UnboundPointer", &UnboundPointer))
         .AddFunction(MakeFunctionClass("TakeUnbound", &TakeUnbound))
-        .AddConstant(NewTrackedBindingObject<NumberConstant>("ANSWER", 42));
+        .AddConstant(MakeConstant("ANSWER", 42));
 
     NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
     root->AddNamespace(test);

@@ -4,8 +4,6 @@
 // check that each object is deleted exactly once, and a host that records the binding's reports.
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Binding.h"
-#include "engine/lua/binding/GenericConstant.h"
-#include "engine/lua/binding/GenericMember.h"
 #include "engine/misc/Vector.h"
 
 #include <gtest/gtest.h>
@@ -36,6 +34,7 @@ public:
     Shape() : Shape(0) {}
     explicit Shape(int id) : m_Id(id) { Census::Born("Shape", this); }
     Shape(const Shape& other) : m_Id(other.m_Id) { Census::Born("Shape", this); }
+    Shape& operator=(const Shape&) = default;
     virtual ~Shape() { Census::Died("Shape", this); }
 
     int GetId() const { return m_Id; }
@@ -55,6 +54,7 @@ public:
     Square() : Square(0, 1) {}
     Square(int id, int side) : Shape(id), m_Side(side) { Census::Born("Square", this); }
     Square(const Square& other) : Shape(other), m_Side(other.m_Side) { Census::Born("Square", this); }
+    Square& operator=(const Square&) = default;
     ~Square() override { Census::Died("Square", this); }
 
     std::string Kind() const override { return "square"; }
@@ -113,35 +113,6 @@ struct DupB {
     DupB() { Census::Born("DupB", this); }
     ~DupB() { Census::Died("DupB", this); }
     double payload[4] = {2, 0, 0, 0};
-};
-
-// An int data member and a number constant, standing in for the member and constant kinds.
-template <typename T>
-class IntMember : public mluabind::GenericMember {
-public:
-    explicit IntMember(int T::*member) : m_Member(member) {}
-    int Get(lua_State* L, mluabind::UserdataHolder* holder) override
-    {
-        lua_pushinteger(L, static_cast<T*>(holder->object)->*m_Member);
-        return 1;
-    }
-    int Set(lua_State* L, mluabind::UserdataHolder* holder, int index) override
-    {
-        static_cast<T*>(holder->object)->*m_Member = static_cast<int>(lua_tointeger(L, index));
-        return 0;
-    }
-
-private:
-    int T::*m_Member;
-};
-
-class NumberConstant : public mluabind::GenericConstant {
-public:
-    NumberConstant(const char* name, double value) : GenericConstant(name), m_Value(value) {}
-    void Push(lua_State* L) override { lua_pushnumber(L, m_Value); }
-
-private:
-    double m_Value;
 };
 
 // Reports are recorded and the call goes on, as the engine's host does, without message boxes.

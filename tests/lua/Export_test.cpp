@@ -85,7 +85,7 @@ TEST_F(ExportTest, LaterItemsOfTheSameNameReplaceOrShareTables)
         root->AddClass(MakeCCl<Box>("Replaced"))
             .AddFunction(MakeFunctionClass("Replaced", &Foo))
             .AddFunction(MakeFunctionClass("Twice", &Foo))
-            .AddConstant(NewTrackedBindingObject<NumberConstant>("Twice", 5));
+            .AddConstant(MakeConstant("Twice", 5));
         m_Host->ExportDeclarations(root);
     });
     EXPECT_EQ(Eval("return ns.Shared.Inner() .. ns.Shared('x').Text() .. ns.Shared.__MLUABIND_LUANAMESPACEDESCRIPTIONTAG"),

@@ -1,7 +1,8 @@
 #pragma once
 
-// Everything a registration needs: namespace declarations, class builders, free functions, call
-// policies and calls from the engine into Lua.
+// Everything a registration needs: namespace declarations, class builders (with members,
+// properties, constants and operators), free functions, constants, call policies, iterator and
+// smart-pointer classes, and calls from the engine into Lua.
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/AdoptPolicy.h"
 #include "engine/lua/binding/CCl.h"

@@ -4,12 +4,18 @@
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/BindingMemory.h"
 #include "engine/lua/binding/ClassInheritanceConvertAdapter.h"
+#include "engine/lua/binding/ConstantClass.h"
 #include "engine/lua/binding/ConstructorRecord.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/GenericMethodPolicy.h"
+#include "engine/lua/binding/MemberClass.h"
 #include "engine/lua/binding/MethodClass.h"
+#include "engine/lua/binding/OperatorClass.h"
+#include "engine/lua/binding/PropertyClass.h"
 #include "engine/lua/binding/UserdataHolder.h"
+#include "engine/misc/RefCountedObj.h"
 
+#include <cstddef>
 #include <type_traits>
 #include <typeinfo>
 
@@ -33,18 +39,37 @@ public:
                                              GetFullName().c_str());
     }
 
-    // __gc: deletes an owned object, as the type of the holder's own record (a class exported later
-    // under the same Lua name shares this metatable but not this type). The holder is cleared, so a
-    // script that calls __gc itself cannot make the collector delete the object again.
+    static constexpr bool kRefCounted = std::is_base_of<zq::misc::CRefCountedObj, T>::value;
+    bool IsRefCounted() const override { return kRefCounted; }
+    void AddObjectRef(void* object) const override
+    {
+        if constexpr (kRefCounted)
+            intrusive_ptr_add_ref(static_cast<T*>(object));
+    }
+    void ReleaseObjectRef(void* object) const override
+    {
+        if constexpr (kRefCounted)
+            intrusive_ptr_release(static_cast<T*>(object));
+    }
+
+    // __gc: releases a counted reference or deletes an owned object, as the type of the holder's own
+    // record (a class exported later under the same Lua name shares this metatable but not this
+    // type). The holder is cleared, so a script that calls __gc itself cannot make the collector
+    // release or delete the object again.
     static int GcCallback(lua_State* L)
     {
         UserdataHolder* holder = ToHolder(L, 1);
-        if (!holder || !holder->owned || !holder->object || !holder->genericClass)
+        if (!holder || !holder->object || !holder->genericClass || (!holder->owned && !holder->counted))
             return 0;
         void* object = holder->object;
+        const bool counted = holder->counted != 0;
         holder->object = nullptr;
         holder->owned = 0;
-        holder->genericClass->DeleteObject(object);
+        holder->counted = 0;
+        if (counted)
+            holder->genericClass->ReleaseObjectRef(object);
+        else
+            holder->genericClass->DeleteObject(object);
         return 0;
     }
 
@@ -73,7 +98,7 @@ public:
     CCl& Base()
     {
         static_assert(std::is_base_of<B, T>::value && !std::is_same<B, T>::value, "B is a base class of T");
-        AddBase(NewBindingObject<ClassInheritanceConvertAdapter>(typeid(B), &UpCast<B>, &DownCast<B>));
+        AddBase(NewBindingObject<ClassInheritanceConvertAdapter>(typeid(B), &BaseUpCast<B>, &BaseDownCast<B>));
         return *this;
     }
 
@@ -91,9 +116,76 @@ public:
         return AddConstructorOf<A...>(policy, true);
     }
 
+    // A data member of T or of a base: M B::* (numbers, booleans, bound classes, pointers to them).
+    template <typename M, typename B>
+    CCl& Member(const char* name, M B::*location)
+    {
+        AddMember(name, NewBindingObject<MbC<T, B, M>>(location));
+        return *this;
+    }
+
+    // A read-only property: a const member function without parameters, or a free function taking
+    // a const pointer to the object.
+    template <typename Getter>
+    CCl& Property(const char* name, Getter getter)
+    {
+        AddMember(name, NewBindingObject<FPC<T, Getter, std::nullptr_t>>(getter, nullptr));
+        return *this;
+    }
+    // With a setter: a member function taking the value, or a free function taking the object
+    // pointer and the value.
+    template <typename Getter, typename Setter>
+    CCl& Property(const char* name, Getter getter, Setter setter)
+    {
+        AddMember(name, NewBindingObject<FPC<T, Getter, Setter>>(getter, setter));
+        return *this;
+    }
+
+    // A class constant: readable through the class table and through every object.
+    CCl& Constant(const char* name, int value)
+    {
+        AddStatic(name, NewTrackedBindingObject<CCt<double>>(name, static_cast<double>(value)));
+        return *this;
+    }
+
+    // A native binary operator with operand types Left and Right, one of them SelfTypeTag or
+    // ConstSelfTypeTag:
+    //   .Operator<OperatorAdd, ConstSelfTypeTag, int>()      object + number
+    //   .Operator<OperatorAdd, int, ConstSelfTypeTag>()      number + object
+    //   .Operator<OperatorEq, ConstSelfTypeTag, ConstSelfTypeTag>()
+    template <int Id, typename Left, typename Right>
+    CCl& Operator()
+    {
+        AddOperator(Id, NewBindingObject<typename OperatorOf<T, Id, Left, Right>::Type>());
+        return *this;
+    }
+    // An operator served by a function, like a method (for example __tostring, __unm, __call).
+    template <typename F, typename Policy = GenericMethodPolicy>
+    CCl& Operator(int id, F function, const Policy& policy = Policy())
+    {
+        if (const char* name = MetamethodName(id))
+            AddOperator(id, MakeMethod(name, function, policy));
+        return *this;
+    }
+
+    // Objects convert to B through Cast (an implicit conversion that is not a base class: it is
+    // used where a B is expected and for method and member lookup, and never converts back).
+    template <typename B, B* (*Cast)(T*)>
+    CCl& UpCast()
+    {
+        AddBase(NewBindingObject<ClassUpCastConvertAdapter>(typeid(B), &ConvertWith<B, Cast>));
+        return *this;
+    }
+
 private:
+    template <typename B, B* (*Cast)(T*)>
+    static void* ConvertWith(void* object)
+    {
+        return object ? Cast(static_cast<T*>(object)) : nullptr;
+    }
+
     template <typename B>
-    static void* UpCast(void* object)
+    static void* BaseUpCast(void* object)
     {
         return static_cast<B*>(static_cast<T*>(object));
     }
@@ -101,7 +193,7 @@ private:
     // Checked: null when the object is not a T. Without run-time type information on B there is
     // no check to make, so no down-cast.
     template <typename B>
-    static void* DownCast(void* object)
+    static void* BaseDownCast(void* object)
     {
         if constexpr (std::is_polymorphic<B>::value)
             return dynamic_cast<T*>(static_cast<B*>(object));

@@ -4,6 +4,7 @@
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/CallTypes.h"
+#include "engine/lua/binding/Describe.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
@@ -27,7 +28,8 @@ CHost* Current()
 int MatchClass(lua_State* L, int index, const std::type_info& type, bool nonConst, int allowImplicit)
 {
     if (UserdataHolder* holder = ToHolder(L, index)) {
-        if (!nonConst || !holder->isConst) {
+        // An object deleted by an explicit __gc call is nothing to pass.
+        if ((!nonConst || !holder->isConst) && !holder->IsGone()) {
             GenericClass* cls = holder->genericClass;
             if (cls->GetType() == type)
                 return 1;
@@ -49,7 +51,8 @@ int MatchClass(lua_State* L, int index, const std::type_info& type, bool nonCons
     return cls->CanConstructFrom(host, L, index) ? 3 : NoMatchCost;
 }
 
-void* ExtractClass(lua_State* L, int index, const std::type_info& type, bool nonConst, void (*deleter)(void*))
+void* ExtractClass(lua_State* L, int index, const std::type_info& type, bool nonConst, void (*deleter)(void*),
+                   bool nullable)
 {
     CHost* host = Current();
     if (!host)
@@ -77,7 +80,12 @@ void* ExtractClass(lua_State* L, int index, const std::type_info& type, bool non
         host->ReportError("PM::ExtractParam: panic - CPP object is not a userdata!\n");
         return nullptr;
     }
-    return holder->genericClass->UpCastTo(host, type, holder->object);
+    void* object = holder->genericClass->UpCastTo(host, type, holder->object);
+    // An empty smart pointer converts to null, which only a pointer parameter takes.
+    if (!object && !nullable)
+        host->ReportError("PM::ExtractParam: panic - a null %s can't be passed by reference!\n",
+                          TypeText(host, type, false).c_str());
+    return object;
 }
 
 GenericClass* FindClassForPush(const std::type_info& type, bool byValue)
@@ -107,10 +115,28 @@ int PushObjectByPtr(lua_State* L, const std::type_info& type, void* object, bool
     if (!cls)
         return 0;
     UserdataHolder* holder = PushHolderUserdata(L);
-    holder->object = object;
     holder->genericClass = cls;
     holder->isConst = isConst ? 1 : 0;
     cls->SetMetatable(L);
+    // After the metatable: the reference is taken only once __gc will release it.
+    cls->HoldObject(holder, object);
+    return 1;
+}
+
+int PushMemberReference(lua_State* L, const std::type_info& type, void* member, bool isConst, int ownerIndex)
+{
+    if (ownerIndex < 0)
+        ownerIndex = lua_gettop(L) + ownerIndex + 1;
+    GenericClass* cls = FindClassForPush(type, false);
+    if (!cls)
+        return 0;
+    UserdataHolder* holder = PushHolderUserdata(L);
+    holder->object = member;
+    holder->genericClass = cls;
+    holder->isConst = isConst ? 1 : 0;
+    holder->container = ToHolder(L, ownerIndex);
+    cls->SetMetatable(L);
+    KeepOwnerAlive(L, ownerIndex);
     return 1;
 }
 

@@ -34,7 +34,7 @@ int ConstructorRecord::Call(CHost* host, lua_State* L)
         cls->DeleteObject(object);
         throw;
     }
-    holder->object = object;
+    cls->HoldObject(holder, object);
     if (hooksHere)
         return GenericMethodPolicy::RunAfter(policy, host, L, nullptr, false, 1);
     return 1;

@@ -124,6 +124,15 @@ std::pair<const GenericClass::MethodEntry*, int> GenericClass::FindMethodRun(con
     return {first == last ? nullptr : &*first, static_cast<int>(last - first)};
 }
 
+void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
+{
+    holder->object = object;
+    if (object && IsRefCounted()) {
+        AddObjectRef(object);
+        holder->counted = 1;
+    }
+}
+
 UserdataHolder* GenericClass::NewUserdata(lua_State* L)
 {
     UserdataHolder* holder = PushHolderUserdata(L);
@@ -192,47 +201,48 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
                                      bool isView)
 {
     // The closure holds the object's userdata, so the object lives as long as the closure. A method
-    // found in a base class also carries the converted pointer and the base's record; the view is
-    // formed again at each call, with the object's holder as the owner.
+    // found in a base class also holds the view it was found through: a holder of the base's class
+    // with the converted pointer (counted when the base is reference counted, so that a smart
+    // pointer swapped or emptied later does not take the object from under the closure).
     lua_pushvalue(L, objectIndex);
     lua_pushlightuserdata(L, const_cast<char*>(entry.name));
     if (!isView) {
         lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 2);
         return;
     }
-    lua_pushlightuserdata(L, view->object);
-    lua_pushlightuserdata(L, view->genericClass);
-    lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 4);
+    UserdataHolder* closureView = PushHolderUserdata(L);
+    view->genericClass->HoldObject(closureView, view->object);
+    closureView->genericClass = view->genericClass;
+    closureView->isConst = view->isConst;
+    closureView->origin = ToHolder(L, objectIndex);
+    view->genericClass->SetMetatable(L);
+    lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 3);
 }
 
 bool GenericClass::FindMethod(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name)
 {
     auto run = FindMethodRun(name);
     if (run.first) {
-        PushMethodClosure(L, *run.first, view, objectIndex, view->origin != nullptr);
+        PushMethodClosure(L, *run.first, view, objectIndex, view != ToHolder(L, objectIndex));
         return true;
     }
     for (auto& base : m_Bases) {
         GenericClass* record = base.second->GetTargetGenericClass(host);
         if (!record)
             continue;
-        UserdataHolder baseView;
-        baseView.object = base.second->UpCast(view->object);
-        baseView.genericClass = record;
-        baseView.owned = 0;
-        baseView.isConst = view->isConst;
-        baseView.origin = view->Owner();
+        UserdataHolder baseView = BaseView(*base.second, record, view);
         if (record->FindMethod(host, L, &baseView, objectIndex, name))
             return true;
     }
     return false;
 }
 
-bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, const char* name, int& results)
+bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name,
+                              int& results)
 {
     for (auto& member : m_Members) {
         if (std::strcmp(member.first, name) == 0) {
-            results = member.second->Get(L, view);
+            results = view->object ? member.second->Get(L, view, objectIndex) : ReportNullObject(host, name);
             return true;
         }
     }
@@ -247,12 +257,8 @@ bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, c
         GenericClass* record = base.second->GetTargetGenericClass(host);
         if (!record)
             continue;
-        UserdataHolder baseView;
-        baseView.object = base.second->UpCast(view->object);
-        baseView.genericClass = record;
-        baseView.isConst = view->isConst;
-        baseView.origin = view->Owner();
-        if (record->FindMember(host, L, &baseView, name, results))
+        UserdataHolder baseView = BaseView(*base.second, record, view);
+        if (record->FindMember(host, L, &baseView, objectIndex, name, results))
             return true;
     }
     return false;
@@ -263,7 +269,10 @@ bool GenericClass::FindMemberForAssignment(CHost* host, lua_State* L, UserdataHo
 {
     for (auto& member : m_Members) {
         if (std::strcmp(member.first, name) == 0) {
-            member.second->Set(L, view, valueIndex);
+            if (view->object)
+                member.second->Set(L, view, valueIndex);
+            else
+                ReportNullObject(host, name);
             return true;
         }
     }
@@ -271,15 +280,30 @@ bool GenericClass::FindMemberForAssignment(CHost* host, lua_State* L, UserdataHo
         GenericClass* record = base.second->GetTargetGenericClass(host);
         if (!record)
             continue;
-        UserdataHolder baseView;
-        baseView.object = base.second->UpCast(view->object);
-        baseView.genericClass = record;
-        baseView.isConst = view->isConst;
-        baseView.origin = view->Owner();
+        UserdataHolder baseView = BaseView(*base.second, record, view);
         if (record->FindMemberForAssignment(host, L, &baseView, name, valueIndex))
             return true;
     }
     return false;
+}
+
+UserdataHolder GenericClass::BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view)
+{
+    UserdataHolder baseView;
+    // An empty smart pointer converts to null; so does an object that is gone.
+    baseView.object = view->object ? adapter.UpCast(view->object) : nullptr;
+    baseView.genericClass = record;
+    baseView.owned = 0;
+    baseView.isConst = view->isConst;
+    baseView.origin = view->Owner();
+    return baseView;
+}
+
+int GenericClass::ReportNullObject(CHost* host, const char* name)
+{
+    // A member reached through an empty smart pointer.
+    host->ReportError("MetaOperatorIndex: panic - member '%s' of a null object.\n", name);
+    return 0;
 }
 
 void GenericClass::BuildConversionPaths(CHost* host)
@@ -343,6 +367,8 @@ void* GenericClass::UpCastTo(CHost* host, const std::type_info& type, void* obje
 
 void* GenericClass::CastTo(CHost* host, const std::type_info& type, void* object)
 {
+    if (!object)
+        return nullptr;
     if (type == m_Type)
         return object;
     if (GetConversionPath(type))

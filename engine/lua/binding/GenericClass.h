@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lua/binding/DeclaratedClass.h"
+#include "engine/lua/binding/UserdataHolder.h"
 
 #include <map>
 #include <typeindex>
@@ -19,7 +20,6 @@ class GenericConstant;
 class GenericMember;
 class GenericMethod;
 struct ConstructorRecord;
-struct UserdataHolder;
 
 // Operator ids, in the order of the metamethod names they are installed under.
 enum OperatorId {
@@ -59,6 +59,14 @@ public:
 
     // Deletes an object of this class as its own type (a derived record knows the type).
     virtual void DeleteObject(void* object) const = 0;
+    // Classes derived from the engine's reference-counted base: every userdata that points at an
+    // object of them holds one counted reference instead of owning it.
+    virtual bool IsRefCounted() const { return false; }
+    virtual void AddObjectRef(void*) const {}
+    virtual void ReleaseObjectRef(void*) const {}
+    // Stores the object in a holder of this class; a reference-counted object gets the holder's
+    // counted reference.
+    void HoldObject(UserdataHolder* holder, void* object) const;
 
     // Builder side.
     void AddMethod(const char* name, GenericMethod* method);
@@ -89,7 +97,7 @@ public:
     // object's own holder, or a view through a base); false when no class in the hierarchy has it.
     bool FindMethod(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name);
     // Pushes a member's or class constant's value; false when the hierarchy has none of that name.
-    bool FindMember(CHost* host, lua_State* L, UserdataHolder* view, const char* name, int& results);
+    bool FindMember(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name, int& results);
     bool FindMemberForAssignment(CHost* host, lua_State* L, UserdataHolder* view, const char* name,
                                  int valueIndex);
 
@@ -119,6 +127,9 @@ private:
     // The run of methods named name, as [first, first + count).
     std::pair<const MethodEntry*, int> FindMethodRun(const char* name) const;
     void PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex, bool isView);
+    // The view of the object seen through view as the base the adapter leads to.
+    static UserdataHolder BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view);
+    static int ReportNullObject(CHost* host, const char* name);
 
     std::map<std::type_index, ClassConvertAdapter*> m_Bases;
     const std::type_info& m_Type;

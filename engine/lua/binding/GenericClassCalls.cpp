@@ -30,12 +30,12 @@ int GenericClass::MetaOperatorIndex(lua_State* L)
         GenericClass* cls = holder->genericClass;
         if (cls->FindMethod(host, L, holder, 1, name))
             return 1;
-        if (!holder->object) {
+        if (holder->IsGone()) {
             host->ReportError("MetaOperatorIndex: panic - the object of %s is gone!\n", cls->GetFullName().c_str());
             return 0;
         }
         int results = 0;
-        if (CallGuarded(host, [&] { return cls->FindMember(host, L, holder, name, results) ? 1 : 0; }))
+        if (CallGuarded(host, [&] { return cls->FindMember(host, L, holder, 1, name, results) ? 1 : 0; }))
             return results;
     }
     host->ReportError("MetaOperatorIndex: error - unknown symbol %s.\n", name);
@@ -57,7 +57,7 @@ int GenericClass::MetaOperatorNewIndex(lua_State* L)
         host->ReportError("MetaOperatorNewIndex: can't assign a value to a member '%s' of a const object.\n", name);
         return 0;
     }
-    if (holder && !holder->object) {
+    if (holder && holder->IsGone()) {
         host->ReportError("MetaOperatorNewIndex: panic - the object of %s is gone!\n",
                           holder->genericClass->GetFullName().c_str());
         return 0;
@@ -81,14 +81,11 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
     const char* name = static_cast<const char*>(lua_touserdata(L, lua_upvalueindex(2)));
     if (!object || !name)
         return 0;
-    UserdataHolder view;
     UserdataHolder* holder = object;
-    if (lua_type(L, lua_upvalueindex(3)) == LUA_TLIGHTUSERDATA) {
-        view.object = lua_touserdata(L, lua_upvalueindex(3));
-        view.genericClass = static_cast<GenericClass*>(lua_touserdata(L, lua_upvalueindex(4)));
-        view.isConst = object->isConst;
-        view.origin = object;
-        holder = &view;
+    if (UserdataHolder* view = ToHolder(L, lua_upvalueindex(3))) {
+        // The object's const flag may have changed since the lookup.
+        view->isConst = object->isConst;
+        holder = view;
     }
     GenericClass* cls = holder->genericClass;
     auto run = cls ? cls->FindMethodRun(name) : std::pair<const MethodEntry*, int>(nullptr, 0);
@@ -96,10 +93,16 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
         host->ReportError("GenericClass::LuaMethodCallProxieFunction: panic - can't find GenericMethod %s!\n", name);
         return 0;
     }
-    // An object deleted by an explicit call of its __gc (a view still has its converted pointer).
-    if (!object->object) {
+    // An object deleted by an explicit call of its __gc, here or in the userdata a view was made from.
+    if (object->IsGone()) {
         host->ReportError("GenericClass::LuaMethodCallProxieFunction: panic - the object of %s is gone!\n",
                           object->genericClass->GetFullName().c_str());
+        return 0;
+    }
+    // A method reached through an empty smart pointer.
+    if (!holder->object) {
+        host->ReportError("GenericClass::LuaMethodCallProxieFunction: panic - can't call %s of a null %s!\n", name,
+                          cls->GetFullName().c_str());
         return 0;
     }
     return MethodCallDispatcher(cls, host, L, holder, name, run.first, run.second);
@@ -157,6 +160,11 @@ int GenericClass::LuaOperatorCallProxieFunction(lua_State* L)
         host->ReportError("GenericClass::LuaOperatorCallProxieFunction: panic - can't find a variable to call operator "
                           "handler for '%s'",
                           metamethod);
+        return 0;
+    }
+    if (target->IsGone()) {
+        host->ReportError("GenericClass::LuaOperatorCallProxieFunction: panic - the object of %s is gone!\n",
+                          target->genericClass->GetFullName().c_str());
         return 0;
     }
     // Lua passes the operand of a unary minus twice.

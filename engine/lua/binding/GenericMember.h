@@ -10,8 +10,10 @@ struct UserdataHolder;
 class GenericMember {
 public:
     virtual ~GenericMember() = default;
-    // Pushes the value of the holder's object; returns the count pushed.
-    virtual int Get(lua_State*, UserdataHolder*) { return 0; }
+    // Pushes the value of the holder's object (the holder may be a view through a base class of the
+    // userdata at objectIndex, which a reference into the object keeps alive); returns the count
+    // pushed.
+    virtual int Get(lua_State*, UserdataHolder*, int /*objectIndex*/) { return 0; }
     // Assigns from the value at valueIndex; returns the count pushed.
     virtual int Set(lua_State*, UserdataHolder*, int /*valueIndex*/) { return 0; }
 };

@@ -253,7 +253,7 @@ struct ParamTraits<P, std::enable_if_t<std::is_pointer<std::remove_cv_t<P>>::val
     {
         if (lua_type(L, index) == LUA_TNIL)
             return nullptr;
-        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>));
+        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>, true));
     }
     static bool Valid(const Storage&) { return true; }
     static Pointee* Pass(const Storage& value) { return value; }
@@ -351,7 +351,7 @@ int PushByValue(lua_State* L, T&& value)
         return 0;
     // The userdata first, so that the copy always has an owner.
     UserdataHolder* holder = cls->NewUserdata(L);
-    holder->object = new Class(std::forward<T>(value));
+    cls->HoldObject(holder, new Class(std::forward<T>(value)));
     return 1;
 }
 

@@ -19,4 +19,14 @@ UserdataHolder* PushHolderUserdata(lua_State* L)
     return new (lua_newuserdata(L, sizeof(UserdataHolder))) UserdataHolder();
 }
 
+void KeepOwnerAlive(lua_State* L, int ownerIndex)
+{
+    if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX)
+        ownerIndex = lua_gettop(L) + ownerIndex + 1;
+    lua_createtable(L, 1, 0);
+    lua_pushvalue(L, ownerIndex);
+    lua_rawseti(L, -2, 1);
+    lua_setfenv(L, -2);
+}
+
 } // namespace mluabind

@@ -20,10 +20,15 @@ struct UserdataHolder {
     uint8_t owned = 0;
     // Only const methods may be called and no member may be assigned.
     uint8_t isConst = 0;
+    // The holder keeps one counted reference to a reference-counted object, released by __gc in
+    // place of the owned rule.
+    uint8_t counted = 0;
     uint32_t tag = kTag;
-    // A view's holder that owns the object (a method's object seen through a base class); ownership
-    // changes go there. Null for a holder that is its own owner.
+    // A view's holder that owns the object (a method's object seen through a base class, a cast
+    // view); ownership changes go there. Null for a holder that is its own owner.
     UserdataHolder* origin = nullptr;
+    // For a reference to a member: the holder of the object the member lives in.
+    UserdataHolder* container = nullptr;
 
     // The holder ownership changes apply to.
     UserdataHolder* Owner()
@@ -33,6 +38,18 @@ struct UserdataHolder {
             holder = holder->origin;
         return holder;
     }
+
+    // The object was deleted by an explicit __gc call, here or in the holder it was reached
+    // through (a view's original, a member's object).
+    bool IsGone() const
+    {
+        for (const UserdataHolder* holder = this; holder;
+             holder = holder->origin ? holder->origin : holder->container) {
+            if (!holder->object)
+                return true;
+        }
+        return false;
+    }
 };
 
 // The holder of the value at index when it is a full userdata made by the binding; null otherwise.
@@ -40,5 +57,9 @@ UserdataHolder* ToHolder(lua_State* L, int index);
 
 // A new full userdata holding a cleared holder, left on the top of the stack without a metatable.
 UserdataHolder* PushHolderUserdata(lua_State* L);
+
+// Makes the userdata on the top of the stack keep the value at ownerIndex alive (through its
+// environment table), for views and member references that point into another userdata's object.
+void KeepOwnerAlive(lua_State* L, int ownerIndex);
 
 } // namespace mluabind
