@@ -6,6 +6,7 @@
 #include "engine/lua/binding/Exporter.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/GenericFunction.h"
+#include "engine/lua/binding/TypeFunctions.h"
 
 #include <lua.hpp>
 
@@ -88,7 +89,7 @@ CHost::~CHost()
 
 void CHost::RegisterTypeFunctions()
 {
-    // The type-query and cast functions come with the binding core's class records.
+    TypeFunctions::Register(m_State);
 }
 
 void CHost::CloseState()

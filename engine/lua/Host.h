@@ -111,9 +111,8 @@ private:
         void (*deleter)(void* object);
     };
 
-    // Where the type-query and cast globals ("__get_rtti_type", "__get_type", "__get_typeex",
-    // "__cast_unsafe", "__const", "__cast") are entered into the state, in that order; the binding
-    // core provides them.
+    // Enters the type-query and cast globals ("__get_rtti_type", "__get_type", "__get_typeex",
+    // "__cast_unsafe", "__const", "__cast") into the state, in that order.
     void RegisterTypeFunctions();
 
     static int Panic(lua_State* L);

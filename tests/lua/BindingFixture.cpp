@@ -272,6 +272,69 @@ void BindFixture(CHost& host)
     CHost::EndBinding();
 }
 
+namespace {
+
+// Counts seen inside calls: a parameter's own reference is part of them.
+int RefsOf(const WidgetPtr& pointer)
+{
+    return pointer ? static_cast<int>(pointer->GetRefCount()) : -1;
+}
+int CountOf(const Widget* widget)
+{
+    return widget ? static_cast<int>(widget->GetRefCount()) : -1;
+}
+int IdOf(const Widget& widget)
+{
+    return widget.GetId();
+}
+WidgetPtr MakeWidget(int id)
+{
+    return WidgetPtr(new Widget(id));
+}
+// A new object that nothing holds yet.
+Widget* CreateWidget(int id)
+{
+    return new Widget(id);
+}
+
+} // namespace
+
+void BindWidgets(CHost& host)
+{
+    using namespace zq::misc;
+    CHost::BeginBinding(&host);
+    NamespaceDeclaration* panel = MakeNamespaceDeclaration("Panel");
+    panel->AddClass(RegisterGenericIterator<CGenericIterator<WidgetList>>("WidgetIteratorT"))
+        .AddClass(RegisterGenericIterator<CGenericIterator<SquareList>>("SquaresIteratorT"))
+        .AddClass(RegisterGenericIterator<CConstGenericIterator<SquareList>>("ConstSquaresIteratorT"));
+    NamespaceDeclaration* ui = MakeNamespaceDeclaration("ui");
+    ui->AddClass(MakeCCl<Widget>("Widget")
+                     .Constructor<>()
+                     .Constructor<int>()
+                     .Method("GetId", &Widget::GetId)
+                     .Method("SetId", &Widget::SetId)
+                     .Member("id", &Widget::m_Id))
+        .AddClass(MakeCCl<Button>("Button").Base<Widget>().Constructor<int>().Method("Press", &Button::Press))
+        .AddClass(RegisterPtrTClass<Widget>("WidgetPtrT"))
+        .AddClass(MakeCCl<Panel>("Panel")
+                      .Constructor<>()
+                      .Member("child", &Panel::child)
+                      .Method("Add", &Panel::Add)
+                      .Method("AddSquare", &Panel::AddSquare)
+                      .Method("Children", &Panel::Children)
+                      .Method("Squares", &Panel::Squares)
+                      .Method("ConstSquares", &Panel::ConstSquares)
+                      .Method("Nowhere", &Panel::Nowhere))
+        .AddNamespace(panel)
+        .AddFunction(MakeFunctionClass("RefsOf", &RefsOf))
+        .AddFunction(MakeFunctionClass("CountOf", &CountOf))
+        .AddFunction(MakeFunctionClass("IdOf", &IdOf))
+        .AddFunction(MakeFunctionClass("MakeWidget", &MakeWidget))
+        .AddFunction(MakeFunctionClass("CreateWidget", &CreateWidget));
+    host.ExportDeclarations(ui);
+    CHost::EndBinding();
+}
+
 std::string RunLua(CHost& host, const std::string& code)
 {
     lua_State* L = host.GetLuaState();

@@ -4,12 +4,17 @@
 // check that each object is deleted exactly once, and a host that records the binding's reports.
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Binding.h"
+#include "engine/misc/GenericIterator.h"
+#include "engine/misc/RefCountedObj.h"
 #include "engine/misc/Vector.h"
+
+#include <boost/intrusive_ptr.hpp>
 
 #include <gtest/gtest.h>
 
 #include <lua.hpp>
 
+#include <list>
 #include <map>
 #include <memory>
 #include <set>
@@ -115,6 +120,51 @@ struct DupB {
     double payload[4] = {2, 0, 0, 0};
 };
 
+// A reference-counted class, a class derived from it, and an engine object that holds them.
+class Widget : public zq::misc::CRefCountedObj {
+public:
+    explicit Widget(int id = 0) : m_Id(id) { Census::Born("Widget", this); }
+    Widget(const Widget& other) : CRefCountedObj(other), m_Id(other.m_Id) { Census::Born("Widget", this); }
+    ~Widget() override { Census::Died("Widget", this); }
+    int GetId() const { return m_Id; }
+    void SetId(int id) { m_Id = id; }
+
+    int m_Id;
+};
+
+class Button : public Widget {
+public:
+    explicit Button(int id = 0) : Widget(id) { Census::Born("Button", this); }
+    ~Button() override { Census::Died("Button", this); }
+    int Press() { return ++m_Presses; }
+
+    int m_Presses = 0;
+};
+
+using WidgetPtr = boost::intrusive_ptr<Widget>;
+using WidgetList = std::list<WidgetPtr>;
+using SquareList = std::vector<Square>;
+
+class Panel {
+public:
+    Panel() { Census::Born("Panel", this); }
+    ~Panel() { Census::Died("Panel", this); }
+    void Add(const WidgetPtr& widget) { children.push_back(widget); }
+    void AddSquare(int id) { squares.emplace_back(id, id); }
+    zq::misc::CGenericIterator<WidgetList> Children() { return zq::misc::CGenericIterator<WidgetList>(&children); }
+    zq::misc::CGenericIterator<SquareList> Squares() { return zq::misc::CGenericIterator<SquareList>(&squares); }
+    zq::misc::CConstGenericIterator<SquareList> ConstSquares() const
+    {
+        return zq::misc::CConstGenericIterator<SquareList>(&squares);
+    }
+    // An iterator without a container.
+    zq::misc::CGenericIterator<SquareList> Nowhere() { return zq::misc::CGenericIterator<SquareList>(); }
+
+    WidgetPtr child;
+    WidgetList children;
+    SquareList squares;
+};
+
 // Reports are recorded and the call goes on, as the engine's host does, without message boxes.
 class RecordingHost : public mluabind::CHost {
 public:
@@ -126,6 +176,10 @@ public:
 // Binds the fixture classes into zq.test (std.string for standard strings, zq.test.Vector for
 // Vector<float>).
 void BindFixture(mluabind::CHost& host);
+// Binds the widget classes into ui: ui.Widget, ui.Button, ui.WidgetPtrT, ui.Panel with its
+// iterator classes ui.Panel.WidgetIteratorT, ui.Panel.SquaresIteratorT and
+// ui.Panel.ConstSquaresIteratorT, and functions that look at reference counts.
+void BindWidgets(mluabind::CHost& host);
 
 // Runs a chunk with the host current; the error text, or "" on success. Results are dropped.
 std::string RunLua(mluabind::CHost& host, const std::string& code);

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
 
 namespace bindtest {
 namespace {
@@ -171,10 +172,20 @@ TEST_F(ParamsTest, ConversionsThatDisagreeWithTheirMatchAreReported)
 TEST(TextConvertTempTest, BuffersRotateAfterEightConversions)
 {
     const wchar_t* first = ToWideTemp("one");
-    for (int i = 0; i < 7; ++i)
-        EXPECT_NE(ToWideTemp("x"), first);
+    const char* firstNarrow = ToNarrowTemp(L"one");
+    std::set<const void*> buffers = {first, firstNarrow};
+    for (int i = 0; i < 7; ++i) {
+        // Each direction has its own buffers and index.
+        buffers.insert(ToWideTemp("x"));
+        buffers.insert(ToNarrowTemp(L"x"));
+        EXPECT_STREQ(firstNarrow, "one");
+        EXPECT_EQ(std::wstring(first), L"one");
+    }
+    EXPECT_EQ(buffers.size(), 16u);
     EXPECT_EQ(ToWideTemp("nine"), first);
     EXPECT_EQ(std::wstring(first), L"nine");
+    EXPECT_EQ(ToNarrowTemp(L"nine"), firstNarrow);
+    EXPECT_STREQ(firstNarrow, "nine");
     EXPECT_EQ(ToWideTemp(nullptr), nullptr);
     EXPECT_EQ(ToNarrowTemp(nullptr), nullptr);
     EXPECT_STREQ(ToNarrowTemp(L"\u00e9t\u00e9"), "\xc3\xa9t\xc3\xa9");

@@ -9,3 +9,5 @@
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/lua/binding/FunctionClass.h"
 #include "engine/lua/binding/NamespaceDeclaration.h"
+#include "engine/lua/binding/RegisterGenericIterator.h"
+#include "engine/lua/binding/RegisterPtrTClass.h"

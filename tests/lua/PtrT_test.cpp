@@ -1,0 +1,155 @@
+#include "tests/lua/BindingFixture.h"
+
+#include "engine/lua/CurrentLuaStack.h"
+
+namespace bindtest {
+namespace {
+
+using namespace mluabind;
+
+class PtrTTest : public BindingTest {
+protected:
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        BindWidgets(*m_Host);
+    }
+};
+
+// Each step runs, the collector runs, and then the live widgets are counted.
+struct Step {
+    const char* code;
+    const char* result;
+    int widgetsAfterCollect;
+};
+
+TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
+{
+    const Step steps[] = {
+        // Made by a script: its userdata holds the only reference.
+        {"w = ui.Widget(1) return ui.CountOf(w)", "1", 1},
+        // The smart pointer adds its own and takes the ownership away from the raw userdata.
+        {"p = ui.WidgetPtrT(w) return ui.RefsOf(p) .. __get_typeex(w) .. ' ' .. __get_typeex(p)",
+         "2ui.Widget ui.WidgetPtrT owned", 1},
+        // Collecting the raw userdata does not delete what the pointer holds.
+        {"w = nil return 'dropped'", "dropped", 1},
+        // (A method closure of the pointer holds a reference of its own while it lives.)
+        {"return ui.RefsOf(p) .. p.GetId() .. p.id", "111", 1},
+        {"p = nil return 'dropped'", "dropped", 0},
+        // The other order: the pointer goes first, the raw userdata keeps the object.
+        {"w = ui.Widget(2) p = ui.WidgetPtrT(w) p = nil return 'dropped'", "dropped", 1},
+        {"return w.GetId() .. ui.CountOf(w)", "21", 1},
+        {"w = nil return 'dropped'", "dropped", 0},
+        // An object that nothing held before: the userdata of the pointer result holds it.
+        {"w = ui.CreateWidget(3) return ui.CountOf(w)", "1", 1},
+        {"w = nil return 'dropped'", "dropped", 0},
+        // A pointer returned by value is an owned copy with its own reference.
+        {"p = ui.MakeWidget(4) return ui.RefsOf(p) .. __get_typeex(p)", "1ui.WidgetPtrT owned", 1},
+        {"w = p.get() return ui.RefsOf(p) .. __get_typeex(w)", "2ui.Widget", 1},
+        {"p = nil return w.GetId()", "4", 1},
+        {"w = nil return 'dropped'", "dropped", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code);
+        EXPECT_EQ(Eval(step.code), step.result);
+        Collect();
+        EXPECT_EQ(Census::Alive("Widget"), step.widgetsAfterCollect);
+    }
+    EXPECT_EQ(TakeReports(), "");
+}
+
+TEST_F(PtrTTest, TheEngineAndScriptsShareObjects)
+{
+    const Step steps[] = {
+        // The member takes a reference through a temporary pointer built from the raw userdata.
+        {"panel = ui.Panel() w = ui.Widget(5) panel.child = w return ui.CountOf(w)", "2", 1},
+        {"w = nil return panel.child.GetId()", "5", 1},
+        // A reference into the engine's pointer, which the script can empty.
+        {"return __get_typeex(panel.child)", "ui.WidgetPtrT", 1},
+        {"w = panel.child.get() panel.child = nil return ui.CountOf(w)", "1", 1},
+        {"w = nil return 'dropped'", "dropped", 0},
+        // A temporary pointer for a call adds one reference and releases it afterwards.
+        {"w = ui.Widget(6) return ui.RefsOf(w) .. ui.CountOf(w)", "21", 1},
+        {"w = nil return 'dropped'", "dropped", 0},
+        {"panel.Add(ui.Widget(7)) panel.Add(ui.MakeWidget(8)) return 'added'", "added", 2},
+        {"panel = nil return 'dropped'", "dropped", 0},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.code);
+        EXPECT_EQ(Eval(step.code), step.result);
+        Collect();
+        EXPECT_EQ(Census::Alive("Widget"), step.widgetsAfterCollect);
+    }
+    EXPECT_EQ(TakeReports(), "");
+}
+
+TEST_F(PtrTTest, SwapExchangesTheObjectsAndKeepsTheCounts)
+{
+    EXPECT_EQ(Eval("a, b = ui.MakeWidget(1), ui.MakeWidget(2) a.swap(b) return ui.RefsOf(a) .. ui.RefsOf(b) .. "
+                   "a.GetId() .. b.GetId()"),
+              "1121");
+    // A method taken before a swap keeps the object it was taken from, also once no pointer holds
+    // that object: widget 2 lives on in the closure, widget 1 in the pointer the closure keeps.
+    EXPECT_EQ(Eval("getid = a.GetId a.swap(b) a, b = nil, nil return 'dropped'"), "dropped");
+    Collect();
+    EXPECT_EQ(Census::Alive("Widget"), 2);
+    EXPECT_EQ(Eval("return getid()"), "2");
+    EXPECT_EQ(Run("getid = nil"), "");
+    Collect();
+    EXPECT_EQ(Census::Alive("Widget"), 0);
+    EXPECT_EQ(TakeReports(), "");
+}
+
+TEST_F(PtrTTest, ConversionsBetweenPointerAndObjectCost)
+{
+    EXPECT_EQ(Run("w = ui.Widget(1) p = ui.WidgetPtrT(w)"), "");
+    lua_State* L = m_Host->GetLuaState();
+    PushCurrentLua(m_Host.get());
+    lua_getglobal(L, "w");
+    lua_getglobal(L, "p");
+    EXPECT_EQ(ParamTraits<Widget*>::Match(L, 2, 1), 2);
+    EXPECT_EQ(ParamTraits<const Widget&>::Match(L, 2, 1), 2);
+    EXPECT_EQ(ParamTraits<const WidgetPtr&>::Match(L, 2, 1), 1);
+    EXPECT_EQ(ParamTraits<const WidgetPtr&>::Match(L, 1, 1), 3);
+    EXPECT_EQ(ParamTraits<const WidgetPtr&>::Match(L, 1, 0), NoMatchCost);
+    lua_settop(L, 0);
+    PopCurrentLua();
+    EXPECT_EQ(Run("w, p = nil, nil"), "");
+}
+
+TEST_F(PtrTTest, AnEmptyPointerReachesNoObject)
+{
+    struct Case {
+        const char* code;
+        const char* result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"return tostring(ui.WidgetPtrT(nil).get())", "nil", ""},
+        {"return ui.CountOf(ui.WidgetPtrT(nil))", "-1", ""},
+        {"return ui.RefsOf(nil)", "-1", ""},
+        {"return ui.IdOf(ui.WidgetPtrT(nil))", "none", "PM::ExtractParam: panic - a null ui.Widget can't be passed by reference!\n"},
+        {"return ui.WidgetPtrT(nil).GetId()", "none",
+         "GenericClass::LuaMethodCallProxieFunction: panic - can't call GetId of a null ui.Widget!\n"},
+        {"return ui.WidgetPtrT(nil).id", "nil", "MetaOperatorIndex: panic - member 'id' of a null object.\n"},
+        {"ui.WidgetPtrT(nil).id = 1 return 'ok'", "ok", "MetaOperatorIndex: panic - member 'id' of a null object.\n"},
+        // A derived object converts to the pointer's class.
+        {"local p = ui.WidgetPtrT(ui.Button(3)) return p.GetId() .. __cast(p, ui.Button).Press()", "31", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(Eval(c.code), c.result);
+        EXPECT_EQ(TakeReports(), c.report);
+    }
+}
+
+TEST_F(PtrTTest, ObjectsStillHeldWhenTheHostClosesAreReleased)
+{
+    EXPECT_EQ(Run("p = ui.MakeWidget(1) w = ui.Widget(2) q = ui.WidgetPtrT(w) b = __cast(q, ui.Widget)"), "");
+    EXPECT_EQ(Census::Alive("Widget"), 2);
+    CloseHost();
+    EXPECT_EQ(Census::Alive("Widget"), 0);
+}
+
+} // namespace
+} // namespace bindtest
