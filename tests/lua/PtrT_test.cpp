@@ -132,7 +132,7 @@ TEST_F(PtrTTest, AnEmptyPointerReachesNoObject)
         {"return ui.WidgetPtrT(nil).GetId()", "none",
          "GenericClass::LuaMethodCallProxieFunction: panic - can't call GetId of a null ui.Widget!\n"},
         {"return ui.WidgetPtrT(nil).id", "nil", "MetaOperatorIndex: panic - member 'id' of a null object.\n"},
-        {"ui.WidgetPtrT(nil).id = 1 return 'ok'", "ok", "MetaOperatorIndex: panic - member 'id' of a null object.\n"},
+        {"ui.WidgetPtrT(nil).id = 1 return 'ok'", "ok", "MetaOperatorNewIndex: panic - member 'id' of a null object.\n"},
         // A derived object converts to the pointer's class.
         {"local p = ui.WidgetPtrT(ui.Button(3)) return p.GetId() .. __cast(p, ui.Button).Press()", "31", ""},
     };
@@ -141,6 +141,23 @@ TEST_F(PtrTTest, AnEmptyPointerReachesNoObject)
         EXPECT_EQ(Eval(c.code), c.result);
         EXPECT_EQ(TakeReports(), c.report);
     }
+}
+
+TEST_F(PtrTTest, AnOwnedUserdataNeverDeletesACountedObject)
+{
+    // Only a holder without a counted reference can be marked owned this way (an ownership policy
+    // on a view); its collection must leave the object to its reference count.
+    WidgetPtr widget(new Widget(3));
+    lua_State* L = m_Host->GetLuaState();
+    PushCurrentLua(m_Host.get());
+    GenericClass* cls = m_Host->FindClassByTypeName(typeid(Widget).name());
+    UserdataHolder* holder = cls->NewUserdata(L);
+    holder->object = widget.get();
+    lua_pop(L, 1);
+    PopCurrentLua();
+    Collect();
+    EXPECT_EQ(Census::Alive("Widget"), 1);
+    EXPECT_EQ(widget->GetRefCount(), 1u);
 }
 
 TEST_F(PtrTTest, ObjectsStillHeldWhenTheHostClosesAreReleased)

@@ -32,7 +32,13 @@ public:
 
     void DeleteObject(void* object) const override
     {
-        if constexpr (std::is_destructible<T>::value)
+        // A reference-counted object deletes itself when its last holder lets go; deleting it here
+        // would leave its other holders with a freed object.
+        if constexpr (kRefCounted)
+            zq::diag::CLog::Instance().Print("lua", zq::diag::LogError,
+                                             "%s is reference counted: Lua does not delete it, its holders do",
+                                             GetFullName().c_str());
+        else if constexpr (std::is_destructible<T>::value)
             delete static_cast<T*>(object);
         else
             zq::diag::CLog::Instance().Print("lua", zq::diag::LogError, "%s cannot be deleted by Lua: left alive",

@@ -242,7 +242,8 @@ bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, i
 {
     for (auto& member : m_Members) {
         if (std::strcmp(member.first, name) == 0) {
-            results = view->object ? member.second->Get(L, view, objectIndex) : ReportNullObject(host, name);
+            results = view->object ? member.second->Get(L, view, objectIndex)
+                                   : ReportNullObject(host, "MetaOperatorIndex", name);
             return true;
         }
     }
@@ -272,7 +273,7 @@ bool GenericClass::FindMemberForAssignment(CHost* host, lua_State* L, UserdataHo
             if (view->object)
                 member.second->Set(L, view, valueIndex);
             else
-                ReportNullObject(host, name);
+                ReportNullObject(host, "MetaOperatorNewIndex", name);
             return true;
         }
     }
@@ -299,10 +300,10 @@ UserdataHolder GenericClass::BaseView(const ClassConvertAdapter& adapter, Generi
     return baseView;
 }
 
-int GenericClass::ReportNullObject(CHost* host, const char* name)
+int GenericClass::ReportNullObject(CHost* host, const char* where, const char* name)
 {
     // A member reached through an empty smart pointer.
-    host->ReportError("MetaOperatorIndex: panic - member '%s' of a null object.\n", name);
+    host->ReportError("%s: panic - member '%s' of a null object.\n", where, name);
     return 0;
 }
 

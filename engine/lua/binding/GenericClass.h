@@ -129,7 +129,7 @@ private:
     void PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex, bool isView);
     // The view of the object seen through view as the base the adapter leads to.
     static UserdataHolder BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view);
-    static int ReportNullObject(CHost* host, const char* name);
+    static int ReportNullObject(CHost* host, const char* where, const char* name);
 
     std::map<std::type_index, ClassConvertAdapter*> m_Bases;
     const std::type_info& m_Type;
