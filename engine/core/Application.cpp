@@ -3,10 +3,12 @@
 #include "engine/core/FrameLimiter.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/ResourceDeclarations.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/core/SystemIntegration.h"
 #include "engine/core/TimeManager.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/BaseWindow.h"
@@ -43,6 +45,7 @@ unsigned RandomSeed()
 
 CApplication::CApplication()
     : m_Settings(std::make_unique<CSettings>()),
+      m_ResourceDeclarations(std::make_unique<CResourceDeclarations>()),
       m_Renderer(std::make_unique<graphics::CRenderer>()),
       m_WidgetManager(std::make_unique<gui::CWidgetManager>())
 {
@@ -231,6 +234,11 @@ CTimeManager& CApplication::GetTimeManager()
 CTextureManager& CApplication::GetTextureManager()
 {
     return CTextureManager::Instance();
+}
+
+CFontManager& CApplication::GetFontManager()
+{
+    return CFontManager::Instance();
 }
 
 CAudioManager& CApplication::GetAudioManager()

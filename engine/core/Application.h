@@ -21,6 +21,8 @@ class CLua;
 namespace zq::core {
 
 class CAudioManager;
+class CFontManager;
+class CResourceDeclarations;
 class CSettings;
 class CSystemIntegration;
 class CTextureManager;
@@ -132,6 +134,9 @@ public:
     CTimeManager& GetTimeManager();
     CTextureManager& GetTextureManager();
     CAudioManager& GetAudioManager();
+    CFontManager& GetFontManager();
+    CResourceDeclarations& GetResourceDeclarations() { return *m_ResourceDeclarations; }
+    const CResourceDeclarations& GetResourceDeclarations() const { return *m_ResourceDeclarations; }
 
     // The title for an empty window_title: the product, a space, then the full version, or the
     // version as its hundreds, a point and the remainder (105 shows as 1.5).
@@ -146,6 +151,7 @@ protected:
     std::wstring m_FullVersion;
     std::wstring m_WindowTitle;
     std::unique_ptr<CSettings> m_Settings;
+    std::unique_ptr<CResourceDeclarations> m_ResourceDeclarations;
     CSystemIntegration* m_SystemIntegration = nullptr;
     std::unique_ptr<graphics::CRenderer> m_Renderer;
     std::unique_ptr<gui::CWidgetManager> m_WidgetManager;

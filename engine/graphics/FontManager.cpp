@@ -1,0 +1,171 @@
+#include "engine/graphics/FontManager.h"
+
+#include "engine/core/FileAccess.h"
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBox.h"
+#include "engine/graphics/FontDescription.h"
+#include "engine/graphics/Texture.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace zq::core {
+
+namespace {
+
+constexpr const char* kChannel = "font";
+CFontManager* g_Instance = nullptr;
+
+} // namespace
+
+CFontManager& CFontManager::Instance()
+{
+    if (!g_Instance)
+        g_Instance = new CFontManager();
+    return *g_Instance;
+}
+
+void CFontManager::DestroyInstance()
+{
+    delete g_Instance;
+    g_Instance = nullptr;
+}
+
+CFontManager::~CFontManager()
+{
+    for (auto& item : m_Images)
+        if (item.second.packData)
+            CGamePack::Instance().ReleaseFileData(item.second.packData);
+}
+
+bool CFontManager::IsImageOwned(const std::string& file) const
+{
+    auto found = m_Images.find(file);
+    return found != m_Images.end() && found->second.owned == 1;
+}
+
+bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    return LoadFont(declaration, font);
+}
+
+bool CFontManager::LoadItemAnyway(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    LoadFont(declaration, font);
+    return true;
+}
+
+// The cache is used in place when it is sound; a damaged one is reported and handed back.
+bool CFontManager::TakeCache(const std::string& file)
+{
+    CGamePack& pack = CGamePack::Instance();
+    const std::string cachePath = file + ".bindump";
+    if (!pack.FileExists(cachePath.c_str()) || pack.HasLocalizedFile(file.c_str()))
+        return false;
+    std::size_t size = 0;
+    const uint8_t* data = pack.GetFileData(cachePath.c_str(), &size);
+    if (!data)
+        return false;
+    ImageEntry entry;
+    entry.owned = 0;
+    entry.size = size;
+    entry.packData = data;
+    entry.image = data;
+    if (reinterpret_cast<uintptr_t>(data) % 4 != 0 && size > 0) {
+        // Records are read in place: bytes that do not start at a 4-byte boundary are copied.
+        entry.storage.reset(new uint8_t[size]);
+        std::memcpy(entry.storage.get(), data, size);
+        entry.image = entry.storage.get();
+    }
+    if (!graphics::CFontImage::Check(entry.image, size)) {
+        diag::message::ShowFormattedA("Error", "'%s' has wrong format version or is corrupted.", cachePath.c_str());
+        pack.ReleaseFileData(data);
+        return false;
+    }
+    m_Images[file] = std::move(entry);
+    return true;
+}
+
+bool CFontManager::LoadFont(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    font.SetName(declaration.GetId().Get());
+    font.SetColor(declaration.GetColor());
+    graphics::CTexture* texture = m_TextureLookup ? m_TextureLookup(declaration.GetImage().c_str()) : nullptr;
+    if (!texture) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot find '%s' font's texture '%s'",
+                                     declaration.GetId().c_str(), declaration.GetImage().c_str());
+        return false;
+    }
+    font.SetTexture(texture);
+
+    const std::string& file = declaration.GetFile();
+    auto found = m_Images.find(file);
+    if (found == m_Images.end() && TakeCache(file))
+        found = m_Images.find(file);
+    if (found != m_Images.end()) {
+        font.SetImage(found->second.image);
+        return true;
+    }
+    return BuildImage(declaration, font);
+}
+
+bool CFontManager::BuildImage(const FontDeclaration& declaration, graphics::CFont& font)
+{
+    CGamePack& pack = CGamePack::Instance();
+    const std::string& file = declaration.GetFile();
+    std::size_t size = 0;
+    const uint8_t* data = pack.GetFileData(file.c_str(), &size);
+    if (!data) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot find '%s' font's properties file '%s'",
+                                     declaration.GetId().c_str(), file.c_str());
+        return false;
+    }
+    graphics::CFontDescription description;
+    description.Parse(reinterpret_cast<const char*>(data), size);
+    pack.ReleaseFileData(data);
+
+    graphics::CTexture* texture = font.GetTexture();
+    const graphics::CSurface* surface = texture ? texture->GetSurface() : nullptr;
+    if (!surface || surface->GetWidth() == 0 || surface->GetHeight() == 0) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Font '%s' has no texture", declaration.GetId().c_str());
+        return false;
+    }
+    // Glyph rectangles are surface pixels: they mean nothing on a texture cut into frames.
+    if (texture->EnumFrames() > 1) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Font '%s' texture '%s' has more than one frame",
+                                     declaration.GetId().c_str(), declaration.GetImage().c_str());
+        return false;
+    }
+    const std::vector<uint8_t> bytes = description.BuildImage(surface->GetWidth(), surface->GetHeight());
+    ImageEntry entry;
+    entry.owned = 1;
+    entry.size = bytes.size();
+    entry.storage.reset(new uint8_t[bytes.size()]);
+    std::memcpy(entry.storage.get(), bytes.data(), bytes.size());
+    entry.image = entry.storage.get();
+    font.SetImage(entry.image);
+    m_Images[file] = std::move(entry);
+    return true;
+}
+
+bool CFontManager::SaveDumps()
+{
+    bool saved = true;
+    for (const auto& [file, entry] : m_Images) {
+        if (entry.owned != 1)
+            continue;
+        const std::string path = file + ".bindump";
+        std::FILE* out = FileOpenA(path.c_str(), "wb");
+        bool written = out && std::fwrite(entry.image, 1, entry.size, out) == entry.size;
+        if (out && std::fclose(out) != 0)
+            written = false;
+        if (!written) {
+            diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write font cache '%s'", path.c_str());
+            saved = false;
+        }
+    }
+    return saved;
+}
+
+} // namespace zq::core

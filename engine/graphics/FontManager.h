@@ -1,0 +1,67 @@
+#pragma once
+
+#include "engine/core/FontDeclaration.h"
+#include "engine/core/ResourceManager.h"
+#include "engine/graphics/Font.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace zq::graphics {
+class CTexture;
+}
+
+namespace zq::core {
+
+// Creates the fonts the declarations name and keeps one font image per description file, shared
+// by every font on that file: built from the description XML, or taken in place from its cache
+// (the description path with ".bindump" appended) when that is sound. Main thread only.
+class CFontManager : public CResourceManager<graphics::CFont, FontDeclaration> {
+public:
+    // Finds a texture by image name; null when there is none.
+    using TextureLookup = graphics::CTexture* (*)(const char* name);
+
+    static CFontManager& Instance();
+    // Deletes the manager with its fonts and images; the next Instance starts afresh. For tests.
+    static void DestroyInstance();
+
+    CFontManager(const CFontManager&) = delete;
+    CFontManager& operator=(const CFontManager&) = delete;
+
+    // Where fonts find their textures. Until one is set no texture is found, and so no font loads.
+    void SetTextureLookup(TextureLookup lookup) { m_TextureLookup = lookup; }
+
+    bool LoadItem(const FontDeclaration& declaration, graphics::CFont& font) override;
+    bool LoadItemAnyway(const FontDeclaration& declaration, graphics::CFont& font) override;
+    bool LoadFont(const FontDeclaration& declaration, graphics::CFont& font);
+
+    // Writes every image built from XML to its cache file; false (with a log line) when one could
+    // not be written whole.
+    bool SaveDumps();
+
+    // Whether the description file's image was built here (true) or lent by the resource pack.
+    bool IsImageOwned(const std::string& file) const;
+    bool HasImage(const std::string& file) const { return m_Images.count(file) != 0; }
+
+private:
+    struct ImageEntry {
+        uint8_t owned = 0;
+        const uint8_t* image = nullptr;
+        std::unique_ptr<uint8_t[]> storage; // the bytes of an owned image, or an aligned copy of a lent one
+        std::size_t size = 0;
+        const uint8_t* packData = nullptr;  // handed back to the pack when the manager ends
+    };
+
+    CFontManager() = default;
+    ~CFontManager() override;
+
+    bool TakeCache(const std::string& file);
+    bool BuildImage(const FontDeclaration& declaration, graphics::CFont& font);
+
+    std::map<std::string, ImageEntry> m_Images; // by description path as declared
+    TextureLookup m_TextureLookup = nullptr;
+};
+
+} // namespace zq::core
