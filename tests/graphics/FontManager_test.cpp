@@ -1,0 +1,259 @@
+#include "FontTestSupport.h"
+
+#include "engine/core/ResourceDeclarations.h"
+#include "engine/graphics/FontImage.h"
+#include "ImageFixtures.h" // the graphics suite's own LogCapture
+#include "support/ScopedPack.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+using zq::core::CFontManager;
+using zq::core::CResourceDeclarations;
+using zq::graphics::CFont;
+using zq::graphics::FontGlyph;
+
+namespace {
+
+const char* kDescription =
+    "<?xml version=\"1.0\" encoding=\"utf-8\"?>"
+    "<Font Padding=\"1 2 3 4\" Pad=\"9 9 9 9\" Space=\"5\" PixHeight=\"30\" Baseline=\"20\" SymbolGap=\"1\" "
+    "LineGap=\"3\" KernPairs=\"AV To Xy\" KernData=\"-2 -1\">"
+    "<Char Code=\"A\" Width=\"10.9\" Rect=\"10 20 17 35\"/>"
+    "<Char Code=\"V\" Width=\"9\" Widths=\"50\" Rect=\"0 0 9 9\"/>"
+    "<Char Code=\"T\" Width=\"8\" Rect=\"20 0 28 9\"/>"
+    "<Char Code=\" \" Width=\"40\" Rect=\"0 0 40 9\"/>"
+    "<Char Code=\"&#x0A;\" Width=\"7\" Rect=\"0 0 7 9\"/>"
+    "<Char Code=\"\xD0\x96\" Width=\"12\" Rect=\"50 10 62 29\"/>"
+    "</Font>";
+
+const char* kDeclarations = "<?xml version=\"1.0\"?><fonts>"
+                            "<font id=\"main\" image=\"tex\" file=\"fonts/main.xml\" color=\"-16776961\"/>"
+                            "<group id=\"more\"><font id=\"twin\" image=\"tex\" file=\"fonts/main.xml\"/></group>"
+                            "<font id=\"notex\" image=\"nothing\" file=\"fonts/main.xml\"/>"
+                            "<font id=\"nofile\" image=\"tex\" file=\"fonts/none.xml\"/>"
+                            "</fonts>";
+
+// Loads the declarations into the manager; the count of declarations met.
+int LoadDeclarations(CResourceDeclarations& declarations)
+{
+    declarations.LoadText(kDeclarations, std::strlen(kDeclarations), nullptr);
+    int count = 0;
+    CFontManager::Instance().LoadGroup(declarations.GetRootGroup(), &count);
+    return count;
+}
+
+std::string ImageBytes(const CFont& font)
+{
+    const uint8_t* image = font.GetImage();
+    return std::string(reinterpret_cast<const char*>(image), zq::graphics::CFontImage::Header(image)->size);
+}
+
+} // namespace
+
+TEST(FontManager, LoadsFontsFromTheirDescription)
+{
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+    zqtest::LogCapture log;
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    EXPECT_EQ(LoadDeclarations(declarations), 4);
+    CFontManager& manager = CFontManager::Instance();
+
+    EXPECT_EQ(manager.GetItem("notex"), nullptr);
+    EXPECT_EQ(manager.GetItem("nofile"), nullptr);
+    EXPECT_NE(log.Content().find("[font][3]: Cannot find 'notex' font's texture 'nothing'"), std::string::npos);
+    EXPECT_NE(log.Content().find("[font][3]: Cannot find 'nofile' font's properties file 'fonts/none.xml'"),
+              std::string::npos);
+
+    const CFont* font = manager.GetItem("main");
+    ASSERT_NE(font, nullptr);
+    EXPECT_STREQ(font->GetName().c_str(), "main");
+    EXPECT_EQ(font->GetColor().ToARGB(), 0xFF0000FFu);
+    EXPECT_EQ(font->GetPixHeight(), 24);
+    EXPECT_EQ(font->GetBaseline(), 4);
+    EXPECT_EQ(font->GetSpaceWidth(), 5);
+    EXPECT_EQ(font->GetLineSpacing(), 3);
+    EXPECT_EQ(font->GetSymbolGap(), 1);
+    EXPECT_EQ(font->GetPaddingLeft(), 1);
+    EXPECT_EQ(font->GetPaddingTop(), 2);
+    EXPECT_EQ(font->GetPaddingRight(), 3);
+    EXPECT_EQ(font->GetPaddingBottom(), 4);
+    EXPECT_TRUE(manager.IsImageOwned("fonts/main.xml"));
+
+    // Fonts on one description share its image.
+    const CFont* twin = manager.GetItem("twin");
+    ASSERT_NE(twin, nullptr);
+    EXPECT_EQ(twin->GetImage(), font->GetImage());
+    EXPECT_EQ(twin->GetColor().ToARGB(), 0xFFFFFFFFu);
+
+    const FontGlyph* a = font->FindGlyph(L'A');
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a->advance, 10);
+    EXPECT_EQ(a->x, 10);
+    EXPECT_EQ(a->y, 20);
+    EXPECT_EQ(a->width, 7);
+    EXPECT_EQ(a->height, 16);
+    EXPECT_FLOAT_EQ(a->u1, 10.0f / 200);
+    EXPECT_FLOAT_EQ(a->v1, 20.0f / 100);
+    EXPECT_FLOAT_EQ(a->u2, 17.0f / 200);
+    EXPECT_FLOAT_EQ(a->v2, 36.0f / 100);
+    ASSERT_NE(font->FindGlyph(0x416), nullptr);
+    EXPECT_EQ(font->FindGlyph(0x416)->advance, 12);
+    EXPECT_EQ(font->FindGlyph(L'B'), nullptr);
+    EXPECT_EQ(font->FindGlyph(0x10416), nullptr);
+
+    // Space and newline are the font's own, whatever the description says.
+    const FontGlyph* space = font->FindGlyph(L' ');
+    ASSERT_NE(space, nullptr);
+    EXPECT_EQ(space->advance, 5);
+    EXPECT_EQ(space->width, 0);
+    const FontGlyph* newline = font->FindGlyph(L'\n');
+    ASSERT_NE(newline, nullptr);
+    EXPECT_EQ(newline->advance, 0);
+    EXPECT_EQ(newline->width, 0);
+}
+
+// "Xy" has no amount: of pairs and amounts of different lengths only the shorter run counts.
+TEST(FontManager, KerningAndMeasuring)
+{
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    const CFont* font = CFontManager::Instance().GetItem("main");
+    ASSERT_NE(font, nullptr);
+
+    const FontGlyph* v = font->FindGlyph(L'V');
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(font->GetKerning(*v, L'A'), -2);
+    EXPECT_EQ(font->GetKerning(*v, L'T'), 0);
+    // The pair's second character gets an empty glyph when the description has none.
+    const FontGlyph* o = font->FindGlyph(L'o');
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->advance, 0);
+    EXPECT_EQ(font->GetKerning(*o, L'T'), -1);
+    const FontGlyph* y = font->FindGlyph(L'y');
+    EXPECT_EQ(y, nullptr);
+
+    struct Case {
+        const wchar_t* text;
+        int width;
+    } cases[] = {
+        {L"", 0},
+        {L"AV", 10 + 1 + 9 + 1 - 2},
+        {L"VA", 9 + 1 + 10 + 1},
+        {L"A V", 10 + 1 + 5 + 1 + 9 + 1},
+        {L"ABV", 10 + 1 + 9 + 1}, // B has no glyph yet is V's previous character
+        {L"To", 8 + 1 + 0 + 1 - 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(font->GetStringWidth(c.text), c.width) << static_cast<const void*>(c.text);
+}
+
+TEST(FontManager, CacheRoundTripsAndIsUsedInPlace)
+{
+    std::string image;
+    {
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+        zqtest::FontTextures textures(200, 100);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        ASSERT_NE(CFontManager::Instance().GetItem("main"), nullptr);
+        image = ImageBytes(*CFontManager::Instance().GetItem("main"));
+
+        // The dump goes to the description's path with ".bindump", relative to the current folder.
+        const std::filesystem::path previous = std::filesystem::current_path();
+        std::filesystem::create_directories(pack.Dir().File("fonts"));
+        std::filesystem::current_path(pack.Dir().Path());
+        const bool saved = CFontManager::Instance().SaveDumps();
+        std::filesystem::current_path(previous);
+        EXPECT_TRUE(saved);
+        EXPECT_EQ(zqtest::ReadFile(pack.Dir().File("fonts/main.xml.bindump")), image);
+    }
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", "<?xml version=\"1.0\"?><Font Space=\"99\"/>"},
+                             {"fonts/main.xml.bindump", image}});
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    const CFont* font = CFontManager::Instance().GetItem("main");
+    ASSERT_NE(font, nullptr);
+    EXPECT_FALSE(CFontManager::Instance().IsImageOwned("fonts/main.xml"));
+    EXPECT_EQ(ImageBytes(*font), image);
+    EXPECT_EQ(font->GetSpaceWidth(), 5);
+    EXPECT_EQ(font->GetPixHeight(), 24);
+    EXPECT_EQ(font->GetStringWidth(L"AV"), 19);
+    EXPECT_EQ(CFontManager::Instance().GetItem("twin")->GetImage(), font->GetImage());
+}
+
+// A damaged cache is reported and the description is read instead.
+TEST(FontManager, DamagedCacheFallsBackToTheDescription)
+{
+    std::string image;
+    {
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+        zqtest::FontTextures textures(200, 100);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        image = ImageBytes(*CFontManager::Instance().GetItem("main"));
+    }
+    std::string wrongTag = image;
+    wrongTag[3] = 2;
+    std::string badKerning = image;
+    // The first glyph's kerning run is moved past the end of the block.
+    const uint32_t count = 5;
+    const uint32_t offset = static_cast<uint32_t>(image.size());
+    std::memcpy(&badKerning[48 + 28], &count, 4);
+    std::memcpy(&badKerning[48 + 32], &offset, 4);
+    const std::string cases[] = {image + std::string(1, '\0'), image.substr(0, image.size() - 1), wrongTag,
+                                 badKerning, ""};
+    for (const std::string& cache : cases) {
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}, {"fonts/main.xml.bindump", cache}});
+        zqtest::LogCapture log;
+        zqtest::FontTextures textures(200, 100);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        const CFont* font = CFontManager::Instance().GetItem("main");
+        ASSERT_NE(font, nullptr);
+        EXPECT_TRUE(CFontManager::Instance().IsImageOwned("fonts/main.xml"));
+        EXPECT_EQ(ImageBytes(*font), image);
+        EXPECT_NE(log.Content().find("'fonts/main.xml.bindump' has wrong format version or is corrupted."),
+                  std::string::npos)
+            << cache.size();
+    }
+}
+
+TEST(FontManager, ReloadKeepsTheFontObject)
+{
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    CFontManager& manager = CFontManager::Instance();
+    const CFont* before = manager.GetItem("main");
+    ASSERT_NE(before, nullptr);
+    const std::string more = "<?xml version=\"1.0\"?><r><font id=\"main\" image=\"tex\" file=\"fonts/main.xml\" "
+                             "color=\"-1\"/><font id=\"new\" image=\"tex\" file=\"fonts/main.xml\"/></r>";
+    CResourceDeclarations changed;
+    changed.LoadText(more.data(), more.size(), nullptr);
+    int count = 0;
+    manager.ReloadGroup(changed.GetRootGroup(), false, &count);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(manager.GetItem("main"), before);
+    EXPECT_EQ(before->GetColor().ToARGB(), 0xFFFFFFFFu);
+    EXPECT_NE(manager.GetItem("new"), nullptr);
+}
+
+TEST(FontManager, TextureWithoutSizeGivesNoFont)
+{
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+    zqtest::LogCapture log;
+    zqtest::FontTextures textures(0, 0);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    EXPECT_EQ(CFontManager::Instance().GetItem("main"), nullptr);
+    EXPECT_NE(log.Content().find("[font][3]: Font 'main' has no texture"), std::string::npos);
+}
