@@ -6,6 +6,7 @@
 #include "engine/core/MessageBox.h"
 #include "engine/graphics/FontDescription.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureInfo.h"
 
 #include <cstdio>
 #include <cstring>
@@ -132,7 +133,7 @@ bool CFontManager::BuildImage(const FontDeclaration& declaration, graphics::CFon
         return false;
     }
     // Glyph rectangles are surface pixels: they mean nothing on a texture cut into frames.
-    if (texture->EnumFrames() > 1) {
+    if (texture->GetInfo() && texture->GetInfo()->rectCount > 1) {
         diag::CLog::Instance().Print(kChannel, diag::LogError, "Font '%s' texture '%s' has more than one frame",
                                      declaration.GetId().c_str(), declaration.GetImage().c_str());
         return false;

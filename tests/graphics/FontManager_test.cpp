@@ -247,13 +247,22 @@ TEST(FontManager, ReloadKeepsTheFontObject)
     EXPECT_NE(manager.GetItem("new"), nullptr);
 }
 
-TEST(FontManager, TextureWithoutSizeGivesNoFont)
+TEST(FontManager, UnusableTextureGivesNoFont)
 {
-    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
-    zqtest::LogCapture log;
-    zqtest::FontTextures textures(0, 0);
-    CResourceDeclarations declarations;
-    LoadDeclarations(declarations);
-    EXPECT_EQ(CFontManager::Instance().GetItem("main"), nullptr);
-    EXPECT_NE(log.Content().find("[font][3]: Font 'main' has no texture"), std::string::npos);
+    struct Case {
+        uint16_t width;
+        uint16_t height;
+        uint16_t rects;
+        const char* line;
+    } cases[] = {{0, 0, 1, "[font][3]: Font 'main' has no texture"},
+                 {200, 100, 2, "[font][3]: Font 'main' texture 'tex' has more than one frame"}};
+    for (const Case& c : cases) {
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+        zqtest::LogCapture log;
+        zqtest::FontTextures textures(c.width, c.height, c.rects);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        EXPECT_EQ(CFontManager::Instance().GetItem("main"), nullptr) << c.line;
+        EXPECT_NE(log.Content().find(c.line), std::string::npos) << c.line;
+    }
 }

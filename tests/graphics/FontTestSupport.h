@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureInfo.h"
 #include "engine/graphics/FontManager.h"
 
 #include <memory>
@@ -12,8 +13,11 @@ namespace zqtest {
 // One texture named "tex" for the font manager to find, and a fresh manager per test.
 class FontTextures {
 public:
-    FontTextures(uint16_t width, uint16_t height)
-        : m_Surface(width, height, 0), m_Texture(&m_Surface)
+    // rects > 1: a texture cut into that many frames.
+    FontTextures(uint16_t width, uint16_t height, uint16_t rects = 1)
+        : m_Surface(width, height, 0),
+          m_Texture(rects > 1 ? zq::graphics::CTexture(&m_Surface, zq::graphics::TextureInfo::Allocate(rects))
+                              : zq::graphics::CTexture(&m_Surface))
     {
         s_Texture = &m_Texture;
         zq::core::CFontManager::Instance().SetTextureLookup(&Lookup);
