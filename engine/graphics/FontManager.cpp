@@ -7,6 +7,7 @@
 #include "engine/graphics/FontDescription.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
+#include "engine/graphics/TextureManager.h"
 
 #include <cstdio>
 #include <cstring>
@@ -38,6 +39,11 @@ CFontManager::~CFontManager()
     for (auto& item : m_Images)
         if (item.second.packData)
             CGamePack::Instance().ReleaseFileData(item.second.packData);
+}
+
+graphics::CTexture* CFontManager::FindDeclaredTexture(const char* name)
+{
+    return CTextureManager::Instance().GetItem(name);
 }
 
 bool CFontManager::IsImageOwned(const std::string& file) const
@@ -92,7 +98,7 @@ bool CFontManager::LoadFont(const FontDeclaration& declaration, graphics::CFont&
 {
     font.SetName(declaration.GetId().Get());
     font.SetColor(declaration.GetColor());
-    graphics::CTexture* texture = m_TextureLookup ? m_TextureLookup(declaration.GetImage().c_str()) : nullptr;
+    graphics::CTexture* texture = m_TextureLookup(declaration.GetImage().c_str());
     if (!texture) {
         diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot find '%s' font's texture '%s'",
                                      declaration.GetId().c_str(), declaration.GetImage().c_str());

@@ -30,8 +30,9 @@ public:
     CFontManager(const CFontManager&) = delete;
     CFontManager& operator=(const CFontManager&) = delete;
 
-    // Where fonts find their textures. Until one is set no texture is found, and so no font loads.
-    void SetTextureLookup(TextureLookup lookup) { m_TextureLookup = lookup; }
+    // Where fonts find their textures: the texture manager unless replaced (tests); null restores it.
+    void SetTextureLookup(TextureLookup lookup) { m_TextureLookup = lookup ? lookup : &FindDeclaredTexture; }
+    static graphics::CTexture* FindDeclaredTexture(const char* name);
 
     bool LoadItem(const FontDeclaration& declaration, graphics::CFont& font) override;
     bool LoadItemAnyway(const FontDeclaration& declaration, graphics::CFont& font) override;
@@ -61,7 +62,7 @@ private:
     bool BuildImage(const FontDeclaration& declaration, graphics::CFont& font);
 
     std::map<std::string, ImageEntry> m_Images; // by description path as declared
-    TextureLookup m_TextureLookup = nullptr;
+    TextureLookup m_TextureLookup = &FindDeclaredTexture;
 };
 
 } // namespace zq::core

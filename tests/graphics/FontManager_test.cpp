@@ -2,7 +2,7 @@
 
 #include "engine/core/ResourceDeclarations.h"
 #include "engine/graphics/FontImage.h"
-#include "ImageFixtures.h" // the graphics suite's own LogCapture
+#include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
 #include <gtest/gtest.h>
@@ -65,8 +65,8 @@ TEST(FontManager, LoadsFontsFromTheirDescription)
 
     EXPECT_EQ(manager.GetItem("notex"), nullptr);
     EXPECT_EQ(manager.GetItem("nofile"), nullptr);
-    EXPECT_NE(log.Content().find("[font][3]: Cannot find 'notex' font's texture 'nothing'"), std::string::npos);
-    EXPECT_NE(log.Content().find("[font][3]: Cannot find 'nofile' font's properties file 'fonts/none.xml'"),
+    EXPECT_NE(log.Text().find("[font][3]: Cannot find 'notex' font's texture 'nothing'"), std::string::npos);
+    EXPECT_NE(log.Text().find("[font][3]: Cannot find 'nofile' font's properties file 'fonts/none.xml'"),
               std::string::npos);
 
     const CFont* font = manager.GetItem("main");
@@ -220,7 +220,7 @@ TEST(FontManager, DamagedCacheFallsBackToTheDescription)
         ASSERT_NE(font, nullptr);
         EXPECT_TRUE(CFontManager::Instance().IsImageOwned("fonts/main.xml"));
         EXPECT_EQ(ImageBytes(*font), image);
-        EXPECT_NE(log.Content().find("'fonts/main.xml.bindump' has wrong format version or is corrupted."),
+        EXPECT_NE(log.Text().find("'fonts/main.xml.bindump' has wrong format version or is corrupted."),
                   std::string::npos)
             << cache.size();
     }
@@ -263,6 +263,6 @@ TEST(FontManager, UnusableTextureGivesNoFont)
         CResourceDeclarations declarations;
         LoadDeclarations(declarations);
         EXPECT_EQ(CFontManager::Instance().GetItem("main"), nullptr) << c.line;
-        EXPECT_NE(log.Content().find(c.line), std::string::npos) << c.line;
+        EXPECT_NE(log.Text().find(c.line), std::string::npos) << c.line;
     }
 }
