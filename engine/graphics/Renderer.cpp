@@ -6,6 +6,9 @@
 #include "engine/core/SystemIntegration.h"
 #include "engine/graphics/CheckResult.h"
 #include "engine/graphics/Direct3D.h"
+#include "engine/graphics/FillRateMeter.h"
+#include "engine/graphics/RenderDevice.h"
+#include "engine/graphics/Surface.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/WidgetManager.h"
 
@@ -22,6 +25,15 @@ platform::WindowHandle MainWindowHandle()
 }
 
 } // namespace
+
+CRenderer::CRenderer()
+    : m_State(std::make_unique<CRenderState>()),
+      m_Device(std::make_unique<CRenderDevice>()),
+      m_Work(std::make_unique<Vertex[]>(kWorkVertices))
+{
+}
+
+CRenderer::~CRenderer() = default;
 
 bool CRenderer::InitWindow(bool fullscreen, bool bits32, uint32_t width, uint32_t height)
 {
@@ -44,18 +56,20 @@ bool CRenderer::InitGraphics()
                                  "m_Width=%i m_Height=%i m_IsFullscreen=%i",
                                  m_SourceWidth, m_SourceHeight, m_Width, m_Height, m_IsFullscreen ? 1 : 0);
     m_NeedsReinit = true;
-    m_Device.BeforeReset();
-    CDirect3D::Instance().CreateDevice(MainWindowHandle(), static_cast<uint32_t>(m_Width),
-                                       static_cast<uint32_t>(m_Height), m_IsFullscreen);
+    m_Device->BeforeReset();
+    const bool made = CDirect3D::Instance().CreateDevice(MainWindowHandle(), static_cast<uint32_t>(m_Width),
+                                                         static_cast<uint32_t>(m_Height), m_IsFullscreen);
     UpdateAspect();
     diag::CLog::Instance().Print(kChannel, diag::LogInfo,
                                  "CRenderer::InitGraphics calculated aspect: m_AspectK.X=%f m_AspectK.Y=%f "
                                  "m_AspectOffset.Y=%f m_AspectOffset.X=%f",
                                  m_AspectK.x, m_AspectK.y, m_AspectOffset.y, m_AspectOffset.x);
-    if (CDirect3D::Instance().GetDevice())
-        m_Device.SetupDevice();
-    m_NeedsReinit = false;
-    return true;
+    // A device whose creation or reset failed cannot draw: it stays marked, and the next BeginScene
+    // tries again.
+    if (made)
+        m_Device->SetupDevice();
+    m_NeedsReinit = !made;
+    return made;
 }
 
 void CRenderer::UpdateWindowInfo()
@@ -91,7 +105,8 @@ void CRenderer::UpdateAspect()
     int height = m_Height;
     const bool noSource = m_SourceWidth == 0 && m_SourceHeight == 0;
     const bool same = m_SourceWidth == m_Width && m_SourceHeight == m_Height;
-    // A window without size (minimised, not yet made) keeps the identity as well: no ratio exists.
+    // A window without size (minimised, not yet made) or a design size with a zero side has no
+    // ratio: the identity stays.
     if (!noSource && !same && width > 0 && height > 0 && m_SourceWidth > 0 && m_SourceHeight > 0) {
         if (m_KeepAspect) {
             const float windowRatio = static_cast<float>(width) / static_cast<float>(height);
@@ -109,6 +124,7 @@ void CRenderer::UpdateAspect()
         m_AspectK.x = static_cast<float>(width) / static_cast<float>(m_SourceWidth);
         m_AspectK.y = static_cast<float>(height) / static_cast<float>(m_SourceHeight);
     }
+    m_State->SetAspect(m_AspectK, m_AspectOffset);
     if (core::g_Application)
         core::g_Application->GetWidgetManager().SetScreenArea(GetActiveRect(), GetScale());
 }
@@ -122,7 +138,7 @@ misc::Rect<float> CRenderer::GetActiveRect() const
 bool CRenderer::EnumerateResolutions()
 {
     m_Resolutions.clear();
-    return m_Device.EnumerateModes(m_Resolutions);
+    return m_Device->EnumerateModes(m_Resolutions);
 }
 
 bool CRenderer::BeginScene()
@@ -136,53 +152,130 @@ bool CRenderer::BeginScene()
                 return false;
         }
     }
-    if (m_NeedsReinit || !CDirect3D::Instance().GetDevice())
-        InitGraphics();
+    // A lost device is reset here, and a failed creation or reset is tried again.
+    if ((m_NeedsReinit || !CDirect3D::Instance().GetDevice()) && !InitGraphics())
+        return false;
     if (!CDirect3D::Instance().GetDevice())
         return false;
-    if (!m_Device.BeginScene()) {
+    if (!m_Device->BeginScene()) {
         m_NeedsReinit = true;
         return false;
     }
+    m_State->Reset();
+    CFillRateMeter::Instance().BeginFrame();
     return true;
 }
 
 bool CRenderer::EndScene()
 {
-    m_Device.EndScene();
+    m_Device->EndScene();
+    CFillRateMeter::Instance().EndFrame();
     return true;
 }
 
 void CRenderer::ReleaseDeviceResources(bool forReset)
 {
-    // Before a reset only the render targets go; otherwise every texture and the device itself.
+    // Pixel shaders have no device objects yet, so only the textures and the device go.
     core::CTextureManager::Instance().ReleaseDeviceResources(forReset);
     CDirect3D::Instance().Release(forReset);
 }
 
-void CRenderer::Clear(const Color& color)
+void CRenderer::Flush() const
 {
-    m_Device.ClearTarget(color);
+    m_Device->Flush();
 }
 
-void CRenderer::RenderFilledPoly4(const misc::Poly<4>& poly, const Color& color)
+void CRenderer::Clear(const Color& color) const
 {
-    Color clamped = color;
-    clamped.Clamp();
-    if (clamped.a == 0)
-        return;
-    // Design units to window pixels; transformed vertices sit half a pixel up and left.
-    Vertex corners[4];
-    for (unsigned i = 0; i < 4; ++i) {
-        corners[i].x = poly.points[i].x * m_AspectK.x + m_AspectOffset.x - 0.5f;
-        corners[i].y = poly.points[i].y * m_AspectK.y + m_AspectOffset.y - 0.5f;
-        corners[i].diffuse = clamped.ToARGB();
-    }
-    const Vertex triangles[6] = {corners[0], corners[1], corners[2], corners[0], corners[2], corners[3]};
-    m_Device.SetPixelShader(nullptr);
-    m_Device.SetBlendMode(BlendNormal);
-    m_Device.SetTexture(0, nullptr);
-    m_Device.DrawVertices(platform::gfx::D3DPT_TRIANGLELIST, triangles, 6);
+    m_Device->ClearTarget(color);
+}
+
+void CRenderer::SetRenderTarget(CSurface* surface) const
+{
+    if (!surface)
+        m_Device->SetRenderTarget(nullptr);
+    else if (surface->GetFlags() & CSurface::FlagRenderTarget)
+        m_Device->SetRenderTarget(surface->GetDeviceTexture());
+}
+
+void CRenderer::SetBlendMode(BlendModes mode)
+{
+    m_State->SetBlendMode(mode);
+}
+
+BlendModes CRenderer::GetBlendMode() const
+{
+    return m_State->GetBlendMode();
+}
+
+const misc::FloatMatrix& CRenderer::ApplyMatrix(const misc::FloatMatrix& m)
+{
+    return m_State->ApplyMatrix(m);
+}
+
+const misc::FloatMatrix& CRenderer::GetMatrix() const
+{
+    return m_State->GetMatrix();
+}
+
+void CRenderer::SetColor(const Color& color)
+{
+    m_State->SetColor(color);
+}
+
+const Color& CRenderer::GetColor() const
+{
+    return m_State->GetColor();
+}
+
+void CRenderer::SetClipPoly(const misc::Poly<4>& poly)
+{
+    m_State->SetClipPoly(poly);
+}
+
+void CRenderer::SetPixelShader(CPixelShader* shader)
+{
+    m_State->SetPixelShader(shader);
+}
+
+void CRenderer::PushState()
+{
+    m_State->PushState();
+}
+
+void CRenderer::PopState()
+{
+    m_State->PopState();
+}
+
+void CRenderer::PushMatrix()
+{
+    m_State->PushMatrix();
+}
+
+void CRenderer::PopMatrix()
+{
+    m_State->PopMatrix();
+}
+
+void CRenderer::PushBlendMode()
+{
+    m_State->PushBlendMode();
+}
+
+void CRenderer::PopBlendMode()
+{
+    m_State->PopBlendMode();
+}
+
+void CRenderer::PushColor()
+{
+    m_State->PushColor();
+}
+
+void CRenderer::PopColor()
+{
+    m_State->PopColor();
 }
 
 } // namespace zq::graphics

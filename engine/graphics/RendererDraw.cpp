@@ -1,0 +1,262 @@
+#include "engine/graphics/Renderer.h"
+
+#include "engine/graphics/RenderDevice.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureBox.h"
+
+namespace zq::graphics {
+
+using misc::Poly;
+using misc::Rect;
+using misc::Vector;
+using platform::gfx::D3DPT_LINELIST;
+using platform::gfx::D3DPT_TRIANGLELIST;
+
+namespace {
+
+void Put(Vertex& v, float x, float y, float u, float tv, uint32_t color)
+{
+    v.x = x;
+    v.y = y;
+    v.z = 0.0f;
+    v.rhw = 1.0f;
+    v.diffuse = color;
+    v.specular = 0;
+    v.u = u;
+    v.v = tv;
+}
+
+// The surface a textured draw samples; null when the handle has none, which draws nothing.
+CSurface* SurfaceOf(const CTexture* texture)
+{
+    // Handles are shared read-only, but drawing loads and touches the surface they name.
+    return texture ? const_cast<CSurface*>(texture->GetSurface()) : nullptr;
+}
+
+// Texture coordinates of source pixels on the surface.
+UVRect SourceUV(const CSurface& surface, const Rect<short>& src)
+{
+    const float w = static_cast<float>(surface.GetWidth());
+    const float h = static_cast<float>(surface.GetHeight());
+    return UVRect(static_cast<float>(src.x) / w, static_cast<float>(src.y) / h,
+                  static_cast<float>(src.x + src.width) / w, static_cast<float>(src.y + src.height) / h);
+}
+
+bool HasSize(const CSurface& surface)
+{
+    return surface.GetWidth() != 0 && surface.GetHeight() != 0;
+}
+
+bool IsOpaqueWhite(const Color& c)
+{
+    return c.r >= 255 && c.g >= 255 && c.b >= 255 && c.a >= 255;
+}
+
+} // namespace
+
+bool CRenderer::DrawColor(const Color& color, bool textured, uint32_t& packed) const
+{
+    const Color& current = m_State->GetColor();
+    if (color.a <= 0 || current.a <= 0)
+        return false;
+    Color c = current;
+    if (textured && IsOpaqueWhite(color))
+        c.Clamp();
+    else
+        c = color * current;
+    packed = c.ToARGB();
+    return true;
+}
+
+void CRenderer::Submit(uint32_t type, uint32_t count, CSurface* surface) const
+{
+    m_State->TransformAndClip(m_Work.get(), count, kWorkVertices, m_NoClip);
+    if (count < (type == D3DPT_LINELIST ? 2u : 3u))
+        return;
+    // No pixel shader can be made yet, so the top of the shader stack is null: the fixed pipeline.
+    m_Device->SetPixelShader(nullptr);
+    m_Device->SetBlendMode(m_State->GetBlendMode());
+    m_Device->SetTexture(0, surface ? surface->GetDeviceTexture() : nullptr);
+    m_Device->DrawVertices(type, m_Work.get(), count);
+}
+
+void CRenderer::RenderLine(const Vector<float>& from, const Vector<float>& to, const Color& color) const
+{
+    uint32_t packed = 0;
+    if (!DrawColor(color, false, packed))
+        return;
+    Vertex* v = m_Work.get();
+    Put(v[0], from.x, from.y, 0.0f, 0.0f, packed);
+    Put(v[1], to.x, to.y, 0.0f, 0.0f, packed);
+    Submit(D3DPT_LINELIST, 2, nullptr);
+}
+
+void CRenderer::RenderRect(const Rect<float>& rect, const Color& color)
+{
+    const Vector<float> corners[4] = {
+        {rect.x, rect.y},
+        {rect.x + rect.width, rect.y},
+        {rect.x + rect.width, rect.y + rect.height},
+        {rect.x, rect.y + rect.height},
+    };
+    for (int i = 0; i < 4; ++i)
+        RenderLine(corners[i], corners[(i + 3) % 4], color);
+}
+
+void CRenderer::RenderFilledPoly4(const Poly<4>& poly, const Color& color) const
+{
+    uint32_t packed = 0;
+    if (!DrawColor(color, false, packed))
+        return;
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    Vertex* v = m_Work.get();
+    for (int i = 0; i < 6; ++i)
+        Put(v[i], poly.points[kOrder[i]].x, poly.points[kOrder[i]].y, 0.0f, 0.0f, packed);
+    Submit(D3DPT_TRIANGLELIST, 6, nullptr);
+}
+
+void CRenderer::DrawRect(CSurface* surface, const Rect<float>& dest, const UVRect& uv, uint32_t color) const
+{
+    const float l = dest.x, t = dest.y, r = dest.x + dest.width, b = dest.y + dest.height;
+    Vertex* v = m_Work.get();
+    Put(v[0], l, t, uv.u1, uv.v1, color);
+    Put(v[1], r, t, uv.u2, uv.v1, color);
+    Put(v[2], l, b, uv.u1, uv.v2, color);
+    Put(v[3], l, b, uv.u1, uv.v2, color);
+    Put(v[4], r, t, uv.u2, uv.v1, color);
+    Put(v[5], r, b, uv.u2, uv.v2, color);
+    Submit(D3DPT_TRIANGLELIST, 6, surface);
+}
+
+void CRenderer::DrawPoly(CSurface* surface, const Poly<4>& dest, const UVRect& uv, uint32_t color) const
+{
+    const Vector<float> centre = misc::Poly4ConvertToAbsPos(dest, Vector<float>(0.5f, 0.5f));
+    const float cu = (uv.u1 + uv.u2) * 0.5f;
+    const float cv = (uv.v1 + uv.v2) * 0.5f;
+    const Vector<float> corners[4] = {{uv.u1, uv.v1}, {uv.u2, uv.v1}, {uv.u2, uv.v2}, {uv.u1, uv.v2}};
+    Vertex* v = m_Work.get();
+    for (int i = 0; i < 4; ++i) {
+        const int prev = (i + 3) % 4;
+        Put(v[3 * i], centre.x, centre.y, cu, cv, color);
+        Put(v[3 * i + 1], dest.points[i].x, dest.points[i].y, corners[i].x, corners[i].y, color);
+        Put(v[3 * i + 2], dest.points[prev].x, dest.points[prev].y, corners[prev].x, corners[prev].y, color);
+    }
+    Submit(D3DPT_TRIANGLELIST, 12, surface);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, float x, float y, uint32_t frame, const Color& color) const
+{
+    if (!texture)
+        return;
+    const Rect<float> dest(x, y, static_cast<float>(texture->GetWidth()), static_cast<float>(texture->GetHeight()));
+    RenderTexture(texture, dest, texture->GetFrameSurfaceRect(frame), color);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Rect<float>& dest, uint32_t frame,
+                              const Color& color) const
+{
+    if (texture)
+        RenderTexture(texture, dest, texture->GetFrameSurfaceRect(frame), color);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Poly<4>& dest, uint32_t frame, const Color& color) const
+{
+    if (texture)
+        RenderTexture(texture, dest, texture->GetFrameSurfaceRect(frame), color);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, float x, float y, const Rect<short>& src,
+                              const Color& color) const
+{
+    RenderTexture(texture, Rect<float>(x, y, src.width, src.height), src, color);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Rect<float>& dest, const Rect<short>& src,
+                              const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    if (!surface)
+        return;
+    if (src.width == 0 || src.height == 0)
+        RenderTexture(texture, dest, texture->GetSurfaceRect(), color);
+    else if (HasSize(*surface))
+        RenderTexture(texture, dest, SourceUV(*surface, src), color);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Rect<float>& dest, const UVRect& uv,
+                              const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    uint32_t packed = 0;
+    if (surface && DrawColor(color, true, packed))
+        DrawRect(surface, dest, uv, packed);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Poly<4>& dest, const UVRect& uv,
+                              const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    uint32_t packed = 0;
+    if (surface && DrawColor(color, true, packed))
+        DrawPoly(surface, dest, uv, packed);
+}
+
+void CRenderer::RenderTexture(const CTexture* texture, const Poly<4>& dest, const Rect<short>& src,
+                              const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    if (!surface)
+        return;
+    if (src.width == 0 || src.height == 0)
+        RenderTexture(texture, dest, texture->GetSurfaceRect(), color);
+    else if (HasSize(*surface))
+        RenderTexture(texture, dest, SourceUV(*surface, src), color);
+}
+
+void CRenderer::RenderTextureBox(const CTexture* texture, const Rect<float>& dest, uint32_t frame,
+                                 const Color& color) const
+{
+    if (texture)
+        RenderTextureBox(texture, dest, texture->GetFrameSurfaceRect(frame), color);
+}
+
+void CRenderer::RenderTextureBox(const CTexture* texture, const Rect<float>& dest, const Rect<short>& src,
+                                 const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    if (surface && HasSize(*surface))
+        RenderTextureBox(texture, dest, SourceUV(*surface, src), color);
+}
+
+void CRenderer::RenderTextureBox(const CTexture* texture, const Rect<float>& dest, const UVRect& uv,
+                                 const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    uint32_t packed = 0;
+    if (!surface || !DrawColor(color, true, packed))
+        return;
+    // The source's size in pixels, from the first frame's share of the texture's size.
+    const UVRect first = texture->GetSurfaceRect();
+    const float sw = static_cast<float>(texture->GetWidth()) * (uv.u2 - uv.u1) / (first.u2 - first.u1);
+    const float sh = static_cast<float>(texture->GetHeight()) * (uv.v2 - uv.v1) / (first.v2 - first.v1);
+    CTextureBox::Layout(sw, sh, dest, uv,
+                        [&](const Rect<float>& piece, const UVRect& cell) { DrawRect(surface, piece, cell, packed); });
+}
+
+void CRenderer::RenderTriangle(const CTexture* texture, const Vector<float>& p0, const Vector<float>& p1,
+                               const Vector<float>& p2, const Vector<float>& uv0, const Vector<float>& uv1,
+                               const Vector<float>& uv2, const Color& color) const
+{
+    CSurface* surface = SurfaceOf(texture);
+    uint32_t packed = 0;
+    if (!surface || !DrawColor(color, true, packed))
+        return;
+    Vertex* v = m_Work.get();
+    Put(v[0], p0.x, p0.y, uv0.x, uv0.y, packed);
+    Put(v[1], p1.x, p1.y, uv1.x, uv1.y, packed);
+    Put(v[2], p2.x, p2.y, uv2.x, uv2.y, packed);
+    Submit(D3DPT_TRIANGLELIST, 3, surface);
+}
+
+} // namespace zq::graphics
