@@ -1,6 +1,7 @@
 // zqrun: runs the engine's application object on a game folder: the window titled from game.xml,
-// the frame loop under the 50 fps limiter, the log in the application-data folder. It stands in for
-// the game's program entry until that exists.
+// the frame loop under the 50 fps limiter, the log in the application-data folder, and the engine's
+// test card drawn through the renderer every frame. It stands in for the game's program entry until
+// that exists.
 //
 //   zqrun [--frames N] [game folder]
 //
@@ -12,6 +13,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "tools/zqrun/TestCard.h"
 
 #include <clocale>
 #include <cstdio>
@@ -21,7 +23,8 @@
 
 namespace {
 
-// The application of this program: the base behaviour, plus the optional frame limit.
+// The application of this program: the base behaviour, the test card under the widgets, and the
+// optional frame limit.
 class CRunApplication : public zq::core::CApplication {
 public:
     explicit CRunApplication(unsigned long frameLimit) : m_FrameLimit(frameLimit) {}
@@ -32,9 +35,16 @@ public:
             Stop();
     }
 
+    void Draw(zq::graphics::CRenderer& renderer) override
+    {
+        m_Card.Draw(renderer);
+        CApplication::Draw(renderer);
+    }
+
 private:
     unsigned long m_FrameLimit;
     unsigned long m_Frames = 0;
+    zq::tools::CTestCard m_Card;
 };
 
 int Usage()
