@@ -1,0 +1,377 @@
+// The renderer against the raw floor, in the same run: a 1024 x 768 scene of 2000 textured,
+// coloured quads sharing four textures (in runs of 50), drawn every frame
+//  - through the renderer on the OpenGL device (offscreen, Mesa's software rasteriser here),
+//  - by a minimal OpenGL client-array loop in its own context on its own window of the same size,
+//  - through the renderer on the recording device, which draws nothing: the renderer's own CPU cost.
+// Both OpenGL frames clear, draw with the same blending, filtering and texture changes, present and
+// wait for the frame to finish. Frames per second, the ratio of the two frame times and the
+// renderer's CPU time per quad are printed at the end.
+//
+// Runs headless: SDL_VIDEODRIVER defaults to "offscreen".
+
+#include "engine/graphics/Direct3D.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/platform/gfx/GfxDriver.h"
+#include "engine/platform/gfx/recording/RecordingDriver.h"
+#include "engine/platform/win/PlatformWindow.h"
+
+#include <SDL.h>
+#include <GL/gl.h>
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zq::graphics::CDirect3D;
+using zq::graphics::CRenderer;
+using zq::graphics::CTexture;
+using zq::misc::Rect;
+namespace gfx = zq::platform::gfx;
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+constexpr int kQuads = 2000;
+constexpr int kTextures = 4;
+constexpr int kTextureSize = 64;
+constexpr int kRun = 50;
+
+struct Quad {
+    Rect<float> dest;
+    uint32_t color;
+    int texture;
+};
+
+// The same scene every run.
+const std::vector<Quad>& Scene()
+{
+    static const std::vector<Quad> scene = [] {
+        std::vector<Quad> quads;
+        uint32_t seed = 12345;
+        auto next = [&]() {
+            seed = seed * 1664525u + 1013904223u;
+            return seed >> 8;
+        };
+        for (int i = 0; i < kQuads; ++i) {
+            const float size = 24.0f + static_cast<float>(next() % 41);
+            const float x = static_cast<float>(next() % static_cast<uint32_t>(kWidth - size));
+            const float y = static_cast<float>(next() % static_cast<uint32_t>(kHeight - size));
+            const uint32_t color = 0x80000000u | (next() & 0x7FFFFFFFu) | 0x00404040u;
+            quads.push_back({Rect<float>(x, y, size, size), color, (i / kRun) % kTextures});
+        }
+        return quads;
+    }();
+    return scene;
+}
+
+// Texture t: a soft disc whose colour depends on t, transparent at the corners.
+std::vector<uint32_t> TexturePixels(int t)
+{
+    std::vector<uint32_t> pixels(kTextureSize * kTextureSize);
+    const uint32_t tint[kTextures] = {0x00FF8040u, 0x0040FF80u, 0x008040FFu, 0x00FFFFFFu};
+    for (int y = 0; y < kTextureSize; ++y) {
+        for (int x = 0; x < kTextureSize; ++x) {
+            const float dx = x - kTextureSize / 2 + 0.5f, dy = y - kTextureSize / 2 + 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) / (kTextureSize / 2);
+            const uint32_t alpha = d >= 1.0f ? 0u : static_cast<uint32_t>(255 * (1.0f - d * d));
+            pixels[y * kTextureSize + x] = alpha << 24 | tint[t];
+        }
+    }
+    return pixels;
+}
+
+zq::platform::CPlatformWindow* MakeWindow(const wchar_t* title)
+{
+    auto* window = new zq::platform::CPlatformWindow;
+    zq::platform::CPlatformWindow::Params params;
+    params.title = title;
+    params.width = kWidth;
+    params.height = kHeight;
+    params.openGl = true;
+    params.visible = false;
+    if (!window->Create(params)) {
+        std::fprintf(stderr, "no window: %s\n", SDL_GetError());
+        std::exit(1);
+    }
+    return window;
+}
+
+// The renderer with the scene's textures on a device of one backend; made again when the backend
+// changes.
+class CRendererSetup {
+public:
+    static CRendererSetup& For(gfx::Backend backend)
+    {
+        std::unique_ptr<CRendererSetup>& setup = Current();
+        if (!setup || setup->m_Backend != backend) {
+            setup.reset();
+            setup.reset(new CRendererSetup(backend));
+        }
+        // The raw loop's context may be current.
+        if (setup->m_Context)
+            SDL_GL_MakeCurrent(setup->m_Window, setup->m_Context);
+        return *setup;
+    }
+
+    // Before the device holder goes at exit.
+    static void Release() { Current().reset(); }
+
+    ~CRendererSetup()
+    {
+        m_Textures.clear();
+        m_Renderer.reset();
+        zq::core::CTextureManager::DestroyInstance();
+        CDirect3D::Instance().Release(false);
+    }
+
+    void Frame()
+    {
+        if (!m_Renderer->BeginScene()) {
+            std::fprintf(stderr, "the renderer skipped a frame\n");
+            std::exit(1);
+        }
+        for (const Quad& q : Scene())
+            m_Renderer->RenderTexture(&m_Textures[q.texture], q.dest, 0u, zq::graphics::Color(q.color));
+        m_Renderer->EndScene();
+    }
+
+private:
+    static std::unique_ptr<CRendererSetup>& Current()
+    {
+        static std::unique_ptr<CRendererSetup> setup;
+        return setup;
+    }
+
+    explicit CRendererSetup(gfx::Backend backend) : m_Backend(backend)
+    {
+        gfx::CGfxDriver::SetDefaultBackend(backend);
+        CDirect3D::Instance().Release(false);
+        static zq::platform::CPlatformWindow* window = MakeWindow(L"renderer");
+        const zq::platform::WindowHandle handle = backend == gfx::Backend::OpenGL ? window->GetHandle() : 0;
+        if (!CDirect3D::Instance().CreateDevice(handle, 0, 0, false)) {
+            std::fprintf(stderr, "no device: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        if (backend == gfx::Backend::Recording) {
+            CDirect3D::Instance().GetDevice()->SetCallLog(nullptr);
+        } else {
+            m_Window = window->GetSdlWindow();
+            m_Context = SDL_GL_GetCurrentContext();
+        }
+        m_Renderer = std::make_unique<CRenderer>();
+        m_Renderer->SetSourceResolution(kWidth, kHeight);
+        m_Renderer->InitWindow(false, true, kWidth, kHeight);
+        for (int t = 0; t < kTextures; ++t) {
+            zq::graphics::CSurface* surface = zq::core::CTextureManager::Instance().CreateSurface(kTextureSize,
+                                                                                                kTextureSize);
+            if (!surface || !surface->Upload(TexturePixels(t).data())) {
+                std::fprintf(stderr, "no texture\n");
+                std::exit(1);
+            }
+            m_Textures.emplace_back(surface);
+        }
+    }
+
+    gfx::Backend m_Backend;
+    SDL_Window* m_Window = nullptr;
+    SDL_GLContext m_Context = nullptr;
+    std::unique_ptr<CRenderer> m_Renderer;
+    std::vector<CTexture> m_Textures;
+};
+
+// The raw floor: its own context on its own window, client arrays, one glDrawArrays per run of
+// quads that share a texture.
+class CRawSetup {
+public:
+    static CRawSetup& Instance()
+    {
+        static CRawSetup setup;
+        return setup;
+    }
+
+    void Frame()
+    {
+        SDL_GL_MakeCurrent(m_Window->GetSdlWindow(), m_Context);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        m_Vertices.clear();
+        int bound = -1;
+        auto flush = [&]() {
+            if (m_Vertices.empty())
+                return;
+            glVertexPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].x);
+            glColorPointer(4, GL_UNSIGNED_BYTE, sizeof(Vertex), m_Vertices[0].rgba);
+            glTexCoordPointer(2, GL_FLOAT, sizeof(Vertex), &m_Vertices[0].u);
+            glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(m_Vertices.size()));
+            m_Vertices.clear();
+        };
+        for (const Quad& q : Scene()) {
+            if (q.texture != bound) {
+                flush();
+                glBindTexture(GL_TEXTURE_2D, m_Names[q.texture]);
+                bound = q.texture;
+            }
+            const float l = q.dest.x, t = q.dest.y, r = l + q.dest.width, b = t + q.dest.height;
+            const GLubyte c[4] = {GLubyte(q.color >> 16), GLubyte(q.color >> 8), GLubyte(q.color),
+                                  GLubyte(q.color >> 24)};
+            auto put = [&](float x, float y, float u, float v) {
+                m_Vertices.push_back({x, y, {c[0], c[1], c[2], c[3]}, u, v});
+            };
+            put(l, t, 0, 0);
+            put(r, t, 1, 0);
+            put(l, b, 0, 1);
+            put(l, b, 0, 1);
+            put(r, t, 1, 0);
+            put(r, b, 1, 1);
+        }
+        flush();
+        SDL_GL_SwapWindow(m_Window->GetSdlWindow());
+        glFinish();
+    }
+
+private:
+    struct Vertex {
+        float x, y;
+        GLubyte rgba[4];
+        float u, v;
+    };
+
+    CRawSetup() : m_Window(MakeWindow(L"raw"))
+    {
+        m_Context = SDL_GL_CreateContext(m_Window->GetSdlWindow());
+        if (!m_Context) {
+            std::fprintf(stderr, "no context: %s\n", SDL_GetError());
+            std::exit(1);
+        }
+        SDL_GL_MakeCurrent(m_Window->GetSdlWindow(), m_Context);
+        SDL_GL_SetSwapInterval(0);
+        glViewport(0, 0, kWidth, kHeight);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(0, kWidth, kHeight, 0, -1, 1);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_LIGHTING);
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+        glEnable(GL_TEXTURE_2D);
+        glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_MODULATE);
+        glEnableClientState(GL_VERTEX_ARRAY);
+        glEnableClientState(GL_COLOR_ARRAY);
+        glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        glGenTextures(kTextures, m_Names);
+        for (int t = 0; t < kTextures; ++t) {
+            glBindTexture(GL_TEXTURE_2D, m_Names[t]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kTextureSize, kTextureSize, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+                         TexturePixels(t).data());
+        }
+        m_Vertices.reserve(kQuads * 6);
+    }
+
+    zq::platform::CPlatformWindow* m_Window;
+    SDL_GLContext m_Context = nullptr;
+    GLuint m_Names[kTextures] = {};
+    std::vector<Vertex> m_Vertices;
+};
+
+void RendererGl(benchmark::State& state)
+{
+    CRendererSetup& setup = CRendererSetup::For(gfx::Backend::OpenGL);
+    for (auto _ : state)
+        setup.Frame();
+    state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RawGl(benchmark::State& state)
+{
+    CRawSetup& setup = CRawSetup::Instance();
+    for (auto _ : state)
+        setup.Frame();
+    state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
+}
+
+void RendererRecording(benchmark::State& state)
+{
+    CRendererSetup& setup = CRendererSetup::For(gfx::Backend::Recording);
+    for (auto _ : state)
+        setup.Frame();
+    state.counters["per_quad"] = benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate |
+                                                                benchmark::Counter::kInvert);
+}
+
+BENCHMARK(RendererGl)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawGl)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererRecording)->Unit(benchmark::kMicrosecond);
+
+// Keeps each benchmark's time per iteration (the median with repetitions) for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            const std::string& name = run.run_name.function_name;
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type == Run::RT_Iteration && !m_Median.count(name)) || median) {
+                // Seconds per frame: wall time for the OpenGL frames, CPU time for the recording one.
+                const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
+                m_Seconds[name] =
+                    (name == "RendererRecording" ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime()) / multiplier;
+                if (median)
+                    m_Median[name] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintSummary() const
+    {
+        auto seconds = [&](const char* name) {
+            auto it = m_Seconds.find(name);
+            return it == m_Seconds.end() ? 0.0 : it->second;
+        };
+        const double renderer = seconds("RendererGl"), raw = seconds("RawGl"), cpu = seconds("RendererRecording");
+        if (renderer > 0 && raw > 0) {
+            std::printf("renderer on OpenGL: %.1f frames/s, raw OpenGL loop: %.1f frames/s, renderer / raw frame "
+                        "time = %.2f\n",
+                        1.0 / renderer, 1.0 / raw, renderer / raw);
+        }
+        if (cpu > 0)
+            std::printf("renderer on the recording device: %.1f ns of CPU per quad\n", cpu / kQuads * 1e9);
+    }
+
+private:
+    std::map<std::string, double> m_Seconds;
+    std::map<std::string, bool> m_Median;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    SummaryReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    CRendererSetup::Release();
+    reporter.PrintSummary();
+    benchmark::Shutdown();
+    return 0;
+}
