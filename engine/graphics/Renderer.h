@@ -112,7 +112,8 @@ public:
     const Color& GetColor() const;
     // Narrows the clip region to the quadrilateral until the state is restored.
     void SetClipPoly(const misc::Poly<4>& poly);
-    // Pixel shaders do not exist yet: the stack holds null, which draws with the fixed pipeline.
+    // Replaces the top shader. No pixel shader can be made yet, so the stack holds null and every
+    // draw goes through the fixed pipeline.
     void SetPixelShader(CPixelShader* shader);
     // Matrix, colour, blend mode, clip region and shader together.
     void PushState();

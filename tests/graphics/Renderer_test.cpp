@@ -34,6 +34,7 @@ protected:
     }
     ~RendererTest() override
     {
+        zq::core::CTextureManager::DestroyInstance();
         zq::graphics::CDirect3D::Instance().Release(false);
         gfx::CGfxDriver::SetDefaultBackend(gfx::Backend::OpenGL);
         gfx::CRecordingDriver::ResetSetup();
@@ -161,7 +162,6 @@ TEST_F(RendererTest, ALostDeviceSkipsFramesThenIsResetAndDrawsOn)
     EXPECT_NEAR(calls.Draws()[0].vertices[0].x, 106.5f, 1e-3);
     EXPECT_NEAR(calls.Draws()[0].vertices[5].x, 1172.5f, 1e-3);
     EXPECT_NEAR(calls.Draws()[0].vertices[5].y, 799.5f, 1e-3);
-    zq::core::CTextureManager::DestroyInstance();
 }
 
 TEST_F(RendererTest, AFailedResetIsReportedAndTriedAgainAtTheNextFrame)

@@ -15,6 +15,8 @@
 #include "engine/platform/sys/FileSystem.h"
 #include "tools/zqrun/TestCard.h"
 
+#include <SDL.h>
+
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -79,6 +81,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqrun: cannot enter %s\n", folder.c_str());
         return 1;
     }
+
+    // Mesa's libraries stay loaded until the process ends: unloaded with the window, the blocks they
+    // keep for the process would be reported as leaks from unknown code under the sanitizers.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        SDL_GL_LoadLibrary(nullptr);
 
     int result = 0;
     std::wstring log;
