@@ -8,9 +8,6 @@ namespace zq::misc {
 
 namespace {
 
-// Longest piece handed to one conversion call; see AnsiToXmlText.
-constexpr size_t kMaxConvertedLength = 65535;
-
 void AppendEscaped(std::string& out, unsigned char c)
 {
     static const char kHex[] = "0123456789ABCDEF";
@@ -52,11 +49,6 @@ void AppendUtf8Escaped(std::string& out, wchar_t w)
     }
 }
 
-inline bool IsContinuation(unsigned char c)
-{
-    return (c & 0xC0) == 0x80;
-}
-
 } // namespace
 
 std::string EscapeXmlText(const std::string& text)
@@ -79,9 +71,8 @@ std::string WideToXmlText(const std::wstring& text)
 
 std::string AnsiToXmlText(const std::string& text)
 {
-    // The conversion to wide text stops at a NUL, and long texts go in pieces of kMaxConvertedLength, so the text
-    // goes through it in pieces that end at a NUL or before a byte that starts a sequence, where the
-    // repair of ill-formed bytes comes out as for the whole text.
+    // The conversion to wide text stops at a NUL, so the text goes through it in pieces between NULs,
+    // and each NUL is written as its character reference.
     std::string out;
     out.reserve(text.size());
     size_t at = 0;
@@ -91,19 +82,10 @@ std::string AnsiToXmlText(const std::string& text)
             ++at;
             continue;
         }
-        size_t end = at;
-        const size_t limit = at + kMaxConvertedLength < text.size() ? at + kMaxConvertedLength : text.size();
-        while (end < limit && text[end] != '\0')
-            ++end;
-        if (end == limit && limit < text.size() && text[end] != '\0') {
-            size_t cut = end;
-            while (cut > at && IsContinuation(static_cast<unsigned char>(text[cut])))
-                --cut;
-            if (cut > at)
-                end = cut;
-        }
-        const std::wstring wide = AnsiToWide(text.substr(at, end - at));
-        for (const wchar_t c : wide)
+        size_t end = text.find('\0', at);
+        if (end == std::string::npos)
+            end = text.size();
+        for (const wchar_t c : AnsiToWide(text.substr(at, end - at)))
             AppendUtf8Escaped(out, c);
         at = end;
     }
