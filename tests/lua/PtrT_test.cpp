@@ -7,20 +7,32 @@ namespace {
 
 using namespace mluabind;
 
-class PtrTTest : public BindingTest {
-protected:
-    void SetUp() override
-    {
-        BindingTest::SetUp();
-        BindWidgets(*m_Host);
-    }
-};
-
 // Each step runs, the collector runs, and then the live widgets are counted.
 struct Step {
     const char* code;
     const char* result;
     int widgetsAfterCollect;
+};
+
+class PtrTTest : public BindingTest {
+protected:
+    template <size_t N>
+    void RunSteps(const Step (&steps)[N])
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.code);
+            EXPECT_EQ(Eval(step.code), step.result);
+            Collect();
+            EXPECT_EQ(Census::Alive("Widget"), step.widgetsAfterCollect);
+        }
+        EXPECT_EQ(TakeReports(), "");
+    }
+
+    void SetUp() override
+    {
+        BindingTest::SetUp();
+        BindWidgets(*m_Host);
+    }
 };
 
 TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
@@ -49,13 +61,7 @@ TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
         {"p = nil return w.GetId()", "4", 1},
         {"w = nil return 'dropped'", "dropped", 0},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.code);
-        EXPECT_EQ(Eval(step.code), step.result);
-        Collect();
-        EXPECT_EQ(Census::Alive("Widget"), step.widgetsAfterCollect);
-    }
-    EXPECT_EQ(TakeReports(), "");
+    RunSteps(steps);
 }
 
 TEST_F(PtrTTest, TheEngineAndScriptsShareObjects)
@@ -74,13 +80,7 @@ TEST_F(PtrTTest, TheEngineAndScriptsShareObjects)
         {"panel.Add(ui.Widget(7)) panel.Add(ui.MakeWidget(8)) return 'added'", "added", 2},
         {"panel = nil return 'dropped'", "dropped", 0},
     };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.code);
-        EXPECT_EQ(Eval(step.code), step.result);
-        Collect();
-        EXPECT_EQ(Census::Alive("Widget"), step.widgetsAfterCollect);
-    }
-    EXPECT_EQ(TakeReports(), "");
+    RunSteps(steps);
 }
 
 TEST_F(PtrTTest, SwapExchangesTheObjectsAndKeepsTheCounts)
