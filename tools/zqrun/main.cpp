@@ -1,7 +1,9 @@
 // zqrun: runs the engine's application object on a game folder: the window titled from game.xml,
 // the frame loop under the 50 fps limiter, the log in the application-data folder, and the engine's
 // test card drawn through the renderer every frame. It stands in for the game's program entry until
-// that exists.
+// that exists. Before the first frame it loads the game's declarations as the game will: the fonts
+// of "properties/fonts.xml", the textures of "properties/resources.xml" (or their cache), the
+// texture alpha cache, then the fonts themselves.
 //
 //   zqrun [--frames N] [game folder]
 //
@@ -9,7 +11,12 @@
 // window is closed. The game folder defaults to the current folder.
 
 #include "engine/core/Application.h"
+#include "engine/core/ResourceDeclarations.h"
 #include "engine/core/StandaloneApplicationWindows.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/TexturesAlpha.h"
+#include "engine/graphics/TexturesLoader.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
@@ -35,6 +42,18 @@ public:
     {
         if (m_FrameLimit != 0 && ++m_Frames == m_FrameLimit)
             Stop();
+    }
+
+    void DoLoad() override
+    {
+        CApplication::DoLoad();
+        GetResourceDeclarations().LoadFile("properties/fonts.xml", nullptr);
+        zq::graphics::CTexturesLoader& textures = zq::graphics::CTexturesLoader::Instance();
+        if (textures.Load())
+            zq::core::CTextureManager::Instance().BuildFromDump(textures);
+        zq::graphics::CTexturesAlpha::Instance().Load();
+        int fonts = 0;
+        zq::core::CFontManager::Instance().LoadGroup(GetResourceDeclarations().GetRootGroup(), &fonts);
     }
 
     void Draw(zq::graphics::CRenderer& renderer) override
