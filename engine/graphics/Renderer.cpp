@@ -9,6 +9,7 @@
 #include "engine/graphics/FillRateMeter.h"
 #include "engine/graphics/RenderDevice.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/TextRender.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/WidgetManager.h"
 
@@ -29,7 +30,8 @@ platform::WindowHandle MainWindowHandle()
 CRenderer::CRenderer()
     : m_State(std::make_unique<CRenderState>()),
       m_Device(std::make_unique<CRenderDevice>()),
-      m_Work(std::make_unique<Vertex[]>(kWorkVertices))
+      m_Work(std::make_unique<Vertex[]>(kWorkVertices)),
+      m_TextRender(std::make_unique<CTextRender>())
 {
 }
 

@@ -22,6 +22,7 @@ namespace zq::graphics {
 class CFont;
 class CPixelShader;
 class CSurface;
+class CTextRender;
 class CTexture;
 
 // The application's 2-D renderer. Everything above it draws in design units (the source
@@ -85,6 +86,8 @@ public:
     CRenderState* GetRenderState() const { return m_State.get(); }
     // When set, drawing ignores the clip region. Nothing sets it; the particles and the text read it.
     bool GetNoClip() const { return m_NoClip; }
+    // The text layout the renderer draws text with; widgets measure and hit-test their text with it.
+    CTextRender& GetTextRender() const { return *m_TextRender; }
 
     // False skips the frame: the device is lost, or none could be made now. The render state
     // starts every frame afresh.
@@ -167,15 +170,20 @@ public:
     void RenderTriangle(const CTexture* texture, const misc::Vector<float>& p0, const misc::Vector<float>& p1,
                         const misc::Vector<float>& p2, const misc::Vector<float>& uv0, const misc::Vector<float>& uv1,
                         const misc::Vector<float>& uv2, const Color& color) const;
+    // Vertices coloured by the caller (no current colour applied), transformed and clipped like every
+    // draw and drawn as a triangle list with the device texture on stage 0 (none for null).
+    void RenderTriangleList(const Vertex* vertices, uint32_t count, CRenderDevice::DeviceTexture* texture) const;
 
-    // Text. The layout (flags, colours, selection) belongs to the text layout engine, which comes
-    // with the fonts: these are defined there.
+    // Text, laid out by the text layout (flags, colours, selection) in the box. False for a null
+    // text or contradicting flags (logged). A count of 0 draws the whole text.
     bool RenderText(const CFont& font, const std::wstring& text, misc::Rect<int>& box, uint32_t flags,
                     uint32_t count, const Color& color, const Color& background, const Color& selectedColor,
                     const Color& selection, int32_t selectionStart, int32_t selectionEnd) const;
     bool RenderText(const CFont& font, const wchar_t* text, misc::Rect<int>& box, uint32_t flags, uint32_t count,
                     const Color& color, const Color& background, const Color& selectedColor,
                     const Color& selection, int32_t selectionStart, int32_t selectionEnd) const;
+    // One line of text at an anchor point (GetStringBox) in the first colour on a line background of
+    // the second (none when it is 0). A null font or an empty text draws nothing.
     void RenderString(const CFont* font, const std::wstring& text, float x, float y, int32_t hAnchor,
                       int32_t vAnchor, float unused, const Color& first, const Color& second) const;
     void RenderString(const CFont* font, const wchar_t* text, float x, float y, int32_t hAnchor, int32_t vAnchor,
@@ -196,6 +204,8 @@ private:
     // Transforms and clips the first `count` working vertices and hands what is left to the device
     // layer with the current shader and blend mode and the surface's texture (none for null).
     void Submit(uint32_t type, uint32_t count, CSurface* surface) const;
+    // Hands `count` transformed and clipped working vertices to the device layer.
+    void Draw(uint32_t type, uint32_t count, CRenderDevice::DeviceTexture* texture) const;
     void DrawRect(CSurface* surface, const misc::Rect<float>& dest, const UVRect& uv, uint32_t color) const;
     void DrawPoly(CSurface* surface, const misc::Poly<4>& dest, const UVRect& uv, uint32_t color) const;
 
@@ -216,6 +226,7 @@ private:
 
     // The vertices of the draw in progress.
     std::unique_ptr<Vertex[]> m_Work;
+    std::unique_ptr<CTextRender> m_TextRender;
 };
 
 } // namespace zq::graphics

@@ -5,6 +5,8 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureBox.h"
 
+#include <algorithm>
+
 namespace zq::graphics {
 
 using misc::Poly;
@@ -74,11 +76,30 @@ void CRenderer::Submit(uint32_t type, uint32_t count, CSurface* surface) const
     m_State->TransformAndClip(m_Work.get(), count, kWorkVertices, m_NoClip);
     if (count < (type == D3DPT_LINELIST ? 2u : 3u))
         return;
+    Draw(type, count, surface ? surface->GetDeviceTexture() : nullptr);
+}
+
+void CRenderer::Draw(uint32_t type, uint32_t count, CRenderDevice::DeviceTexture* texture) const
+{
     // No pixel shader can be made yet, so the top of the shader stack is null: the fixed pipeline.
     m_Device->SetPixelShader(nullptr);
     m_Device->SetBlendMode(m_State->GetBlendMode());
-    m_Device->SetTexture(0, surface ? surface->GetDeviceTexture() : nullptr);
+    m_Device->SetTexture(0, texture);
     m_Device->DrawVertices(type, m_Work.get(), count);
+}
+
+void CRenderer::RenderTriangleList(const Vertex* vertices, uint32_t count, CRenderDevice::DeviceTexture* texture) const
+{
+    // Four triangles at a time: what the working array holds once clipped by any clip region.
+    constexpr uint32_t kPiece = 12;
+    for (uint32_t done = 0; done + 3 <= count;) {
+        uint32_t n = std::min(kPiece, (count - done) / 3 * 3);
+        std::copy(vertices + done, vertices + done + n, m_Work.get());
+        done += n;
+        m_State->TransformAndClip(m_Work.get(), n, kWorkVertices, m_NoClip);
+        if (n >= 3)
+            Draw(D3DPT_TRIANGLELIST, n, texture);
+    }
 }
 
 void CRenderer::RenderLine(const Vector<float>& from, const Vector<float>& to, const Color& color) const

@@ -1,8 +1,9 @@
 #include "engine/graphics/Renderer.h"
 
-// RenderText and RenderString hand their text to the text layout engine, which comes with the
-// fonts; their definitions live there. What the renderer itself decides for a string, where its
-// layout box goes, is here.
+// The renderer's text calls hand their text to its text layout, with the renderer to draw through
+// and its render state; what the renderer itself decides for a string is where its box goes.
+
+#include "engine/graphics/TextRender.h"
 
 #include <algorithm>
 #include <climits>
@@ -43,6 +44,39 @@ misc::Rect<int> CRenderer::GetStringBox(float x, float y, int32_t hAnchor, int32
         flags |= TextBottom;
     }
     return misc::Rect<int>(Truncate(x), Truncate(y), 1000, 1000);
+}
+
+bool CRenderer::RenderText(const CFont& font, const std::wstring& text, misc::Rect<int>& box, uint32_t flags,
+                           uint32_t count, const Color& color, const Color& background, const Color& selectedColor,
+                           const Color& selection, int32_t selectionStart, int32_t selectionEnd) const
+{
+    return RenderText(font, text.c_str(), box, flags, count, color, background, selectedColor, selection,
+                      selectionStart, selectionEnd);
+}
+
+bool CRenderer::RenderText(const CFont& font, const wchar_t* text, misc::Rect<int>& box, uint32_t flags,
+                           uint32_t count, const Color& color, const Color& background, const Color& selectedColor,
+                           const Color& selection, int32_t selectionStart, int32_t selectionEnd) const
+{
+    return m_TextRender->RenderText(*this, *m_State, &font, text, box, flags, count, color, background,
+                                    selectedColor, selection, selectionStart, selectionEnd);
+}
+
+void CRenderer::RenderString(const CFont* font, const std::wstring& text, float x, float y, int32_t hAnchor,
+                             int32_t vAnchor, float unused, const Color& first, const Color& second) const
+{
+    RenderString(font, text.c_str(), x, y, hAnchor, vAnchor, unused, first, second);
+}
+
+void CRenderer::RenderString(const CFont* font, const wchar_t* text, float x, float y, int32_t hAnchor,
+                             int32_t vAnchor, float, const Color& first, const Color& second) const
+{
+    if (!font || !text || text[0] == L'\0')
+        return;
+    uint32_t flags = 0;
+    const misc::Rect<int> box = GetStringBox(x, y, hAnchor, vAnchor, flags);
+    const Color none(0u);
+    m_TextRender->RenderText(*this, *m_State, font, text, box, flags, 0, first, second, none, none, -1, -1);
 }
 
 } // namespace zq::graphics
