@@ -1,0 +1,194 @@
+#include "TextTestSupport.h"
+
+#include "engine/graphics/Direct3D.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/platform/win/PlatformWindow.h"
+#include "support/TempDir.h"
+#include "tools/zqfontgen/FontDescription.h"
+#include "tools/zqfontgen/FontGenerator.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace zq::graphics;
+using namespace zq::platform::gfx;
+using zq::misc::Rect;
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+
+// Mesa's libraries stay loaded for the whole run: unloaded, whatever they keep until exit would be
+// reported as leaks from unknown code.
+class KeepGlLoaded : public ::testing::Environment {
+public:
+    void SetUp() override
+    {
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+    }
+};
+
+const ::testing::Environment* const g_KeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlLoaded);
+
+const wchar_t* const kLines[] = {L"Several words on the first line", L"short", L"Another line of the paragraph"};
+
+// DejaVu Sans at 16 pixels from the font generator, white on its atlas, drawn through the renderer
+// on a hidden OpenGL window where design units are window pixels.
+class TextRenderGlTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_PreviousBackend = CGfxDriver::GetDefaultBackend();
+        CGfxDriver::SetDefaultBackend(Backend::OpenGL);
+        zq::platform::CPlatformWindow::Params params;
+        params.title = L"text";
+        params.width = kWidth;
+        params.height = kHeight;
+        params.openGl = true;
+        params.visible = false;
+        ASSERT_TRUE(m_Window.Create(params)) << SDL_GetError();
+        CDirect3D::Instance().Release(false);
+        ASSERT_TRUE(CDirect3D::Instance().CreateDevice(m_Window.GetHandle(), 0, 0, false)) << SDL_GetError();
+        m_Renderer = std::make_unique<CRenderer>();
+        m_Renderer->SetSourceResolution(kWidth, kHeight);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kWidth, kHeight));
+
+        zq::tools::FontGenOptions options;
+        options.fontPath = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+        options.size = 16;
+        options.name = "text";
+        // Build writes nothing, but checks the options as Generate does.
+        options.outDir = m_Out.Path();
+        zq::tools::CFontGenerator generator;
+        ASSERT_TRUE(generator.Build(options, m_Data)) << generator.GetError();
+        m_Font = std::make_unique<zqtest::DescribedFont>(zq::tools::CFontDescription::Build(m_Data), m_Data.atlasWidth,
+                                                         m_Data.atlasHeight);
+        ASSERT_TRUE(m_Font->IsParsed());
+        CSurface* surface = zq::core::CTextureManager::Instance().CreateSurface(
+            static_cast<uint16_t>(m_Data.atlasWidth), static_cast<uint16_t>(m_Data.atlasHeight));
+        ASSERT_NE(surface, nullptr);
+        std::vector<uint32_t> argb(m_Data.atlasPixels.size() / 4);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint8_t* p = &m_Data.atlasPixels[i * 4];
+            argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+        ASSERT_TRUE(surface->Upload(argb.data()));
+        m_Texture = std::make_unique<CTexture>(surface);
+        m_Font->Font().SetTexture(m_Texture.get());
+    }
+
+    void TearDown() override
+    {
+        m_Texture.reset();
+        m_Font.reset();
+        m_Renderer.reset();
+        zq::core::CTextureManager::DestroyInstance();
+        CDirect3D::Instance().Release(false);
+        m_Window.Destroy();
+        CGfxDriver::SetDefaultBackend(m_PreviousBackend);
+    }
+
+    // Renders the paragraph once per box with its flags and reads the frame back.
+    void Render(const std::vector<std::pair<Rect<int>, uint32_t>>& boxes)
+    {
+        std::wstring paragraph;
+        for (const wchar_t* line : kLines)
+            paragraph += std::wstring(paragraph.empty() ? L"" : L"\n") + line;
+        ASSERT_TRUE(m_Renderer->BeginScene());
+        m_Renderer->Clear(Color(0xFF000000u));
+        for (auto [box, flags] : boxes) {
+            ASSERT_TRUE(m_Renderer->RenderText(m_Font->Font(), paragraph, box, flags, 0, Color(0xFFFFFFFFu),
+                                               Color(0u), Color(0xFFFFFFFFu), Color(0u), -1, -1));
+        }
+        m_Renderer->Flush();
+        ASSERT_EQ(CDirect3D::Instance().GetDevice()->ReadSurfacePixels(CDirect3D::Instance().GetBackBuffer(), m_Pixels),
+                  D3D_OK);
+        ASSERT_EQ(m_Pixels.size(), size_t(kWidth) * kHeight);
+        m_Renderer->EndScene();
+    }
+
+    bool Lit(int x, int y) const
+    {
+        const uint32_t c = m_Pixels[size_t(y) * kWidth + x];
+        return ((c >> 16) & 0xFF) > 96 || ((c >> 8) & 0xFF) > 96 || (c & 0xFF) > 96;
+    }
+
+    Backend m_PreviousBackend = Backend::OpenGL;
+    zqtest::TempDir m_Out;
+    zq::platform::CPlatformWindow m_Window;
+    std::unique_ptr<CRenderer> m_Renderer;
+    zq::tools::FontData m_Data;
+    std::unique_ptr<zqtest::DescribedFont> m_Font;
+    std::unique_ptr<CTexture> m_Texture;
+    std::vector<uint32_t> m_Pixels;
+};
+
+} // namespace
+
+// Each line's ink lies in its band, starts at the pen the alignment gives it and ends where the
+// font measures the line's end; nothing is lit anywhere else.
+TEST_F(TextRenderGlTest, ParagraphLinesLandWhereTheirAlignmentPutsThem)
+{
+    const uint32_t aligns[] = {0x0020, 0x0040, 0x0080};
+    std::vector<std::pair<Rect<int>, uint32_t>> boxes;
+    for (int k = 0; k < 3; ++k)
+        boxes.push_back({Rect<int>(40, 20 + 150 * k, 560, 140), aligns[k]});
+    Render(boxes);
+    if (HasFatalFailure())
+        return;
+
+    const CFont& font = m_Font->Font();
+    const int lineHeight = font.GetPixHeight() + font.GetPaddingTop() + font.GetPaddingBottom();
+    const int step = font.GetPixHeight() + font.GetLineSpacing();
+    // Ink never leaves its cell: from the left padding before the pen to the right padding after
+    // the last advance.
+    const int padLeft = font.GetPaddingLeft(), padRight = font.GetPaddingRight();
+    std::vector<Rect<int>> cells;
+    for (int k = 0; k < 3; ++k) {
+        const Rect<int>& box = boxes[k].first;
+        for (int i = 0; i < 3; ++i) {
+            const std::string what = "box " + std::to_string(k) + " line " + std::to_string(i);
+            const int width = font.GetStringWidth(kLines[i]);
+            int pen = box.x;
+            if (aligns[k] == 0x0040)
+                pen += (box.width - width) / 2;
+            else if (aligns[k] == 0x0080)
+                pen += box.width - width;
+            const int top = box.y + i * step;
+            cells.push_back(Rect<int>(pen - padLeft, top, padLeft + width + padRight, lineHeight));
+            int left = kWidth, right = -1;
+            for (int y = top; y < top + lineHeight; ++y) {
+                for (int x = 0; x < kWidth; ++x) {
+                    if (Lit(x, y)) {
+                        left = std::min(left, x);
+                        right = std::max(right, x);
+                    }
+                }
+            }
+            ASSERT_GE(right, 0) << what;
+            EXPECT_GE(left, pen - padLeft) << what;
+            EXPECT_LE(left, pen + 2) << what;
+            EXPECT_LT(right, pen + width + padRight) << what;
+            EXPECT_GE(right, pen + width - 4) << what;
+        }
+    }
+    int stray = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            if (Lit(x, y) && std::none_of(cells.begin(), cells.end(),
+                                          [&](const Rect<int>& c) { return c.IsContains(x, y); }))
+                ++stray;
+        }
+    }
+    EXPECT_EQ(stray, 0);
+}
