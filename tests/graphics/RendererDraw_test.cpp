@@ -348,3 +348,34 @@ TEST_F(RendererDrawTest, BoxesAreTiledFromTheSourceSize)
     m_Renderer->RenderTextureBox(m_Texture.get(), Rect<float>(0, 0, 20, 45), 1u, kWhite);
     ExpectVertices(DrawnVertices(), RectAt(0, 0, 20, 45, second), "stretched");
 }
+
+TEST_F(RendererDrawTest, TriangleListsKeepTheirColoursAndAreDrawnInPieces)
+{
+    // Three quads in one call: more than one piece of four triangles, all in one batch.
+    std::vector<PretransformedVertex> quads;
+    std::vector<At> want;
+    for (int q = 0; q < 3; ++q) {
+        const std::vector<At> cell = RectAt(10.0f * q, 0, 8, 8, UVRect(0, 0, 1, 1));
+        for (const At& a : cell) {
+            PretransformedVertex v{};
+            v.x = a.x + 0.5f;
+            v.y = a.y + 0.5f;
+            v.rhw = 1.0f;
+            v.diffuse = 0x80102030u;
+            v.u = a.u;
+            v.v = a.v;
+            quads.push_back(v);
+        }
+        want.insert(want.end(), cell.begin(), cell.end());
+    }
+    // The caller's colours stand: the current colour is not applied.
+    m_Renderer->SetColor(Color(0x80FFFFFFu));
+    m_Renderer->RenderTriangleList(quads.data(), static_cast<uint32_t>(quads.size()), m_Surface->GetDeviceTexture());
+    m_Renderer->Flush();
+    EXPECT_EQ(Calls().Filter("SetTexture 0"),
+              std::vector<std::string>{"SetTexture 0 tex" + std::to_string(m_Surface->GetTexture()->GetId())});
+    const std::vector<PretransformedVertex> v = DrawnVertices();
+    ExpectVertices(v, want, "three quads");
+    for (const PretransformedVertex& p : v)
+        EXPECT_EQ(p.diffuse, 0x80102030u);
+}
