@@ -185,10 +185,10 @@ TEST_F(GeneratedFont, ListsEveryCharacterOnceInCodeOrder)
     for (uint32_t code : CFontGenerator::DefaultCharacters())
         expected.push_back(static_cast<wchar_t>(code));
     EXPECT_EQ(s_Font.order, expected);
-    EXPECT_EQ(expected.size(), 95u + 62u + 96u);
-    for (wchar_t c : {L'&', L'<', L'>', L'"', L'\'', L'Я', L'ё', L'ß'})
+    EXPECT_EQ(expected.size(), 95u + 94u + 96u + 10u);
+    for (wchar_t c : {L'&', L'<', L'>', L'"', L'\'', L'Я', L'ё', L'ß', L'«', L'\u2014', L'\u2116'})
         EXPECT_EQ(s_Font.glyphs.count(c), 1u) << static_cast<int>(c);
-    EXPECT_EQ(s_Font.glyphs.count(L'\u00D7'), 0u);
+    EXPECT_EQ(s_Font.glyphs.count(L'\u00AD'), 0u); // the soft hyphen is never drawn
 }
 
 TEST_F(GeneratedFont, MetricsFitTheEngineLayout)

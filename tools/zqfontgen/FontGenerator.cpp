@@ -45,11 +45,15 @@ std::vector<uint32_t> CFontGenerator::DefaultCharacters()
     std::vector<uint32_t> codes;
     for (uint32_t code = 0x20; code <= 0x7E; ++code)
         codes.push_back(code);
-    for (uint32_t code = 0xC0; code <= 0xFF; ++code) {
-        if (code != 0xD7 && code != 0xF7) // the multiplication and division signs
+    // Latin-1's signs and letters; its no-break space is a space to the layout and gets no cell.
+    for (uint32_t code = 0xA1; code <= 0xFF; ++code) {
+        if (code != 0xAD) // the soft hyphen, which is never drawn
             codes.push_back(code);
     }
     for (uint32_t code = 0x400; code <= 0x45F; ++code)
+        codes.push_back(code);
+    // The dashes, quotes, ellipsis and numero sign of typeset Latin and Cyrillic text.
+    for (uint32_t code : {0x2013u, 0x2014u, 0x2018u, 0x2019u, 0x201Au, 0x201Cu, 0x201Du, 0x201Eu, 0x2026u, 0x2116u})
         codes.push_back(code);
     return codes;
 }

@@ -35,7 +35,8 @@ public:
     // The text layout draws the underline this far below the font's stored baseline.
     static constexpr int kUnderlineOffset = 8;
 
-    // Printable ASCII, the letters of Latin-1 and Cyrillic U+0400-U+045F, ascending.
+    // Printable ASCII, Latin-1's signs and letters, Cyrillic U+0400-U+045F and the common dashes,
+    // quotes, ellipsis and numero sign, ascending.
     static std::vector<uint32_t> DefaultCharacters();
     // Why the options cannot make a font, or empty when they can.
     static std::string CheckOptions(const FontGenOptions& options);
