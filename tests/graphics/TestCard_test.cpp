@@ -1,3 +1,5 @@
+#include "TextTestSupport.h"
+
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
@@ -8,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -117,6 +120,9 @@ protected:
         m_Renderer->SetSourceResolution(1024, 768);
         ASSERT_TRUE(m_Renderer->InitWindow(false, true, params.width, params.height));
         m_Card = std::make_unique<CTestCard>();
+        std::string error;
+        ASSERT_TRUE(m_Font.Make(16, error)) << error;
+        m_Card->SetFonts(&m_Font.Font(), &m_Font.Font());
 
         ASSERT_TRUE(m_Renderer->BeginScene());
         m_Card->Draw(*m_Renderer);
@@ -130,6 +136,7 @@ protected:
     void TearDown() override
     {
         m_Card.reset();
+        m_Font.Reset();
         m_Renderer.reset();
         zq::core::CTextureManager::DestroyInstance();
         CDirect3D::Instance().Release(false);
@@ -172,9 +179,30 @@ protected:
         return false;
     }
 
+    // The window pixels that show text (white on the card's background) inside a design rectangle:
+    // their bounds, or an empty rectangle without any.
+    Rect<int> InkBounds(const Rect<float>& area) const
+    {
+        const Vector<int> a = PixelOf(area.x, area.y), b = PixelOf(area.x + area.width, area.y + area.height);
+        int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+        for (int y = std::max(a.y, 0); y < std::min(b.y, GetParam().height); ++y) {
+            for (int x = std::max(a.x, 0); x < std::min(b.x, GetParam().width); ++x) {
+                const uint32_t c = At(x, y);
+                if (Channel(c, 16) > 160 && Channel(c, 8) > 160 && Channel(c, 0) > 160) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        return left > right ? Rect<int>() : Rect<int>(left, top, right - left + 1, bottom - top + 1);
+    }
+
     Backend m_PreviousBackend = Backend::OpenGL;
     zq::platform::CPlatformWindow m_Window;
     std::unique_ptr<CRenderer> m_Renderer;
+    zqtest::GeneratedFont m_Font;
     std::unique_ptr<CTestCard> m_Card;
     std::vector<uint32_t> m_Pixels;
 };
@@ -310,6 +338,38 @@ TEST_P(TestCardTest, NineSliceBoxesKeepCornersAndTileTheRest)
     Expect(cut.x + 90, cut.y + 5, CTestCard::kCells[2], "top right corner");
     Expect(cut.x + 90, cut.y + 40, CTestCard::kCells[8], "bottom right corner");
     Expect(cut.x + 5, cut.y + 40, CTestCard::kCells[6], "bottom left corner");
+}
+
+// The title is centred on its point; the paragraph wraps at words inside its box and nothing of it
+// leaks out.
+TEST_P(TestCardTest, TextIsCentredAndWrappedInItsBox)
+{
+    const CFont& font = m_Font.Font();
+    const float k = m_Renderer->GetScale().x;
+    const float lineHeight = static_cast<float>(font.GetPixHeight() + font.GetPaddingTop() + font.GetPaddingBottom());
+
+    const Rect<int> title = InkBounds(Rect<float>(16, CTestCard::kTitleY - lineHeight, 992, 2 * lineHeight));
+    ASSERT_GT(title.width, 0) << "no title";
+    const float centre = PixelOf(CTestCard::kTitleX, 0).x;
+    EXPECT_NEAR(title.x + title.width / 2.0f, centre, 2 * k + 1);
+    // Ink spans the measured string, give or take the side bearings.
+    EXPECT_NEAR(title.width / k, font.GetStringWidth(CTestCard::kTitle), 4);
+
+    const Rect<int> box = CTestCard::TextBox();
+    const Rect<float> inside(box.x, box.y, box.width, box.height);
+    const Rect<int> text = InkBounds(inside);
+    ASSERT_GT(text.width, 0) << "no paragraph";
+    EXPECT_GT(font.GetStringWidth(CTestCard::kText), box.width);
+    // Wrapped: the ink reaches the second line and more; the first line starts at the box's left.
+    const float step = static_cast<float>(font.GetPixHeight() + font.GetLineSpacing());
+    EXPECT_GT((text.y + text.height) / k, box.y + step + font.GetPixHeight() / 2.0f);
+    EXPECT_NEAR(text.x / k - PixelOf(box.x, 0).x / k, 0, 3);
+    const Rect<float> around(box.x - 6, box.y - 6, box.width + 12, box.height + 16);
+    const Rect<int> all = InkBounds(around);
+    EXPECT_EQ(all.x, text.x);
+    EXPECT_EQ(all.width, text.width);
+    EXPECT_EQ(all.y, text.y);
+    EXPECT_EQ(all.y + all.height, text.y + text.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, TestCardTest,

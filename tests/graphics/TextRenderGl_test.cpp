@@ -2,13 +2,8 @@
 
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/graphics/Surface.h"
-#include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/platform/win/PlatformWindow.h"
-#include "support/TempDir.h"
-#include "tools/zqfontgen/FontDescription.h"
-#include "tools/zqfontgen/FontGenerator.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -63,34 +58,13 @@ protected:
         m_Renderer->SetSourceResolution(kWidth, kHeight);
         ASSERT_TRUE(m_Renderer->InitWindow(false, true, kWidth, kHeight));
 
-        zq::tools::FontGenOptions options;
-        options.fontPath = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
-        options.size = 16;
-        options.name = "text";
-        // Build writes nothing, but checks the options as Generate does.
-        options.outDir = m_Out.Path();
-        zq::tools::CFontGenerator generator;
-        ASSERT_TRUE(generator.Build(options, m_Data)) << generator.GetError();
-        m_Font = std::make_unique<zqtest::DescribedFont>(zq::tools::CFontDescription::Build(m_Data), m_Data.atlasWidth,
-                                                         m_Data.atlasHeight);
-        ASSERT_TRUE(m_Font->IsParsed());
-        CSurface* surface = zq::core::CTextureManager::Instance().CreateSurface(
-            static_cast<uint16_t>(m_Data.atlasWidth), static_cast<uint16_t>(m_Data.atlasHeight));
-        ASSERT_NE(surface, nullptr);
-        std::vector<uint32_t> argb(m_Data.atlasPixels.size() / 4);
-        for (size_t i = 0; i < argb.size(); ++i) {
-            const uint8_t* p = &m_Data.atlasPixels[i * 4];
-            argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
-        }
-        ASSERT_TRUE(surface->Upload(argb.data()));
-        m_Texture = std::make_unique<CTexture>(surface);
-        m_Font->Font().SetTexture(m_Texture.get());
+        std::string error;
+        ASSERT_TRUE(m_Font.Make(16, error)) << error;
     }
 
     void TearDown() override
     {
-        m_Texture.reset();
-        m_Font.reset();
+        m_Font.Reset();
         m_Renderer.reset();
         zq::core::CTextureManager::DestroyInstance();
         CDirect3D::Instance().Release(false);
@@ -107,7 +81,7 @@ protected:
         ASSERT_TRUE(m_Renderer->BeginScene());
         m_Renderer->Clear(Color(0xFF000000u));
         for (auto [box, flags] : boxes) {
-            ASSERT_TRUE(m_Renderer->RenderText(m_Font->Font(), paragraph, box, flags, 0, Color(0xFFFFFFFFu),
+            ASSERT_TRUE(m_Renderer->RenderText(m_Font.Font(), paragraph, box, flags, 0, Color(0xFFFFFFFFu),
                                                Color(0u), Color(0xFFFFFFFFu), Color(0u), -1, -1));
         }
         m_Renderer->Flush();
@@ -124,12 +98,9 @@ protected:
     }
 
     Backend m_PreviousBackend = Backend::OpenGL;
-    zqtest::TempDir m_Out;
     zq::platform::CPlatformWindow m_Window;
     std::unique_ptr<CRenderer> m_Renderer;
-    zq::tools::FontData m_Data;
-    std::unique_ptr<zqtest::DescribedFont> m_Font;
-    std::unique_ptr<CTexture> m_Texture;
+    zqtest::GeneratedFont m_Font;
     std::vector<uint32_t> m_Pixels;
 };
 
@@ -147,7 +118,7 @@ TEST_F(TextRenderGlTest, ParagraphLinesLandWhereTheirAlignmentPutsThem)
     if (HasFatalFailure())
         return;
 
-    const CFont& font = m_Font->Font();
+    const CFont& font = m_Font.Font();
     const int lineHeight = font.GetPixHeight() + font.GetPaddingTop() + font.GetPaddingBottom();
     const int step = font.GetPixHeight() + font.GetLineSpacing();
     // Ink never leaves its cell: from the left padding before the pen to the right padding after

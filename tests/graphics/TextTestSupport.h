@@ -2,6 +2,14 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontDescription.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "support/TempDir.h"
+#include "tools/zqfontgen/FontDescription.h"
+#include "tools/zqfontgen/FontGenerator.h"
+
+#include <memory>
 
 #include <cstdint>
 #include <string>
@@ -48,6 +56,62 @@ private:
     bool m_Parsed = false;
     std::vector<uint8_t> m_Image;
     zq::graphics::CFont m_Font;
+};
+
+// DejaVu Sans from the font generator at a pixel size, white, its atlas uploaded to a surface of
+// the texture manager (which must outlive the font's use and be destroyed by the test).
+class GeneratedFont {
+public:
+    // False with the reason when the font cannot be made.
+    bool Make(int size, std::string& error)
+    {
+        zq::tools::FontGenOptions options;
+        options.fontPath = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+        options.size = size;
+        options.name = "text";
+        // Build writes nothing, but checks the options as Generate does.
+        options.outDir = m_Out.Path();
+        zq::tools::CFontGenerator generator;
+        if (!generator.Build(options, m_Data)) {
+            error = generator.GetError();
+            return false;
+        }
+        m_Font = std::make_unique<DescribedFont>(zq::tools::CFontDescription::Build(m_Data), m_Data.atlasWidth,
+                                                 m_Data.atlasHeight);
+        zq::graphics::CSurface* surface = zq::core::CTextureManager::Instance().CreateSurface(
+            static_cast<uint16_t>(m_Data.atlasWidth), static_cast<uint16_t>(m_Data.atlasHeight));
+        if (!m_Font->IsParsed() || !surface) {
+            error = "the description or the surface failed";
+            return false;
+        }
+        // The atlas is RGBA bytes; surfaces take 0xAARRGGBB.
+        std::vector<uint32_t> argb(m_Data.atlasPixels.size() / 4);
+        for (size_t i = 0; i < argb.size(); ++i) {
+            const uint8_t* p = &m_Data.atlasPixels[i * 4];
+            argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+        }
+        if (!surface->Upload(argb.data())) {
+            error = "the atlas upload failed";
+            return false;
+        }
+        m_Texture = std::make_unique<zq::graphics::CTexture>(surface);
+        m_Font->Font().SetTexture(m_Texture.get());
+        return true;
+    }
+
+    zq::graphics::CFont& Font() { return m_Font->Font(); }
+    // Lets go of the texture before the test destroys the texture manager.
+    void Reset()
+    {
+        m_Texture.reset();
+        m_Font.reset();
+    }
+
+private:
+    TempDir m_Out;
+    zq::tools::FontData m_Data;
+    std::unique_ptr<DescribedFont> m_Font;
+    std::unique_ptr<zq::graphics::CTexture> m_Texture;
 };
 
 } // namespace zqtest

@@ -3,6 +3,7 @@
 #include "engine/graphics/RenderStateGuard.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Surface.h"
+#include "engine/graphics/TextRender.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/misc/Poly.h"
 
@@ -108,6 +109,13 @@ void CTestCard::Draw(graphics::CRenderer& renderer)
 
     renderer.RenderTextureBox(&m_Box, Box(), 0u, white);
     renderer.RenderTextureBox(&m_Box, CutBox(), 0u, white);
+
+    // Anchors (0, 0): the title's centre is on its point.
+    renderer.RenderString(m_TitleFont, kTitle, kTitleX, kTitleY, 0, 0, 0.0f, white, Color(0u));
+    if (m_TextFont) {
+        Rect<int> box = TextBox();
+        renderer.RenderText(*m_TextFont, kText, box, graphics::CTextRender::TextWordWrap, 0, white, Color(0u), white, Color(0u), -1, -1);
+    }
 }
 
 } // namespace zq::tools

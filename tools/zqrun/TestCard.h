@@ -7,6 +7,7 @@
 #include <cstdint>
 
 namespace zq::graphics {
+class CFont;
 class CRenderer;
 }
 
@@ -14,8 +15,8 @@ namespace zq::tools {
 
 // The engine's test card, drawn through the renderer in the 1024 x 768 design: colour bars, an
 // outline and lines, a picture plain, modulated and turned, a turned filled square, additive and
-// normal blending on a black panel, an axis-aligned and a turned clip region, and two nine-slice
-// boxes. It covers the design area and nothing outside it, so the letterbox bars stay black. The
+// normal blending on a black panel, an axis-aligned and a turned clip region, two nine-slice
+// boxes, and, once fonts are given, a centred title and a paragraph wrapped at words. It covers the design area and nothing outside it, so the letterbox bars stay black. The
 // layout is public: the headless test probes it.
 class CTestCard {
 public:
@@ -86,18 +87,34 @@ public:
     static misc::Rect<float> Box() { return misc::Rect<float>(512.0f, 560.0f, 200.0f, 90.0f); }
     static misc::Rect<float> CutBox() { return misc::Rect<float>(752.0f, 560.0f, 95.0f, 45.0f); }
 
+    // The title, centred on its point in the title font; the paragraph, wrapped at words inside its
+    // box in the text font.
+    static constexpr float kTitleX = 512.0f;
+    static constexpr float kTitleY = 734.0f;
+    static constexpr const wchar_t* kTitle = L"zq \u00b7 test card";
+    static misc::Rect<int> TextBox() { return misc::Rect<int>(736, 616, 224, 88); }
+    static constexpr const wchar_t* kText = L"Text wraps at words: AV To Wa, \u0401\u0436 \u0448\u0440\u0438\u0444\u0442.";
+
     CTestCard() = default;
     CTestCard(const CTestCard&) = delete;
     CTestCard& operator=(const CTestCard&) = delete;
 
     // Draws the card; the textures are made at the first draw on a device.
     void Draw(graphics::CRenderer& renderer);
+    // Either may be null: its text is then left out.
+    void SetFonts(const graphics::CFont* title, const graphics::CFont* text)
+    {
+        m_TitleFont = title;
+        m_TextFont = text;
+    }
 
 private:
     void MakeTextures();
 
     graphics::CTexture m_Picture;
     graphics::CTexture m_Box;
+    const graphics::CFont* m_TitleFont = nullptr;
+    const graphics::CFont* m_TextFont = nullptr;
 };
 
 } // namespace zq::tools

@@ -54,6 +54,8 @@ public:
         zq::graphics::CTexturesAlpha::Instance().Load();
         int fonts = 0;
         zq::core::CFontManager::Instance().LoadGroup(GetResourceDeclarations().GetRootGroup(), &fonts);
+        m_Card.SetFonts(zq::core::CFontManager::Instance().GetItem("title_font_32"),
+                        zq::core::CFontManager::Instance().GetItem("white_font_16"));
     }
 
     void Draw(zq::graphics::CRenderer& renderer) override
