@@ -17,18 +17,6 @@ using platform::gfx::D3DPT_TRIANGLELIST;
 
 namespace {
 
-void Put(Vertex& v, float x, float y, float u, float tv, uint32_t color)
-{
-    v.x = x;
-    v.y = y;
-    v.z = 0.0f;
-    v.rhw = 1.0f;
-    v.diffuse = color;
-    v.specular = 0;
-    v.u = u;
-    v.v = tv;
-}
-
 // The surface a textured draw samples; null when the handle has none, which draws nothing.
 CSurface* SurfaceOf(const CTexture* texture)
 {
@@ -108,8 +96,8 @@ void CRenderer::RenderLine(const Vector<float>& from, const Vector<float>& to, c
     if (!DrawColor(color, false, packed))
         return;
     Vertex* v = m_Work.get();
-    Put(v[0], from.x, from.y, 0.0f, 0.0f, packed);
-    Put(v[1], to.x, to.y, 0.0f, 0.0f, packed);
+    SetVertex(v[0], from.x, from.y, 0.0f, 0.0f, packed);
+    SetVertex(v[1], to.x, to.y, 0.0f, 0.0f, packed);
     Submit(D3DPT_LINELIST, 2, nullptr);
 }
 
@@ -133,7 +121,7 @@ void CRenderer::RenderFilledPoly4(const Poly<4>& poly, const Color& color) const
     static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
     Vertex* v = m_Work.get();
     for (int i = 0; i < 6; ++i)
-        Put(v[i], poly.points[kOrder[i]].x, poly.points[kOrder[i]].y, 0.0f, 0.0f, packed);
+        SetVertex(v[i], poly.points[kOrder[i]].x, poly.points[kOrder[i]].y, 0.0f, 0.0f, packed);
     Submit(D3DPT_TRIANGLELIST, 6, nullptr);
 }
 
@@ -141,12 +129,7 @@ void CRenderer::DrawRect(CSurface* surface, const Rect<float>& dest, const UVRec
 {
     const float l = dest.x, t = dest.y, r = dest.x + dest.width, b = dest.y + dest.height;
     Vertex* v = m_Work.get();
-    Put(v[0], l, t, uv.u1, uv.v1, color);
-    Put(v[1], r, t, uv.u2, uv.v1, color);
-    Put(v[2], l, b, uv.u1, uv.v2, color);
-    Put(v[3], l, b, uv.u1, uv.v2, color);
-    Put(v[4], r, t, uv.u2, uv.v1, color);
-    Put(v[5], r, b, uv.u2, uv.v2, color);
+    SetQuadVertices(v, l, t, r, b, uv, color);
     Submit(D3DPT_TRIANGLELIST, 6, surface);
 }
 
@@ -159,9 +142,9 @@ void CRenderer::DrawPoly(CSurface* surface, const Poly<4>& dest, const UVRect& u
     Vertex* v = m_Work.get();
     for (int i = 0; i < 4; ++i) {
         const int prev = (i + 3) % 4;
-        Put(v[3 * i], centre.x, centre.y, cu, cv, color);
-        Put(v[3 * i + 1], dest.points[i].x, dest.points[i].y, corners[i].x, corners[i].y, color);
-        Put(v[3 * i + 2], dest.points[prev].x, dest.points[prev].y, corners[prev].x, corners[prev].y, color);
+        SetVertex(v[3 * i], centre.x, centre.y, cu, cv, color);
+        SetVertex(v[3 * i + 1], dest.points[i].x, dest.points[i].y, corners[i].x, corners[i].y, color);
+        SetVertex(v[3 * i + 2], dest.points[prev].x, dest.points[prev].y, corners[prev].x, corners[prev].y, color);
     }
     Submit(D3DPT_TRIANGLELIST, 12, surface);
 }
@@ -274,9 +257,9 @@ void CRenderer::RenderTriangle(const CTexture* texture, const Vector<float>& p0,
     if (!surface || !DrawColor(color, true, packed))
         return;
     Vertex* v = m_Work.get();
-    Put(v[0], p0.x, p0.y, uv0.x, uv0.y, packed);
-    Put(v[1], p1.x, p1.y, uv1.x, uv1.y, packed);
-    Put(v[2], p2.x, p2.y, uv2.x, uv2.y, packed);
+    SetVertex(v[0], p0.x, p0.y, uv0.x, uv0.y, packed);
+    SetVertex(v[1], p1.x, p1.y, uv1.x, uv1.y, packed);
+    SetVertex(v[2], p2.x, p2.y, uv2.x, uv2.y, packed);
     Submit(D3DPT_TRIANGLELIST, 3, surface);
 }
 

@@ -22,18 +22,6 @@ bool IsSelected(const CTextRender::WalkContext& c, int32_t index)
     return c.selectionStart <= index && index <= c.selectionEnd;
 }
 
-void Put(Vertex& v, float x, float y, float u, float tv, uint32_t color)
-{
-    v.x = x;
-    v.y = y;
-    v.z = 0.0f;
-    v.rhw = 1.0f;
-    v.diffuse = color;
-    v.specular = 0;
-    v.u = u;
-    v.v = tv;
-}
-
 } // namespace
 
 bool CTextRender::WalkModule::OnBegin(const WalkContext&)
@@ -98,12 +86,7 @@ bool CTextRender::WalkModuleNormalRender::OnGlyph(const WalkContext& c, const Ch
     const float r = l + static_cast<float>(g.width);
     const float b = t + c.lineHeight;
     Vertex quad[6];
-    Put(quad[0], l, t, g.u1, g.v1, color);
-    Put(quad[1], r, t, g.u2, g.v1, color);
-    Put(quad[2], l, b, g.u1, g.v2, color);
-    Put(quad[3], l, b, g.u1, g.v2, color);
-    Put(quad[4], r, t, g.u2, g.v1, color);
-    Put(quad[5], r, b, g.u2, g.v2, color);
+    SetQuadVertices(quad, l, t, r, b, UVRect(g.u1, g.v1, g.u2, g.v2), color);
     m_Vertices.insert(m_Vertices.end(), quad, quad + 6);
     return true;
 }

@@ -1,11 +1,11 @@
+#include "GlTestSupport.h"
+
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/RenderDevice.h"
 #include "engine/graphics/RenderState.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/platform/win/PlatformWindow.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,19 +21,6 @@ namespace {
 constexpr int kWidth = 64;
 constexpr int kHeight = 48;
 
-// Mesa's libraries stay loaded for the whole run: unloaded, whatever they keep until exit would be
-// reported as leaks from unknown code.
-class KeepGlLoaded : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_GL_LoadLibrary(nullptr);
-    }
-};
-
-const ::testing::Environment* const g_KeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlLoaded);
-
 // The device layer, the render state and a surface on a hidden 64 x 48 OpenGL window, drawing a
 // 128 x 96 design picture the way the renderer does: design units through the render state, then
 // shader, blend, texture and vertices to the device layer.
@@ -41,17 +28,8 @@ class GlRenderTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_PreviousBackend = CGfxDriver::GetDefaultBackend();
-        CGfxDriver::SetDefaultBackend(Backend::OpenGL);
-        zq::platform::CPlatformWindow::Params params;
-        params.title = L"render";
-        params.width = kWidth;
-        params.height = kHeight;
-        params.openGl = true;
-        params.visible = false;
-        ASSERT_TRUE(m_Window.Create(params)) << SDL_GetError();
-        CDirect3D::Instance().Release(false);
-        ASSERT_TRUE(CDirect3D::Instance().CreateDevice(m_Window.GetHandle(), 0, 0, false)) << SDL_GetError();
+        const std::string error = m_Window.Open(kWidth, kHeight, L"render");
+        ASSERT_TRUE(error.empty()) << error;
         m_Render = std::make_unique<CRenderDevice>();
         ASSERT_TRUE(m_Render->SetupDevice());
         m_State = std::make_unique<CRenderState>();
@@ -61,10 +39,7 @@ protected:
     void TearDown() override
     {
         m_Render.reset();
-        CTextureManager::DestroyInstance();
-        CDirect3D::Instance().Release(false);
-        m_Window.Destroy();
-        CGfxDriver::SetDefaultBackend(m_PreviousBackend);
+        m_Window.Close();
     }
 
     void Rect(float x, float y, float w, float h, uint32_t color, CSurface* surface = nullptr)
@@ -93,14 +68,11 @@ protected:
     std::vector<uint32_t> BackBuffer()
     {
         std::vector<uint32_t> px;
-        EXPECT_EQ(CDirect3D::Instance().GetDevice()->ReadSurfacePixels(CDirect3D::Instance().GetBackBuffer(), px),
-                  D3D_OK);
-        EXPECT_EQ(px.size(), size_t(kWidth * kHeight));
+        EXPECT_TRUE(m_Window.ReadBackBuffer(px));
         return px;
     }
 
-    Backend m_PreviousBackend = Backend::OpenGL;
-    zq::platform::CPlatformWindow m_Window;
+    zqtest::GlWindow m_Window;
     std::unique_ptr<CRenderDevice> m_Render;
     std::unique_ptr<CRenderState> m_State;
 };

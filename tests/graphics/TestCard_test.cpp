@@ -1,12 +1,11 @@
+#include "GlTestSupport.h"
 #include "TextTestSupport.h"
 
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/platform/win/PlatformWindow.h"
 #include "tools/zqrun/TestCard.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,19 +23,6 @@ using zq::misc::Vector;
 using zq::tools::CTestCard;
 
 namespace {
-
-// Mesa's libraries stay loaded for the whole run: unloaded, whatever they keep until exit would be
-// reported as leaks from unknown code.
-class KeepGlLoaded : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_GL_LoadLibrary(nullptr);
-    }
-};
-
-const ::testing::Environment* const g_KeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlLoaded);
 
 int Channel(uint32_t c, int shift)
 {
@@ -104,21 +90,12 @@ class TestCardTest : public ::testing::TestWithParam<Window> {
 protected:
     void SetUp() override
     {
-        m_PreviousBackend = CGfxDriver::GetDefaultBackend();
-        CGfxDriver::SetDefaultBackend(Backend::OpenGL);
-        zq::platform::CPlatformWindow::Params params;
-        params.title = L"card";
-        params.width = GetParam().width;
-        params.height = GetParam().height;
-        params.openGl = true;
-        params.visible = false;
-        ASSERT_TRUE(m_Window.Create(params)) << SDL_GetError();
-        CDirect3D::Instance().Release(false);
         // The renderer resets the device that exists; this one is made on the window.
-        ASSERT_TRUE(CDirect3D::Instance().CreateDevice(m_Window.GetHandle(), 0, 0, false)) << SDL_GetError();
+        const std::string opened = m_Window.Open(GetParam().width, GetParam().height, L"card");
+        ASSERT_TRUE(opened.empty()) << opened;
         m_Renderer = std::make_unique<CRenderer>();
         m_Renderer->SetSourceResolution(1024, 768);
-        ASSERT_TRUE(m_Renderer->InitWindow(false, true, params.width, params.height));
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, GetParam().width, GetParam().height));
         m_Card = std::make_unique<CTestCard>();
         std::string error;
         ASSERT_TRUE(m_Font.Make(16, error)) << error;
@@ -127,9 +104,7 @@ protected:
         ASSERT_TRUE(m_Renderer->BeginScene());
         m_Card->Draw(*m_Renderer);
         m_Renderer->Flush();
-        CGfxDevice* device = CDirect3D::Instance().GetDevice();
-        ASSERT_EQ(device->ReadSurfacePixels(CDirect3D::Instance().GetBackBuffer(), m_Pixels), D3D_OK);
-        ASSERT_EQ(m_Pixels.size(), size_t(params.width) * params.height);
+        ASSERT_TRUE(m_Window.ReadBackBuffer(m_Pixels));
         m_Renderer->EndScene();
     }
 
@@ -138,10 +113,7 @@ protected:
         m_Card.reset();
         m_Font.Reset();
         m_Renderer.reset();
-        zq::core::CTextureManager::DestroyInstance();
-        CDirect3D::Instance().Release(false);
-        m_Window.Destroy();
-        CGfxDriver::SetDefaultBackend(m_PreviousBackend);
+        m_Window.Close();
     }
 
     // The window pixel that holds a design point.
@@ -199,8 +171,7 @@ protected:
         return left > right ? Rect<int>() : Rect<int>(left, top, right - left + 1, bottom - top + 1);
     }
 
-    Backend m_PreviousBackend = Backend::OpenGL;
-    zq::platform::CPlatformWindow m_Window;
+    zqtest::GlWindow m_Window;
     std::unique_ptr<CRenderer> m_Renderer;
     zqtest::GeneratedFont m_Font;
     std::unique_ptr<CTestCard> m_Card;

@@ -1,11 +1,10 @@
+#include "GlTestSupport.h"
 #include "TextTestSupport.h"
 
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
-#include "engine/platform/win/PlatformWindow.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,19 +21,6 @@ namespace {
 constexpr int kWidth = 640;
 constexpr int kHeight = 480;
 
-// Mesa's libraries stay loaded for the whole run: unloaded, whatever they keep until exit would be
-// reported as leaks from unknown code.
-class KeepGlLoaded : public ::testing::Environment {
-public:
-    void SetUp() override
-    {
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
-            SDL_GL_LoadLibrary(nullptr);
-    }
-};
-
-const ::testing::Environment* const g_KeepGlLoaded = ::testing::AddGlobalTestEnvironment(new KeepGlLoaded);
-
 const wchar_t* const kLines[] = {L"Several words on the first line", L"short", L"Another line of the paragraph"};
 
 // DejaVu Sans at 16 pixels from the font generator, white on its atlas, drawn through the renderer
@@ -43,17 +29,8 @@ class TextRenderGlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_PreviousBackend = CGfxDriver::GetDefaultBackend();
-        CGfxDriver::SetDefaultBackend(Backend::OpenGL);
-        zq::platform::CPlatformWindow::Params params;
-        params.title = L"text";
-        params.width = kWidth;
-        params.height = kHeight;
-        params.openGl = true;
-        params.visible = false;
-        ASSERT_TRUE(m_Window.Create(params)) << SDL_GetError();
-        CDirect3D::Instance().Release(false);
-        ASSERT_TRUE(CDirect3D::Instance().CreateDevice(m_Window.GetHandle(), 0, 0, false)) << SDL_GetError();
+        const std::string opened = m_Window.Open(kWidth, kHeight, L"text");
+        ASSERT_TRUE(opened.empty()) << opened;
         m_Renderer = std::make_unique<CRenderer>();
         m_Renderer->SetSourceResolution(kWidth, kHeight);
         ASSERT_TRUE(m_Renderer->InitWindow(false, true, kWidth, kHeight));
@@ -66,10 +43,7 @@ protected:
     {
         m_Font.Reset();
         m_Renderer.reset();
-        zq::core::CTextureManager::DestroyInstance();
-        CDirect3D::Instance().Release(false);
-        m_Window.Destroy();
-        CGfxDriver::SetDefaultBackend(m_PreviousBackend);
+        m_Window.Close();
     }
 
     // Renders the paragraph once per box with its flags and reads the frame back.
@@ -85,9 +59,7 @@ protected:
                                                Color(0u), Color(0xFFFFFFFFu), Color(0u), -1, -1));
         }
         m_Renderer->Flush();
-        ASSERT_EQ(CDirect3D::Instance().GetDevice()->ReadSurfacePixels(CDirect3D::Instance().GetBackBuffer(), m_Pixels),
-                  D3D_OK);
-        ASSERT_EQ(m_Pixels.size(), size_t(kWidth) * kHeight);
+        ASSERT_TRUE(m_Window.ReadBackBuffer(m_Pixels));
         m_Renderer->EndScene();
     }
 
@@ -97,8 +69,7 @@ protected:
         return ((c >> 16) & 0xFF) > 96 || ((c >> 8) & 0xFF) > 96 || (c & 0xFF) > 96;
     }
 
-    Backend m_PreviousBackend = Backend::OpenGL;
-    zq::platform::CPlatformWindow m_Window;
+    zqtest::GlWindow m_Window;
     std::unique_ptr<CRenderer> m_Renderer;
     zqtest::GeneratedFont m_Font;
     std::vector<uint32_t> m_Pixels;
