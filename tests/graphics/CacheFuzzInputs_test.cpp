@@ -1,4 +1,5 @@
 #include "fuzz/AlphaCacheCheck.h"
+#include "fuzz/TextLayoutCheck.h"
 #include "fuzz/TextureCacheCheck.h"
 
 #include "support/TempDir.h"
@@ -9,16 +10,17 @@
 
 TEST(CacheFuzzInputs, KeptInputsReplayWithoutFault)
 {
-    // Inputs kept from fuzzing the textures cache and the alpha cache (seeds, and any that once
-    // crashed) run through the fuzz targets' own checks. Files named valid-* must be accepted, the
-    // rest refused.
+    // Inputs kept from fuzzing the textures cache, the alpha cache and the text layout (seeds, and
+    // any that once crashed) run through the fuzz targets' own checks. Files named valid-* must be
+    // accepted, the rest refused.
     struct Target
     {
         const char* folder;
         bool (*check)(const uint8_t*, std::size_t);
     };
     for (const Target& target : {Target{"texture_cache", zqfuzz::CheckTextureCacheInput},
-                                 Target{"alpha_cache", zqfuzz::CheckAlphaCacheInput}}) {
+                                 Target{"alpha_cache", zqfuzz::CheckAlphaCacheInput},
+                                 Target{"text_layout", zqfuzz::CheckTextLayoutInput}}) {
         const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / target.folder;
         int valid = 0;
         int invalid = 0;
