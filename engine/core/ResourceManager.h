@@ -15,10 +15,10 @@ public:
 
     // Child groups first, then each declaration of the group in order; an item is stored when it
     // loaded. The count goes up for every declaration, loaded or not.
-    virtual void LoadGroup(const DeclarationGroup& group, int* count)
+    virtual void LoadAll(const DeclarationGroup& group, int* count = nullptr)
     {
         for (const DeclarationGroup& child : group.GetChildren())
-            LoadGroup(child, count);
+            LoadAll(child, count);
         for (const D& declaration : group.template GetDeclarations<D>()) {
             T item;
             if (LoadItem(declaration, item))
@@ -28,7 +28,7 @@ public:
         }
     }
 
-    // Like LoadGroup, but an item already stored is loaded again in place, so that pointers to it
+    // Like LoadAll, but an item already stored is loaded again in place, so that pointers to it
     // stay valid. The flag is only handed down to the child groups.
     virtual void ReloadGroup(const DeclarationGroup& group, bool flag, int* count)
     {

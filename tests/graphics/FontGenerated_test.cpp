@@ -37,7 +37,7 @@ TEST(FontGenerated, GeneratorFontLoadsAsGenerated)
     CResourceDeclarations declarations;
     declarations.LoadFile("properties/fonts.xml", nullptr);
     int count = 0;
-    CFontManager::Instance().LoadGroup(declarations.GetRootGroup(), &count);
+    CFontManager::Instance().LoadAll(declarations.GetRootGroup(), &count);
     EXPECT_EQ(count, 1);
     const CFont* font = CFontManager::Instance().GetItem("tex");
     ASSERT_NE(font, nullptr);

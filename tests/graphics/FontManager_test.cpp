@@ -42,7 +42,7 @@ int LoadDeclarations(CResourceDeclarations& declarations)
 {
     declarations.LoadText(kDeclarations, std::strlen(kDeclarations), nullptr);
     int count = 0;
-    CFontManager::Instance().LoadGroup(declarations.GetRootGroup(), &count);
+    CFontManager::Instance().LoadAll(declarations.GetRootGroup(), &count);
     return count;
 }
 

@@ -53,7 +53,7 @@ public:
             zq::core::CTextureManager::Instance().BuildFromDump(textures);
         zq::graphics::CTexturesAlpha::Instance().Load();
         int fonts = 0;
-        zq::core::CFontManager::Instance().LoadGroup(GetResourceDeclarations().GetRootGroup(), &fonts);
+        zq::core::CFontManager::Instance().LoadAll(GetResourceDeclarations().GetRootGroup(), &fonts);
         m_Card.SetFonts(zq::core::CFontManager::Instance().GetItem("title_font_32"),
                         zq::core::CFontManager::Instance().GetItem("white_font_16"));
     }
