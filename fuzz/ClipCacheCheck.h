@@ -60,10 +60,12 @@ inline bool CheckClipCacheInput(const uint8_t* data, std::size_t size)
                 for (uint32_t p = 0; p < path->pointCount; ++p)
                     sum += static_cast<uint32_t>(path->GetPoints()[p].ay);
             } else if (object->kind == ClipObjectBase::KindText) {
-                sum += static_cast<uint32_t>(static_cast<const TextTypeData*>(object->GetTypeData())->text.length());
+                sum += static_cast<uint32_t>(
+                    static_cast<const TextTypeData*>(object->GetTypeData())->text.length());
             }
             for (uint32_t k = 0; k < object->keyCount; ++k)
-                sum += static_cast<uint32_t>(object->GetKeyPoints()[k].time) + object->GetKeyPoints()[k].interpolate;
+                sum += static_cast<uint32_t>(object->GetKeyPoints()[k].time) +
+                       object->GetKeyPoints()[k].interpolate;
             for (uint32_t s = 0; s < object->soundCount; ++s)
                 sum += std::strlen(object->GetSounds()[s].id.c_str());
         }

@@ -51,24 +51,24 @@ void ParsePair(const char* value, float& a, float& b)
 
 } // namespace
 
-bool CClipsBuilder::ParseFile(const char* path)
+CClipsBuilder::FileResult CClipsBuilder::ParseFile(const char* path)
 {
     diag::CLog& log = diag::CLog::Instance();
     std::size_t size = 0;
     const uint8_t* data = core::MapFileA(path, &size);
     if (!data) {
         log.Print(kChannel, diag::LogError, "Can't load clip: '%s'", path);
-        return false;
+        return FileResult::CannotOpen;
     }
     const bool parsed = ParseText(reinterpret_cast<const char*>(data), size);
     core::UnmapFile(data);
     if (!parsed) {
-        log.Print(kChannel, diag::LogError, "Clip file '%s' is not well-formed: only the clips before the fault are kept",
-                  path);
-        return false;
+        log.Print(kChannel, diag::LogError,
+                  "Clip file '%s' is not well-formed: only the clips before the fault are kept", path);
+        return FileResult::NotWellFormed;
     }
     log.Print(kChannel, diag::LogTrace, "Loaded clip: '%s'", path);
-    return true;
+    return FileResult::Parsed;
 }
 
 bool CClipsBuilder::ParseText(const char* text, std::size_t length)
@@ -137,7 +137,8 @@ CClipsBuilder::Element CClipsBuilder::StartElement(const std::string& name, int 
     diag::CLog& log = diag::CLog::Instance();
     if (name == "Clip") {
         if (m_ClipOpen) {
-            log.Print(kChannel, diag::LogWarning, "A clip declared inside clip '%s' is ignored", m_Clip.name.c_str());
+            log.Print(kChannel, diag::LogWarning, "A clip declared inside clip '%s' is ignored",
+                      m_Clip.name.c_str());
             return Element::Other;
         }
         StartClip(depth);
@@ -152,7 +153,8 @@ CClipsBuilder::Element CClipsBuilder::StartElement(const std::string& name, int 
                       m_Clip.name.c_str(), name.c_str(), m_Object.id.c_str());
             return Element::Other;
         }
-        return StartObject(KindOf(name)) ? Element::Object : Element::Other;
+        StartObject(KindOf(name));
+        return Element::Object;
     }
     if (name == "kp" || name == "sd") {
         if (!m_ObjectOpen) {
@@ -193,7 +195,8 @@ void CClipsBuilder::EndClip()
     m_ClipDepth = -1;
     m_ObjectOpen = false;
     if (m_ClipTooLarge) {
-        diag::CLog::Instance().Print(kChannel, diag::LogError, "Clip '%s' is left out: its block would pass %u MiB",
+        diag::CLog::Instance().Print(kChannel, diag::LogError,
+                                     "Clip '%s' is left out: its block would pass %u MiB",
                                      m_Clip.name.c_str(), kMaxBlockSize >> 20);
         return;
     }
@@ -207,7 +210,7 @@ void CClipsBuilder::EndClip()
     m_Objects.clear();
 }
 
-bool CClipsBuilder::StartObject(uint32_t kind)
+void CClipsBuilder::StartObject(uint32_t kind)
 {
     m_ObjectOpen = true;
     m_Object = ClipObjectBase();
@@ -221,7 +224,6 @@ bool CClipsBuilder::StartObject(uint32_t kind)
     m_KeyPoints.clear();
     m_Sounds.clear();
     m_TooManyPathPoints = m_TooManyKeyPoints = m_TooManySounds = false;
-    return true;
 }
 
 CClipsBuilder::Element CClipsBuilder::AddPoint(Element element)
@@ -263,8 +265,8 @@ void CClipsBuilder::EndObject()
     const char* clip = m_Clip.name.c_str();
     const char* id = m_Object.id.c_str();
     if (m_TooManyPathPoints)
-        log.Print(kChannel, diag::LogError, "Clip '%s': path '%s' has more than 255 points, the rest are ignored",
-                  clip, id);
+        log.Print(kChannel, diag::LogError,
+                  "Clip '%s': path '%s' has more than 255 points, the rest are ignored", clip, id);
     if (m_TooManyKeyPoints)
         log.Print(kChannel, diag::LogError,
                   "Clip '%s': object '%s' has more than 255 key points, the rest are ignored", clip, id);
@@ -497,8 +499,9 @@ bool CClipsBuilder::Finish(std::unique_ptr<uint8_t[]>& image, uint32_t& size) co
         std::memcpy(bytes.get() + offset, block.data(), block.size());
         offset += static_cast<uint32_t>(block.size());
     }
-    std::sort(directory.begin(), directory.end(),
-              [](const ClipDirectoryEntry& a, const ClipDirectoryEntry& b) { return a.name.Compare(b.name) < 0; });
+    std::sort(
+        directory.begin(), directory.end(),
+        [](const ClipDirectoryEntry& a, const ClipDirectoryEntry& b) { return a.name.Compare(b.name) < 0; });
     if (!directory.empty())
         std::memcpy(bytes.get() + CClipsImage::kHeaderSize, directory.data(),
                     sizeof(ClipDirectoryEntry) * directory.size());

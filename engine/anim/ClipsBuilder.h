@@ -34,9 +34,15 @@ public:
     CClipsBuilder(const CClipsBuilder&) = delete;
     CClipsBuilder& operator=(const CClipsBuilder&) = delete;
 
-    // Maps the loose file (not the resource pack) and parses it. False (logged) when it cannot be
-    // mapped or is not accepted as XML; clips completed before a fault are kept.
-    bool ParseFile(const char* path);
+    enum class FileResult
+    {
+        Parsed,
+        CannotOpen,
+        NotWellFormed, // the clips completed before the fault are kept
+    };
+
+    // Maps the loose file (not the resource pack) and parses it; failures are logged.
+    FileResult ParseFile(const char* path);
     // Parses declarations held in memory.
     bool ParseText(const char* text, std::size_t length);
 
@@ -67,7 +73,7 @@ private:
 
     void StartClip(int depth);
     void EndClip();
-    bool StartObject(uint32_t kind);
+    void StartObject(uint32_t kind);
     void EndObject();
     Element AddPoint(Element element);
 

@@ -86,7 +86,8 @@ bool CheckObjects(uint8_t* data, uint64_t offset, uint32_t blockSize, const char
         const uint32_t size = Read32(data + at);
         if (size == 0) {
             if (at != end) {
-                reason = Text("clip '%s' ends its objects at offset %llu, before the end of its block", clip, N(at));
+                reason = Text("clip '%s' ends its objects at offset %llu, before the end of its block", clip,
+                              N(at));
                 return false;
             }
             return true;
@@ -100,15 +101,19 @@ bool CheckObjects(uint8_t* data, uint64_t offset, uint32_t blockSize, const char
             return false;
         }
         auto* object = reinterpret_cast<ClipObjectBase*>(data + at);
-        // A path's size depends on its point count, which must lie inside the description.
-        const bool known = object->kind == ClipObjectBase::KindPath
-                               ? size >= ClipObjectBase::kCommonSize + sizeof(PathTypeData)
-                               : ClipObjectBase::GetFixedTypeDataSize(object->kind) >= 0;
-        if (!known) {
+        if (object->kind != ClipObjectBase::KindPath &&
+            ClipObjectBase::GetFixedTypeDataSize(object->kind) < 0) {
             reason = Text("clip '%s': object %u is of the unknown kind %u", clip, index, object->kind);
             return false;
         }
-        const uint64_t expected = uint64_t(ClipObjectBase::kCommonSize) + uint64_t(object->GetTypeDataSize()) +
+        // A path's size depends on its point count, which must lie inside the description.
+        if (object->kind == ClipObjectBase::KindPath &&
+            size < ClipObjectBase::kCommonSize + sizeof(PathTypeData)) {
+            reason = Text("clip '%s': path %u has no room for its point count", clip, index);
+            return false;
+        }
+        const uint64_t expected = uint64_t(ClipObjectBase::kCommonSize) +
+                                  uint64_t(object->GetTypeDataSize()) +
                                   sizeof(ClipObjectBase::KeyPoint) * uint64_t(object->keyCount) +
                                   sizeof(ClipObjectBase::SoundPoint) * uint64_t(object->soundCount);
         if (expected != size) {

@@ -92,8 +92,9 @@ bool CClipsLoader::LoadXml()
     Release();
     diag::CLog& log = diag::CLog::Instance();
     CClipsBuilder builder;
-    // The declarations are loose files, never the resource pack's.
-    if (!builder.ParseFile(kXmlPath)) {
+    // The declarations are loose files, never the resource pack's. Only a missing clips.xml falls
+    // back to the folder; a damaged one is what there is.
+    if (builder.ParseFile(kXmlPath) == CClipsBuilder::FileResult::CannotOpen) {
         std::vector<std::wstring> files;
         core::ListFiles(files, kClipsPattern);
         log.Print(kChannel, diag::LogTrace, "Found %i clips", static_cast<int>(files.size()));

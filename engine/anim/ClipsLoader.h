@@ -38,8 +38,9 @@ public:
     CClipsLoader& operator=(const CClipsLoader&) = delete;
 
     // Releases the image, then takes the cache or builds from XML. A cache with a wrong tag or a
-    // damaged structure is refused with a message and leaves no image (the XML is not tried then):
-    // false only in that case.
+    // damaged structure is refused with a message and leaves no image (the XML is not tried then).
+    // False then, or when the image cannot be made; XML files that are missing or damaged are logged
+    // and skipped, and an empty image is still an image.
     bool Load();
     // Takes bytes as the cache.
     bool LoadDump(const uint8_t* data, std::size_t size);

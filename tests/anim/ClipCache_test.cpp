@@ -39,8 +39,10 @@ TEST(ClipCache, RefusesDamagedCaches)
     const Case cases[] = {
         {"cut inside the header", [](Bytes& b) { b.resize(6); }, "shorter than its 8-byte header"},
         {"directory past the end", set32(4, 100), "its directory of 100 clips passes the end"},
-        {"directory far past the end", set32(4, 0xFFFFFFFFu), "its directory of 4294967295 clips passes the end"},
-        {"cut inside a block", [](Bytes& b) { b.resize(2000); }, "clip 'intro' has a block of the bad size 2464"},
+        {"directory far past the end", set32(4, 0xFFFFFFFFu),
+         "its directory of 4294967295 clips passes the end"},
+        {"cut inside a block", [](Bytes& b) { b.resize(2000); },
+         "clip 'intro' has a block of the bad size 2464"},
         {"entries out of order",
          [](Bytes& b) {
              const Bytes first = b.substr(kAlphaEntry, 100);
@@ -50,42 +52,62 @@ TEST(ClipCache, RefusesDamagedCaches)
          "the directory is not sorted by name at clip 'Alpha'"},
         {"a name twice", [](Bytes& b) { b.replace(kIntroEntry, 96, b.substr(kAlphaEntry, 96)); },
          "the directory is not sorted by name at clip 'Alpha'"},
-        {"block offset not aligned", set32(kIntroEntry + 96, 330), "clip 'intro' has its block at the bad offset 330"},
-        {"block offset inside the directory", set32(kAlphaEntry + 96, 8), "clip 'Alpha' has its block at the bad offset 8"},
-        {"block offset at the end", set32(kIntroEntry + 96, 2780), "clip 'intro' has its block at the bad offset 2780"},
-        {"block smaller than head and marker", set32(kIntroBlock, 100), "clip 'intro' has a block of the bad size 100"},
+        {"block offset not aligned", set32(kIntroEntry + 96, 330),
+         "clip 'intro' has its block at the bad offset 330"},
+        {"block offset inside the directory", set32(kAlphaEntry + 96, 8),
+         "clip 'Alpha' has its block at the bad offset 8"},
+        {"block offset at the end", set32(kIntroEntry + 96, 2780),
+         "clip 'intro' has its block at the bad offset 2780"},
+        {"block smaller than head and marker", set32(kIntroBlock, 100),
+         "clip 'intro' has a block of the bad size 100"},
         {"block size not aligned", set32(kIntroBlock, 2466), "clip 'intro' has a block of the bad size 2466"},
         {"block past the end", set32(kIntroBlock, 2468), "clip 'intro' has a block of the bad size 2468"},
-        {"block of another name", set8(kIntroBlock + 4 + 8 + 4, 'p'), "the block of clip 'intro' bears another"},
-        {"block name unterminated", set16(kAlphaBlock + 4, 96), "the block of clip 'Alpha' bears another or a damaged name"},
+        {"block of another name", set8(kIntroBlock + 4 + 8 + 4, 'p'),
+         "the block of clip 'intro' bears another"},
+        {"block name unterminated", set16(kAlphaBlock + 4, 96),
+         "the block of clip 'Alpha' bears another or a damaged name"},
         {"directory name too long", set16(kAlphaEntry, 200), "directory entry 0 has a damaged name"},
-        {"directory name with a NUL inside", set8(kAlphaEntry + 8 + 2, 0), "directory entry 0 has a damaged name"},
-        {"directory name of another capacity", set16(kIntroEntry + 2, 87), "directory entry 1 has a damaged name"},
-        {"directory name not terminated", set8(kAlphaEntry + 8 + 5, 'x'), "directory entry 0 has a damaged name"},
-        {"description below its common part", set32(kPath, 200), "clip 'intro': object 0 has the bad size 200"},
+        {"directory name with a NUL inside", set8(kAlphaEntry + 8 + 2, 0),
+         "directory entry 0 has a damaged name"},
+        {"directory name of another capacity", set16(kIntroEntry + 2, 87),
+         "directory entry 1 has a damaged name"},
+        {"directory name not terminated", set8(kAlphaEntry + 8 + 5, 'x'),
+         "directory entry 0 has a damaged name"},
+        {"description below its common part", set32(kPath, 200),
+         "clip 'intro': object 0 has the bad size 200"},
         {"description size not aligned", set32(kPath, 402), "clip 'intro': object 0 has the bad size 402"},
         {"description past its block", set32(kText, 580), "clip 'intro': object 4 has the bad size 580"},
-        {"description far past its block", set32(kText, 0xFFFFFFF0u), "clip 'intro': object 4 has the bad size"},
+        {"description far past its block", set32(kText, 0xFFFFFFF0u),
+         "clip 'intro': object 4 has the bad size"},
         {"description larger than its content", set32(kPath, 404),
          "clip 'intro': object 0 is 404 bytes, its data and points make another size"},
-        {"one key point more", set8(kPath + 271, 2), "clip 'intro': object 0 is 400 bytes, its data and points make another size"},
-        {"one sound point less", set8(kImage + 272, 0), "clip 'intro': object 1 is 616 bytes, its data and points"},
-        {"one path point more", set8(kPath + 277, 3), "clip 'intro': object 0 is 400 bytes, its data and points"},
+        {"one key point more", set8(kPath + 271, 2),
+         "clip 'intro': object 0 is 400 bytes, its data and points make another size"},
+        {"one sound point less", set8(kImage + 272, 0),
+         "clip 'intro': object 1 is 616 bytes, its data and points"},
+        {"one path point more", set8(kPath + 277, 3),
+         "clip 'intro': object 0 is 400 bytes, its data and points"},
         {"unknown kind", set32(kPath + 4, 9), "clip 'intro': object 0 is of the unknown kind 9"},
         {"kind zero", set32(kParticle + 4, 0), "clip 'intro': object 2 is of the unknown kind 0"},
-        {"a clip object read as a path", set32(kClip + 4, 1), "clip 'intro': object 3 is 372 bytes, its data and points"},
+        {"a path without room for its point count", set32(kPath, 276),
+         "clip 'intro': path 0 has no room for its point count"},
+        {"a clip object read as a path", set32(kClip + 4, 1),
+         "clip 'intro': object 3 is 372 bytes, its data and points"},
         {"end marker missing", set32(kEnd, 1), "clip 'intro' has no end marker"},
         {"end marker early", set32(kText, 0), "clip 'intro' ends its objects at offset 2212, before the end"},
         {"object id unterminated", set16(kPath + 8, 88), "clip 'intro': object 0 has a damaged string"},
-        {"object id not ended by its NUL", set8(kPath + 8 + 8 + 5, 'x'), "clip 'intro': object 0 has a damaged string"},
+        {"object id not ended by its NUL", set8(kPath + 8 + 8 + 5, 'x'),
+         "clip 'intro': object 0 has a damaged string"},
         {"path name damaged", set16(kImage + 172, 100), "clip 'intro': object 1 has a damaged string"},
         {"texture name damaged", set16(kImage + 276, 90), "clip 'intro': object 1 has a damaged string"},
         {"sound id damaged", set16(kSoundId, 95), "clip 'intro': object 1 has a damaged string"},
-        {"particle declaration damaged", set16(kParticle + 276 + 2, 80), "clip 'intro': object 2 has a damaged string"},
+        {"particle declaration damaged", set16(kParticle + 276 + 2, 80),
+         "clip 'intro': object 2 has a damaged string"},
         {"clip name damaged", set8(kClip + 276 + 8 + 5, 'x'), "clip 'intro': object 3 has a damaged string"},
         {"font damaged", set16(kText + 276, 88), "clip 'intro': object 4 has a damaged string"},
         {"background damaged", set16(kText + 392, 89), "clip 'intro': object 4 has a damaged string"},
-        {"text longer than its capacity", set16(kText + 512, 56), "clip 'intro': object 4 has a damaged string"},
+        {"text longer than its capacity", set16(kText + 512, 56),
+         "clip 'intro': object 4 has a damaged string"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -96,7 +118,8 @@ TEST(ClipCache, RefusesDamagedCaches)
         EXPECT_FALSE(Load(loader, bad));
         EXPECT_EQ(loader.GetImage(), nullptr);
         EXPECT_EQ(loader.FindClip("intro"), nullptr);
-        EXPECT_TRUE(log.Contains(std::string("'properties/clips.bindump' is corrupted: ") + c.reason)) << log.Text();
+        EXPECT_TRUE(log.Contains(std::string("'properties/clips.bindump' is corrupted: ") + c.reason))
+            << log.Text();
         EXPECT_TRUE(log.Contains("has wrong format version or is corrupted")) << log.Text();
     }
 }
@@ -146,6 +169,7 @@ TEST(ClipCache, DamagedCacheInThePackLeavesNoClips)
     CClipsLoader loader;
     EXPECT_FALSE(loader.Load());
     EXPECT_EQ(loader.FindClip("intro"), nullptr);
-    EXPECT_TRUE(log.Contains("'properties/clips.bindump' is corrupted: clip 'intro' has no end marker")) << log.Text();
+    EXPECT_TRUE(log.Contains("'properties/clips.bindump' is corrupted: clip 'intro' has no end marker"))
+        << log.Text();
     EXPECT_FALSE(log.Contains("Clips loaded"));
 }

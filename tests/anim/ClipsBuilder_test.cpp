@@ -19,7 +19,8 @@ std::vector<float> Floats(const Bytes& b, std::size_t at, int count)
 }
 
 // A fixed string's text, capacity and hash: the hash is the text's when the builder assigned it.
-void ExpectString(const Bytes& b, std::size_t at, const char* text, uint16_t capacity = 88, bool hashed = true)
+void ExpectString(const Bytes& b, std::size_t at, const char* text, uint16_t capacity = 88,
+                  bool hashed = true)
 {
     SCOPED_TRACE(text);
     EXPECT_EQ(Str(b, at), text);
@@ -72,8 +73,8 @@ TEST(ClipsBuilder, LaysOutTheFixtureFieldByField)
         for (std::size_t at : {156, 160, 164, 168})
             EXPECT_EQ(U32(b, o + at), 0u) << at;
         ExpectString(b, o + 172, "", 88, false);
-        EXPECT_EQ(std::vector<int>({U8(b, o + 268), U8(b, o + 269), U8(b, o + 270), U8(b, o + 271), U8(b, o + 272),
-                                    U8(b, o + 273), U8(b, o + 274), U8(b, o + 275)}),
+        EXPECT_EQ(std::vector<int>({U8(b, o + 268), U8(b, o + 269), U8(b, o + 270), U8(b, o + 271),
+                                    U8(b, o + 272), U8(b, o + 273), U8(b, o + 274), U8(b, o + 275)}),
                   std::vector<int>({0, 0, 1, 1, 0, 0, 0, 0}));
         // Closed, two points, then the points right after the kind data's head.
         EXPECT_EQ(U32(b, o + 276), 0x0201u);
@@ -98,7 +99,8 @@ TEST(ClipsBuilder, LaysOutTheFixtureFieldByField)
         EXPECT_EQ(I32(b, o + 164), 1);
         EXPECT_EQ(I32(b, o + 168), 1);
         ExpectString(b, o + 172, "route");
-        EXPECT_EQ(std::vector<int>({U8(b, o + 268), U8(b, o + 269), U8(b, o + 270), U8(b, o + 271), U8(b, o + 272)}),
+        EXPECT_EQ(std::vector<int>(
+                      {U8(b, o + 268), U8(b, o + 269), U8(b, o + 270), U8(b, o + 271), U8(b, o + 272)}),
                   std::vector<int>({1, 1, 1, 2, 1}));
         ExpectString(b, o + 276, "hero_tex");
         const std::size_t k0 = o + 372;
@@ -143,7 +145,10 @@ TEST(ClipsBuilder, LaysOutTheFixtureFieldByField)
         ExpectString(b, o + 392, "panel");
         EXPECT_EQ(ColorAt(b, o + 488), std::vector<int>({0, 0, 0, 128}));
         EXPECT_EQ(Floats(b, o + 496, 4), std::vector<float>({5, 6, 7, 8}));
-        ExpectString(b, o + 512, "Gr\xC3\xBC\xC3\x9F" "e", 56);
+        ExpectString(b, o + 512,
+                     "Gr\xC3\xBC\xC3\x9F"
+                     "e",
+                     56);
     }
     EXPECT_EQ(U32(b, 2788), 0u);
 
@@ -179,16 +184,22 @@ TEST(ClipsBuilder, ReadsValuesAsDeclared)
     const std::string longId(100, 'n');
     const std::string longText(70, 't');
     const Case cases[] = {
-        {"colour absent: opaque white", "<image/>", [&](const Bytes& b) { EXPECT_EQ(ColorAt(b, o + 148), kOpaqueWhite); }},
+        {"colour absent: opaque white", "<image/>",
+         [&](const Bytes& b) { EXPECT_EQ(ColorAt(b, o + 148), kOpaqueWhite); }},
         {"colour -1: opaque white", "<image c=\"-1\"/>",
          [&](const Bytes& b) { EXPECT_EQ(ColorAt(b, o + 148), kOpaqueWhite); }},
         {"colour past 32 bits clamps: half-transparent white", "<image c=\"4294967295\"/>",
-         [&](const Bytes& b) { EXPECT_EQ(ColorAt(b, o + 148), std::vector<int>({255, 255, 255, 127})); }},
+         [&](const Bytes& b) {
+             EXPECT_EQ(ColorAt(b, o + 148), std::vector<int>({255, 255, 255, 127}));
+         }},
         {"key point colour absent: transparent", "<image><kp/></image>",
          [&](const Bytes& b) { EXPECT_EQ(ColorAt(b, kp + 52), kTransparent); }},
-        {"visible only for exactly true", "<image vis=\"True\"/>", [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 270), 0); }},
-        {"closed for a non-zero integer", "<path closed=\"-2\"/>", [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 276), 1); }},
-        {"closed not a number", "<path closed=\"yes\"/>", [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 276), 0); }},
+        {"visible only for exactly true", "<image vis=\"True\"/>",
+         [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 270), 0); }},
+        {"closed for a non-zero integer", "<path closed=\"-2\"/>",
+         [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 276), 1); }},
+        {"closed not a number", "<path closed=\"yes\"/>",
+         [&](const Bytes& b) { EXPECT_EQ(U8(b, o + 276), 0); }},
         {"integers clamp to 32 bits", "<image><kp t=\"99999999999\" fl=\"-99999999999\"/></image>",
          [&](const Bytes& b) {
              EXPECT_EQ(I32(b, kp), INT32_MAX);
@@ -200,9 +211,13 @@ TEST(ClipsBuilder, ReadsValuesAsDeclared)
              EXPECT_EQ(I32(b, o + 168), 0);
          }},
         {"pairs keep the fields that do not parse", "<image p=\"1.5\"/>",
-         [&](const Bytes& b) { EXPECT_EQ(Floats(b, o + 104, 2), std::vector<float>({1.5f, 0})); }},
+         [&](const Bytes& b) {
+             EXPECT_EQ(Floats(b, o + 104, 2), std::vector<float>({1.5f, 0}));
+         }},
         {"contour keeps the fields that do not parse", "<image py=\"1 2 3 x 5\"/>",
-         [&](const Bytes& b) { EXPECT_EQ(Floats(b, o + 112, 8), std::vector<float>({1, 2, 3, 0, 0, 0, 0, 0})); }},
+         [&](const Bytes& b) {
+             EXPECT_EQ(Floats(b, o + 112, 8), std::vector<float>({1, 2, 3, 0, 0, 0, 0, 0}));
+         }},
         {"text bounds and margins", "<text bnd=\"1 2 x 4\" ins=\"9\"/>",
          [&](const Bytes& b) {
              EXPECT_EQ(Floats(b, o + 276 + 100, 4), std::vector<float>({1, 2, 0, 0}));
@@ -243,17 +258,35 @@ TEST(ClipsBuilder, TakesObjectsOnlyWhereTheyBelong)
         const char* log;
     };
     const Case cases[] = {
-        {"a path deeper than a direct child creates nothing", "<Clip id=\"c\"><image id=\"i\"><path id=\"deep\"/></image></Clip>",
-         {2}, {"i"}, nullptr},
-        {"a path inside a group element", "<Clip id=\"c\"><g><path id=\"deep\"/></g><path id=\"top\"/></Clip>", {1}, {"top"},
+        {"a path deeper than a direct child creates nothing",
+         "<Clip id=\"c\"><image id=\"i\"><path id=\"deep\"/></image></Clip>",
+         {2},
+         {"i"},
          nullptr},
-        {"the clip need not be the document's root", "<a><b><Clip id=\"c\"><path id=\"p\"/></Clip></b></a>", {1}, {"p"},
+        {"a path inside a group element",
+         "<Clip id=\"c\"><g><path id=\"deep\"/></g><path id=\"top\"/></Clip>",
+         {1},
+         {"top"},
          nullptr},
-        {"an object inside an object", "<Clip id=\"c\"><image id=\"i\"><clip id=\"j\"/></image></Clip>", {2}, {"i"},
+        {"the clip need not be the document's root",
+         "<a><b><Clip id=\"c\"><path id=\"p\"/></Clip></b></a>",
+         {1},
+         {"p"},
+         nullptr},
+        {"an object inside an object",
+         "<Clip id=\"c\"><image id=\"i\"><clip id=\"j\"/></image></Clip>",
+         {2},
+         {"i"},
          "a clip inside object 'i' is ignored"},
-        {"a clip inside a clip", "<Clip id=\"c\"><Clip id=\"d\"><text id=\"t\"/></Clip><image id=\"i\"/></Clip>", {5, 2},
-         {"t", "i"}, "A clip declared inside clip 'c' is ignored"},
-        {"points outside an object", "<Clip id=\"c\"><kp t=\"1\"/><sd/><p/><image id=\"i\"/></Clip>", {2}, {"i"},
+        {"a clip inside a clip",
+         "<Clip id=\"c\"><Clip id=\"d\"><text id=\"t\"/></Clip><image id=\"i\"/></Clip>",
+         {5, 2},
+         {"t", "i"},
+         "A clip declared inside clip 'c' is ignored"},
+        {"points outside an object",
+         "<Clip id=\"c\"><kp t=\"1\"/><sd/><p/><image id=\"i\"/></Clip>",
+         {2},
+         {"i"},
          "a \"kp\" outside any object is ignored"},
         {"objects outside a clip", "<image id=\"x\"/><Clip id=\"c\"/><text id=\"y\"/>", {}, {}, nullptr},
     };
@@ -318,7 +351,9 @@ TEST(ClipsBuilder, KeepsAtMost255PointsOfEachKind)
          [](const ClipObjectBase& o) { return o.soundCount; },
          [](const ClipObjectBase& o) { return o.GetSounds()[o.soundCount - 1].key; }},
         {"<p p1=\"%d 0\"/>", "path 'o' has more than 255 points, the rest are ignored",
-         [](const ClipObjectBase& o) { return static_cast<const PathTypeData*>(o.GetTypeData())->pointCount; },
+         [](const ClipObjectBase& o) {
+             return static_cast<const PathTypeData*>(o.GetTypeData())->pointCount;
+         },
          [](const ClipObjectBase& o) {
              const auto* data = static_cast<const PathTypeData*>(o.GetTypeData());
              return static_cast<int>(data->GetPoints()[data->pointCount - 1].x1);
@@ -334,7 +369,8 @@ TEST(ClipsBuilder, KeepsAtMost255PointsOfEachKind)
                 points += element;
             }
             LogCapture log;
-            const Bytes b = BuildImage(Declarations("<Clip id=\"c\"><path id=\"o\">" + points + "</path></Clip>"));
+            const Bytes b =
+                BuildImage(Declarations("<Clip id=\"c\"><path id=\"o\">" + points + "</path></Clip>"));
             const CClipsImage view(reinterpret_cast<const uint8_t*>(b.data()), b.size());
             ASSERT_NE(view.FindClip("c"), nullptr);
             const ClipObjectBase* object = view.FindClip("c")->GetFirstObject();

@@ -74,6 +74,13 @@ TEST(ClipsLoader, TakesTheCacheBeforeTheXmlAndLooseXmlOnly)
          {{"xml", "from-xml"}, {"a", "-"}},
          true,
          {"Loaded clip: 'properties/clips.xml'", "Clips loaded"}},
+        {"a damaged properties/clips.xml is not replaced by clips/*.xml",
+         {},
+         {{"properties/clips.xml", "<?xml version=\"1.0\"?><Clips><Clip id=\"kept\"/><Clip id=\"lost\">"},
+          {"clips/a.xml", ClipXml("a", "from-a")}},
+         {{"kept", ""}, {"lost", "-"}, {"a", "-"}},
+         true,
+         {"Clip file 'properties/clips.xml' is not well-formed", "Clips loaded"}},
         {"every clips/*.xml but the groups file, the last declaration of a name winning",
          {},
          {{"clips/a.xml", ClipXml("same", "from-a") + "\n"},
@@ -83,7 +90,13 @@ TEST(ClipsLoader, TakesTheCacheBeforeTheXmlAndLooseXmlOnly)
           {"clips/broken.xml", "<?xml version=\"1.0\"?><Clips><Clip id=\"kept\"/><Clip id=\"lost\">"},
           {"clips/notes.txt", ClipXml("txt", "from-txt")},
           {"clips/sub/d.xml", ClipXml("d", "from-d")}},
-         {{"same", "from-b"}, {"c", "from-c"}, {"kept", ""}, {"lost", "-"}, {"groups", "-"}, {"txt", "-"}, {"d", "-"}},
+         {{"same", "from-b"},
+          {"c", "from-c"},
+          {"kept", ""},
+          {"lost", "-"},
+          {"groups", "-"},
+          {"txt", "-"},
+          {"d", "-"}},
          true,
          {"Can't load clip: 'properties/clips.xml'", "[anim][0]: Found 5 clips", "Loaded clip: 'clips/a.xml'",
           "Clip file 'clips/broken.xml' is not well-formed", "Clips loaded"}},
@@ -124,16 +137,17 @@ TEST(ClipsLoader, RefusesACacheOfAnotherRevisionWithoutFallingBack)
     EXPECT_FALSE(loader.Load());
     EXPECT_EQ(loader.GetImage(), nullptr);
     EXPECT_EQ(loader.FindClip("xml"), nullptr);
-    EXPECT_TRUE(log.Contains("caption: Error\nmessage: 'properties/clips.bindump' has wrong format version or is "
-                             "corrupted.\nSupported format: 1, format in bindump: 2"))
+    EXPECT_TRUE(
+        log.Contains("caption: Error\nmessage: 'properties/clips.bindump' has wrong format version or is "
+                     "corrupted.\nSupported format: 1, format in bindump: 2"))
         << log.Text();
 }
 
 TEST(ClipsLoader, FindsEveryClipByBinarySearch)
 {
     // Names of every length and byte order, bytes above 0x7F included, declared in shuffled order.
-    std::vector<std::string> names = {"", "A", "B", "a", "aa", "ab", "b", "\xC3\xA9t\xC3\xA9", "z", "~",
-                                      std::string(86, 'q')};
+    std::vector<std::string> names = {
+        "", "A", "B", "a", "aa", "ab", "b", "\xC3\xA9t\xC3\xA9", "z", "~", std::string(86, 'q')};
     for (int i = 0; i < 40; ++i)
         names.push_back("clip_" + std::to_string(i * 7919 % 1000));
     std::vector<std::string> shuffled = names;
@@ -142,8 +156,15 @@ TEST(ClipsLoader, FindsEveryClipByBinarySearch)
     for (const std::string& name : shuffled)
         body += "<Clip id=\"" + name + "\"><image id=\"" + name + "!\"/></Clip>";
     const Bytes image = BuildImage(Declarations(body));
-    const std::vector<std::string> absent = {"0", "AA", "ab ", "clip_", "clip_9999", "\xC3\xA9", "\xFF",
-                                             std::string(85, 'q'), std::string(87, 'q')};
+    const std::vector<std::string> absent = {"0",
+                                             "AA",
+                                             "ab ",
+                                             "clip_",
+                                             "clip_9999",
+                                             "\xC3\xA9",
+                                             "\xFF",
+                                             std::string(85, 'q'),
+                                             std::string(87, 'q')};
 
     ScopedPack pack({{"properties/clips.bindump", image}});
     CClipsLoader loader;
@@ -184,7 +205,8 @@ TEST(ClipsLoader, SavedCacheIsTheBuiltImageAndLoadsTheSame)
     EXPECT_EQ(ReadFile(cachePath), image);
     // Nothing but the cache is left in the folder.
     int files = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(pack.Dir().File("properties")))
+    for ([[maybe_unused]] const auto& entry :
+         std::filesystem::directory_iterator(pack.Dir().File("properties")))
         ++files;
     EXPECT_EQ(files, 2);
 

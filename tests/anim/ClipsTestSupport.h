@@ -30,12 +30,30 @@ template <typename T> T ReadAt(const Bytes& bytes, std::size_t offset)
     return value;
 }
 
-inline uint32_t U32(const Bytes& b, std::size_t at) { return ReadAt<uint32_t>(b, at); }
-inline int32_t I32(const Bytes& b, std::size_t at) { return ReadAt<int32_t>(b, at); }
-inline float F32(const Bytes& b, std::size_t at) { return ReadAt<float>(b, at); }
-inline int16_t I16(const Bytes& b, std::size_t at) { return ReadAt<int16_t>(b, at); }
-inline uint16_t U16(const Bytes& b, std::size_t at) { return ReadAt<uint16_t>(b, at); }
-inline uint8_t U8(const Bytes& b, std::size_t at) { return ReadAt<uint8_t>(b, at); }
+inline uint32_t U32(const Bytes& b, std::size_t at)
+{
+    return ReadAt<uint32_t>(b, at);
+}
+inline int32_t I32(const Bytes& b, std::size_t at)
+{
+    return ReadAt<int32_t>(b, at);
+}
+inline float F32(const Bytes& b, std::size_t at)
+{
+    return ReadAt<float>(b, at);
+}
+inline int16_t I16(const Bytes& b, std::size_t at)
+{
+    return ReadAt<int16_t>(b, at);
+}
+inline uint16_t U16(const Bytes& b, std::size_t at)
+{
+    return ReadAt<uint16_t>(b, at);
+}
+inline uint8_t U8(const Bytes& b, std::size_t at)
+{
+    return ReadAt<uint8_t>(b, at);
+}
 
 template <typename T> void WriteAt(Bytes& bytes, std::size_t offset, T value)
 {
@@ -92,7 +110,8 @@ inline std::string FixtureXml()
         "      <p p1=\"7 8\"/>\n"
         "      <kp t=\"100\" k=\"0.5\" itpl=\"true\"/>\n"
         "    </path>\n"
-        "    <image id=\"hero\" p=\"10 20\" py=\"1 2 3 4 5 6 7 8\" a=\"0.25\" c=\"-16777216\" add_b=\"true\"\n"
+        "    <image id=\"hero\" p=\"10 20\" py=\"1 2 3 4 5 6 7 8\" a=\"0.25\" c=\"-16777216\" "
+        "add_b=\"true\"\n"
         "           flip=\"3\" uflags=\"7\" vis=\"true\" at=\"1\" ad=\"1\" path=\"route\" snap=\"true\"\n"
         "           i_id=\"hero_tex\">\n"
         "      <kp t=\"0\" p=\"1 2\" k=\"0.25\" py=\"8 7 6 5 4 3 2 1\" a=\"1.5\" c=\"-1\" fl=\"1\" cf=\"9\"\n"
