@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/graphics/CheckResult.h"
 #include "engine/graphics/Direct3D.h"
+#include "engine/graphics/TextureManager.h"
 #include "engine/platform/gfx/GfxQuery.h"
 
 #include <cstring>
@@ -139,6 +140,9 @@ bool CRenderDevice::BeginScene()
     if (CheckResult(device->BeginScene(), "Begin scene", diag::LogTrace))
         return false;
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 0.0f, 0);
+    // Made before the frame's first states go out, so that they are recorded too.
+    if (m_Snapshot)
+        m_Statistics = std::make_unique<CRenderStatistics>();
     // Every frame starts from a known device state.
     for (uint32_t stage = 0; stage < m_StageCount; ++stage)
         m_Desired[stage].texture.reset();
@@ -176,7 +180,12 @@ void CRenderDevice::EndScene()
             query->Release();
         }
     }
-    m_Snapshot = 0;
+    // A request made after this frame began waits for the next whole frame.
+    if (m_Statistics) {
+        m_Statistics->Write(m_SnapshotFolder);
+        m_Statistics.reset();
+        m_Snapshot = 0;
+    }
 }
 
 void CRenderDevice::SetTexture(uint32_t stage, DeviceTexture* texture)
@@ -264,6 +273,10 @@ void CRenderDevice::ApplyStates(bool force)
         }
         if (force || desired.texture != applied.texture) {
             device->SetTexture(stage, desired.texture.get());
+            if (m_Statistics) {
+                DeviceTexture* t = desired.texture.get();
+                m_Statistics->TextureChange(t ? core::CTextureManager::Instance().FindSurfaceByTexture(t) : nullptr);
+            }
             applied.texture = desired.texture;
         }
     }
@@ -286,6 +299,8 @@ void CRenderDevice::ApplyStates(bool force)
         m_AppliedShader = m_DesiredShader;
 
     if (force || m_DesiredBlend != m_AppliedBlend) {
+        if (m_Statistics)
+            m_Statistics->BlendChange(m_DesiredBlend);
         switch (m_DesiredBlend) {
         case BlendNone:
             device->SetRenderState(D3DRS_SRCBLEND, D3DBLEND_ONE);
@@ -376,6 +391,12 @@ void CRenderDevice::Flush()
 {
     if (m_VertexCount == 0)
         return;
+    if (m_Statistics) {
+        // Only batches of the engine's vertex format can be read as vertices.
+        const bool readable = m_Format == kVertexFormat && m_Stride == kVertexStride;
+        m_Statistics->Batch(m_CurrentType, readable ? reinterpret_cast<const Vertex*>(m_Batch) : nullptr,
+                            m_VertexCount);
+    }
     const uint32_t primitives = PrimitiveCount(m_CurrentType, m_VertexCount);
     CGfxDevice* device = Device();
     if (device && primitives > 0)

@@ -2,6 +2,7 @@
 
 #include "engine/graphics/BlendModes.h"
 #include "engine/graphics/Color.h"
+#include "engine/graphics/RenderStatistics.h"
 #include "engine/graphics/Resolution.h"
 #include "engine/graphics/Vertex.h"
 #include "engine/platform/gfx/GfxTexture.h"
@@ -9,6 +10,8 @@
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
 #include <vector>
 
 namespace zq::platform::gfx {
@@ -83,7 +86,10 @@ public:
     void ClearTarget(const Color& color);
     // Appends every display mode of the adapter; always true.
     bool EnumerateModes(std::vector<Resolution>& modes);
+    // The next frame (BeginScene to EndScene) is recorded and written as a render snapshot into
+    // the snapshot folder (empty: the user's data folder).
     void RequestSnapshot() { m_Snapshot = 1; }
+    void SetSnapshotFolder(const std::wstring& folder) { m_SnapshotFolder = folder; }
 
     // What the next draw needs and what the device has (for tests and the render snapshot).
     DeviceTexture* GetTexture(uint32_t stage) const;
@@ -113,6 +119,8 @@ private:
     static const uint32_t s_MinimumVertices[7];
     uint8_t m_Dirty = 0;
     uint8_t m_Snapshot = 0;
+    std::unique_ptr<CRenderStatistics> m_Statistics; // only during the captured frame
+    std::wstring m_SnapshotFolder;
     uint32_t m_StageCount = kStageCount;
     StageRecord m_Desired[kStageCount];
     StageRecord m_Applied[kStageCount];

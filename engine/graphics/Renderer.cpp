@@ -159,6 +159,9 @@ bool CRenderer::BeginScene()
         return false;
     if (!CDirect3D::Instance().GetDevice())
         return false;
+    // The application's data folder is known only once the game's description has been read.
+    if (m_Device->IsSnapshotRequested() && core::g_Application)
+        m_Device->SetSnapshotFolder(core::g_Application->GetAppDataFolder());
     if (!m_Device->BeginScene()) {
         m_NeedsReinit = true;
         return false;

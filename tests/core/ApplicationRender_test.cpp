@@ -1,6 +1,7 @@
 #include "AppFixture.h"
 
 #include "engine/platform/gfx/CallLog.h"
+#include "engine/misc/TextConvert.h"
 #include "engine/platform/win/Messages.h"
 
 #include <algorithm>
@@ -95,6 +96,28 @@ TEST_F(RenderTest, FrameDrawsContentIndicatorsThenLetterboxBars)
     };
     // The frame is presented after everything was drawn.
     EXPECT_LT(starts("Present"), starts("DrawPrimitiveUP"));
+}
+
+TEST_F(RenderTest, RenderSnapshotGoesIntoTheApplicationDataFolder)
+{
+    Open(1024, 768);
+    const std::string folder = zq::misc::WideToUtf8(m_App->GetAppDataFolder());
+    // The company's folder, not the user's data folder the device would fall back on.
+    ASSERT_NE(folder, m_Data.Path());
+    m_App->GetRenderer()->GetDevice()->RequestSnapshot();
+    m_App->Render();
+
+    std::vector<zq::platform::FolderEntry> entries;
+    ASSERT_TRUE(zq::platform::ListFolder(folder, entries));
+    std::vector<std::string> reports;
+    for (const auto& e : entries) {
+        if (e.name.rfind("render_snapshot_at_", 0) == 0)
+            reports.push_back(e.name);
+    }
+    ASSERT_EQ(reports.size(), 1u);
+    const std::string report = zqtest::ReadFile(folder + "/" + reports[0]);
+    EXPECT_EQ(report.rfind("General statistics:\n", 0), 0u);
+    EXPECT_NE(report.find("push a TriangleList with 6 vertices:\n"), std::string::npos) << report;
 }
 
 TEST_F(RenderTest, BarsFollowTheSideThePictureLeavesFree)
