@@ -1,6 +1,13 @@
 #include "engine/graphics/FillRateMeter.h"
 
+#include "engine/core/Log.h"
+#include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/ShellOpen.h"
+
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace zq::graphics {
 
@@ -65,6 +72,42 @@ float CFillRateMeter::GetAverageSourcePixels(const Id& id) const
 {
     auto it = m_Source.find(id);
     return it == m_Source.end() ? 0.0f : Average(it->second);
+}
+
+void CFillRateMeter::WriteSection(std::FILE* file, const Map& map)
+{
+    std::vector<std::pair<const char*, float>> rows;
+    rows.reserve(map.size());
+    for (const auto& entry : map)
+        rows.emplace_back(entry.first.c_str(), Average(entry.second));
+    // Equal averages keep the order of their ids.
+    std::stable_sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.second < r.second; });
+    for (const auto& row : rows)
+        std::fprintf(file, "%30s - %.0f\n", row.first, static_cast<double>(row.second));
+}
+
+bool CFillRateMeter::WriteStatistics() const
+{
+    const std::string path = platform::TempFolder() + "/zq_particles_workload_stat.txt";
+    // The temporary folder is shared with other users.
+    std::FILE* file = platform::CreateFileNoFollow(path);
+    if (!file) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "particle statistics: cannot create %s",
+                                     path.c_str());
+        return false;
+    }
+    std::fputs("==== Fillrate statistics ===\n", file);
+    WriteSection(file, m_Fill);
+    std::fputs("\n==== Source pixels usage statistics ===\n", file);
+    WriteSection(file, m_Source);
+    const bool written = !std::ferror(file);
+    if (std::fclose(file) != 0 || !written) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "particle statistics: cannot write %s",
+                                     path.c_str());
+        return false;
+    }
+    platform::ShellOpen::OpenForEditing(path);
+    return true;
 }
 
 void CFillRateMeter::Reset()

@@ -3,6 +3,7 @@
 #include "engine/misc/String.h"
 
 #include <array>
+#include <cstdio>
 #include <cstdint>
 #include <map>
 
@@ -10,7 +11,7 @@ namespace zq::graphics {
 
 // How much screen the particle systems cover and how many texture pixels they use, per particle
 // declaration and in total, over the last 32 frames. The renderer moves the histories on at every
-// frame; the particles feed the current frame. The written report comes with the particles.
+// frame; the particles feed the current frame.
 // Main thread only.
 class CFillRateMeter {
 public:
@@ -36,6 +37,10 @@ public:
     float GetAverageFill(const Id& id) const;
     float GetAverageSourcePixels(const Id& id) const;
 
+    // Writes the averages per declaration, smallest first, into "zq_particles_workload_stat.txt" in
+    // the temporary folder and opens it for viewing; false when the file cannot be written.
+    bool WriteStatistics() const;
+
     // Forgets everything. For tests.
     void Reset();
 
@@ -52,6 +57,8 @@ private:
     // The declaration's history, trying the one used last first (the common case while one
     // system's particles are drawn).
     static History& Entry(Map& map, Map::iterator& last, const Id& id);
+    // The section of one map: a line per declaration, sorted by average.
+    static void WriteSection(std::FILE* file, const Map& map);
 
     History m_TotalFill{};
     History m_TotalSource{};

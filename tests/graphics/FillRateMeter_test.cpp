@@ -1,6 +1,15 @@
 #include "engine/graphics/FillRateMeter.h"
 
+#include "core/ScopedEnv.h"
+#include "engine/platform/sys/ShellOpen.h"
+#include "support/TempDir.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <string>
+#include <vector>
 
 using zq::graphics::CFillRateMeter;
 
@@ -12,6 +21,27 @@ protected:
     ~FillRateMeterTest() override { meter.Reset(); }
 
     CFillRateMeter& meter = CFillRateMeter::Instance();
+};
+
+// The temporary folder in a folder of the test's own, and the files the written report would be
+// opened with, without launching anything.
+class FillRateReportTest : public FillRateMeterTest {
+protected:
+    FillRateReportTest()
+    {
+        m_Env.Set("TMPDIR", m_Temp.Path().c_str());
+        zq::platform::ShellOpen::SetOpener([this](const std::string& path) {
+            opened.push_back(path);
+            return true;
+        });
+    }
+    ~FillRateReportTest() override { zq::platform::ShellOpen::SetOpener(nullptr); }
+
+    std::string ReportPath() const { return m_Temp.File("zq_particles_workload_stat.txt"); }
+
+    zqtest::ScopedEnv m_Env;
+    zqtest::TempDir m_Temp;
+    std::vector<std::string> opened;
 };
 
 } // namespace
@@ -46,4 +76,56 @@ TEST_F(FillRateMeterTest, DeclarationsKeepTheirOwnEntries)
     EXPECT_FLOAT_EQ(meter.GetAverageFill(), 12.0f);
     EXPECT_FLOAT_EQ(meter.GetAverageFill("rain"), 0.0f);
     EXPECT_FLOAT_EQ(meter.GetAverageSourcePixels("spark"), 0.0f);
+}
+
+TEST_F(FillRateReportTest, AveragesSortedSmallestFirstThenOpened)
+{
+    meter.BeginFrame();
+    meter.AddFillRate("smoke", 3200.0f, 1);
+    meter.AddFillRate("spark", 32.0f, 1);
+    meter.AddFillRate("a_long_declaration_name_over_thirty", 640.0f, 1);
+    meter.AddSourcePixels("smoke", 64.0f, 1);
+    meter.AddSourcePixels("spark", 6400.0f, 2);
+    meter.BeginFrame();
+    meter.AddFillRate("rain", 16.0f, 1); // half of one: rounds to even
+
+    ASSERT_TRUE(meter.WriteStatistics());
+    EXPECT_EQ(zqtest::ReadFile(ReportPath()), "==== Fillrate statistics ===\n"
+                                              "                          rain - 0\n"
+                                              "                         spark - 1\n"
+                                              "a_long_declaration_name_over_thirty - 20\n"
+                                              "                         smoke - 100\n"
+                                              "\n==== Source pixels usage statistics ===\n"
+                                              "                         smoke - 2\n"
+                                              "                         spark - 400\n");
+    EXPECT_EQ(opened, std::vector<std::string>{ReportPath()});
+}
+
+TEST_F(FillRateReportTest, FalseWhenTheFileCannotBeWritten)
+{
+    const std::string missing = m_Temp.File("missing");
+    const std::string planted = m_Temp.File("planted");
+    struct Case {
+        const char* name;
+        std::string folder;
+        bool link;
+    };
+    const Case cases[] = {
+        {"no such temporary folder", missing, false},
+        {"a link planted at the file's name", m_Temp.Path(), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_Env.Set("TMPDIR", c.folder.c_str());
+        if (c.link) {
+            ASSERT_TRUE(zqtest::WriteFile(planted, "keep"));
+            ASSERT_EQ(::symlink(planted.c_str(), ReportPath().c_str()), 0);
+        }
+        meter.AddFillRate("smoke", 1.0f, 1);
+        EXPECT_FALSE(meter.WriteStatistics());
+        EXPECT_TRUE(opened.empty());
+        if (c.link) {
+            EXPECT_EQ(zqtest::ReadFile(planted), "keep");
+        }
+    }
 }

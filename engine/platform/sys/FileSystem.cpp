@@ -1,6 +1,7 @@
 #include "engine/platform/sys/FileSystem.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -75,6 +76,19 @@ std::FILE* OpenFile(const std::string& path, const std::string& mode)
     return std::fopen(NativePath(path).c_str(), native.c_str());
 }
 
+std::FILE* CreateFileNoFollow(const std::string& path)
+{
+    if (path.empty())
+        return nullptr;
+    const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return nullptr;
+    std::FILE* file = ::fdopen(fd, "w");
+    if (!file)
+        ::close(fd);
+    return file;
+}
+
 bool CreateFolderTree(const std::string& path)
 {
     std::string native = NativePath(path);
@@ -144,6 +158,15 @@ std::string UserDataFolder()
         return xdg;
     const std::string home = HomeFolder();
     return home.empty() ? home : home + "/.local/share";
+}
+
+std::string TempFolder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    std::string folder = (tmp && tmp[0] == '/') ? tmp : "/tmp";
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
 }
 
 } // namespace zq::platform

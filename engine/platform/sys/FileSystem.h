@@ -24,6 +24,11 @@ int AccessPath(const std::string& path, int mode);
 // fopen, with the runtime's text flag 't' dropped (text and binary are the same here).
 std::FILE* OpenFile(const std::string& path, const std::string& mode);
 
+// A file in a folder other users may write to (the temporary folder), created or emptied for
+// writing, readable by the user only when new. A symbolic link at the path is refused, so that a
+// link planted there cannot send the write elsewhere. Null on failure.
+std::FILE* CreateFileNoFollow(const std::string& path);
+
 // Creates the folder and every missing parent, readable and writable by the user only (0700).
 // True only when the folder itself was created: false when it already existed or on failure.
 bool CreateFolderTree(const std::string& path);
@@ -42,5 +47,8 @@ bool SetWorkingFolder(const std::string& path);
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share
 // (the home folder from the user database when HOME is unset). Empty when neither is known.
 std::string UserDataFolder();
+
+// The temporary folder: $TMPDIR when it is an absolute path, else /tmp; no '/' at the end.
+std::string TempFolder();
 
 } // namespace zq::platform

@@ -1,0 +1,60 @@
+#include "engine/platform/sys/ShellOpen.h"
+
+#include "engine/platform/sys/FileSystem.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cerrno>
+#include <thread>
+#include <utility>
+
+extern char** environ;
+
+namespace zq::platform {
+
+namespace {
+
+ShellOpen::Opener& CurrentOpener()
+{
+    static ShellOpen::Opener opener;
+    return opener;
+}
+
+// The path goes to xdg-open as one argument, never through a shell; a relative path that starts
+// with '-' would be read as an option.
+bool DesktopOpen(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    std::string argument = NativePath(path);
+    if (argument[0] == '-')
+        argument = "./" + argument;
+    char program[] = "xdg-open";
+    char* argv[] = {program, &argument[0], nullptr};
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+        return false;
+    // Not waited for by the caller; a detached waiter collects the child so that it leaves no zombie.
+    std::thread([pid]() {
+        int status = 0;
+        while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        }
+    }).detach();
+    return true;
+}
+
+} // namespace
+
+bool ShellOpen::OpenForEditing(const std::string& path)
+{
+    const Opener& opener = CurrentOpener();
+    return opener ? opener(path) : DesktopOpen(path);
+}
+
+void ShellOpen::SetOpener(Opener opener)
+{
+    CurrentOpener() = std::move(opener);
+}
+
+} // namespace zq::platform
