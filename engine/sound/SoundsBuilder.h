@@ -18,7 +18,7 @@ namespace zq::core {
 // One object per build.
 class CSoundsBuilder {
 public:
-    // The exactly sized image. XML the parser refuses part way keeps the sounds declared before the
+    // The exactly sized image. XML the parser refuses halfway keeps the sounds declared before the
     // fault (the parser logs it); false only when there is no memory for the image.
     bool Build(const char* xml, std::size_t length, std::unique_ptr<uint8_t[]>& image, uint32_t& size);
 
