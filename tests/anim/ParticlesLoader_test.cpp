@@ -190,8 +190,12 @@ TEST(ParticlesLoader, DeclarationsComeFromLooseFilesOnly)
 
     // Declarations inside the pack are not read.
     zqtest::ScopedPack pack({{"properties/particle.xml", main}, {"properties/particles/a.xml", a}});
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(pack.Dir().Path());
     CParticlesLoader loader;
-    ASSERT_TRUE(loader.Load());
+    EXPECT_TRUE(loader.Load());
+    std::filesystem::current_path(previous);
+    EXPECT_TRUE(loader.IsOwned());
     EXPECT_EQ(loader.GetCount(), 0u);
 }
 
