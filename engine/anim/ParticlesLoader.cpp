@@ -101,11 +101,10 @@ bool CParticlesLoader::Load()
     core::CGamePack& pack = core::CGamePack::Instance();
     std::size_t size = 0;
     if (const uint8_t* data = pack.GetFileData(kCachePath, &size)) {
-        const bool loaded = LoadDump(data, size);
+        // A refused cache leaves no declarations: the XML beside it may be older than the cache.
+        LoadDump(data, size);
         pack.ReleaseFileData(data);
-        if (loaded)
-            return true;
-        diag::CLog::Instance().Print(kChannel, diag::LogError, "Particle declarations are read from XML instead");
+        return true;
     }
     LoadXml();
     return true;

@@ -17,7 +17,7 @@ namespace zq::anim {
 // A cache is checked before use (tag, a size that holds the count, ids and texture names
 // terminated within their capacity, records sorted by id) and copied into memory of its own, where
 // the stored hashes are computed again. A refused cache is reported by the message box "Error" and
-// a log line on channel "particles", and the XML is read instead. A copy of a cache still counts as
+// a log line on channel "particles", and leaves no declarations (the XML is not read). A copy of a cache still counts as
 // read from the cache, so SaveDump writes nothing for it. Main thread only.
 class CParticlesLoader {
 public:

@@ -242,7 +242,7 @@ TEST(ParticlesLoader, CacheWrittenFromXmlReadsBackByteForByteAndIsNotRewritten)
     EXPECT_FALSE(read.SaveDump());
 }
 
-TEST(ParticlesLoader, DamagedCachesAreReportedAndTheXmlReadInstead)
+TEST(ParticlesLoader, DamagedCachesAreReportedAndLeaveNoDeclarations)
 {
     ParticleFolder source;
     source.Write("properties/particle.xml", ParticlesXml(kFull + "<particle id=\"b\"/><particle id=\"a\"/>"));
@@ -291,8 +291,9 @@ TEST(ParticlesLoader, DamagedCachesAreReportedAndTheXmlReadInstead)
             EXPECT_EQ(Image(loader).substr(0, good.size()), good);
             continue;
         }
-        EXPECT_TRUE(loader.IsOwned());
-        EXPECT_EQ(Ids(loader), (std::vector<std::string>{"fallback"}));
+        // The XML beside a refused cache is not read.
+        EXPECT_EQ(loader.GetData(), nullptr);
+        EXPECT_TRUE(Ids(loader).empty());
         EXPECT_TRUE(log.Contains("caption: Error")) << log.Text();
         EXPECT_TRUE(log.Contains("'properties/particles.bindump' has wrong format version or is corrupted.\n"
                                  "Supported format: 1, format in bindump: "))
