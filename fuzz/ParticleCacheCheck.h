@@ -17,9 +17,9 @@ inline volatile uint32_t g_ParticleCacheSink = 0;
 
 // The records of an accepted image must lie inside it, carry usable names with their hashes right,
 // and each be found again by its id (a record of an equal id for duplicates).
-inline uint32_t ReadParticleImage(const zq::anim::CParticlesLoader& loader)
+inline uint32_t ReadParticleImage(const zq::graphics::CParticlesLoader& loader)
 {
-    using zq::anim::ParticleRecord;
+    using zq::graphics::ParticleRecord;
     if (loader.GetSize() < 8 + uint64_t(sizeof(ParticleRecord)) * loader.GetCount())
         std::abort();
     uint32_t sum = 0;
@@ -43,7 +43,7 @@ inline uint32_t ReadParticleImage(const zq::anim::CParticlesLoader& loader)
 // byte. Returns whether the bytes were accepted as a cache; any memory fault or broken promise aborts.
 inline bool CheckParticleCacheInput(const uint8_t* data, std::size_t size)
 {
-    using namespace zq::anim;
+    using namespace zq::graphics;
     // An exact-size copy, so the sanitizer sees every byte past it.
     std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
     if (size)

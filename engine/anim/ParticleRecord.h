@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace zq::anim {
+namespace zq::graphics {
 
 // One declared particle emitter in the particles image (384 bytes, little-endian), found by id when
 // a particle system loads it. Angles are radians (direction 0 is up), times milliseconds.
@@ -55,4 +55,4 @@ static_assert(offsetof(ParticleRecord, pos) == 96 && offsetof(ParticleRecord, ma
                   offsetof(ParticleRecord, wind) == 280 && offsetof(ParticleRecord, texId) == 288,
               "layout of the particles image");
 
-} // namespace zq::anim
+} // namespace zq::graphics

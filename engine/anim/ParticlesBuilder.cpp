@@ -10,7 +10,7 @@
 #include <new>
 #include <string_view>
 
-namespace zq::anim {
+namespace zq::graphics {
 
 namespace {
 
@@ -254,4 +254,4 @@ void CParticlesBuilder::Refuse(const char* what, const misc::XmlSlice& value)
                                  m_Name, m_Records.size() - 1, what, value.length, value.data);
 }
 
-} // namespace zq::anim
+} // namespace zq::graphics

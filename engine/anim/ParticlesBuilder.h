@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-namespace zq::anim {
+namespace zq::graphics {
 
 // Gathers particle declarations from one or more XML texts and makes the particles image of them:
 // tag "PAR" + revision 1, the record count, then the ParticleRecord entries sorted by id (equal ids
@@ -43,4 +43,4 @@ private:
     const char* m_Name = "";
 };
 
-} // namespace zq::anim
+} // namespace zq::graphics

@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace zq::anim {
+namespace zq::graphics {
 
 namespace {
 
@@ -205,4 +205,4 @@ bool CParticlesLoader::SaveDump() const
     return false;
 }
 
-} // namespace zq::anim
+} // namespace zq::graphics

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <memory>
 
-namespace zq::anim {
+namespace zq::graphics {
 
 // The particle declarations, which particle systems look up by id:
 //   u32 tag "PAR" + revision 1, u32 record count n, then n ParticleRecord (384 bytes) sorted by id.
@@ -17,9 +17,10 @@ namespace zq::anim {
 // A cache is checked before use (tag, a size that holds the count, ids and texture names
 // terminated within their capacity, records sorted by id) and copied into memory of its own, where
 // the stored hashes are computed again. A refused cache is reported by the message box "Error" and
-// a log line on channel "particles", and leaves no declarations (the XML is not read). A copy of a cache still counts as
-// read from the cache, so SaveDump writes nothing for it. Main thread only.
-class CParticlesLoader {
+// a log line on channel "particles", and leaves no declarations (the XML is not read). A copy of a cache
+// still counts as read from the cache, so SaveDump writes nothing for it. Main thread only.
+class CParticlesLoader
+{
 public:
     static constexpr const char* kCachePath = "properties/particles.bindump";
     static constexpr const char* kXmlPath = "properties/particle.xml";
@@ -67,4 +68,4 @@ private:
     bool m_Owned = false;
 };
 
-} // namespace zq::anim
+} // namespace zq::graphics

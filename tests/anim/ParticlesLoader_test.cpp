@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-using zq::anim::CParticlesLoader;
-using zq::anim::ParticleRecord;
+using zq::graphics::CParticlesLoader;
+using zq::graphics::ParticleRecord;
 
 namespace {
 
