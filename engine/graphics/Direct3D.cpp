@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/CheckResult.h"
+#include "engine/graphics/PixelShader.h"
 #include "engine/platform/win/PlatformWindow.h"
 
 namespace zq::graphics {
@@ -44,6 +45,7 @@ bool CDirect3D::CreateDevice(platform::WindowHandle window, uint32_t width, uint
         m_BackBuffer = nullptr;
     }
 
+    const bool made = !m_Device;
     if (!m_Device) {
         SDL_Window* sdlWindow = platform::CPlatformWindow::FromHandle(window);
         if (CheckResult(m_Direct3D->CreateDevice(sdlWindow, params, m_Device), "Create D3D device", diag::LogError))
@@ -56,7 +58,24 @@ bool CDirect3D::CreateDevice(platform::WindowHandle window, uint32_t width, uint
         return false;
 
     m_Device->GetRenderTarget(0, &m_BackBuffer);
+    // Shaders outlive devices; a reset keeps their device objects, a new device needs new ones.
+    if (made)
+        RecreateDeviceShaders();
     return true;
+}
+
+bool CDirect3D::CompileShader(const char* text, uint32_t length, const char* function, const char* profile,
+                              CGfxBuffer** code, CGfxBuffer** errors, CGfxConstantTable** constants)
+{
+    if (code)
+        *code = nullptr;
+    if (errors)
+        *errors = nullptr;
+    if (constants)
+        *constants = nullptr;
+    if (!m_Device)
+        return false;
+    return !Failed(m_Device->CompileShader(text, length, function, profile, code, errors, constants));
 }
 
 void CDirect3D::Release(bool backBufferOnly)

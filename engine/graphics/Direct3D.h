@@ -18,9 +18,18 @@ public:
     static CDirect3D& Instance();
 
     // Creates the device for the window, or resets the existing one in place: full screen at
-    // width x height, windowed at the window's client size. False (logged) when the driver, the
+    // width x height, windowed at the window's client size. A new device gets the registered pixel
+    // shaders' device objects (RecreateDeviceShaders). False (logged) when the driver, the
     // creation, the reset or the capability query fails; the caller retries later.
     bool CreateDevice(platform::WindowHandle window, uint32_t width, uint32_t height, bool fullscreen);
+
+    // Compiles shader text (D3DX's compiler: no macros, no include handler, no flags); true when the
+    // compiler succeeds. The out values get the code, the compiler's messages (when it has any) and
+    // the constant table, each with one reference for the caller. False without a device: in this
+    // build the driver's own compiler checks the text.
+    bool CompileShader(const char* text, uint32_t length, const char* function, const char* profile,
+                       platform::gfx::CGfxBuffer** code, platform::gfx::CGfxBuffer** errors,
+                       platform::gfx::CGfxConstantTable** constants);
 
     // Gives back the back-buffer reference; unless backBufferOnly, the device and the driver as well.
     void Release(bool backBufferOnly);

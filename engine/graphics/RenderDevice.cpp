@@ -294,9 +294,12 @@ void CRenderDevice::ApplyStates(bool force)
         m_AppliedTarget = m_DesiredTarget;
     }
 
-    // No device call yet: the graphics layer has no pixel shaders.
-    if (force || m_DesiredShader != m_AppliedShader)
+    // The device holds a reference on the bound shader, so the applied one cannot be freed and its
+    // address reused while it is compared here.
+    if (force || m_DesiredShader != m_AppliedShader) {
+        device->SetPixelShader(m_DesiredShader);
         m_AppliedShader = m_DesiredShader;
+    }
 
     if (force || m_DesiredBlend != m_AppliedBlend) {
         if (m_Statistics)

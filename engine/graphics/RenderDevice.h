@@ -5,6 +5,7 @@
 #include "engine/graphics/RenderStatistics.h"
 #include "engine/graphics/Resolution.h"
 #include "engine/graphics/Vertex.h"
+#include "engine/platform/gfx/GfxPixelShader.h"
 #include "engine/platform/gfx/GfxTexture.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -13,12 +14,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-namespace zq::platform::gfx {
-// The graphics layer has no pixel shaders yet; the device layer keeps their slot so that drawing
-// passes null through it, as it does while no shader is current.
-class CGfxPixelShader;
-} // namespace zq::platform::gfx
 
 namespace zq::graphics {
 

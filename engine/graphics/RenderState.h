@@ -14,7 +14,7 @@
 
 namespace zq::graphics {
 
-// Pixel shaders come later; until then no shader exists and the shader stack holds null.
+// The shader stack holds null unless game code makes a shader current.
 class CPixelShader;
 
 // The renderer's current drawing state: transform, colour, blend mode, clip region and pixel

@@ -7,6 +7,7 @@
 #include "engine/graphics/CheckResult.h"
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/FillRateMeter.h"
+#include "engine/graphics/PixelShader.h"
 #include "engine/graphics/RenderDevice.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/TextRender.h"
@@ -180,7 +181,9 @@ bool CRenderer::EndScene()
 
 void CRenderer::ReleaseDeviceResources(bool forReset)
 {
-    // Pixel shaders have no device objects yet, so only the textures and the device go.
+    // A reset keeps the shaders' device objects; a full release takes them with the device.
+    if (!forReset)
+        ReleaseDeviceShaders();
     core::CTextureManager::Instance().ReleaseDeviceResources(forReset);
     CDirect3D::Instance().Release(forReset);
 }

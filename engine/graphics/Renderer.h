@@ -115,8 +115,8 @@ public:
     const Color& GetColor() const;
     // Narrows the clip region to the quadrilateral until the state is restored.
     void SetClipPoly(const misc::Poly<4>& poly);
-    // Replaces the top shader. No pixel shader can be made yet, so the stack holds null and every
-    // draw goes through the fixed pipeline.
+    // Replaces the top shader; null draws with the fixed-function stages. The shader must outlive
+    // its place on the stack.
     void SetPixelShader(CPixelShader* shader);
     // Matrix, colour, blend mode, clip region and shader together.
     void PushState();

@@ -1,5 +1,6 @@
 #include "engine/graphics/Renderer.h"
 
+#include "engine/graphics/PixelShader.h"
 #include "engine/graphics/RenderDevice.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
@@ -69,8 +70,9 @@ void CRenderer::Submit(uint32_t type, uint32_t count, CSurface* surface) const
 
 void CRenderer::Draw(uint32_t type, uint32_t count, CRenderDevice::DeviceTexture* texture) const
 {
-    // No pixel shader can be made yet, so the top of the shader stack is null: the fixed pipeline.
-    m_Device->SetPixelShader(nullptr);
+    // No shader on top of the stack: the fixed-function stages.
+    const CPixelShader* shader = m_State->GetPixelShader();
+    m_Device->SetPixelShader(shader ? shader->GetDeviceShader() : nullptr);
     m_Device->SetBlendMode(m_State->GetBlendMode());
     m_Device->SetTexture(0, texture);
     m_Device->DrawVertices(type, m_Work.get(), count);

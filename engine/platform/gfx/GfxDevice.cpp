@@ -63,6 +63,13 @@ CGfxDevice::~CGfxDevice()
         query->m_Handle = 0;
     }
     m_LiveQueries.clear();
+    for (auto& entry : m_LivePixelShaders)
+        entry.second->m_Device = nullptr;
+    m_LivePixelShaders.clear();
+    if (CGfxPixelShader* shader = m_PixelShader) {
+        m_PixelShader = nullptr;
+        shader->Release();
+    }
     for (CGfxTexture*& texture : m_Textures) {
         CGfxTexture* t = texture;
         texture = nullptr;
@@ -92,6 +99,12 @@ void CGfxDevice::Shutdown()
         query->m_Handle = 0;
     }
     m_LiveQueries.clear();
+    for (auto& entry : m_LivePixelShaders) {
+        OnDestroyPixelShader(*entry.second);
+        entry.second->m_Device = nullptr;
+        entry.second->Backend() = CGfxPixelShader::BackendData();
+    }
+    m_LivePixelShaders.clear();
 }
 
 void CGfxDevice::Trace(Result result, const char* fmt, ...)
@@ -149,6 +162,7 @@ void CGfxDevice::InitFrameState(const PresentParameters& params)
     m_BackBufferHeight = height;
     m_States.SetDefaults();
     m_Fvf = 0;
+    std::memset(m_PixelConstants, 0, sizeof(m_PixelConstants));
     m_Viewport = Viewport();
     m_Viewport.width = width;
     m_Viewport.height = height;
@@ -169,6 +183,10 @@ uint32_t CGfxDevice::CurrentTargetHeight() const
 
 void CGfxDevice::DropBindings()
 {
+    if (CGfxPixelShader* shader = m_PixelShader) {
+        m_PixelShader = nullptr;
+        shader->Release();
+    }
     for (CGfxTexture*& texture : m_Textures) {
         CGfxTexture* t = texture;
         texture = nullptr;
@@ -244,6 +262,7 @@ Result CGfxDevice::Reset(const PresentParameters& params)
                                                      "texture %ux%u could not be rebuilt after a device loss",
                                                      texture.GetWidth(), texture.GetHeight());
                 }
+                RebuildPixelShaders();
             }
             m_RecreateOnReset = false;
             m_Loss = LossState::None;

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "engine/platform/gfx/GfxBuffer.h"
+#include "engine/platform/gfx/GfxConstantTable.h"
+#include "engine/platform/gfx/GfxPixelShader.h"
 #include "engine/platform/gfx/GfxQuery.h"
 #include "engine/platform/gfx/GfxSurface.h"
 #include "engine/platform/gfx/GfxTexture.h"
@@ -10,6 +13,7 @@
 #include <memory>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace zq::platform::gfx {
@@ -25,8 +29,9 @@ class CCallLog;
 // clears and draws succeed without drawing, Present answers D3DERR_DEVICELOST and Reset refuses
 // with D3DERR_DEVICELOST while the device is still lost. Reset refuses with D3DERR_INVALIDCALL
 // while default-pool textures (render targets) or back-buffer references are still held outside;
-// it brings every state back to its default. A full loss makes Reset rebuild the backend's context
-// and every texture from its shadow.
+// it brings every state back to its default (no pixel shader, constant registers 0). A full loss
+// makes Reset rebuild the backend's context, every texture from its shadow and every pixel shader
+// from its code.
 //
 // Main thread only; a GL device expects its context to be current.
 class CGfxDevice
@@ -68,6 +73,20 @@ public:
     Result SetFVF(uint32_t fvf);
     uint32_t GetFVF() const { return m_Fvf; }
 
+    // Pixel shaders. The compiler takes GLSL fragment text (see CShaderText for the profiles and the
+    // entry function); it needs the device because the driver's own compiler checks the text. On
+    // failure the errors buffer, when asked for, holds the compiler's messages. Code and constant
+    // table are handed out with one reference each.
+    Result CompileShader(const char* text, uint32_t length, const char* function, const char* profile,
+                         CGfxBuffer** code, CGfxBuffer** errors, CGfxConstantTable** constants);
+    Result CreatePixelShader(const void* code, uint32_t size, CGfxPixelShader** shader);
+    // Null goes back to the fixed-function stages. The device holds a reference on the bound shader.
+    Result SetPixelShader(CGfxPixelShader* shader);
+    CGfxPixelShader* GetPixelShader() const { return m_PixelShader; }
+    // Four floats per register, kPixelShaderConstants registers; all 0 after creation and reset.
+    Result SetPixelShaderConstantF(uint32_t start, const float* data, uint32_t count);
+    Result GetPixelShaderConstantF(uint32_t start, float* data, uint32_t count) const;
+
     // Draws from the caller's memory; the format must be kVertexFvf with a stride of 32, inside a
     // scene.
     Result DrawPrimitiveUP(uint32_t primitiveType, uint32_t primitiveCount, const void* vertices,
@@ -94,6 +113,7 @@ public:
     void SetCallLog(std::shared_ptr<CCallLog> log) { m_Log = std::move(log); }
     CCallLog* GetCallLog() const { return m_Log.get(); }
     size_t GetLiveTextureCount() const { return m_LiveTextures.size(); }
+    size_t GetLivePixelShaderCount() const { return m_LivePixelShaders.size(); }
     bool IsInScene() const { return m_InScene; }
     bool IsLost() const { return m_Loss != LossState::None; }
 
@@ -140,12 +160,20 @@ protected:
     virtual bool OnQueryDone(uintptr_t handle, bool flush) = 0;
     virtual void OnDestroyQuery(uintptr_t handle) = 0;
 
+    // Shaders: check a prepared fragment source (false with the messages), build a shader's object
+    // from its code (false when it cannot be built, with the reason logged), free it.
+    virtual bool OnCompileShader(const std::string& source, std::string& errors) = 0;
+    virtual bool OnCreatePixelShader(CGfxPixelShader& shader) = 0;
+    virtual void OnDestroyPixelShader(CGfxPixelShader& shader) = 0;
+    const float* PixelShaderConstant(uint32_t index) const { return m_PixelConstants[index]; }
+
     // Adds a line to the call log when there is one.
     void Trace(Result result, const char* fmt, ...) __attribute__((format(printf, 3, 4)));
 
 private:
     friend class CGfxTexture;
     friend class CGfxQuery;
+    friend class CGfxPixelShader;
     friend class CGfxSurface;
 
     enum class LossState
@@ -165,6 +193,9 @@ private:
     void TextureUnlocked(CGfxTexture& texture);
     bool RefreshTarget(CGfxTexture& texture);
     void QueryDestroyed(CGfxQuery& query);
+    void PixelShaderDestroyed(CGfxPixelShader& shader);
+    // Builds every live shader's object again in a new context.
+    void RebuildPixelShaders();
     Result IssueQuery(CGfxQuery& query, uint32_t flags);
     Result QueryData(CGfxQuery& query, uint32_t flags);
     bool TracingOn() const { return m_Log != nullptr; }
@@ -194,6 +225,10 @@ private:
     // By id, so that rebuilding after a loss goes in creation order.
     std::map<uint32_t, CGfxTexture*> m_LiveTextures;
     std::set<CGfxQuery*> m_LiveQueries;
+    std::map<uint32_t, CGfxPixelShader*> m_LivePixelShaders;
+    uint32_t m_NextPixelShaderId = 1;
+    CGfxPixelShader* m_PixelShader = nullptr;
+    float m_PixelConstants[kPixelShaderConstants][4] = {};
     uint32_t m_NextTextureId = 1;
     std::shared_ptr<CCallLog> m_Log;
 };

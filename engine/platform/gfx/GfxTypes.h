@@ -19,6 +19,7 @@ constexpr Result D3DERR_DEVICENOTRESET = static_cast<Result>(0x88760869u);
 constexpr Result D3DERR_NOTAVAILABLE = static_cast<Result>(0x8876086Au);
 constexpr Result D3DERR_INVALIDCALL = static_cast<Result>(0x8876086Cu);
 constexpr Result E_OUTOFMEMORY = static_cast<Result>(0x8007000Eu);
+constexpr Result E_FAIL = static_cast<Result>(0x80004005u);
 
 inline bool Failed(Result r)
 {
@@ -136,6 +137,7 @@ constexpr uint32_t kMaxTextureSize = 8192;
 
 // Texture stages and samplers the device manages.
 constexpr uint32_t kMaxStages = 2;
+constexpr uint32_t kPixelShaderConstants = 32;
 
 // Primitive types.
 constexpr uint32_t D3DPT_POINTLIST = 1;
@@ -258,6 +260,7 @@ enum class GfxCall
     CreateQuery,
     GetData,
     DrawPrimitiveUP,
+    CreatePixelShader,
     Count
 };
 

@@ -1,8 +1,10 @@
 #include "engine/platform/gfx/gl/GlDevice.h"
 
 #include "engine/core/Log.h"
+#include "engine/platform/gfx/ShaderText.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 namespace zq::platform::gfx {
@@ -25,6 +27,23 @@ GLenum Mode(uint32_t primitiveType)
     default:
         return GL_TRIANGLES;
     }
+}
+
+// The vertex stage every pixel shader is linked with: it hands on what the fixed-function stages
+// would, so a shader reads gl_Color and gl_TexCoord[0..1] as the combiners do.
+const char* const kPassThrough = "void main()\n"
+                                 "{\n"
+                                 "    gl_Position = ftransform();\n"
+                                 "    gl_FrontColor = gl_Color;\n"
+                                 "    gl_TexCoord[0] = gl_MultiTexCoord0;\n"
+                                 "    gl_TexCoord[1] = gl_MultiTexCoord1;\n"
+                                 "}\n";
+
+std::string Trimmed(std::string text)
+{
+    while (!text.empty() && (text.back() == '\0' || text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text;
 }
 
 void ClearErrors()
@@ -151,8 +170,156 @@ void CGlDevice::Prepare()
     CGfxTexture* textures[kMaxStages];
     for (uint32_t s = 0; s < kMaxStages; ++s)
         textures[s] = GetTexture(s);
-    m_States.Apply(States(), textures, m_White, flipped);
+    const GLuint program = UseProgram();
+    m_States.Apply(States(), textures, m_White, flipped, program != 0);
     m_AppliedSerial = StateSerial();
+}
+
+GLuint CGlDevice::UseProgram()
+{
+    CGfxPixelShader* shader = GetPixelShader();
+    const GLuint program = shader ? static_cast<GLuint>(shader->Backend().object) : 0;
+    m_ProgramActive = program != 0;
+    if (!m_Gl.HasShaders())
+        return 0;
+    m_Gl.UseProgram(program);
+    if (!program)
+        return 0;
+    const std::vector<ShaderConstant>& constants = shader->GetConstants();
+    const std::vector<int32_t>& locations = shader->Backend().locations;
+    for (size_t i = 0; i < constants.size() && i < locations.size(); ++i) {
+        const ShaderConstant& c = constants[i];
+        if (c.set != ShaderConstant::Float4 || locations[i] < 0)
+            continue;
+        const GLfloat* value = PixelShaderConstant(c.index);
+        switch (c.columns) {
+        case 1:
+            m_Gl.Uniform1fv(locations[i], 1, value);
+            break;
+        case 2:
+            m_Gl.Uniform2fv(locations[i], 1, value);
+            break;
+        case 3:
+            m_Gl.Uniform3fv(locations[i], 1, value);
+            break;
+        default:
+            m_Gl.Uniform4fv(locations[i], 1, value);
+            break;
+        }
+    }
+    return program;
+}
+
+GLuint CGlDevice::CompileStage(GLenum type, const std::string& source, std::string& errors)
+{
+    if (source.size() > static_cast<size_t>(INT_MAX)) {
+        errors = "shader text too long";
+        return 0;
+    }
+    const GLuint stage = m_Gl.CreateShader(type);
+    if (!stage) {
+        errors = "no shader object could be made";
+        return 0;
+    }
+    const GLchar* text = source.data();
+    const GLint length = static_cast<GLint>(source.size());
+    m_Gl.ShaderSource(stage, 1, &text, &length);
+    m_Gl.CompileShader(stage);
+    GLint compiled = GL_FALSE;
+    m_Gl.GetShaderiv(stage, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return stage;
+    GLint size = 0;
+    m_Gl.GetShaderiv(stage, GL_INFO_LOG_LENGTH, &size);
+    std::string log(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+    if (size > 0)
+        m_Gl.GetShaderInfoLog(stage, size, nullptr, &log[0]);
+    errors = Trimmed(log);
+    if (errors.empty())
+        errors = "the shader does not compile";
+    m_Gl.DeleteShader(stage);
+    return 0;
+}
+
+bool CGlDevice::OnCompileShader(const std::string& source, std::string& errors)
+{
+    if (!m_Context || !m_Gl.HasShaders()) {
+        errors = "OpenGL without GLSL: no pixel shaders";
+        return false;
+    }
+    const GLuint stage = CompileStage(GL_FRAGMENT_SHADER, source, errors);
+    if (!stage)
+        return false;
+    m_Gl.DeleteShader(stage);
+    return true;
+}
+
+bool CGlDevice::OnCreatePixelShader(CGfxPixelShader& shader)
+{
+    if (!m_Context || !m_Gl.HasShaders()) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "OpenGL without GLSL: no pixel shaders");
+        return false;
+    }
+    // Both stages speak the fragment code's GLSL version, so they link on any driver.
+    const int version = CShaderText::Version(shader.GetCode());
+    const std::string vertexSource =
+        (version > 0 ? "#version " + std::to_string(version) + "\n" : std::string()) + kPassThrough;
+    std::string errors;
+    const GLuint vertex = CompileStage(GL_VERTEX_SHADER, vertexSource, errors);
+    const GLuint fragment = vertex ? CompileStage(GL_FRAGMENT_SHADER, shader.GetCode(), errors) : 0;
+    GLuint program = 0;
+    if (fragment) {
+        program = m_Gl.CreateProgram();
+        m_Gl.AttachShader(program, vertex);
+        m_Gl.AttachShader(program, fragment);
+        m_Gl.LinkProgram(program);
+        GLint linked = GL_FALSE;
+        m_Gl.GetProgramiv(program, GL_LINK_STATUS, &linked);
+        if (linked != GL_TRUE) {
+            GLint size = 0;
+            m_Gl.GetProgramiv(program, GL_INFO_LOG_LENGTH, &size);
+            std::string log(size > 0 ? static_cast<size_t>(size) : 0, '\0');
+            if (size > 0)
+                m_Gl.GetProgramInfoLog(program, size, nullptr, &log[0]);
+            errors = Trimmed(log);
+            m_Gl.DeleteProgram(program);
+            program = 0;
+        }
+    }
+    // A linked program keeps its stages' code; the stage objects go now.
+    if (vertex)
+        m_Gl.DeleteShader(vertex);
+    if (fragment)
+        m_Gl.DeleteShader(fragment);
+    if (!program) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "pixel shader cannot be built: %s",
+                                     errors.c_str());
+        return false;
+    }
+
+    // Samplers read the stages in declaration order; constants are looked up once.
+    CGfxPixelShader::BackendData& data = shader.Backend();
+    data.object = program;
+    data.locations.clear();
+    m_Gl.UseProgram(program);
+    for (const ShaderConstant& c : shader.GetConstants()) {
+        const GLint location = m_Gl.GetUniformLocation(program, c.name.c_str());
+        data.locations.push_back(location);
+        if (c.set == ShaderConstant::Sampler && location >= 0)
+            m_Gl.Uniform1i(location, static_cast<GLint>(c.index));
+    }
+    m_Gl.UseProgram(0);
+    m_AppliedSerial = 0;
+    return true;
+}
+
+void CGlDevice::OnDestroyPixelShader(CGfxPixelShader& shader)
+{
+    const GLuint program = static_cast<GLuint>(shader.Backend().object);
+    if (m_Context && program && m_Gl.HasShaders())
+        m_Gl.DeleteProgram(program);
+    shader.Backend() = CGfxPixelShader::BackendData();
+    m_AppliedSerial = 0;
 }
 
 bool CGlDevice::OnCreateTexture(CGfxTexture& texture)
@@ -283,7 +450,7 @@ void CGlDevice::OnDraw(uint32_t primitiveType, const PretransformedVertex* verti
     // There is one coordinate pair; every enabled stage reads it.
     for (uint32_t unit = 0; unit < kMaxStages; ++unit) {
         m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
-        if (m_States.UnitEnabled(unit)) {
+        if (m_States.UnitEnabled(unit) || m_ProgramActive) {
             glEnableClientState(GL_TEXTURE_COORD_ARRAY);
             glTexCoordPointer(2, GL_FLOAT, stride, &m_Scratch[0].u);
         } else {

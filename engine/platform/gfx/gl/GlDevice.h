@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace zq::platform::gfx {
@@ -44,6 +45,9 @@ protected:
     uintptr_t OnIssueQuery(uintptr_t previous) override;
     bool OnQueryDone(uintptr_t handle, bool flush) override;
     void OnDestroyQuery(uintptr_t handle) override;
+    bool OnCompileShader(const std::string& source, std::string& errors) override;
+    bool OnCreatePixelShader(CGfxPixelShader& shader) override;
+    void OnDestroyPixelShader(CGfxPixelShader& shader) override;
 
 private:
     explicit CGlDevice(SDL_Window* window) : m_Window(window) {}
@@ -54,6 +58,10 @@ private:
     void BindTarget();
     // Brings projection, clipping and states up to date before drawing.
     void Prepare();
+    // The current pixel shader's program with its constants sent, or 0 for the fixed-function stages.
+    GLuint UseProgram();
+    // One compiled stage, or 0 with the compiler's messages.
+    GLuint CompileStage(GLenum type, const std::string& source, std::string& errors);
     bool Flipped() const { return CurrentTargetTexture() == nullptr; }
 
     struct GlVertex
@@ -69,6 +77,7 @@ private:
     GLuint m_White = 0;
     GLint m_MaxTextureSize = 0;
     uint32_t m_AppliedSerial = 0; // 0: apply everything before the next draw
+    bool m_ProgramActive = false;
     std::vector<GlVertex> m_Scratch;
 };
 

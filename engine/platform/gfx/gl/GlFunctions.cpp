@@ -58,6 +58,32 @@ bool GlFunctions::Load()
         !CheckFramebufferStatus)
         GenFramebuffers = nullptr;
 
+    if (version >= 20) {
+        Find(CreateShader, "glCreateShader");
+        Find(ShaderSource, "glShaderSource");
+        Find(CompileShader, "glCompileShader");
+        Find(GetShaderiv, "glGetShaderiv");
+        Find(GetShaderInfoLog, "glGetShaderInfoLog");
+        Find(DeleteShader, "glDeleteShader");
+        Find(CreateProgram, "glCreateProgram");
+        Find(AttachShader, "glAttachShader");
+        Find(LinkProgram, "glLinkProgram");
+        Find(GetProgramiv, "glGetProgramiv");
+        Find(GetProgramInfoLog, "glGetProgramInfoLog");
+        Find(DeleteProgram, "glDeleteProgram");
+        Find(UseProgram, "glUseProgram");
+        Find(GetUniformLocation, "glGetUniformLocation");
+        Find(Uniform1i, "glUniform1i");
+        Find(Uniform1fv, "glUniform1fv");
+        Find(Uniform2fv, "glUniform2fv");
+        Find(Uniform3fv, "glUniform3fv");
+        Find(Uniform4fv, "glUniform4fv");
+    }
+    if (!CreateShader || !ShaderSource || !CompileShader || !GetShaderiv || !GetShaderInfoLog || !DeleteShader ||
+        !CreateProgram || !AttachShader || !LinkProgram || !GetProgramiv || !GetProgramInfoLog || !DeleteProgram ||
+        !UseProgram || !GetUniformLocation || !Uniform1i || !Uniform1fv || !Uniform2fv || !Uniform3fv || !Uniform4fv)
+        CreateShader = nullptr;
+
     if (version >= 32 || SDL_GL_ExtensionSupported("GL_ARB_sync")) {
         Find(FenceSync, "glFenceSync");
         Find(ClientWaitSync, "glClientWaitSync");

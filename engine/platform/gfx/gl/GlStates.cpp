@@ -92,7 +92,8 @@ GLint Filter(uint32_t filter)
 
 } // namespace
 
-void CGlStates::Apply(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool flipped)
+void CGlStates::Apply(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool flipped,
+                      bool shader)
 {
     ApplyBlend(states);
     ApplyCull(states.render[D3DRS_CULLMODE], flipped);
@@ -106,15 +107,19 @@ void CGlStates::Apply(const DeviceStates& states, CGfxTexture* const* textures, 
         enabled = enabled && stage[D3DTSS_COLOROP] != D3DTOP_DISABLE;
         m_Enabled[s] = enabled;
         m_Gl.ActiveTexture(GL_TEXTURE0 + s);
+        if (!enabled && !shader) {
+            glDisable(GL_TEXTURE_2D);
+            continue;
+        }
+        CGfxTexture* texture = textures[s];
+        glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLuint>(texture->Backend().object) : white);
+        if (texture)
+            ApplySampling(*texture, states.sampler[s]);
         if (!enabled) {
             glDisable(GL_TEXTURE_2D);
             continue;
         }
         glEnable(GL_TEXTURE_2D);
-        CGfxTexture* texture = textures[s];
-        glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLuint>(texture->Backend().object) : white);
-        if (texture)
-            ApplySampling(*texture, states.sampler[s]);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
         glTexEnvfv(GL_TEXTURE_ENV, GL_TEXTURE_ENV_COLOR, factorColor);
         ApplyCombine(false, stage[D3DTSS_COLOROP], stage[D3DTSS_COLORARG1], stage[D3DTSS_COLORARG2], s);

@@ -17,8 +17,9 @@ class CGlStates
 public:
     explicit CGlStates(const GlFunctions& gl) : m_Gl(gl) {}
 
-    // flipped: drawing into the back buffer, whose rows run bottom-up in OpenGL.
-    void Apply(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool flipped);
+    // flipped: drawing into the back buffer, whose rows run bottom-up in OpenGL. shader: a pixel
+    // shader replaces the combiners, and samples the texture of every stage, enabled or not.
+    void Apply(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool flipped, bool shader);
     // Which units Apply left enabled (texture coordinates are fed to those).
     bool UnitEnabled(uint32_t unit) const { return unit < kMaxStages && m_Enabled[unit]; }
 

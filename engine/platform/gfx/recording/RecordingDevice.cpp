@@ -103,4 +103,26 @@ void CRecordingDevice::OnDestroyQuery(uintptr_t handle)
     m_PendingPolls.erase(handle);
 }
 
+// The recording device has no compiler of its own: prepared text passes unless a test asked otherwise.
+bool CRecordingDevice::OnCompileShader(const std::string&, std::string& errors)
+{
+    if (!m_FailCompile)
+        return true;
+    m_FailCompile = false;
+    errors = std::move(m_CompileErrors);
+    m_CompileErrors.clear();
+    return false;
+}
+
+bool CRecordingDevice::OnCreatePixelShader(CGfxPixelShader& shader)
+{
+    shader.Backend().object = ++m_ShaderObjects;
+    return true;
+}
+
+void CRecordingDevice::OnDestroyPixelShader(CGfxPixelShader& shader)
+{
+    shader.Backend().object = 0;
+}
+
 } // namespace zq::platform::gfx

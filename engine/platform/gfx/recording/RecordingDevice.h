@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace zq::platform::gfx {
 
@@ -24,6 +25,11 @@ public:
     uint32_t GetTextureObjectCount() const { return m_TextureObjects; }
     // Texture uploads (one per writing unlock).
     uint32_t GetUploadCount() const { return m_Uploads; }
+
+    // Device objects created for pixel shaders, including rebuilds.
+    uint32_t GetShaderObjectCount() const { return m_ShaderObjects; }
+    // The next compilation fails with these messages, as the driver's compiler would report them.
+    void FailNextCompile(std::string errors) { m_CompileErrors = std::move(errors); m_FailCompile = true; }
 
     void SetClientSize(uint32_t width, uint32_t height);
     void SetQueryPendingPolls(uint32_t polls) { m_QueryPendingPolls = polls; }
@@ -44,6 +50,9 @@ protected:
     uintptr_t OnIssueQuery(uintptr_t previous) override;
     bool OnQueryDone(uintptr_t handle, bool flush) override;
     void OnDestroyQuery(uintptr_t handle) override;
+    bool OnCompileShader(const std::string& source, std::string& errors) override;
+    bool OnCreatePixelShader(CGfxPixelShader& shader) override;
+    void OnDestroyPixelShader(CGfxPixelShader& shader) override;
 
 private:
     uint32_t m_ClientWidth;
@@ -52,6 +61,9 @@ private:
     uint32_t m_Contexts = 1;
     uint32_t m_TextureObjects = 0;
     uint32_t m_Uploads = 0;
+    uint32_t m_ShaderObjects = 0;
+    bool m_FailCompile = false;
+    std::string m_CompileErrors;
     uintptr_t m_NextQuery = 1;
     std::map<uintptr_t, uint32_t> m_PendingPolls;
 };
