@@ -1,6 +1,7 @@
 #include "engine/anim/ClipsImage.h"
 
 #include "engine/anim/ClipTypeData.h"
+#include "engine/core/DeclarationImage.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -178,26 +179,13 @@ const ClipBlock* CClipsImage::FindClip(const String<char, 88>& name) const
 
 uint32_t CClipsImage::ReadTag(const uint8_t* data, std::size_t size)
 {
-    uint8_t bytes[4] = {};
-    if (data)
-        std::memcpy(bytes, data, size < 4 ? size : 4);
-    return Read32(bytes);
+    return core::CDeclarationImage::ReadTag(data, size);
 }
 
 bool CClipsImage::Check(uint8_t* data, std::size_t size, std::string& reason)
 {
-    if (!data || size < kHeaderSize) {
-        reason = "shorter than its 8-byte header";
+    if (!core::CDeclarationImage::CheckHeader(data, size, kHeaderSize, kTag, reason))
         return false;
-    }
-    if (ReadTag(data, size) != kTag) {
-        reason = "wrong tag";
-        return false;
-    }
-    if (size > UINT32_MAX) {
-        reason = "larger than 4 GiB";
-        return false;
-    }
     // The records are read in place.
     if (reinterpret_cast<uintptr_t>(data) % alignof(ClipObjectBase) != 0) {
         reason = "not aligned in memory";

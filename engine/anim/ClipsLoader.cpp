@@ -2,15 +2,11 @@
 
 #include "engine/anim/ClipsBuilder.h"
 #include "engine/core/FileSearch.h"
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/core/MessageBox.h"
 #include "engine/misc/TextConvert.h"
-#include "engine/platform/sys/AtomicFile.h"
 
 #include <algorithm>
-#include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -38,21 +34,15 @@ CClipsLoader* CClipsLoader::Instance()
 
 void CClipsLoader::Release()
 {
-    m_Image.reset();
-    m_Size = 0;
-    m_Owned = false;
+    m_Image.Release();
 }
 
 bool CClipsLoader::Load()
 {
     Release();
-    core::CGamePack& pack = core::CGamePack::Instance();
-    std::size_t size = 0;
-    if (const uint8_t* data = pack.GetFileData(kCachePath, &size)) {
-        const bool loaded = LoadDump(data, size);
-        pack.ReleaseFileData(data);
-        return loaded;
-    }
+    if (const std::optional<bool> loaded = core::CDeclarationImage::ReadPackFile(
+            kCachePath, [this](const uint8_t* data, std::size_t size) { return LoadDump(data, size); }))
+        return *loaded;
     return LoadXml();
 }
 
@@ -64,27 +54,24 @@ bool CClipsLoader::LoadDump(const uint8_t* data, std::size_t size)
         ShowWrongCache(tag);
         return false;
     }
-    diag::CLog& log = diag::CLog::Instance();
-    std::string reason;
-    std::unique_ptr<uint8_t[]> copy;
-    if (size <= UINT32_MAX) {
-        copy.reset(new (std::nothrow) uint8_t[size]);
-        if (!copy) {
-            log.Print(kChannel, diag::LogError, "No memory for '%s'", kCachePath);
-            return false;
-        }
-        std::memcpy(copy.get(), data, size);
-    }
-    if (!CClipsImage::Check(copy.get(), size, reason)) {
-        log.Print(kChannel, diag::LogError, "'%s' is corrupted: %s", kCachePath,
-                  copy ? reason.c_str() : "larger than 4 GiB");
+    const std::string quoted = std::string("'") + kCachePath + "'";
+    if (size > UINT32_MAX) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "%s is corrupted: larger than 4 GiB",
+                                     quoted.c_str());
         ShowWrongCache(tag);
         return false;
     }
-    m_Image = std::move(copy);
-    m_Size = static_cast<uint32_t>(size);
-    m_Owned = false;
-    return true;
+    switch (m_Image.TakeCopy(data, size, CClipsImage::Check, kChannel, "No memory for " + quoted,
+                             quoted + " is corrupted: ")) {
+    case core::CDeclarationImage::CopyResult::Taken:
+        return true;
+    case core::CDeclarationImage::CopyResult::Refused:
+        ShowWrongCache(tag);
+        return false;
+    case core::CDeclarationImage::CopyResult::NoMemory:
+        break;
+    }
+    return false;
 }
 
 bool CClipsLoader::LoadXml()
@@ -107,25 +94,18 @@ bool CClipsLoader::LoadXml()
             builder.ParseFile(path.c_str());
         }
     }
-    if (!builder.Finish(m_Image, m_Size)) {
-        Release();
+    std::unique_ptr<uint8_t[]> image;
+    uint32_t imageSize = 0;
+    if (!builder.Finish(image, imageSize))
         return false;
-    }
-    m_Owned = true;
+    m_Image.Adopt(std::move(image), imageSize);
     log.Print(kChannel, diag::LogInfo, "Clips loaded");
     return true;
 }
 
 bool CClipsLoader::SaveDump() const
 {
-    if (!m_Owned || !m_Image)
-        return false;
-    platform::AtomicFile file;
-    if (file.Open(kCachePath) && file.Write(m_Image.get(), m_Size) && file.Commit())
-        return true;
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s (error %d)", kCachePath,
-                                 file.GetError());
-    return false;
+    return m_Image.Save(kCachePath, kChannel);
 }
 
 const CClipsLoader::ClipBlock* CClipsLoader::FindClip(const String<char, 88>& name) const

@@ -3,6 +3,7 @@
 #include "engine/anim/ClipBlock.h"
 #include "engine/anim/ClipObjectBase.h"
 #include "engine/anim/ClipsImage.h"
+#include "engine/core/DeclarationImage.h"
 #include "engine/misc/String.h"
 
 #include <cstddef>
@@ -56,16 +57,14 @@ public:
     // The block of the clip of that name, null when there is none or no image.
     const ClipBlock* FindClip(const String<char, 88>& name) const;
 
-    const uint8_t* GetImage() const { return m_Image.get(); }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetImage() const { return m_Image.Get(); }
+    uint32_t GetSize() const { return m_Image.GetSize(); }
     // True when the image was built from XML in this run.
-    bool IsOwned() const { return m_Owned; }
-    CClipsImage GetView() const { return CClipsImage(m_Image.get(), m_Size); }
+    bool IsOwned() const { return m_Image.IsOwned(); }
+    CClipsImage GetView() const { return CClipsImage(m_Image.Get(), m_Image.GetSize()); }
 
 private:
-    std::unique_ptr<uint8_t[]> m_Image;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;
+    core::CDeclarationImage m_Image;
 };
 
 } // namespace zq::misc::anim

@@ -2,9 +2,9 @@
 
 #include "engine/anim/ParticlesLoader.h"
 #include "engine/core/Log.h"
+#include "engine/misc/NumberText.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -16,43 +16,13 @@ namespace {
 
 const char kChannel[] = "particles";
 
+using misc::ParseFloat;
+using misc::ParseInt;
+using misc::ScanFloat;
+
 std::string_view View(const misc::XmlSlice& slice)
 {
     return std::string_view(slice.data, static_cast<std::size_t>(slice.length));
-}
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// One "%f" conversion in any locale: leading white space, a sign, then the longest number there.
-// False, leaving out untouched, when there is no number or it is out of the float's range.
-bool ScanFloat(const char*& p, const char* end, float& out)
-{
-    while (p < end && IsSpace(*p))
-        ++p;
-    const char* q = p;
-    bool negative = false;
-    if (q < end && (*q == '+' || *q == '-'))
-        negative = *q++ == '-';
-    if (q < end && (*q == '+' || *q == '-'))
-        return false;
-    float value = 0;
-    const std::from_chars_result r = std::from_chars(q, end, value, std::chars_format::general);
-    if (r.ptr == q || r.ec != std::errc())
-        return false;
-    out = negative ? -value : value;
-    p = r.ptr;
-    return true;
-}
-
-// As atof reads it: 0 when there is no number.
-float ParseFloat(std::string_view text)
-{
-    const char* p = text.data();
-    float value = 0;
-    return ScanFloat(p, text.data() + text.size(), value) ? value : 0.0f;
 }
 
 // As "%f %f ..." scans: the fields up to the first that does not read keep their values.
@@ -62,28 +32,6 @@ void ScanFloats(std::string_view text, float* fields, int count)
     const char* end = text.data() + text.size();
     for (int i = 0; i < count && ScanFloat(p, end, fields[i]); ++i) {
     }
-}
-
-// As atoi reads it, a number out of range giving the nearest int.
-int32_t ParseInt(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            value = value * 10 + (text[i] - '0');
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // One signed decimal holding 0xAARRGGBB: -1 is opaque white.

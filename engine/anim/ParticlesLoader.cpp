@@ -2,16 +2,13 @@
 
 #include "engine/anim/ParticlesBuilder.h"
 #include "engine/core/FileSearch.h"
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/core/MapFile.h"
 #include "engine/core/MessageBox.h"
 #include "engine/misc/TextConvert.h"
-#include "engine/platform/sys/AtomicFile.h"
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -43,8 +40,9 @@ std::string Text(const char* format, unsigned long long a, unsigned long long b 
 
 // What a format check needs beyond the tag and the count: every record's names usable, and the
 // records in id order so that the binary search finds each one. Hashes are computed again in place.
-bool CheckRecords(uint8_t* data, uint32_t count, std::string& reason)
+bool CheckRecords(uint8_t* data, std::size_t, std::string& reason)
 {
+    const uint32_t count = Read32(data + 4);
     auto* records = reinterpret_cast<ParticleRecord*>(data + CParticlesLoader::kHeaderSize);
     for (uint32_t i = 0; i < count; ++i) {
         ParticleRecord& record = records[i];
@@ -80,33 +78,26 @@ CParticlesLoader& CParticlesLoader::Instance()
 
 uint32_t CParticlesLoader::GetCount() const
 {
-    return m_Data ? Read32(m_Data.get() + 4) : 0;
+    return m_Image.Get() ? Read32(m_Image.Get() + 4) : 0;
 }
 
 const ParticleRecord* CParticlesLoader::GetRecords() const
 {
-    return m_Data ? reinterpret_cast<const ParticleRecord*>(m_Data.get() + kHeaderSize) : nullptr;
+    return m_Image.Get() ? reinterpret_cast<const ParticleRecord*>(m_Image.Get() + kHeaderSize) : nullptr;
 }
 
 void CParticlesLoader::Release()
 {
-    m_Data.reset();
-    m_Size = 0;
-    m_Owned = false;
+    m_Image.Release();
 }
 
 bool CParticlesLoader::Load()
 {
     Release();
-    core::CGamePack& pack = core::CGamePack::Instance();
-    std::size_t size = 0;
-    if (const uint8_t* data = pack.GetFileData(kCachePath, &size)) {
-        // A refused cache leaves no declarations: the XML beside it may be older than the cache.
-        LoadDump(data, size);
-        pack.ReleaseFileData(data);
-        return true;
-    }
-    LoadXml();
+    // A refused cache leaves no declarations: the XML beside it may be older than the cache.
+    if (!core::CDeclarationImage::ReadPackFile(
+            kCachePath, [this](const uint8_t* data, std::size_t size) { return LoadDump(data, size); }))
+        LoadXml();
     return true;
 }
 
@@ -129,22 +120,17 @@ bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
         ShowFormatError(tag);
         return false;
     }
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
-    if (!copy) {
-        log.Print(kChannel, diag::LogError, "No memory for %s", kCachePath);
-        return false;
-    }
-    std::memcpy(copy.get(), data, size);
-    std::string reason;
-    if (!CheckRecords(copy.get(), count, reason)) {
-        log.Print(kChannel, diag::LogError, "%s is corrupted and refused: %s", kCachePath, reason.c_str());
+    switch (m_Image.TakeCopy(data, size, CheckRecords, kChannel, std::string("No memory for ") + kCachePath,
+                             std::string(kCachePath) + " is corrupted and refused: ")) {
+    case core::CDeclarationImage::CopyResult::Taken:
+        return true;
+    case core::CDeclarationImage::CopyResult::Refused:
         ShowFormatError(tag);
         return false;
+    case core::CDeclarationImage::CopyResult::NoMemory:
+        break;
     }
-    m_Data = std::move(copy);
-    m_Size = static_cast<uint32_t>(size);
-    m_Owned = false;
-    return true;
+    return false;
 }
 
 void CParticlesLoader::LoadXml()
@@ -166,8 +152,10 @@ void CParticlesLoader::LoadXml()
             }
         }
     }
-    if (builder.Finish(m_Data, m_Size))
-        m_Owned = true;
+    std::unique_ptr<uint8_t[]> image;
+    uint32_t imageSize = 0;
+    if (builder.Finish(image, imageSize))
+        m_Image.Adopt(std::move(image), imageSize);
     else
         Release();
 }
@@ -195,14 +183,7 @@ const ParticleRecord* CParticlesLoader::FindParticle(const String<char, 88>& id)
 
 bool CParticlesLoader::SaveDump() const
 {
-    if (!m_Owned || !m_Data)
-        return false;
-    platform::AtomicFile file;
-    if (file.Open(kCachePath) && file.Write(m_Data.get(), m_Size) && file.Commit())
-        return true;
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s (error %d)", kCachePath,
-                                 file.GetError());
-    return false;
+    return m_Image.Save(kCachePath, kChannel);
 }
 
 } // namespace zq::graphics

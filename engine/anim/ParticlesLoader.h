@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/anim/ParticleRecord.h"
+#include "engine/core/DeclarationImage.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -53,19 +54,17 @@ public:
 
     void Release();
 
-    const uint8_t* GetData() const { return m_Data.get(); }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetData() const { return m_Image.Get(); }
+    uint32_t GetSize() const { return m_Image.GetSize(); }
     // True when the image was built from XML in this run.
-    bool IsOwned() const { return m_Owned; }
+    bool IsOwned() const { return m_Image.IsOwned(); }
     uint32_t GetCount() const;
     const ParticleRecord* GetRecords() const;
 
 private:
     void LoadXml();
 
-    std::unique_ptr<uint8_t[]> m_Data;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;
+    core::CDeclarationImage m_Image;
 };
 
 } // namespace zq::graphics

@@ -1,5 +1,7 @@
 #include "engine/graphics/TexturesImage.h"
 
+#include "engine/core/DeclarationImage.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -115,26 +117,13 @@ int CTexturesImage::FindTexture(const String<char, 88>& name) const
 
 uint32_t CTexturesImage::ReadTag(const uint8_t* data, std::size_t size)
 {
-    uint8_t bytes[4] = {};
-    if (data)
-        std::memcpy(bytes, data, size < 4 ? size : 4);
-    return Read32(bytes);
+    return core::CDeclarationImage::ReadTag(data, size);
 }
 
 bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
 {
-    if (!data || size < kHeaderSize) {
-        reason = "shorter than its 16-byte header";
+    if (!core::CDeclarationImage::CheckHeader(data, size, kHeaderSize, kTag, reason))
         return false;
-    }
-    if (ReadTag(data, size) != kTag) {
-        reason = "wrong tag";
-        return false;
-    }
-    if (size > UINT32_MAX) {
-        reason = "larger than 4 GiB";
-        return false;
-    }
     const uint32_t surfaceCount = Read32(data + 4);
     const uint32_t groupCount = Read32(data + 8);
     const uint32_t textureCount = Read32(data + 12);

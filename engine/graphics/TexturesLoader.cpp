@@ -1,13 +1,10 @@
 #include "engine/graphics/TexturesLoader.h"
 
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/TexturesBuilder.h"
-#include "engine/platform/sys/AtomicFile.h"
 
-#include <cstring>
-#include <new>
 #include <string>
+#include <utility>
 
 namespace zq::graphics {
 
@@ -25,27 +22,21 @@ CTexturesLoader& CTexturesLoader::Instance()
 
 void CTexturesLoader::Release()
 {
-    m_Image.reset();
-    m_Size = 0;
-    m_Owned = false;
+    m_Image.Release();
 }
 
 bool CTexturesLoader::Load()
 {
     Release();
-    core::CGamePack& pack = core::CGamePack::Instance();
-    std::size_t size = 0;
-    if (const uint8_t* data = pack.GetFileData(kCachePath, &size)) {
-        const bool loaded = LoadDump(data, size);
-        pack.ReleaseFileData(data);
-        return loaded;
-    }
-    const uint8_t* xml = pack.GetFileData(kXmlPath, &size);
-    if (!xml)
-        return false;
-    const bool built = LoadXml(reinterpret_cast<const char*>(xml), size);
-    pack.ReleaseFileData(xml);
-    return built;
+    using core::CDeclarationImage;
+    if (const std::optional<bool> loaded = CDeclarationImage::ReadPackFile(
+            kCachePath, [this](const uint8_t* data, std::size_t size) { return LoadDump(data, size); }))
+        return *loaded;
+    return CDeclarationImage::ReadPackFile(kXmlPath,
+                                           [this](const uint8_t* xml, std::size_t size) {
+                                               return LoadXml(reinterpret_cast<const char*>(xml), size);
+                                           })
+        .value_or(false);
 }
 
 bool CTexturesLoader::LoadDump(const uint8_t* data, std::size_t size)
@@ -64,45 +55,25 @@ bool CTexturesLoader::LoadDump(const uint8_t* data, std::size_t size)
         log.Print(kChannel, diag::LogError, "Textures bindump is corrupted: larger than 4 GiB");
         return false;
     }
-    std::shared_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size]);
-    if (!copy) {
-        log.Print(kChannel, diag::LogError, "No memory for the textures bindump");
-        return false;
-    }
-    std::memcpy(copy.get(), data, size);
-    std::string reason;
-    if (!CTexturesImage::Check(copy.get(), size, reason)) {
-        log.Print(kChannel, diag::LogError, "Textures bindump is corrupted: %s", reason.c_str());
-        return false;
-    }
-    m_Image = std::move(copy);
-    m_Size = static_cast<uint32_t>(size);
-    m_Owned = false;
-    return true;
+    return m_Image.TakeCopy(data, size, CTexturesImage::Check, kChannel, "No memory for the textures bindump",
+                            "Textures bindump is corrupted: ") == core::CDeclarationImage::CopyResult::Taken;
 }
 
 bool CTexturesLoader::LoadXml(const char* text, std::size_t size)
 {
     Release();
     CTexturesBuilder builder;
-    if (!builder.Build(text, size, m_Image, m_Size)) {
-        Release();
+    std::shared_ptr<uint8_t[]> image;
+    uint32_t imageSize = 0;
+    if (!builder.Build(text, size, image, imageSize))
         return false;
-    }
-    m_Owned = true;
+    m_Image.Adopt(std::move(image), imageSize);
     return true;
 }
 
 bool CTexturesLoader::SaveDump() const
 {
-    if (!m_Owned || !m_Image)
-        return false;
-    platform::AtomicFile file;
-    if (file.Open(kCachePath) && file.Write(m_Image.get(), m_Size) && file.Commit())
-        return true;
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s (error %d)", kCachePath,
-                                 file.GetError());
-    return false;
+    return m_Image.Save(kCachePath, kChannel);
 }
 
 } // namespace zq::graphics

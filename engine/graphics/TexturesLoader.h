@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DeclarationImage.h"
 #include "engine/graphics/TexturesImage.h"
 
 #include <cstddef>
@@ -44,18 +45,16 @@ public:
     // failed write.
     bool SaveDump() const;
 
-    const uint8_t* GetImage() const { return m_Image.get(); }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetImage() const { return m_Image.Get(); }
+    uint32_t GetSize() const { return m_Image.GetSize(); }
     // True when the image was built from XML in this run.
-    bool IsOwned() const { return m_Owned; }
-    CTexturesImage GetView() const { return CTexturesImage(m_Image.get(), m_Size); }
+    bool IsOwned() const { return m_Image.IsOwned(); }
+    CTexturesImage GetView() const { return CTexturesImage(m_Image.Get(), m_Image.GetSize()); }
     // A hold on the image for those who use it in place.
-    const std::shared_ptr<uint8_t[]>& Share() const { return m_Image; }
+    const std::shared_ptr<uint8_t[]>& Share() const { return m_Image.Share(); }
 
 private:
-    std::shared_ptr<uint8_t[]> m_Image;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;
+    core::CDeclarationImage m_Image;
 };
 
 } // namespace zq::graphics

@@ -1,8 +1,8 @@
 #include "engine/sound/SoundsBuilder.h"
 
 #include "engine/core/Log.h"
+#include "engine/misc/NumberText.h"
 
-#include <charconv>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -16,56 +16,12 @@ namespace {
 const char kChannel[] = "sound";
 constexpr uint32_t kTag = 0x53444E53; // "SNDS"
 
+using misc::ParseFloat;
+using misc::ParseInt;
+
 std::string_view View(const misc::XmlSlice& slice)
 {
     return std::string_view(slice.data, static_cast<std::size_t>(slice.length));
-}
-
-bool IsSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// As atof reads it, in any locale: leading white space, a sign, the longest number there; 0 for
-// no number or one out of the float's range.
-float ParseFloat(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        return 0.0f;
-    float value = 0.0f;
-    const std::from_chars_result r =
-        std::from_chars(text.data() + i, text.data() + text.size(), value, std::chars_format::general);
-    if (r.ec != std::errc())
-        return 0.0f;
-    return negative ? -value : value;
-}
-
-// As atoi reads it, a number out of range giving the nearest int.
-int32_t ParseInt(std::string_view text)
-{
-    std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i]))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    int64_t value = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        if (value <= int64_t(std::numeric_limits<int32_t>::max()) + 1)
-            value = value * 10 + (text[i] - '0');
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<int32_t>::max())
-        return std::numeric_limits<int32_t>::max();
-    if (value < std::numeric_limits<int32_t>::min())
-        return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(value);
 }
 
 // File names are looked up in the pack as lower case with '/' separators.

@@ -1,13 +1,10 @@
 #include "engine/sound/SoundsLoader.h"
 
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
-#include "engine/platform/sys/AtomicFile.h"
 #include "engine/sound/SoundsBuilder.h"
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
 
 namespace zq::core {
@@ -76,40 +73,32 @@ bool Check(uint8_t* data, std::size_t size, std::string& reason)
 
 uint32_t CSoundsLoader::GetCount() const
 {
-    return m_Data ? Read32(m_Data.get() + 4) : 0;
+    return m_Image.Get() ? Read32(m_Image.Get() + 4) : 0;
 }
 
 const SoundRecord* CSoundsLoader::GetRecords() const
 {
-    return m_Data ? reinterpret_cast<const SoundRecord*>(m_Data.get() + kHeaderSize) : nullptr;
+    return m_Image.Get() ? reinterpret_cast<const SoundRecord*>(m_Image.Get() + kHeaderSize) : nullptr;
 }
 
 void CSoundsLoader::Release()
 {
-    m_Data.reset();
-    m_Size = 0;
-    m_Owned = false;
+    m_Image.Release();
 }
 
 bool CSoundsLoader::Load()
 {
     Release();
-    CGamePack& pack = CGamePack::Instance();
-    std::size_t size = 0;
-    if (const uint8_t* data = pack.GetFileData(kCachePath, &size)) {
-        const bool loaded = LoadDump(data, size);
-        pack.ReleaseFileData(data);
-        if (loaded)
-            return true;
+    const std::optional<bool> loaded = CDeclarationImage::ReadPackFile(
+        kCachePath, [this](const uint8_t* data, std::size_t size) { return LoadDump(data, size); });
+    if (loaded.value_or(false))
+        return true;
+    if (loaded)
         diag::CLog::Instance().Print(kChannel, diag::LogError, "Sound declarations are read from %s instead",
                                      kXmlPath);
-    }
-    const uint8_t* xml = pack.GetFileData(kXmlPath, &size);
-    if (!xml)
-        return false;
-    const bool built = LoadXml(reinterpret_cast<const char*>(xml), size);
-    pack.ReleaseFileData(xml);
-    return built;
+    return CDeclarationImage::ReadPackFile(kXmlPath, [this](const uint8_t* xml, std::size_t size) {
+               return LoadXml(reinterpret_cast<const char*>(xml), size);
+           }).value_or(false);
 }
 
 bool CSoundsLoader::LoadDump(const uint8_t* data, std::size_t size)
@@ -120,46 +109,26 @@ bool CSoundsLoader::LoadDump(const uint8_t* data, std::size_t size)
         log.Print(kChannel, diag::LogError, "%s is refused: %s", kCachePath, data ? "larger than 4 GiB" : "no data");
         return false;
     }
-    std::unique_ptr<uint8_t[]> copy(new (std::nothrow) uint8_t[size ? size : 1]);
-    if (!copy) {
-        log.Print(kChannel, diag::LogError, "No memory for %s", kCachePath);
-        return false;
-    }
-    if (size)
-        std::memcpy(copy.get(), data, size);
-    std::string reason;
-    if (!Check(copy.get(), size, reason)) {
-        log.Print(kChannel, diag::LogError, "%s is corrupted and refused: %s", kCachePath, reason.c_str());
-        return false;
-    }
-    m_Data = std::move(copy);
-    m_Size = static_cast<uint32_t>(size);
-    m_Owned = false;
-    return true;
+    return m_Image.TakeCopy(data, size, Check, kChannel, std::string("No memory for ") + kCachePath,
+                            std::string(kCachePath) + " is corrupted and refused: ") ==
+           CDeclarationImage::CopyResult::Taken;
 }
 
 bool CSoundsLoader::LoadXml(const char* text, std::size_t size)
 {
     Release();
     CSoundsBuilder builder;
-    if (!builder.Build(text, size, m_Data, m_Size)) {
-        Release();
+    std::unique_ptr<uint8_t[]> image;
+    uint32_t imageSize = 0;
+    if (!builder.Build(text, size, image, imageSize))
         return false;
-    }
-    m_Owned = true;
+    m_Image.Adopt(std::move(image), imageSize);
     return true;
 }
 
 bool CSoundsLoader::SaveDump() const
 {
-    if (!m_Owned || !m_Data)
-        return false;
-    platform::AtomicFile file;
-    if (file.Open(kCachePath) && file.Write(m_Data.get(), m_Size) && file.Commit())
-        return true;
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s (error %d)", kCachePath,
-                                 file.GetError());
-    return false;
+    return m_Image.Save(kCachePath, kChannel);
 }
 
 } // namespace zq::core

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DeclarationImage.h"
 #include "engine/sound/SoundRecord.h"
 
 #include <cstddef>
@@ -36,10 +37,10 @@ public:
     // Builds the image from XML text.
     bool LoadXml(const char* text, std::size_t size);
 
-    const uint8_t* GetData() const { return m_Data.get(); }
-    uint32_t GetSize() const { return m_Size; }
+    const uint8_t* GetData() const { return m_Image.Get(); }
+    uint32_t GetSize() const { return m_Image.GetSize(); }
     // True when the image was built from XML in this run.
-    bool IsOwned() const { return m_Owned; }
+    bool IsOwned() const { return m_Image.IsOwned(); }
     uint32_t GetCount() const;
     const SoundRecord* GetRecords() const;
 
@@ -51,9 +52,7 @@ public:
     bool SaveDump() const;
 
 private:
-    std::unique_ptr<uint8_t[]> m_Data;
-    uint32_t m_Size = 0;
-    bool m_Owned = false;
+    CDeclarationImage m_Image;
 };
 
 } // namespace zq::core
