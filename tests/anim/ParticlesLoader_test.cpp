@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticlesLoader.h"
 #include "engine/core/GamePack.h"
+#include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
@@ -341,17 +342,7 @@ TEST(ParticlesLoader, ValuesOutsideTheFormatAreRefused)
 TEST(ParticlesLoader, KeptCacheInputsReplayWithoutFault)
 {
     // Seeds and inputs kept from fuzzing: files named valid-* must be accepted, the rest refused.
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "particle_cache";
-    int valid = 0;
-    int invalid = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string bytes = zqtest::ReadFile(entry.path().string());
-        const bool expected = entry.path().filename().string().rfind("valid-", 0) == 0;
-        EXPECT_EQ(zqfuzz::CheckParticleCacheInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                  expected)
-            << entry.path();
-        ++(expected ? valid : invalid);
-    }
-    EXPECT_GT(valid, 0);
-    EXPECT_GT(invalid, 0);
+    const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs("particle_cache", zqfuzz::CheckParticleCacheInput);
+    EXPECT_GT(counts.valid, 0);
+    EXPECT_GT(counts.invalid, 0);
 }

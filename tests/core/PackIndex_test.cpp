@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
 #include "fuzz/PackIndexCheck.h"
+#include "support/KeptInputs.h"
 #include "support/TempDir.h"
 #include "tests/core/ScopedEnv.h"
 #include "tools/zqpack/PackBuilder.h"
@@ -322,14 +323,6 @@ TEST(PackIndex, KeptFuzzInputsReplayWithoutFault)
 {
     // Inputs kept from fuzzing the index (seeds, and any that once crashed) run through the fuzz
     // target's own check. Files named valid-* must be accepted, the rest refused.
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "pack_index";
-    int replayed = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string bytes = zqtest::ReadFile(entry.path().string());
-        const bool accepted =
-            zqfuzz::CheckPackIndexInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        EXPECT_EQ(accepted, entry.path().filename().string().rfind("valid-", 0) == 0) << entry.path();
-        ++replayed;
-    }
-    EXPECT_GT(replayed, 0);
+    const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs("pack_index", zqfuzz::CheckPackIndexInput);
+    EXPECT_GT(counts.valid + counts.invalid, 0);
 }

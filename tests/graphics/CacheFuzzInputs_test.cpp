@@ -2,37 +2,25 @@
 #include "fuzz/TextLayoutCheck.h"
 #include "fuzz/TextureCacheCheck.h"
 
-#include "support/TempDir.h"
+#include "support/KeptInputs.h"
 
 #include <gtest/gtest.h>
-
-#include <filesystem>
 
 TEST(CacheFuzzInputs, KeptInputsReplayWithoutFault)
 {
     // Inputs kept from fuzzing the textures cache, the alpha cache and the text layout (seeds, and
     // any that once crashed) run through the fuzz targets' own checks. Files named valid-* must be
     // accepted, the rest refused.
-    struct Target
-    {
+    struct Target {
         const char* folder;
-        bool (*check)(const uint8_t*, std::size_t);
+        zqtest::InputCheck check;
     };
     for (const Target& target : {Target{"texture_cache", zqfuzz::CheckTextureCacheInput},
                                  Target{"alpha_cache", zqfuzz::CheckAlphaCacheInput},
                                  Target{"text_layout", zqfuzz::CheckTextLayoutInput}}) {
-        const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / target.folder;
-        int valid = 0;
-        int invalid = 0;
-        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-            const std::string bytes = zqtest::ReadFile(entry.path().string());
-            const bool accepted = target.check(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-            const bool expected = entry.path().filename().string().rfind("valid-", 0) == 0;
-            EXPECT_EQ(accepted, expected) << entry.path();
-            ++(expected ? valid : invalid);
-        }
-        EXPECT_GT(valid, 0) << target.folder;
-        EXPECT_GT(invalid, 0) << target.folder;
+        const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs(target.folder, target.check);
+        EXPECT_GT(counts.valid, 0) << target.folder;
+        EXPECT_GT(counts.invalid, 0) << target.folder;
     }
     zq::graphics::CTexturesAlpha::DestroyInstance();
 }

@@ -3,6 +3,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/sound/SoundsLoader.h"
+#include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
@@ -333,17 +334,7 @@ TEST(SoundsLoader, StoredHashesAreComputedAgain)
 TEST(SoundsLoader, KeptCacheInputsReplayWithoutFault)
 {
     // Seeds and inputs kept from fuzzing: files named valid-* must be accepted, the rest refused.
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "sound_cache";
-    int valid = 0;
-    int invalid = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-        const std::string bytes = zqtest::ReadFile(entry.path().string());
-        const bool expected = entry.path().filename().string().rfind("valid-", 0) == 0;
-        EXPECT_EQ(zqfuzz::CheckSoundCacheInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
-                  expected)
-            << entry.path();
-        ++(expected ? valid : invalid);
-    }
-    EXPECT_GT(valid, 0);
-    EXPECT_GT(invalid, 0);
+    const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs("sound_cache", zqfuzz::CheckSoundCacheInput);
+    EXPECT_GT(counts.valid, 0);
+    EXPECT_GT(counts.invalid, 0);
 }
