@@ -7,6 +7,7 @@
 #include "engine/core/Paths.h"
 #include "engine/misc/String.h"
 #include "engine/misc/TextConvert.h"
+#include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -126,22 +127,5 @@ inline std::string FixtureXml()
         "  </Clip>\n"
         "  <Clip id=\"Alpha\"/>\n");
 }
-
-// Runs the scope with the current folder in another one (loose files are read from there).
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder)
-    {
-        EXPECT_TRUE(zq::core::GetCurrentDirectoryPath(m_Previous));
-        EXPECT_TRUE(zq::core::SetCurrentDirectoryPath(zq::misc::Utf8ToWide(folder)));
-    }
-    ~CurrentFolder() { zq::core::SetCurrentDirectoryPath(m_Previous); }
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::wstring m_Previous;
-};
 
 } // namespace zqtest

@@ -2,6 +2,7 @@
 
 #include "engine/anim/ParticlesLoader.h"
 #include "engine/core/GamePack.h"
+#include "support/CurrentFolder.h"
 #include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
@@ -22,18 +23,14 @@ namespace {
 // The loose declarations are read from the working folder, where SaveDump also writes.
 class ParticleFolder {
 public:
-    ParticleFolder() : m_Pack({}), m_Previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(m_Pack.Dir().Path());
-    }
-    ~ParticleFolder() { std::filesystem::current_path(m_Previous); }
+    ParticleFolder() : m_Pack({}), m_Folder(m_Pack.Dir().Path()) {}
 
     void Write(const std::string& path, const std::string& bytes) { m_Pack.WriteLoose(path, bytes); }
     std::string File(const std::string& path) const { return m_Pack.Dir().File(path); }
 
 private:
     zqtest::ScopedPack m_Pack;
-    std::filesystem::path m_Previous;
+    zqtest::CurrentFolder m_Folder;
 };
 
 template <typename T> T At(const std::string& image, size_t offset)
@@ -191,11 +188,11 @@ TEST(ParticlesLoader, DeclarationsComeFromLooseFilesOnly)
 
     // Declarations inside the pack are not read.
     zqtest::ScopedPack pack({{"properties/particle.xml", main}, {"properties/particles/a.xml", a}});
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(pack.Dir().Path());
     CParticlesLoader loader;
-    EXPECT_TRUE(loader.Load());
-    std::filesystem::current_path(previous);
+    {
+        zqtest::CurrentFolder folder(pack.Dir().Path());
+        EXPECT_TRUE(loader.Load());
+    }
     EXPECT_TRUE(loader.IsOwned());
     EXPECT_EQ(loader.GetCount(), 0u);
 }
@@ -279,12 +276,12 @@ TEST(ParticlesLoader, DamagedCachesAreReportedAndLeaveNoDeclarations)
         c.change(cache);
         zqtest::LogCapture log;
         zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"properties/particles.bindump", cache}});
-        const std::filesystem::path previous = std::filesystem::current_path();
-        std::filesystem::current_path(pack.Dir().Path());
         pack.WriteLoose("properties/particle.xml", ParticlesXml("<particle id=\"fallback\"/>"));
         CParticlesLoader loader;
-        EXPECT_TRUE(loader.Load());
-        std::filesystem::current_path(previous);
+        {
+            zqtest::CurrentFolder folder(pack.Dir().Path());
+            EXPECT_TRUE(loader.Load());
+        }
         if (c.accepted) {
             EXPECT_FALSE(loader.IsOwned());
             EXPECT_EQ(Ids(loader), (std::vector<std::string>{"a", "b", "smoke"}));

@@ -2,6 +2,7 @@
 
 #include "engine/core/ResourceDeclarations.h"
 #include "engine/graphics/FontImage.h"
+#include "support/CurrentFolder.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
@@ -166,11 +167,12 @@ TEST(FontManager, CacheRoundTripsAndIsUsedInPlace)
         image = ImageBytes(*CFontManager::Instance().GetItem("main"));
 
         // The dump goes to the description's path with ".bindump", relative to the current folder.
-        const std::filesystem::path previous = std::filesystem::current_path();
         std::filesystem::create_directories(pack.Dir().File("fonts"));
-        std::filesystem::current_path(pack.Dir().Path());
-        const bool saved = CFontManager::Instance().SaveDumps();
-        std::filesystem::current_path(previous);
+        bool saved = false;
+        {
+            zqtest::CurrentFolder folder(pack.Dir().Path());
+            saved = CFontManager::Instance().SaveDumps();
+        }
         EXPECT_TRUE(saved);
         EXPECT_EQ(zqtest::ReadFile(pack.Dir().File("fonts/main.xml.bindump")), image);
     }

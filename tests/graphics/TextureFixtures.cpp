@@ -81,15 +81,5 @@ std::string ResourcesXml(const std::string& surfaces, const std::string& groups)
            "</surfaces>\n" + groups + "</resources>\n";
 }
 
-CurrentFolder::CurrentFolder(const std::string& folder)
-{
-    m_Previous = std::filesystem::current_path().string();
-    std::filesystem::current_path(folder);
-}
-
-CurrentFolder::~CurrentFolder()
-{
-    std::filesystem::current_path(m_Previous);
-}
 
 } // namespace zqtest

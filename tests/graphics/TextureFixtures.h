@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/CurrentFolder.h"
+
 // Pictures and texture declarations made at test time for the texture manager, the declarations
 // and the alpha cache.
 
@@ -25,17 +27,5 @@ std::string PVRFile(uint32_t width, uint32_t height, uint32_t type, const std::v
 // A resources.xml around the text between the surfaces and the groups.
 std::string ResourcesXml(const std::string& surfaces, const std::string& groups);
 
-// Switches the current folder for the object's lifetime: the caches are written relative to it.
-class CurrentFolder
-{
-public:
-    explicit CurrentFolder(const std::string& folder);
-    ~CurrentFolder();
-    CurrentFolder(const CurrentFolder&) = delete;
-    CurrentFolder& operator=(const CurrentFolder&) = delete;
-
-private:
-    std::string m_Previous;
-};
 
 } // namespace zqtest

@@ -3,6 +3,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/sound/SoundsLoader.h"
+#include "support/CurrentFolder.h"
 #include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
@@ -18,19 +19,6 @@
 using zq::core::CSoundsLoader;
 
 namespace {
-
-// Runs the scope in another working folder, where SaveDump writes.
-class CurrentFolder {
-public:
-    explicit CurrentFolder(const std::string& folder) : m_Previous(std::filesystem::current_path())
-    {
-        std::filesystem::current_path(folder);
-    }
-    ~CurrentFolder() { std::filesystem::current_path(m_Previous); }
-
-private:
-    std::filesystem::path m_Previous;
-};
 
 template <typename T> T At(const std::string& image, size_t offset)
 {
@@ -201,7 +189,7 @@ TEST(SoundsLoader, CacheWrittenFromXmlReadsBackByteForByteAndIsNotRewritten)
 {
     zqtest::ScopedPack pack({});
     pack.WriteLoose("properties/sounds.xml", kDeclarations);
-    CurrentFolder folder(pack.Dir().Path());
+    zqtest::CurrentFolder folder(pack.Dir().Path());
 
     CSoundsLoader built;
     ASSERT_TRUE(built.Load());
@@ -235,7 +223,7 @@ TEST(SoundsLoader, NeitherCacheNorXmlFailsTheLoad)
 TEST(SoundsLoader, FailedCacheWriteKeepsTheOldFile)
 {
     zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"properties/sounds.xml", kDeclarations}});
-    CurrentFolder folder(pack.Dir().Path());
+    zqtest::CurrentFolder folder(pack.Dir().Path());
     CSoundsLoader loader;
     ASSERT_TRUE(loader.Load());
     {
