@@ -44,25 +44,7 @@ protected:
 
     void Rect(float x, float y, float w, float h, uint32_t color, CSurface* surface = nullptr)
     {
-        auto at = [&](float px, float py, float u, float v) {
-            Vertex p;
-            p.x = px;
-            p.y = py;
-            p.u = u;
-            p.v = v;
-            p.diffuse = color;
-            return p;
-        };
-        Vertex v[CRenderState::kDrawVertices] = {at(x, y, 0, 0),     at(x + w, y, 1, 0), at(x, y + h, 0, 1),
-                                                 at(x, y + h, 0, 1), at(x + w, y, 1, 0), at(x + w, y + h, 1, 1)};
-        uint32_t count = 6;
-        m_State->TransformAndClip(v, count, false);
-        if (count < 3)
-            return;
-        m_Render->SetPixelShader(nullptr);
-        m_Render->SetBlendMode(m_State->GetBlendMode());
-        m_Render->SetTexture(0, surface ? surface->GetDeviceTexture() : nullptr);
-        m_Render->DrawVertices(D3DPT_TRIANGLELIST, v, count);
+        zqtest::DrawStateRect(*m_State, *m_Render, x, y, w, h, color, surface);
     }
 
     std::vector<uint32_t> BackBuffer()

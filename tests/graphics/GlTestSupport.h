@@ -1,6 +1,11 @@
 #pragma once
 
 #include "engine/graphics/Direct3D.h"
+#include "engine/graphics/PixelShader.h"
+#include "engine/graphics/RenderDevice.h"
+#include "engine/graphics/RenderState.h"
+#include "engine/graphics/Surface.h"
+#include "engine/graphics/Vertex.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/platform/gfx/GfxDriver.h"
 #include "engine/platform/win/PlatformWindow.h"
@@ -76,5 +81,34 @@ private:
     int m_Width = 0;
     int m_Height = 0;
 };
+
+// A design-unit rectangle drawn the way the renderer draws: through the render state (transform and
+// clip), then its shader, blend mode, texture and vertices to the device layer.
+inline void DrawStateRect(zq::graphics::CRenderState& state, zq::graphics::CRenderDevice& device, float x, float y,
+                          float w, float h, uint32_t color, zq::graphics::CSurface* surface = nullptr)
+{
+    using zq::graphics::Vertex;
+    auto at = [&](float px, float py, float u, float v) {
+        Vertex p;
+        p.x = px;
+        p.y = py;
+        p.u = u;
+        p.v = v;
+        p.diffuse = color;
+        return p;
+    };
+    Vertex v[zq::graphics::CRenderState::kDrawVertices] = {at(x, y, 0, 0),     at(x + w, y, 1, 0),
+                                                           at(x, y + h, 0, 1), at(x, y + h, 0, 1),
+                                                           at(x + w, y, 1, 0), at(x + w, y + h, 1, 1)};
+    uint32_t count = 6;
+    state.TransformAndClip(v, count, false);
+    if (count < 3)
+        return;
+    const zq::graphics::CPixelShader* shader = state.GetPixelShader();
+    device.SetPixelShader(shader ? shader->GetDeviceShader() : nullptr);
+    device.SetBlendMode(state.GetBlendMode());
+    device.SetTexture(0, surface ? surface->GetDeviceTexture() : nullptr);
+    device.DrawVertices(zq::platform::gfx::D3DPT_TRIANGLELIST, v, count);
+}
 
 } // namespace zqtest
