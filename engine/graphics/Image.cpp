@@ -5,28 +5,11 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/misc/TruncClamped.h"
 
 #include <cmath>
-#include <limits>
 
 namespace zq::graphics {
-
-namespace {
-
-// Toward zero; a frame rectangle out of a damaged description must not make the conversion
-// undefined, so non-numbers give 0 and huge values stop at the int range.
-int TruncToInt(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    if (v <= static_cast<float>(std::numeric_limits<int>::min()))
-        return std::numeric_limits<int>::min();
-    if (v >= static_cast<float>(std::numeric_limits<int>::max()))
-        return std::numeric_limits<int>::max();
-    return static_cast<int>(v);
-}
-
-} // namespace
 
 CImage::CImage(CTexture* texture) : m_Texture(texture), m_Matrix(misc::MatrixIdentity())
 {
@@ -156,8 +139,9 @@ misc::Rect<int> CImage::GetSourceRect() const
     const float w = surface ? static_cast<float>(surface->GetWidth()) : 0.0f;
     const float h = surface ? static_cast<float>(surface->GetHeight()) : 0.0f;
     const UVRect uv = m_Texture->GetSurfaceRect();
-    return misc::Rect<int>(TruncToInt(w * uv.u1), TruncToInt(h * uv.v1), TruncToInt(w * (uv.u2 - uv.u1)),
-                           TruncToInt(h * (uv.v2 - uv.v1)));
+    return misc::Rect<int>(misc::TruncClamped<int>(w * uv.u1), misc::TruncClamped<int>(h * uv.v1),
+                           misc::TruncClamped<int>(w * (uv.u2 - uv.u1)),
+                           misc::TruncClamped<int>(h * (uv.v2 - uv.v1)));
 }
 
 void CImage::SetTime(int ms)

@@ -4,25 +4,9 @@
 // and its render state; what the renderer itself decides for a string is where its box goes.
 
 #include "engine/graphics/TextRender.h"
-
-#include <algorithm>
-#include <climits>
-#include <cmath>
+#include "engine/misc/TruncClamped.h"
 
 namespace zq::graphics {
-
-namespace {
-
-// Toward zero, as the box's corner is an integer; a point no integer can hold ends at the nearest
-// one, and one that is not a number at 0.
-int Truncate(float v)
-{
-    if (std::isnan(v))
-        return 0;
-    return static_cast<int>(std::clamp<double>(v, INT_MIN, INT_MAX));
-}
-
-} // namespace
 
 misc::Rect<int> CRenderer::GetStringBox(float x, float y, int32_t hAnchor, int32_t vAnchor, uint32_t& flags)
 {
@@ -43,7 +27,8 @@ misc::Rect<int> CRenderer::GetStringBox(float x, float y, int32_t hAnchor, int32
         y -= kBox;
         flags |= TextBottom;
     }
-    return misc::Rect<int>(Truncate(x), Truncate(y), 1000, 1000);
+    // The corner is an integer: toward zero, saturating, 0 for a point that is not a number.
+    return misc::Rect<int>(misc::TruncClamped<int>(x), misc::TruncClamped<int>(y), 1000, 1000);
 }
 
 bool CRenderer::RenderText(const CFont& font, const std::wstring& text, misc::Rect<int>& box, uint32_t flags,
