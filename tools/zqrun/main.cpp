@@ -51,7 +51,8 @@ public:
         zq::graphics::CTexturesLoader& textures = zq::graphics::CTexturesLoader::Instance();
         if (textures.Load())
             zq::core::CTextureManager::Instance().BuildFromDump(textures);
-        zq::graphics::CTexturesAlpha::Instance().Load();
+        // Creating the holder loads the opacity masks; loading again would read the file twice.
+        zq::graphics::CTexturesAlpha::Instance();
         int fonts = 0;
         zq::core::CFontManager::Instance().LoadAll(GetResourceDeclarations().GetRootGroup(), &fonts);
         m_Card.SetFonts(zq::core::CFontManager::Instance().GetItem("title_font_32"),
