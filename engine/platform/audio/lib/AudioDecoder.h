@@ -1,0 +1,50 @@
+#pragma once
+
+#include <sndfile.h>
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zq::platform::audio {
+
+// Decodes a sound file image in memory to 32-bit float frames through libsndfile's virtual I/O; the
+// format (WAV, Ogg Vorbis, FLAC, MP3, ...) is found from the content. The image is only read, and
+// must stay valid while the decoder is open.
+class CAudioDecoder {
+public:
+    CAudioDecoder() = default;
+    ~CAudioDecoder();
+    CAudioDecoder(const CAudioDecoder&) = delete;
+    CAudioDecoder& operator=(const CAudioDecoder&) = delete;
+
+    // False (nothing open) for bytes libsndfile does not recognise, or a sound without frames,
+    // channels or rate.
+    bool Open(const void* data, std::size_t size);
+    void Close();
+    bool IsOpen() const { return m_File != nullptr; }
+
+    uint32_t GetChannels() const { return m_Channels; }
+    uint32_t GetRate() const { return m_Rate; }
+    int64_t GetFrames() const { return m_Frames; }
+
+    // Reads up to n interleaved frames at the read position; the count read, 0 at the end.
+    int64_t Read(float* out, int64_t frames);
+    bool Seek(int64_t frame);
+
+private:
+    static sf_count_t VioLength(void* user);
+    static sf_count_t VioSeek(sf_count_t offset, int whence, void* user);
+    static sf_count_t VioRead(void* ptr, sf_count_t count, void* user);
+    static sf_count_t VioWrite(const void* ptr, sf_count_t count, void* user);
+    static sf_count_t VioTell(void* user);
+
+    SNDFILE* m_File = nullptr;
+    const uint8_t* m_Data = nullptr;
+    sf_count_t m_Size = 0;
+    sf_count_t m_Pos = 0;
+    uint32_t m_Channels = 0;
+    uint32_t m_Rate = 0;
+    int64_t m_Frames = 0;
+};
+
+} // namespace zq::platform::audio

@@ -1,0 +1,112 @@
+#include "engine/platform/audio/lib/AudioSource.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace zq::platform::audio {
+
+CSampleSource::CSampleSource(std::shared_ptr<const SampleData> data) : m_Data(std::move(data))
+{
+    m_Channels = m_Data->channels;
+    m_Rate = m_Data->rate;
+}
+
+bool CSampleSource::GetFrame(int64_t i, float* out)
+{
+    if (i < 0 || i >= m_Data->frames)
+        return false;
+    std::memcpy(out, m_Data->pcm.data() + i * m_Channels, m_Channels * sizeof(float));
+    return true;
+}
+
+bool CFileStreamSource::Open(const void* data, std::size_t size)
+{
+    if (!m_Decoder.Open(data, size))
+        return false;
+    m_Channels = m_Decoder.GetChannels();
+    m_Rate = m_Decoder.GetRate();
+    m_Window.assign(static_cast<std::size_t>(kWindow) * m_Channels, 0.0f);
+    m_WindowStart = 0;
+    m_WindowFrames = 0;
+    m_DecoderPos = 0;
+    return true;
+}
+
+bool CFileStreamSource::GetFrame(int64_t i, float* out)
+{
+    if (i < 0 || i >= GetFrames())
+        return false;
+    if (i < m_WindowStart || i >= m_WindowStart + m_WindowFrames) {
+        if (!Fill(i))
+            return false;
+    }
+    std::memcpy(out, m_Window.data() + (i - m_WindowStart) * m_Channels, m_Channels * sizeof(float));
+    return true;
+}
+
+bool CFileStreamSource::Fill(int64_t i)
+{
+    const int64_t end = m_WindowStart + m_WindowFrames;
+    int64_t kept = 0;
+    if (m_WindowFrames > 0 && i == end && m_DecoderPos == end) {
+        // Moving on in order: the last frame stays as the new window's first.
+        std::memmove(m_Window.data(), m_Window.data() + (m_WindowFrames - 1) * m_Channels,
+                     m_Channels * sizeof(float));
+        m_WindowStart = end - 1;
+        kept = 1;
+    } else {
+        if (m_DecoderPos != i && !m_Decoder.Seek(i))
+            return false;
+        m_DecoderPos = i;
+        m_WindowStart = i;
+    }
+    const int64_t got = m_Decoder.Read(m_Window.data() + kept * m_Channels, kWindow - kept);
+    m_DecoderPos += got;
+    m_WindowFrames = kept + got;
+    return i < m_WindowStart + m_WindowFrames;
+}
+
+CPushSource::CPushSource(uint32_t channels, uint32_t rate)
+{
+    m_Channels = channels;
+    m_Rate = rate;
+}
+
+bool CPushSource::GetFrame(int64_t i, float* out)
+{
+    if (i < m_Base || i >= GetFrames())
+        return false;
+    const std::size_t at = static_cast<std::size_t>(i - m_Base) * m_Channels;
+    for (uint32_t c = 0; c < m_Channels; ++c)
+        out[c] = m_Queue[at + c];
+    return true;
+}
+
+void CPushSource::Put(const float* samples, std::size_t count)
+{
+    for (std::size_t k = 0; k < count; ++k) {
+        m_Partial.push_back(samples[k]);
+        if (m_Partial.size() == m_Channels) {
+            m_Queue.insert(m_Queue.end(), m_Partial.begin(), m_Partial.end());
+            m_Partial.clear();
+        }
+    }
+}
+
+void CPushSource::Discard(int64_t upTo)
+{
+    const int64_t n = std::min(upTo, GetFrames()) - m_Base;
+    if (n <= 0)
+        return;
+    m_Queue.erase(m_Queue.begin(), m_Queue.begin() + static_cast<std::ptrdiff_t>(n * m_Channels));
+    m_Base += n;
+}
+
+void CPushSource::Clear()
+{
+    m_Queue.clear();
+    m_Partial.clear();
+    m_Base = 0;
+}
+
+} // namespace zq::platform::audio

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "engine/platform/audio/lib/AudioDecoder.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace zq::platform::audio {
+
+// A sample's decoded frames, interleaved; shared by the sample and its channels so that a channel
+// never reads freed memory.
+struct SampleData {
+    std::vector<float> pcm;
+    uint32_t channels = 0;
+    uint32_t rate = 0;
+    int64_t frames = 0;
+};
+
+// What a channel plays: frames numbered from 0, read at random positions (mostly in order).
+class CAudioSource {
+public:
+    virtual ~CAudioSource() = default;
+
+    uint32_t GetChannels() const { return m_Channels; }
+    uint32_t GetRate() const { return m_Rate; }
+    // Frames in the sound; for a push stream, the frames put so far.
+    virtual int64_t GetFrames() const = 0;
+    // Copies frame i (GetChannels floats); false when there is no such frame (yet).
+    virtual bool GetFrame(int64_t i, float* out) = 0;
+    virtual bool IsPush() const { return false; }
+
+protected:
+    uint32_t m_Channels = 0;
+    uint32_t m_Rate = 0;
+};
+
+class CSampleSource : public CAudioSource {
+public:
+    explicit CSampleSource(std::shared_ptr<const SampleData> data);
+    int64_t GetFrames() const override { return m_Data->frames; }
+    bool GetFrame(int64_t i, float* out) override;
+
+private:
+    std::shared_ptr<const SampleData> m_Data;
+};
+
+// Decodes as it plays, through a window of frames that slides forward with the position and keeps
+// the frame before it, so that interpolation across the window's edge reads no frame twice.
+class CFileStreamSource : public CAudioSource {
+public:
+    // False when the image is not a sound libsndfile decodes.
+    bool Open(const void* data, std::size_t size);
+    int64_t GetFrames() const override { return m_Decoder.GetFrames(); }
+    bool GetFrame(int64_t i, float* out) override;
+
+private:
+    bool Fill(int64_t i);
+
+    static constexpr int64_t kWindow = 4096;
+    CAudioDecoder m_Decoder;
+    std::vector<float> m_Window;
+    int64_t m_WindowStart = 0;
+    int64_t m_WindowFrames = 0;
+    int64_t m_DecoderPos = 0;
+};
+
+// Interleaved float frames queued by the caller; frames before the playing position are dropped.
+class CPushSource : public CAudioSource {
+public:
+    CPushSource(uint32_t channels, uint32_t rate);
+    int64_t GetFrames() const override { return m_Base + static_cast<int64_t>(m_Queue.size() / m_Channels); }
+    bool GetFrame(int64_t i, float* out) override;
+    bool IsPush() const override { return true; }
+
+    // Whole frames only; a trailing partial frame is kept until it completes.
+    void Put(const float* samples, std::size_t count);
+    void Discard(int64_t upTo);
+    void Clear();
+    std::size_t GetQueuedSamples() const { return m_Queue.size(); }
+
+private:
+    std::deque<float> m_Queue;
+    std::vector<float> m_Partial;
+    int64_t m_Base = 0; // frame number of the queue's first frame
+};
+
+} // namespace zq::platform::audio

@@ -1,0 +1,398 @@
+#include "engine/platform/audio/lib/AudioMixer.h"
+#include "sound/WavFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <sndfile.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+using namespace zq::platform::audio;
+using zqtest::MakeWav;
+
+namespace {
+
+constexpr uint32_t kOut = 1000; // output rate of these tests: one frame per millisecond
+
+struct Frame {
+    float l;
+    float r;
+};
+
+std::vector<Frame> Render(CAudioMixer& mixer, uint32_t frames)
+{
+    std::vector<float> buffer(frames * 2, 123.0f);
+    mixer.Render(buffer.data(), frames);
+    std::vector<Frame> out;
+    for (uint32_t i = 0; i < frames; ++i)
+        out.push_back({buffer[2 * i], buffer[2 * i + 1]});
+    return out;
+}
+
+std::vector<float> Left(const std::vector<Frame>& frames)
+{
+    std::vector<float> out;
+    for (const Frame& f : frames)
+        out.push_back(f.l);
+    return out;
+}
+
+AudioHandle PlaySample(CAudioMixer& mixer, const std::string& wav, uint32_t max = 8)
+{
+    const AudioHandle sample = mixer.SampleLoad(wav.data(), wav.size(), max);
+    EXPECT_NE(sample, 0u);
+    const AudioHandle channel = mixer.SampleGetChannel(sample, false);
+    EXPECT_NE(channel, 0u);
+    EXPECT_TRUE(mixer.Play(channel, true));
+    return channel;
+}
+
+// A sound file of another container written by libsndfile into memory; empty when this libsndfile
+// cannot write the format.
+std::string Encode(int format, const std::vector<float>& samples, int channels, int rate)
+{
+    struct Memory {
+        std::string bytes;
+        sf_count_t pos = 0;
+    } memory;
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* u) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Memory*>(u)->bytes.size()); };
+    io.seek = [](sf_count_t offset, int whence, void* u) -> sf_count_t {
+        auto* m = static_cast<Memory*>(u);
+        const sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? sf_count_t(m->bytes.size()) : 0;
+        m->pos = base + offset;
+        return m->pos;
+    };
+    io.read = [](void* ptr, sf_count_t count, void* u) -> sf_count_t {
+        auto* m = static_cast<Memory*>(u);
+        const sf_count_t left = sf_count_t(m->bytes.size()) - m->pos;
+        const sf_count_t n = count < left ? count : (left > 0 ? left : 0);
+        std::memcpy(ptr, m->bytes.data() + m->pos, size_t(n));
+        m->pos += n;
+        return n;
+    };
+    io.write = [](const void* ptr, sf_count_t count, void* u) -> sf_count_t {
+        auto* m = static_cast<Memory*>(u);
+        if (sf_count_t(m->bytes.size()) < m->pos + count)
+            m->bytes.resize(size_t(m->pos + count));
+        std::memcpy(&m->bytes[size_t(m->pos)], ptr, size_t(count));
+        m->pos += count;
+        return count;
+    };
+    io.tell = [](void* u) -> sf_count_t { return static_cast<Memory*>(u)->pos; };
+    SF_INFO info{};
+    info.channels = channels;
+    info.samplerate = rate;
+    info.format = format;
+    if (!sf_format_check(&info))
+        return std::string();
+    SNDFILE* file = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
+    if (!file)
+        return std::string();
+    sf_writef_float(file, samples.data(), sf_count_t(samples.size() / size_t(channels)));
+    sf_close(file);
+    return memory.bytes;
+}
+
+TEST(AudioMixer, VolumeAndBalanceScaleEachSideExactly)
+{
+    struct Case {
+        uint32_t chans;
+        float volume;
+        float pan;
+        Frame expected;
+    };
+    // Mono 0.5, or stereo (0.5, -0.25); the balance turns the far side down linearly.
+    const Case cases[] = {
+        {1, 1.0f, 0.0f, {0.5f, 0.5f}},       {1, 0.5f, 0.0f, {0.25f, 0.25f}},
+        {1, 0.5f, 0.5f, {0.125f, 0.25f}},    {1, 1.0f, -1.0f, {0.5f, 0.0f}},
+        {1, 1.0f, 1.0f, {0.0f, 0.5f}},       {2, 1.0f, 0.0f, {0.5f, -0.25f}},
+        {2, 1.0f, -0.5f, {0.5f, -0.125f}},   {2, 0.25f, 0.5f, {0.0625f, -0.0625f}},
+        {1, 3.0f, 0.0f, {0.5f, 0.5f}},       {1, -1.0f, 0.0f, {0.0f, 0.0f}}, // volume held in 0..1
+    };
+    for (const Case& c : cases) {
+        CAudioMixer mixer(kOut);
+        const std::vector<float> samples = c.chans == 1 ? std::vector<float>(8, 0.5f)
+                                                        : std::vector<float>{0.5f, -0.25f, 0.5f, -0.25f, 0.5f, -0.25f};
+        const AudioHandle channel = PlaySample(mixer, MakeWav(samples, c.chans, kOut));
+        ASSERT_TRUE(mixer.SetAttribute(channel, kAttribVolume, c.volume));
+        ASSERT_TRUE(mixer.SetAttribute(channel, kAttribPan, c.pan));
+        const Frame f = Render(mixer, 1)[0];
+        EXPECT_EQ(f.l, c.expected.l) << c.chans << " " << c.volume << " " << c.pan;
+        EXPECT_EQ(f.r, c.expected.r) << c.chans << " " << c.volume << " " << c.pan;
+    }
+}
+
+TEST(AudioMixer, ResamplesLinearlyAtTheChannelsRate)
+{
+    const std::vector<float> samples = {0.0f, 0.5f, -0.5f, 0.25f};
+    struct Case {
+        uint32_t fileRate;
+        float freq; // attribute; 0 keeps the file's rate
+        std::vector<float> expected;
+    };
+    const Case cases[] = {
+        // Half the output rate: every other frame lies halfway; the last leads into silence.
+        {500, 0.0f, {0.0f, 0.25f, 0.5f, 0.0f, -0.5f, -0.125f, 0.25f, 0.125f, 0.0f, 0.0f}},
+        // Played twice as fast: every other frame.
+        {1000, 2000.0f, {0.0f, -0.5f, 0.0f, 0.0f}},
+        // Played at a quarter above the output rate: steps of 1.25 frames.
+        {800, 1250.0f, {0.0f, 0.5f * 0.75f + -0.5f * 0.25f, -0.5f * 0.5f + 0.25f * 0.5f, 0.25f * 0.25f, 0.0f}},
+    };
+    for (const Case& c : cases) {
+        CAudioMixer mixer(kOut);
+        const AudioHandle channel = PlaySample(mixer, MakeWav(samples, 1, c.fileRate));
+        if (c.freq > 0.0f) {
+            ASSERT_TRUE(mixer.SetAttribute(channel, kAttribFreq, c.freq));
+        }
+        EXPECT_EQ(Left(Render(mixer, static_cast<uint32_t>(c.expected.size()))), c.expected) << c.fileRate;
+        EXPECT_EQ(mixer.IsActive(channel), kActiveStopped) << c.fileRate;
+    }
+}
+
+TEST(AudioMixer, EndsAfterTheLastFrameUnlessLooping)
+{
+    const std::string wav = MakeWav({0.25f, 0.5f, 0.75f}, 1, kOut);
+    CAudioMixer mixer(kOut);
+    const AudioHandle once = PlaySample(mixer, wav);
+    EXPECT_EQ(Left(Render(mixer, 3)), (std::vector<float>{0.25f, 0.5f, 0.75f}));
+    EXPECT_EQ(mixer.IsActive(once), kActiveStopped);
+    EXPECT_EQ(mixer.GetPosition(once, kPosByte), 6u); // at the end, 16-bit mono
+    EXPECT_EQ(Left(Render(mixer, 2)), (std::vector<float>{0.0f, 0.0f}));
+
+    const AudioHandle loop = PlaySample(mixer, wav);
+    EXPECT_EQ(mixer.Flags(loop, kFlagLoop, 0xFFFFFFFFu), kFlagLoop);
+    EXPECT_EQ(Left(Render(mixer, 7)), (std::vector<float>{0.25f, 0.5f, 0.75f, 0.25f, 0.5f, 0.75f, 0.25f}));
+    EXPECT_EQ(mixer.IsActive(loop), kActivePlaying);
+    EXPECT_EQ(mixer.GetPosition(loop, kPosByte), 2u);
+    // Looping and resampled: interpolation runs from the last frame into the first.
+    ASSERT_TRUE(mixer.SetPosition(loop, 4, kPosByte));
+    ASSERT_TRUE(mixer.SetAttribute(loop, kAttribFreq, 500.0f));
+    EXPECT_EQ(Left(Render(mixer, 3)), (std::vector<float>{0.75f, 0.5f, 0.25f}));
+}
+
+TEST(AudioMixer, PauseKeepsThePlaceAndRestartGoesBack)
+{
+    CAudioMixer mixer(kOut);
+    const AudioHandle channel = PlaySample(mixer, MakeWav({0.125f, 0.25f, 0.375f, 0.5f}, 1, kOut));
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.125f}));
+    EXPECT_TRUE(mixer.Pause(channel));
+    EXPECT_FALSE(mixer.Pause(channel)); // not playing
+    EXPECT_EQ(mixer.GetError(), kErrorNotPlaying);
+    EXPECT_EQ(mixer.IsActive(channel), kActivePaused);
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.0f}));
+    EXPECT_TRUE(mixer.Play(channel, false));
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.25f}));
+    EXPECT_TRUE(mixer.Play(channel, true));
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.125f}));
+    EXPECT_TRUE(mixer.ChannelStop(channel));
+    EXPECT_EQ(mixer.IsActive(channel), kActiveStopped);
+}
+
+TEST(AudioMixer, MixesChannelsAndClipsTheSum)
+{
+    CAudioMixer mixer(kOut);
+    PlaySample(mixer, MakeWav({0.5f, 0.75f}, 1, kOut));
+    PlaySample(mixer, MakeWav({0.25f, 0.75f}, 1, kOut));
+    EXPECT_EQ(Left(Render(mixer, 2)), (std::vector<float>{0.75f, 1.0f}));
+}
+
+TEST(AudioMixer, BytesSecondsAndPositions)
+{
+    CAudioMixer mixer(kOut);
+    // 2000 stereo frames at 1000 Hz: 2 s, 8000 bytes of 16-bit data.
+    const std::string wav = MakeWav(std::vector<float>(4000, 0.0f), 2, 1000);
+    const AudioHandle sample = mixer.SampleLoad(wav.data(), wav.size(), 1);
+    ASSERT_NE(sample, 0u);
+    AudioSampleInfo info{};
+    ASSERT_TRUE(mixer.SampleGetInfo(sample, &info));
+    EXPECT_EQ(info.freq, 1000u);
+    EXPECT_EQ(info.chans, 2u);
+    EXPECT_EQ(info.length, 8000u);
+    EXPECT_EQ(mixer.GetLength(sample, kPosByte), 8000u);
+    EXPECT_EQ(mixer.Bytes2Seconds(sample, 8000), 2.0);
+    EXPECT_EQ(mixer.Seconds2Bytes(sample, 0.5), 2000u);
+    EXPECT_EQ(mixer.Seconds2Bytes(sample, 0.0015), 4u); // whole frames
+
+    const AudioHandle channel = mixer.SampleGetChannel(sample, false);
+    ASSERT_TRUE(mixer.Play(channel, true));
+    Render(mixer, 250);
+    EXPECT_EQ(mixer.GetPosition(channel, kPosByte), 1000u);
+    EXPECT_EQ(mixer.Bytes2Seconds(channel, mixer.GetPosition(channel, kPosByte)), 0.25);
+    EXPECT_TRUE(mixer.SetPosition(channel, mixer.Seconds2Bytes(channel, 1.5), kPosByte));
+    EXPECT_EQ(mixer.GetPosition(channel, kPosByte), 6000u);
+    EXPECT_FALSE(mixer.SetPosition(channel, 8000, kPosByte));
+    EXPECT_EQ(mixer.GetError(), kErrorPosition);
+    EXPECT_EQ(mixer.GetPosition(channel, kPosByte), 6000u);
+    EXPECT_EQ(mixer.Seconds2Bytes(channel, -1.0), kFailed64);
+    EXPECT_EQ(mixer.GetError(), kErrorIllegalParam);
+}
+
+TEST(AudioMixer, SampleChannelsAreLimitedAndAStoppedOneIsTakenUnderANewHandle)
+{
+    CAudioMixer mixer(kOut);
+    const std::string wav = MakeWav({0.5f, 0.5f}, 1, kOut);
+    const AudioHandle sample = mixer.SampleLoad(wav.data(), wav.size(), 2);
+    // A channel not yet played counts as idle: each is played before the next is asked for.
+    const AudioHandle a = mixer.SampleGetChannel(sample, false);
+    ASSERT_TRUE(mixer.Play(a, true));
+    const AudioHandle b = mixer.SampleGetChannel(sample, false);
+    ASSERT_NE(b, 0u);
+    ASSERT_NE(a, b);
+    ASSERT_TRUE(mixer.Play(b, true));
+    EXPECT_EQ(mixer.SampleGetChannel(sample, false), 0u);
+    EXPECT_EQ(mixer.GetError(), kErrorNoChannel);
+
+    ASSERT_TRUE(mixer.SetAttribute(a, kAttribVolume, 0.5f));
+    ASSERT_TRUE(mixer.ChannelStop(a));
+    EXPECT_EQ(mixer.SampleGetChannel(sample, true), 0u); // only a new one: none left
+    const AudioHandle c = mixer.SampleGetChannel(sample, false);
+    ASSERT_NE(c, 0u);
+    EXPECT_NE(c, a);
+    // The old handle is gone; the new channel starts with its attributes reset.
+    EXPECT_EQ(mixer.IsActive(a), kActiveStopped);
+    EXPECT_FALSE(mixer.SetAttribute(a, kAttribVolume, 1.0f));
+    EXPECT_EQ(mixer.GetError(), kErrorHandle);
+    float volume = 0.0f;
+    ASSERT_TRUE(mixer.GetAttribute(c, kAttribVolume, &volume));
+    EXPECT_EQ(volume, 1.0f);
+
+    // Freeing the sample frees its channels.
+    EXPECT_TRUE(mixer.SampleFree(sample));
+    EXPECT_FALSE(mixer.Play(b, true));
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.0f}));
+}
+
+TEST(AudioMixer, PushStreamPlaysWhatIsQueuedAndWaitsForMore)
+{
+    CAudioMixer mixer(kOut);
+    EXPECT_EQ(mixer.StreamCreatePush(kOut, 2, 0), 0u); // float data only
+    const AudioHandle stream = mixer.StreamCreatePush(kOut, 2, kFlagFloat);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(mixer.Play(stream, true));
+    EXPECT_EQ(Left(Render(mixer, 1)), (std::vector<float>{0.0f}));
+    EXPECT_EQ(mixer.IsActive(stream), kActiveStalled);
+
+    const float first[] = {0.25f, -0.25f, 0.5f, -0.5f, 0.75f}; // the last half frame waits
+    EXPECT_EQ(mixer.StreamPutData(stream, first, sizeof(first)), 16u);
+    EXPECT_EQ(mixer.IsActive(stream), kActivePlaying);
+    const std::vector<Frame> out = Render(mixer, 3);
+    EXPECT_EQ(out[0].l, 0.25f);
+    EXPECT_EQ(out[0].r, -0.25f);
+    EXPECT_EQ(out[1].l, 0.5f);
+    EXPECT_EQ(out[1].r, -0.5f);
+    EXPECT_EQ(out[2].l, 0.0f);
+    EXPECT_EQ(mixer.IsActive(stream), kActiveStalled);
+    EXPECT_EQ(mixer.GetPosition(stream, kPosByte), 16u); // two float stereo frames
+    EXPECT_EQ(mixer.Bytes2Seconds(stream, 16), 0.002);
+
+    const float second[] = {-0.75f, 0.125f, 0.125f};
+    EXPECT_EQ(mixer.StreamPutData(stream, second, sizeof(second)), 16u);
+    const std::vector<Frame> more = Render(mixer, 2);
+    EXPECT_EQ(more[0].l, 0.75f);
+    EXPECT_EQ(more[0].r, -0.75f);
+    EXPECT_EQ(more[1].l, 0.125f);
+    EXPECT_FALSE(mixer.SetPosition(stream, 0, kPosByte));
+    EXPECT_EQ(mixer.StreamPutData(12345, first, sizeof(first)), kFailed32);
+    EXPECT_TRUE(mixer.StreamFree(stream));
+    EXPECT_FALSE(mixer.StreamFree(stream));
+}
+
+TEST(AudioMixer, FileStreamDecodesAsItPlaysLikeTheSample)
+{
+    // Longer than the decoding window, played at an odd step so reads straddle its edges.
+    std::vector<float> samples(2 * 9000);
+    for (size_t i = 0; i < samples.size(); ++i)
+        samples[i] = static_cast<float>(static_cast<int>(i % 200) - 100) / 256.0f;
+    const std::string wav = MakeWav(samples, 2, 44100);
+    CAudioMixer mixer(kOut);
+    const AudioHandle sample = mixer.SampleLoad(wav.data(), wav.size(), 1);
+    const AudioHandle fromSample = mixer.SampleGetChannel(sample, false);
+    const AudioHandle stream = mixer.StreamCreateFile(wav.data(), wav.size(), 0);
+    ASSERT_NE(stream, 0u);
+    AudioChannelInfo info{};
+    ASSERT_TRUE(mixer.ChannelGetInfo(stream, &info));
+    EXPECT_EQ(info.freq, 44100u);
+    EXPECT_EQ(info.chans, 2u);
+    EXPECT_EQ(mixer.GetLength(stream, kPosByte), 36000u);
+    // Each alone, at steps of 0.75 frames, from the middle, then after a seek back.
+    auto run = [&](AudioHandle h) {
+        std::vector<float> out;
+        EXPECT_TRUE(mixer.SetAttribute(h, kAttribFreq, 750.0f));
+        EXPECT_TRUE(mixer.SetPosition(h, 4 * 4000, kPosByte));
+        EXPECT_TRUE(mixer.Play(h, false));
+        for (const Frame& f : Render(mixer, 6000))
+            out.insert(out.end(), {f.l, f.r});
+        EXPECT_TRUE(mixer.SetPosition(h, 4 * 100, kPosByte));
+        for (const Frame& f : Render(mixer, 50))
+            out.insert(out.end(), {f.l, f.r});
+        EXPECT_TRUE(mixer.Pause(h));
+        return out;
+    };
+    const std::vector<float> fromStream = run(stream);
+    const std::vector<float> expected = run(fromSample);
+    EXPECT_EQ(fromStream, expected);
+    EXPECT_NE(expected[2], expected[4]); // not silence
+    EXPECT_FALSE(mixer.SetPosition(stream, 36000, kPosByte));
+}
+
+TEST(AudioMixer, DecodesFormatsByContentAndRefusesOthers)
+{
+    std::vector<float> ramp(2 * 1000);
+    for (size_t i = 0; i < ramp.size(); ++i)
+        ramp[i] = static_cast<float>(static_cast<int>(i % 64) - 32) / 64.0f;
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool lossless;
+    };
+    const Case cases[] = {
+        {"wav", MakeWav(ramp, 2, 22050), true},
+        {"flac", Encode(SF_FORMAT_FLAC | SF_FORMAT_PCM_16, ramp, 2, 22050), true},
+        {"ogg vorbis", Encode(SF_FORMAT_OGG | SF_FORMAT_VORBIS, ramp, 2, 22050), false},
+        {"mp3", Encode(SF_FORMAT_MPEG | SF_FORMAT_MPEG_LAYER_III, ramp, 2, 22050), false},
+    };
+    for (const Case& c : cases) {
+        if (c.bytes.empty()) {
+            ADD_FAILURE() << "libsndfile cannot write " << c.name << " for the fixture";
+            continue;
+        }
+        CAudioMixer mixer(kOut);
+        const AudioHandle sample = mixer.SampleLoad(c.bytes.data(), c.bytes.size(), 1);
+        ASSERT_NE(sample, 0u) << c.name;
+        AudioSampleInfo info{};
+        ASSERT_TRUE(mixer.SampleGetInfo(sample, &info));
+        EXPECT_EQ(info.freq, 22050u) << c.name;
+        EXPECT_EQ(info.chans, 2u) << c.name;
+        if (c.lossless) {
+            EXPECT_EQ(info.length, 4000u) << c.name;
+            const AudioHandle channel = mixer.SampleGetChannel(sample, false);
+            ASSERT_TRUE(mixer.SetAttribute(channel, kAttribFreq, kOut));
+            ASSERT_TRUE(mixer.Play(channel, true));
+            const std::vector<Frame> out = Render(mixer, 3);
+            for (size_t i = 0; i < out.size(); ++i) {
+                EXPECT_EQ(out[i].l, ramp[2 * i]) << c.name;
+                EXPECT_EQ(out[i].r, ramp[2 * i + 1]) << c.name;
+            }
+        } else {
+            EXPECT_GT(info.length, 0u) << c.name;
+        }
+        const AudioHandle stream = mixer.StreamCreateFile(c.bytes.data(), c.bytes.size(), 0);
+        EXPECT_NE(stream, 0u) << c.name;
+    }
+
+    const std::string wav = MakeWav(ramp, 2, 22050);
+    const std::string bad[] = {std::string("not a sound at all, just some text"), wav.substr(0, 20),
+                               std::string(64, '\0')};
+    for (const std::string& bytes : bad) {
+        CAudioMixer mixer(kOut);
+        EXPECT_EQ(mixer.SampleLoad(bytes.data(), bytes.size(), 1), 0u) << bytes.size();
+        EXPECT_EQ(mixer.GetError(), kErrorFileFormat);
+        EXPECT_EQ(mixer.StreamCreateFile(bytes.data(), bytes.size(), 0), 0u) << bytes.size();
+        EXPECT_EQ(mixer.GetError(), kErrorFileFormat);
+    }
+}
+
+} // namespace

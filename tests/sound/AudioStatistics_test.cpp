@@ -1,0 +1,59 @@
+#include "sound/AudioTestSupport.h"
+
+#include "core/ScopedEnv.h"
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace zqtest {
+namespace {
+
+std::string Slurp(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+using AudioStatisticsTest = AudioFixture;
+
+TEST_F(AudioStatisticsTest, AtDebugLevelThreeEveryFiveSecondsAFileCountsTheLiveInstancesPerSound)
+{
+    TempDir data;
+    TempDir work;
+    ScopedEnv env;
+    env.Set("XDG_DATA_HOME", data.Path().c_str());
+    CurrentFolder folder(work.Path());
+    Declare({{"sfx/beep.wav", MakeConstantWav(0.5f, 100)}, {"sfx/door.wav", MakeConstantWav(0.5f, 100)},
+             {"sfx/bell.wav", MakeConstantWav(0.5f, 100)}},
+            Sound("beep", "sfx/beep.wav") + Sound("door", "sfx/door.wav") + Sound("bell", "sfx/bell.wav"));
+    {
+        zq::core::CApplication app;
+        Manager().Update(); // below level 3: nothing noted
+        app.SetDebugLevel(zq::core::CApplication::DebugHeavy);
+        Manager().Play("door", -2, -2, -2, -2, -2);
+        Manager().Play("door", -2, -2, -2, -2, -2);
+        const unsigned paused = Manager().Play("beep", -2, -2, -2, -2, -2);
+        Manager().Pause(paused, true);
+        Frame(100); // notes the time
+        Frame(5000);
+        EXPECT_FALSE(std::filesystem::exists(work.File("sound_stat_A"))); // 5000 is not more than 5000
+        Frame(1);
+        EXPECT_EQ(Slurp(work.File("sound_stat_A")), "                beep 1\n                door 2\n");
+        Manager().StopAll(0.0f);
+        Frame(5001);
+        EXPECT_EQ(Slurp(work.File("sound_stat_B")), "");
+    }
+    zq::diag::CLog::Instance().Close();
+}
+
+} // namespace
+} // namespace zqtest
