@@ -1,4 +1,6 @@
 #include "engine/platform/audio/lib/AudioMixer.h"
+#include "fuzz/SoundFileCheck.h"
+#include "support/KeptInputs.h"
 #include "sound/WavFixture.h"
 
 #include <gtest/gtest.h>
@@ -393,6 +395,14 @@ TEST(AudioMixer, DecodesFormatsByContentAndRefusesOthers)
         EXPECT_EQ(mixer.StreamCreateFile(bytes.data(), bytes.size(), 0), 0u) << bytes.size();
         EXPECT_EQ(mixer.GetError(), kErrorFileFormat);
     }
+}
+
+TEST(AudioMixer, KeptSoundFileInputsReplayWithoutFault)
+{
+    // Seeds and inputs kept from fuzzing: files named valid-* must load as samples, the rest not.
+    const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs("sound_file", zqfuzz::CheckSoundFileInput);
+    EXPECT_GT(counts.valid, 0);
+    EXPECT_GT(counts.invalid, 0);
 }
 
 } // namespace

@@ -46,23 +46,60 @@ bool CAudioMixer::Measure(AudioHandle handle, uint32_t* rate, uint32_t* bytesPer
 
 AudioHandle CAudioMixer::SampleLoad(const void* data, std::size_t size, uint32_t max)
 {
-    if (!data || size == 0 || max < 1 || max > 65535)
-        return Fail(kErrorIllegalParam, AudioHandle(0));
+    int error = kErrorOk;
+    std::shared_ptr<const SampleData> pcm = DecodeSample(data, size, &error);
+    if (!pcm)
+        return Fail(error, AudioHandle(0));
+    return SampleAdd(std::move(pcm), max);
+}
+
+std::shared_ptr<const SampleData> CAudioMixer::DecodeSample(const void* data, std::size_t size, int* error)
+{
+    *error = kErrorIllegalParam;
+    if (!data || size == 0)
+        return nullptr;
+    *error = kErrorFileFormat;
     CAudioDecoder decoder;
     if (!decoder.Open(data, size))
-        return Fail(kErrorFileFormat, AudioHandle(0));
+        return nullptr;
     auto pcm = std::make_shared<SampleData>();
     pcm->channels = decoder.GetChannels();
     pcm->rate = decoder.GetRate();
-    // A frame count that would not fit the info record's 32-bit byte length is refused.
-    if (decoder.GetFrames() > int64_t(0xFFFFFFFFu / (pcm->channels * 2)))
-        return Fail(kErrorMemory, AudioHandle(0));
-    pcm->pcm.resize(static_cast<std::size_t>(decoder.GetFrames()) * pcm->channels);
-    // The count given by the header is a promise only: keep what really decodes.
-    pcm->frames = decoder.Read(pcm->pcm.data(), decoder.GetFrames());
+    // Read in chunks as far as the data really goes: a header's frame count is a promise only, and
+    // must not size an allocation. The byte length has to fit the info record's 32 bits.
+    const int64_t limit = int64_t(0xFFFFFFFFu / (pcm->channels * 2));
+    constexpr int64_t kChunk = 65536;
+    std::vector<float> decoded;
+    int64_t frames = 0;
+    for (;;) {
+        const int64_t want = std::min(kChunk, limit + 1 - frames);
+        if (want <= 0) {
+            *error = kErrorMemory;
+            return nullptr;
+        }
+        decoded.resize(static_cast<std::size_t>(frames + want) * pcm->channels);
+        const int64_t got = decoder.Read(decoded.data() + frames * pcm->channels, want);
+        frames += got;
+        if (got < want)
+            break;
+    }
+    if (frames > limit) {
+        *error = kErrorMemory;
+        return nullptr;
+    }
+    decoded.resize(static_cast<std::size_t>(frames) * pcm->channels);
+    pcm->pcm = std::move(decoded);
+    pcm->frames = frames;
     if (pcm->frames <= 0)
-        return Fail(kErrorFileFormat, AudioHandle(0));
-    pcm->pcm.resize(static_cast<std::size_t>(pcm->frames) * pcm->channels);
+        return nullptr;
+    *error = kErrorOk;
+    return pcm;
+}
+
+AudioHandle CAudioMixer::SampleAdd(std::shared_ptr<const SampleData> pcm, uint32_t max)
+{
+    if (!pcm || max < 1 || max > 65535)
+        return Fail(kErrorIllegalParam, AudioHandle(0));
     const AudioHandle handle = NextHandle();
     Sample& sample = m_Samples[handle];
     sample.data = std::move(pcm);

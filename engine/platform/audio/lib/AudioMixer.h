@@ -23,6 +23,10 @@ public:
 
     // Decodes the whole image (it may be released afterwards); max channels 1..65535.
     AudioHandle SampleLoad(const void* data, std::size_t size, uint32_t max);
+    // The two halves of SampleLoad, so that decoding can run without holding the library's lock.
+    // Decode gives null (and the error in *error) for bytes that are no sound.
+    static std::shared_ptr<const SampleData> DecodeSample(const void* data, std::size_t size, int* error);
+    AudioHandle SampleAdd(std::shared_ptr<const SampleData> pcm, uint32_t max);
     bool SampleFree(AudioHandle sample);
     // A stopped channel of the sample is taken again (under a new handle, so the old one goes dead)
     // unless onlyNew; else a new one while fewer than the sample's max exist.

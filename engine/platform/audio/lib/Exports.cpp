@@ -58,6 +58,13 @@ template <typename R, typename F> R Call(R failed, F operation)
     return result;
 }
 
+bool IsInitialised()
+{
+    LibraryState& s = State();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    return s.mixer != nullptr;
+}
+
 int Bool(bool value)
 {
     return value ? 1 : 0;
@@ -138,9 +145,19 @@ ZQ_AUDIO_EXPORT AudioHandle BASS_SampleLoad(int mem, const void* file, uint64_t 
         t_Error = kErrorNotAvailable; // sounds come as file images only
         return 0;
     }
-    return Call(AudioHandle(0), [&](CAudioMixer& m) {
-        return m.SampleLoad(file ? static_cast<const uint8_t*>(file) + offset : nullptr, length, max);
-    });
+    if (!IsInitialised()) {
+        t_Error = kErrorInit;
+        return 0;
+    }
+    // Decoded before taking the lock, so the device's thread is not kept waiting meanwhile.
+    int error = kErrorOk;
+    std::shared_ptr<const SampleData> pcm =
+        CAudioMixer::DecodeSample(file ? static_cast<const uint8_t*>(file) + offset : nullptr, length, &error);
+    if (!pcm) {
+        t_Error = error;
+        return 0;
+    }
+    return Call(AudioHandle(0), [&](CAudioMixer& m) { return m.SampleAdd(std::move(pcm), max); });
 }
 
 ZQ_AUDIO_EXPORT int BASS_SampleFree(AudioHandle sample)
