@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <type_traits>
 
 #define ZQ_AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
 
@@ -23,11 +24,14 @@ struct LibraryState {
     bool manual = false;
 };
 
-// Never destroyed: at exit the device thread may still be mixing while static objects go away.
+// Nothing here is destroyed at exit, when the device's thread may still be mixing; and the state
+// lives in the library's own data, so no block of it is left behind when the library is unloaded.
+static_assert(std::is_trivially_destructible_v<LibraryState>, "the library state outlives static destruction");
+LibraryState g_State;
+
 LibraryState& State()
 {
-    static LibraryState* state = new LibraryState();
-    return *state;
+    return g_State;
 }
 
 thread_local int t_Error = kErrorOk;
