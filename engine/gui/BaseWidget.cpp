@@ -1,6 +1,48 @@
 #include "engine/gui/BaseWidget.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SettingsGroup.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/gui/LayoutBox.h"
+#include "engine/gui/Widget.h"
+
+#include <algorithm>
+#include <cmath>
+
 namespace zq::gui {
+
+namespace {
+
+// Read once per run, as soon as there is an application to read it from.
+bool IsDebugRenderOn()
+{
+    static int cached = -1;
+    if (cached < 0) {
+        if (!core::g_Application)
+            return false;
+        const core::CSettingsGroup& settings = core::g_Application->GetSettings().GetChild("settings");
+        cached = settings.GetValueAs<bool>("debug_render") ? 1 : 0;
+    }
+    return cached == 1;
+}
+
+// Front to back: the largest layer as an unsigned number first, so LayerAlwaysOnTop leads.
+bool InFrontOf(const CBaseWidget::WidgetPtr& a, const CBaseWidget::WidgetPtr& b)
+{
+    return a->GetLayer() > b->GetLayer();
+}
+
+} // namespace
+
+CBaseWidget::CBaseWidget(const Id& id) : m_Id(id), m_Rotation(misc::MatrixIdentity()) {}
+
+CBaseWidget::~CBaseWidget()
+{
+    // Children that outlive this widget (held elsewhere) must not reach back into it.
+    for (const WidgetPtr& child : m_Widgets)
+        child->ResetParentWidget();
+}
 
 void CBaseWidget::SetFlags(unsigned flags)
 {
@@ -12,30 +54,264 @@ void CBaseWidget::SetFlags(unsigned flags)
     m_Flags = flags;
 }
 
+void CBaseWidget::AddWidget(const WidgetPtr& widget)
+{
+    if (!widget || std::find(m_Widgets.begin(), m_Widgets.end(), widget) != m_Widgets.end())
+        return;
+    if (widget->GetLayer() == CWidget::LayerTop) {
+        unsigned layer = 1;
+        for (const WidgetPtr& child : m_Widgets) {
+            if (child->GetLayer() != CWidget::LayerAlwaysOnTop) {
+                layer = child->GetLayer();
+                break;
+            }
+        }
+        widget->SetLayer(layer);
+    }
+    const auto place = std::find_if(m_Widgets.begin(), m_Widgets.end(),
+                                    [&](const WidgetPtr& child) { return child->GetLayer() <= widget->GetLayer(); });
+    m_Widgets.insert(place, widget);
+    widget->SetParentWidget(this);
+}
+
+bool CBaseWidget::RemoveWidget(CWidget* widget)
+{
+    if (!widget || widget->GetParentWidget() != this)
+        return false;
+    widget->AddFlags(FlagDead);
+    return true;
+}
+
+void CBaseWidget::RemoveDeadWidgets()
+{
+    WidgetList kept;
+    WidgetList dropped;
+    for (const WidgetPtr& child : m_Widgets)
+        ((child->GetFlags() & FlagDead) ? dropped : kept).push_back(child);
+    if (dropped.empty())
+        return;
+    m_Widgets.swap(kept);
+    for (const WidgetPtr& child : dropped) {
+        child->ResetParentWidget();
+        if (m_LayoutBox) {
+            if (LayoutBoxPtr box = child->GetLayoutBox())
+                m_LayoutBox->Remove(box);
+        }
+    }
+}
+
+void CBaseWidget::RemoveAllWidgets()
+{
+    WidgetList dropped;
+    dropped.swap(m_Widgets);
+    for (const WidgetPtr& child : dropped)
+        child->ResetParentWidget();
+    m_LayoutBox.reset();
+}
+
+CBaseWidget::WidgetPtr CBaseWidget::GetWidget(const Id& id, bool recursive) const
+{
+    for (const WidgetPtr& child : m_Widgets) {
+        if (child->GetId() == id)
+            return child;
+    }
+    if (recursive) {
+        for (const WidgetPtr& child : m_Widgets) {
+            if (WidgetPtr found = child->GetWidget(id, true))
+                return found;
+        }
+    }
+    return WidgetPtr();
+}
+
+void CBaseWidget::LayChildWidgetInFront(CWidget* child, CWidget* other)
+{
+    if (!child || child == other)
+        return;
+    const auto current = std::find(m_Widgets.begin(), m_Widgets.end(), child);
+    // Only a child of this widget can be moved; anything else would enter the list unparented.
+    if (current == m_Widgets.end())
+        return;
+    const WidgetPtr keep = *current;
+    if (other)
+        child->SetLayer(other->GetLayer());
+    m_Widgets.erase(current);
+    const auto place = std::find(m_Widgets.begin(), m_Widgets.end(), other);
+    m_Widgets.insert(place, keep);
+}
+
+void CBaseWidget::SortWidgetsByLayer(bool force)
+{
+    if (m_NeedsSort || force)
+        std::stable_sort(m_Widgets.begin(), m_Widgets.end(), InFrontOf);
+    m_NeedsSort = false;
+}
+
+void CBaseWidget::AddEffect(const CEffect::Ptr& effect)
+{
+    if (!effect)
+        return;
+    m_Effects.push_back(effect);
+    effect->InitWidget(*this);
+}
+
+misc::Poly<4> CBaseWidget::GetPoly() const
+{
+    misc::Poly<4> poly = misc::Poly4FromRect(misc::Rect<float>(0.0f, 0.0f, m_Size.x, m_Size.y));
+    poly *= m_Rotation;
+    poly += m_Offset;
+    return poly;
+}
+
+misc::Vector<int> CBaseWidget::AdaptPos(const misc::Vector<int>& parentPos) const
+{
+    misc::Vector<float> p = misc::Vector<float>(parentPos) - m_Offset;
+    p *= misc::MatrixInvert(m_Rotation);
+    p.x += p.x > 0.0f ? 0.5f : -0.5f;
+    p.y += p.y > 0.0f ? 0.5f : -0.5f;
+    return misc::Vector<int>(p);
+}
+
+void CBaseWidget::UpdateLayout()
+{
+    if (m_LayoutBox)
+        m_LayoutBox->UpdateLayout();
+}
+
+void CBaseWidget::UpdateLayoutOffsets()
+{
+    if (m_LayoutBox)
+        m_LayoutBox->Position(0.0f, 0.0f, true);
+}
+
 void CBaseWidget::Update()
 {
+    // Effects and children may add or remove effects and children while they run: each pass walks
+    // a copy, and the removals take effect at the next Update.
+    RemoveDeadWidgets();
+    m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
+                                   [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
+                    m_Effects.end());
+    const EffectList effects = m_Effects;
+    for (const CEffect::Ptr& effect : effects)
+        effect->UpdateWidget(*this);
+    const WidgetList children = m_Widgets;
+    for (const WidgetPtr& child : children)
+        child->Update();
     if (!(m_Flags & FlagDisabled))
         DoUpdate();
+    SortWidgetsByLayer(false);
 }
 
 void CBaseWidget::Draw(graphics::CRenderer& renderer)
 {
+    renderer.PushState();
+    misc::Vector<float> offset = m_Offset;
+    if (!(m_Flags & FlagDrawFloatRect))
+        offset = misc::Vector<float>(std::trunc(offset.x), std::trunc(offset.y));
+    renderer.ApplyMatrix(m_Rotation * misc::MatrixTranslation(offset.x, offset.y));
+    renderer.SetColor(renderer.GetColor() * m_Color);
+    if (m_Flags & FlagClipDraw)
+        renderer.SetClipPoly(misc::Poly4FromRect(misc::Rect<float>(0.0f, 0.0f, m_Size.x, m_Size.y)));
+    const EffectList effects = m_Effects;
+    for (const CEffect::Ptr& effect : effects)
+        effect->BeforeDrawWidget(*this, renderer);
     DoDraw(renderer);
+    for (const CEffect::Ptr& effect : effects)
+        effect->AfterDrawWidget(*this, renderer);
+    renderer.PopState();
+}
+
+void CBaseWidget::SetOffset(float x, float y)
+{
+    m_Offset = misc::Vector<float>(x, y);
+}
+
+void CBaseWidget::SetSize(float width, float height)
+{
+    const misc::Vector<float> old = m_Size;
+    m_Size = misc::Vector<float>(width, height);
+    if (m_LayoutBox) {
+        m_LayoutBox->Distribute();
+        m_LayoutBox->Position(0.0f, 0.0f, true);
+    }
+    if (old != m_Size) {
+        const WidgetList children = m_Widgets;
+        for (const WidgetPtr& child : children)
+            child->OnParentResized(old.x, old.y);
+    }
+}
+
+misc::Vector<float> CBaseWidget::GetPreferredSize() const
+{
+    return misc::Vector<float>();
+}
+
+void CBaseWidget::SetRotation(const misc::FloatMatrix& rotation)
+{
+    m_Rotation = rotation;
+}
+
+void CBaseWidget::SetColor(const graphics::Color& color)
+{
+    m_Color = color;
+}
+
+void CBaseWidget::SetChildFocused(CWidget*) {}
+void CBaseWidget::OnChildAction(const char*, CWidget*) {}
+
+void CBaseWidget::OnChildLayerChanged(CWidget*)
+{
+    m_NeedsSort = true;
 }
 
 void CBaseWidget::OnHiddenChanged(bool) {}
 void CBaseWidget::OnDisabledChanged(bool) {}
 
-bool CBaseWidget::OnChar(uint16_t, unsigned, int, bool) { return false; }
-bool CBaseWidget::OnKeyDown(int, unsigned, int, bool) { return false; }
-bool CBaseWidget::OnKeyUp(int, unsigned, int, bool) { return false; }
-bool CBaseWidget::OnMouseMove(const misc::Vector<int>&, unsigned, bool) { return false; }
-bool CBaseWidget::OnMouseDown(const misc::Vector<int>&, int, unsigned, bool) { return false; }
-bool CBaseWidget::OnMouseUp(const misc::Vector<int>&, int, unsigned, bool) { return false; }
-bool CBaseWidget::OnDoubleClick(const misc::Vector<int>&, unsigned, bool) { return false; }
-bool CBaseWidget::OnMouseWheel(const misc::Vector<int>&, int, unsigned, bool) { return false; }
+void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
+{
+    if (!element.GetValue("id").empty()) {
+        Id id;
+        core::ReadSettingToFixedString(element, "id", id);
+        m_Id = misc::PooledName(id);
+    }
+    misc::Vector<float> offset = m_Offset;
+    const bool hasX = element.ReadValue("x", offset.x);
+    const bool hasY = element.ReadValue("y", offset.y);
+    if (hasX || hasY)
+        SetOffset(offset.x, offset.y);
+    graphics::Color color;
+    if (element.ReadValue("color", color))
+        SetColor(color);
+    m_LayoutBox.reset(new CLayoutBox(this));
+    m_LayoutBox->Load(element, templates, this);
+}
 
-void CBaseWidget::DoDraw(graphics::CRenderer&) {}
+void CBaseWidget::DoDraw(graphics::CRenderer& renderer)
+{
+    if (IsDebugRenderOn()) {
+        const float w = m_Size.x;
+        const float h = m_Size.y;
+        renderer.RenderLine(misc::Vector<float>(0, h), misc::Vector<float>(0, 0), m_Color);
+        renderer.RenderLine(misc::Vector<float>(0, 0), misc::Vector<float>(w, 0), m_Color);
+        renderer.RenderLine(misc::Vector<float>(w, 0), misc::Vector<float>(w, h), m_Color);
+        renderer.RenderLine(misc::Vector<float>(w, h), misc::Vector<float>(0, h), m_Color);
+    }
+    const WidgetList children = m_Widgets;
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        if (!((*it)->GetFlags() & FlagHidden))
+            (*it)->Draw(renderer);
+    }
+}
+
 void CBaseWidget::DoUpdate() {}
+
+const core::CSettingsGroup& CBaseWidget::FindTemplate(const core::CSettingsGroup& element,
+                                                      const core::CSettingsGroup& templates, const Id& key)
+{
+    if (!element.IsValue(key))
+        return core::CSettingsGroup::Empty();
+    return templates.GetChildByAttribute(key, "id", element.GetValue(key), false);
+}
 
 } // namespace zq::gui

@@ -1,11 +1,200 @@
 #include "engine/gui/BaseWindow.h"
 
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/SystemIntegration.h"
+
 namespace zq::gui {
+
+namespace {
+
+bool TakesInput(const CBaseWidget& widget)
+{
+    return !(widget.GetFlags() & (CBaseWidget::FlagDisabled | CBaseWidget::FlagDead));
+}
+
+core::CSystemIntegration* Platform()
+{
+    return core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
+}
+
+} // namespace
+
+CBaseWindow::CBaseWindow(const Id& id) : CBaseWidget(id) {}
 
 CBaseWindow::~CBaseWindow()
 {
     if (m_ChildWindow)
         m_ChildWindow->m_ParentWindow = nullptr;
+}
+
+int CBaseWindow::DoModal(const Ptr& window)
+{
+    if (!window)
+        return 0;
+    // The nested loop may replace this window as the main window; it stays until the loop is over.
+    // (An unheld window is not taken into a pointer: letting go of it would delete it.)
+    const Ptr self(GetRefCount() > 0 ? this : nullptr);
+    AddChildWindow(window);
+    if (core::CSystemIntegration* system = Platform())
+        system->RunLoop();
+    else
+        diag::CLog::Instance().Print("gui", diag::LogError, "CBaseWindow::DoModal: no platform to run the loop");
+    RemoveChildWindow();
+    return window->m_ModalResult;
+}
+
+void CBaseWindow::EndModal(int result)
+{
+    m_ModalResult = result;
+    if (core::CSystemIntegration* system = Platform())
+        system->Quit();
+}
+
+misc::Vector<float> CBaseWindow::GetAbsPos(bool throughWindows) const
+{
+    if (!throughWindows)
+        return misc::Vector<float>();
+    return m_ParentWindow ? GetOffset() + m_ParentWindow->GetAbsPos(true) : GetOffset();
+}
+
+void CBaseWindow::SetChildFocused(CWidget* widget)
+{
+    if (widget == m_FocusedWidget.get())
+        return;
+    const CWidget::Ptr old = m_FocusedWidget;
+    const CWidget::Ptr focused(widget);
+    if (old && TakesInput(*old))
+        old->SetFocused(false);
+    if (focused && TakesInput(*focused))
+        focused->SetFocused(true);
+    m_FocusedWidget = focused;
+}
+
+bool CBaseWindow::ChildTakesInput(Ptr& child) const
+{
+    if (!m_ChildWindow)
+        return false;
+    child = TakesInput(*m_ChildWindow) ? m_ChildWindow : Ptr();
+    return true;
+}
+
+CWidget::Ptr CBaseWindow::KeyTarget() const
+{
+    return m_FocusedWidget && TakesInput(*m_FocusedWidget) ? m_FocusedWidget : CWidget::Ptr();
+}
+
+// Keys: the child window takes them all; otherwise the focused widget, then the broadcast to the
+// children that asked for them.
+
+bool CBaseWindow::OnChar(uint16_t character, unsigned modifiers, int keyData, bool broadcast)
+{
+    Ptr child;
+    if (ChildTakesInput(child)) {
+        if (child)
+            child->OnChar(character, modifiers, keyData, broadcast);
+        return true;
+    }
+    const CWidget::Ptr focused = KeyTarget();
+    const bool result = focused && focused->OnChar(character, modifiers, keyData, broadcast);
+    CBaseWidget::OnChar(character, modifiers, keyData, broadcast);
+    return result;
+}
+
+bool CBaseWindow::OnKeyDown(int key, unsigned modifiers, int keyData, bool broadcast)
+{
+    Ptr child;
+    if (ChildTakesInput(child)) {
+        if (child)
+            child->OnKeyDown(key, modifiers, keyData, broadcast);
+        return true;
+    }
+    const CWidget::Ptr focused = KeyTarget();
+    const bool result = focused && focused->OnKeyDown(key, modifiers, keyData, broadcast);
+    CBaseWidget::OnKeyDown(key, modifiers, keyData, broadcast);
+    return result;
+}
+
+bool CBaseWindow::OnKeyUp(int key, unsigned modifiers, int keyData, bool broadcast)
+{
+    Ptr child;
+    if (ChildTakesInput(child)) {
+        if (child)
+            child->OnKeyUp(key, modifiers, keyData, broadcast);
+        return true;
+    }
+    const CWidget::Ptr focused = KeyTarget();
+    const bool result = focused && focused->OnKeyUp(key, modifiers, keyData, broadcast);
+    CBaseWidget::OnKeyUp(key, modifiers, keyData, broadcast);
+    return result;
+}
+
+// Mouse: the child window swallows everything, whether it takes it or not.
+
+bool CBaseWindow::OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast)
+{
+    Ptr child;
+    if (!ChildTakesInput(child))
+        return CBaseWidget::OnMouseMove(pos, modifiers, broadcast);
+    if (child)
+        child->OnMouseMove(child->AdaptPos(pos), modifiers, broadcast);
+    return true;
+}
+
+bool CBaseWindow::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
+{
+    Ptr child;
+    if (!ChildTakesInput(child))
+        return CBaseWidget::OnMouseDown(pos, button, modifiers, broadcast);
+    if (child)
+        child->OnMouseDown(child->AdaptPos(pos), button, modifiers, broadcast);
+    return true;
+}
+
+bool CBaseWindow::OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
+{
+    Ptr child;
+    if (!ChildTakesInput(child))
+        return CBaseWidget::OnMouseUp(pos, button, modifiers, broadcast);
+    if (child)
+        child->OnMouseUp(child->AdaptPos(pos), button, modifiers, broadcast);
+    return true;
+}
+
+bool CBaseWindow::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast)
+{
+    Ptr child;
+    if (!ChildTakesInput(child))
+        return CBaseWidget::OnDoubleClick(pos, modifiers, broadcast);
+    if (child)
+        child->OnDoubleClick(child->AdaptPos(pos), modifiers, broadcast);
+    return true;
+}
+
+bool CBaseWindow::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast)
+{
+    Ptr child;
+    if (!ChildTakesInput(child))
+        return CBaseWidget::OnMouseWheel(pos, delta, modifiers, broadcast);
+    if (child)
+        child->OnMouseWheel(child->AdaptPos(pos), delta, modifiers, broadcast);
+    return true;
+}
+
+void CBaseWindow::DoDraw(graphics::CRenderer& renderer)
+{
+    if (!(GetFlags() & FlagHidden))
+        CBaseWidget::DoDraw(renderer);
+    if (const Ptr child = m_ChildWindow)
+        child->Draw(renderer);
+}
+
+void CBaseWindow::DoUpdate()
+{
+    if (m_ChildWindow && (m_ChildWindow->GetFlags() & FlagDead))
+        RemoveChildWindow();
+    if (const Ptr child = m_ChildWindow)
+        child->Update();
 }
 
 void CBaseWindow::AddChildWindow(const Ptr& window)

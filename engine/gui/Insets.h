@@ -1,0 +1,23 @@
+#pragma once
+
+namespace zq::gui {
+
+// Inner margins of a widget or a layout box.
+template <typename T>
+struct Insets {
+    T left = 0;
+    T right = 0;
+    T top = 0;
+    T bottom = 0;
+
+    Insets() = default;
+    Insets(T l, T r, T t, T b) : left(l), right(r), top(t), bottom(b) {}
+
+    bool operator==(const Insets& o) const
+    {
+        return left == o.left && right == o.right && top == o.top && bottom == o.bottom;
+    }
+    bool operator!=(const Insets& o) const { return !(*this == o); }
+};
+
+} // namespace zq::gui

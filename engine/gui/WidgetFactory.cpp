@@ -1,0 +1,36 @@
+#include "engine/gui/WidgetFactory.h"
+
+#include "engine/core/Log.h"
+
+namespace zq::gui {
+
+WidgetFactory& WidgetFactory::Instance()
+{
+    // Never destroyed: static initialisers of other files register into it before main.
+    static WidgetFactory* factory = new WidgetFactory();
+    return *factory;
+}
+
+bool WidgetFactory::Register(const Name& name, Creator creator)
+{
+    if (!creator)
+        return false;
+    return m_Creators.emplace(name.c_str(), std::move(creator)).second;
+}
+
+bool WidgetFactory::IsRegistered(const Name& name) const
+{
+    return m_Creators.count(name.c_str()) != 0;
+}
+
+CWidget* WidgetFactory::CreateObject(const Name& name) const
+{
+    const auto it = m_Creators.find(name.c_str());
+    if (it == m_Creators.end()) {
+        diag::CLog::Instance().Print("gui", diag::LogError, "WidgetFactory: no widget type '%s'", name.c_str());
+        return nullptr;
+    }
+    return it->second();
+}
+
+} // namespace zq::gui
