@@ -1,18 +1,21 @@
 #pragma once
 
+#include "engine/graphics/Image.h"
 #include "engine/misc/Vector.h"
+
+#include <map>
 
 namespace zq::graphics {
 class CRenderer;
+class CTexture;
 }
 
 namespace zq::gui {
 
-// The engine's mouse pointer: widgets choose its kind while a mouse move is routed to them, and the
-// cursor shows the matching system cursor.
-//
-// So far it has the system-cursor mode only; custom pictures drawn by the engine arrive with the
-// rest of the cursor, until then Draw has nothing to draw.
+// The engine's mouse pointer: widgets choose its kind while a mouse move is routed to them. In the
+// system mode the platform shows the matching system cursor; in the custom mode the system cursor is
+// hidden and the cursor draws the kind's picture every frame on top of the scene, centred on the
+// pointer and kept inside the picture area. Made on first use, never destroyed; main thread only.
 class CCursor {
 public:
     enum CursorType : int {
@@ -31,6 +34,11 @@ public:
 
     void SetCursor(CursorType kind) { m_Kind = kind; }
     CursorType GetCursor() const { return m_Kind; }
+    // The CursorCustom kind with the texture as its picture.
+    void SetCustomCursor(const graphics::CTexture* texture);
+    // Switching it on loads the pictures; the next UpdateShape applies the mode.
+    void EnableCustomCursors(bool enable);
+    bool IsCustomCursorsEnabled() const { return m_CustomCursors; }
     void HideCursor(bool hide) { m_Hidden = hide; }
     bool IsHidden() const { return m_Hidden; }
 
@@ -40,16 +48,29 @@ public:
 
     // Re-applies the shape (every frame and when the system asks for the shape).
     void Update() { UpdateShape(); }
-    // Shows the system cursor of the kind: arrow, hand, text beam or hourglass; the arrow for the
-    // kinds without a system cursor.
+    // Custom mode (while the application is active): hides the system cursor and picks the kind's
+    // picture. System mode: the system cursor of the kind, the arrow for kinds without one.
     void UpdateShape();
+    // The custom picture at the pointer, in custom mode when there is one and the cursor is shown.
     void Draw(graphics::CRenderer& renderer);
+    // Makes the pictures of the kinds that have none yet from their textures.
+    void LoadCursors();
+    // Drops the pictures (their textures are about to go); LoadCursors makes them again.
+    void ReleaseCursors();
+
+    // The picture drawn now (custom mode), or null.
+    const graphics::CImage* GetCurrentImage() const { return m_CurrentImage; }
 
 private:
     CCursor() = default;
 
     CursorType m_Kind = CursorNone;
+    // Owned by m_Images.
+    graphics::CImage* m_CurrentImage = nullptr;
     bool m_Hidden = false;
+    bool m_CustomCursors = false;
+    std::map<CursorType, graphics::CImage> m_Images;
+    const graphics::CTexture* m_CustomTexture = nullptr;
     misc::Vector<int> m_Position;
 };
 

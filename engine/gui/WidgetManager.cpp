@@ -176,10 +176,10 @@ misc::Vector<int> CWidgetManager::ScreenToGui(const misc::Vector<int>& clientPos
 {
     if (!m_MainWindow || m_Scale.x == 0.0f || m_Scale.y == 0.0f)
         return clientPos;
-    // The main window sits at the design origin until windows get offsets of their own.
-    return misc::Vector<int>(
+    const misc::Vector<int> design(
         static_cast<int>(static_cast<float>(clientPos.x - static_cast<int>(m_ScreenArea.x)) / m_Scale.x),
         static_cast<int>(static_cast<float>(clientPos.y - static_cast<int>(m_ScreenArea.y)) / m_Scale.y));
+    return m_MainWindow->AdaptPos(design);
 }
 
 unsigned CWidgetManager::MouseModifiers(platform::WParam wParam) const

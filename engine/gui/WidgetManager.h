@@ -88,7 +88,7 @@ public:
     static unsigned GetKeyboardState();
     static int TranslateVirtualKey(platform::WParam key);
 
-    // A client position in design units.
+    // A client position in design units, then in the main window's coordinates.
     misc::Vector<int> ScreenToGui(const misc::Vector<int>& clientPos) const;
 
 private:
