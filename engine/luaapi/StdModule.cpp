@@ -26,9 +26,10 @@ double Atof(const char* text)
     return text ? std::atof(text) : 0.0;
 }
 
+// Scripts are written for the range 0 to 32767; the generator stays the one the engine seeds.
 int Rand()
 {
-    return std::rand();
+    return std::rand() & 0x7FFF;
 }
 
 void Srand(int seed)
