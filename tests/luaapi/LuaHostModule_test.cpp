@@ -1,5 +1,10 @@
 #include "tests/luaapi/LuaApiFixture.h"
 
+#include "engine/core/GamePack.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+
 namespace luaapitest {
 namespace {
 
@@ -60,6 +65,28 @@ TEST_F(LuaHostModuleTest, WrongArgumentsAreReportedWithTheCandidates)
 
     EXPECT_EQ(Eval("return zq.lua.CLua.GetLua('main').Run(1, 2)"), "none");
     EXPECT_NE(TakeLog().find("Can't match method to call 'zq.lua.CLua.Run'"), std::string::npos);
+}
+
+TEST_F(LuaHostModuleTest, ScriptsAreLoadedFromTheGameFolder)
+{
+    zqtest::TempDir game;
+    std::filesystem::create_directories(game.File("scripts"));
+    ASSERT_TRUE(zqtest::WriteFile(game.File("scripts/a.lua"), "loaded = (loaded or '') .. 'a'"));
+    ASSERT_TRUE(zqtest::WriteFile(game.File("scripts/b.lua"), "loaded = (loaded or '') .. 'b'"));
+    ASSERT_TRUE(zqtest::WriteFile(game.File("scripts/notes.txt"), "not a script"));
+    zq::core::CGamePack::Reopen(game.Path());
+
+    const Case cases[] = {
+        {"h = zq.lua.CLua('', false) h.LoadScript('scripts/a.lua') return h.Run('assert(loaded == \"a\")')", "true"},
+        {"h.LoadLuaScripts('scripts/') return h.Run('assert(loaded == \"aab\")')", "true"},
+        // A missing file and nil load nothing.
+        {"h.LoadScript('scripts/missing.lua') h.LoadScript(nil) h.LoadLuaScripts(nil) "
+         "return h.Run('assert(loaded == \"aab\")')",
+         "true"},
+        {"h.CheckFileChanges() return h.Run('assert(loaded == \"aab\")')", "true"},
+    };
+    ExpectCases(cases);
+    zq::core::CGamePack::Reopen(std::string());
 }
 
 } // namespace
