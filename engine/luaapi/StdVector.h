@@ -1,0 +1,97 @@
+#pragma once
+
+#include "engine/luaapi/StdContainer.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <stdexcept>
+
+namespace zq::lua {
+
+// The script form of a std::vector instance (the engine binds vectors of object pointers, such as
+// a tree's selected nodes). Every operation is the standard one of the same name; those that need
+// an element where there is none (front, back, at, pop_back on an empty vector or past the end)
+// are refused and reported to the script instead.
+template <typename Vec>
+struct StdVectorOps {
+    using V = typename Vec::value_type;
+    using It = typename Vec::iterator;
+
+    static void CheckNotEmpty(const Vec* v)
+    {
+        if (v->empty())
+            throw std::out_of_range("the vector is empty");
+    }
+    static V Front(Vec* v) { return CheckNotEmpty(v), v->front(); }
+    static V ConstFront(const Vec* v) { return CheckNotEmpty(v), v->front(); }
+    static V Back(Vec* v) { return CheckNotEmpty(v), v->back(); }
+    static V ConstBack(const Vec* v) { return CheckNotEmpty(v), v->back(); }
+    static V At(Vec* v, unsigned i) { return v->at(i); }
+    static V ConstAt(const Vec* v, unsigned i) { return v->at(i); }
+    static unsigned Capacity(const Vec* v) { return static_cast<unsigned>(v->capacity()); }
+    static unsigned MaxSize(const Vec* v) { return static_cast<unsigned>(std::min<std::size_t>(v->max_size(), 0xFFFFFFFEu)); }
+    static void PushBack(Vec* v, V value) { v->push_back(value); }
+    static void PopBack(Vec* v)
+    {
+        CheckNotEmpty(v);
+        v->pop_back();
+    }
+    static void Reserve(Vec* v, unsigned n) { v->reserve(n); }
+    static void Resize(Vec* v, unsigned n, V value) { v->resize(n, value); }
+    static void AssignFill(Vec* v, unsigned n, V value) { v->assign(n, value); }
+    // The source range is copied first: it may be this vector's own.
+    template <typename SrcIt>
+    static void AssignRange(Vec* v, SrcIt first, SrcIt last)
+    {
+        if (IteratorAddress(last) != IteratorAddress(first) && !(first < last))
+            throw std::out_of_range("the range ends before it starts");
+        Vec copy(first, last);
+        v->swap(copy);
+    }
+    static It InsertValue(Vec* v, It at, V value)
+    {
+        const std::size_t index = IteratorIndex(*v, at, true);
+        return v->insert(v->begin() + static_cast<std::ptrdiff_t>(index), value);
+    }
+    static void InsertFill(Vec* v, It at, unsigned n, V value)
+    {
+        const std::size_t index = IteratorIndex(*v, at, true);
+        v->insert(v->begin() + static_cast<std::ptrdiff_t>(index), n, value);
+    }
+};
+
+// The vector class with its container operations and, in a namespace of the same name, its four
+// iterator classes, into ns.
+template <typename Vec>
+void RegisterStdVector(mluabind::NamespaceDeclaration* ns, const char* luaName)
+{
+    using Ops = StdVectorOps<Vec>;
+    using V = typename Vec::value_type;
+    using C = StdContainerOps<Vec>;
+    mluabind::CCl<Vec>& cls = mluabind::MakeCCl<Vec>(luaName);
+    RegisterStdContainer(cls)
+        .template ExplicitConstructor<unsigned>()
+        .template Constructor<unsigned, V>()
+        .Method("front", &Ops::Front)
+        .Method("front", &Ops::ConstFront)
+        .Method("back", &Ops::Back)
+        .Method("back", &Ops::ConstBack)
+        .Method("at", &Ops::At)
+        .Method("at", &Ops::ConstAt)
+        .Method("capacity", &Ops::Capacity)
+        .Method("max_size", &Ops::MaxSize)
+        .Method("push_back", &Ops::PushBack)
+        .Method("pop_back", &Ops::PopBack)
+        .Method("reserve", &Ops::Reserve)
+        .Method("resize", &Ops::Resize)
+        .Method("assign", &Ops::AssignFill)
+        .Method("assign", &Ops::template AssignRange<typename C::It>)
+        .Method("assign", &Ops::template AssignRange<typename C::CIt>)
+        .Method("assign", &Ops::template AssignRange<typename C::RIt>)
+        .Method("assign", &Ops::template AssignRange<typename C::CRIt>)
+        .Method("insert", &Ops::InsertValue)
+        .Method("insert", &Ops::InsertFill);
+    ns->AddClass(cls).AddNamespace(RegisterStdIterators<Vec>(luaName));
+}
+
+} // namespace zq::lua
