@@ -11,13 +11,14 @@ namespace {
 
 using namespace mluabind;
 
-// A script's text is the line itself, never a format: "%" reaches the log unchanged.
-void LogA(const char* channel, diag::LogLevel level, const char* text)
+// A script's text is the line itself, never a format: "%" reaches the log unchanged. The level is
+// taken as an int: scripts may pass numbers outside the enumeration, which are logged as given.
+void LogA(const char* channel, int level, const char* text)
 {
     diag::CLog::Instance().PrintText(channel ? channel : "", level, text ? text : "");
 }
 
-void LogW(const char* channel, diag::LogLevel level, const wchar_t* text)
+void LogW(const char* channel, int level, const wchar_t* text)
 {
     diag::CLog::Instance().PrintTextW(channel ? channel : "", level, text ? text : L"");
 }
