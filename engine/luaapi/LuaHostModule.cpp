@@ -1,7 +1,10 @@
 #include "engine/luaapi/BindZQ.h"
 
+#include "engine/core/Log.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/Binding.h"
+
+#include <lua.hpp>
 
 #include <string>
 
@@ -31,6 +34,28 @@ bool RunText(CLua* lua, const char* chunk)
     return chunk && lua->Run(std::string(chunk));
 }
 
+// The host class as scripts own it. A host whose script is running cannot be deleted under it (the
+// engine may run a chunk in a host that a script created, and that chunk can have the owning script
+// drop its value and collect): such a host is left alive, with a log line, rather than freed while
+// its state is in use.
+class CHostClass : public CCl<CLua> {
+public:
+    using CCl<CLua>::CCl;
+
+    void DeleteObject(void* object) const override
+    {
+        CLua* lua = static_cast<CLua*>(object);
+        lua_Debug frame;
+        if (lua_State* L = lua->GetLuaState(); L && lua_getstack(L, 0, &frame)) {
+            diag::CLog::Instance().Print("lua", diag::LogError,
+                                         "zq.lua.CLua: the host \"%s\" is running a script and is not deleted",
+                                         lua->GetId().c_str());
+            return;
+        }
+        delete lua;
+    }
+};
+
 } // namespace
 
 void BindLuaHostModule(CLua& lua)
@@ -41,8 +66,8 @@ void BindLuaHostModule(CLua& lua)
     NamespaceDeclaration* hostTable = MakeNamespaceDeclaration("CLua");
     hostTable->AddFunction(MakeFunctionClass("GetLua", &CLua::GetLua));
 
-    CCl<CLua>& host = MakeCCl<CLua>("CLua")
-                          .Constructor<const std::string&, bool>()
+    CCl<CLua>& host = NewTrackedBindingObject<CHostClass>("CLua")
+                          ->Constructor<const std::string&, bool>()
                           .Method("LoadScript", &LoadScript)
                           .Method("LoadLuaScripts", &LoadLuaScripts)
                           .Method("Run", static_cast<bool (CLua::*)(const std::wstring&)>(&CLua::Run))

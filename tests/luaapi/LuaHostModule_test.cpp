@@ -67,6 +67,23 @@ TEST_F(LuaHostModuleTest, WrongArgumentsAreReportedWithTheCandidates)
     EXPECT_NE(TakeLog().find("Can't match method to call 'zq.lua.CLua.Run'"), std::string::npos);
 }
 
+TEST_F(LuaHostModuleTest, AHostRunningAScriptIsNotDeletedUnderIt)
+{
+    ASSERT_EQ(Eval("inner = zq.lua.CLua('inner', false) zq.lua.BindZQ(inner) return true"), "true");
+    zq::lua::CLua* inner = zq::lua::CLua::GetLua("inner");
+    ASSERT_NE(inner, nullptr);
+    // The engine runs a chunk in the inner host, which makes the main host drop and collect the
+    // only value that owns the inner host.
+    EXPECT_TRUE(inner->Run("zq.lua.CLua.GetLua('main').Run('inner = nil collectgarbage() collectgarbage()') "
+                           "done = true"));
+    EXPECT_NE(TakeLog().find("zq.lua.CLua: the host \"inner\" is running a script and is not deleted"),
+              std::string::npos);
+    ASSERT_EQ(zq::lua::CLua::GetLua("inner"), inner);
+    EXPECT_TRUE(inner->Run("assert(done)"));
+    // No script value owns it any more.
+    delete inner;
+}
+
 TEST_F(LuaHostModuleTest, ScriptsAreLoadedFromTheGameFolder)
 {
     zqtest::TempDir game;
