@@ -1,0 +1,116 @@
+#pragma once
+
+#include "engine/platform/video/TheoraDataSource.h"
+#include "engine/platform/video/TheoraTimer.h"
+#include "engine/platform/video/TheoraVideoFrame.h"
+
+#include <ogg/ogg.h>
+#include <theora/theoradec.h>
+#include <vorbis/codec.h>
+
+#include <atomic>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace zq::platform::video {
+
+class TheoraAudioInterface;
+class TheoraAudioInterfaceFactory;
+
+// One Ogg/Theora video with an optional Vorbis sound track, decoded ahead into a small queue of
+// frames. Made and destroyed by the video manager. The queue and the done/damaged flags may be used
+// from the main thread while the manager's worker decodes.
+class TheoraVideoClip {
+public:
+    // Frames decoded ahead of the one shown.
+    static constexpr size_t kQueueSize = 4;
+    // Larger pictures are refused: they would not fit a texture and may be a damaged header.
+    static constexpr uint32_t kMaxSide = 4096;
+
+    ~TheoraVideoClip();
+    TheoraVideoClip(const TheoraVideoClip&) = delete;
+    TheoraVideoClip& operator=(const TheoraVideoClip&) = delete;
+
+    // The picture size in pixels.
+    int GetWidth() const { return m_Width; }
+    int GetHeight() const { return m_Height; }
+    float GetFps() const { return m_Fps; }
+    // Seconds, from the last frame's number.
+    float GetDuration() const { return m_Duration; }
+    float GetTimePosition() const { return m_Timer->GetTime(); }
+    TheoraTimer* GetTimer() const { return m_Timer; }
+    // Null gives the clip its own timer back.
+    void SetTimer(TheoraTimer* timer) { m_Timer = timer ? timer : &m_OwnTimer; }
+    TheoraAudioInterface* GetAudioInterface() const { return m_Audio; }
+    bool HasAudio() const { return m_HasVorbis; }
+    const std::string& GetName() const { return m_Name; }
+
+    // The oldest decoded frame whose time has come, or null.
+    TheoraVideoFrame* GetNextFrame();
+    // Discards the oldest decoded frame.
+    void PopFrame();
+    size_t GetNumReadyFrames();
+    // The data has ended and every frame has been popped.
+    bool IsDone();
+    // Whether undecodable data was met (and skipped) since the last call.
+    bool TakeDamaged() { return m_Damaged.exchange(false); }
+
+private:
+    friend class TheoraVideoManager;
+
+    explicit TheoraVideoClip(TheoraDataSource* source);
+
+    // Reads the headers and sets up the decoders; false (with the reason) when the data is not a
+    // usable Theora video.
+    bool Open(TheoraAudioInterfaceFactory* factory, std::string& error);
+    bool ReadHeaders(std::string& error);
+    void FindDuration();
+    // A page from the data; false at its end.
+    bool NextPage(ogg_sync_state& sync, ogg_page& page);
+    void PageIn(ogg_page& page);
+    void DecodeAudio();
+
+    // Whether the queue has room and the data has not ended (decoding thread).
+    bool WantsFrame();
+    // Decodes the next picture into the queue; false when the data has ended (decoding thread).
+    bool DecodeNextFrame();
+    void Convert(const th_ycbcr_buffer& yuv, TheoraVideoFrame& frame) const;
+
+    std::unique_ptr<TheoraDataSource> m_Source;
+    std::string m_Name;
+
+    ogg_sync_state m_Sync;
+    ogg_stream_state m_TheoraStream;
+    ogg_stream_state m_VorbisStream;
+    bool m_HasTheora = false;
+    bool m_HasVorbis = false;
+    th_info m_Info;
+    th_comment m_Comment;
+    th_setup_info* m_Setup = nullptr;
+    th_dec_ctx* m_Decoder = nullptr;
+    vorbis_info m_VorbisInfo;
+    vorbis_comment m_VorbisComment;
+    vorbis_dsp_state m_VorbisDsp;
+    vorbis_block m_VorbisBlock;
+    bool m_VorbisReady = false;
+
+    int m_Width = 0;
+    int m_Height = 0;
+    float m_Fps = 0.0f;
+    float m_Duration = 0.0f;
+
+    TheoraTimer m_OwnTimer;
+    TheoraTimer* m_Timer = &m_OwnTimer;
+    TheoraAudioInterface* m_Audio = nullptr;
+
+    std::mutex m_QueueMutex;
+    std::deque<std::unique_ptr<TheoraVideoFrame>> m_Ready;
+    std::vector<std::unique_ptr<TheoraVideoFrame>> m_Free;
+    std::atomic<bool> m_EndOfData{false};
+    std::atomic<bool> m_Damaged{false};
+};
+
+} // namespace zq::platform::video

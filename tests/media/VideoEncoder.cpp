@@ -1,0 +1,168 @@
+#include "media/VideoEncoder.h"
+
+#include <ogg/ogg.h>
+#include <theora/theoraenc.h>
+#include <vorbis/vorbisenc.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace zqtest {
+
+namespace {
+
+void WritePages(ogg_stream_state& stream, std::string& out, bool flush)
+{
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+        out.append(reinterpret_cast<const char*>(page.header), page.header_len);
+        out.append(reinterpret_cast<const char*>(page.body), page.body_len);
+    }
+}
+
+} // namespace
+
+VideoSpec SolidFrames(int width, int height, const std::vector<Yuv>& colours, int fps)
+{
+    VideoSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.frames = static_cast<int>(colours.size());
+    spec.fpsNumerator = fps;
+    spec.picture = [colours](int frame, int, int) { return colours[frame]; };
+    return spec;
+}
+
+std::string EncodeVideo(const VideoSpec& spec)
+{
+    th_info info;
+    th_info_init(&info);
+    info.frame_width = (spec.width + 15) & ~15;
+    info.frame_height = (spec.height + 15) & ~15;
+    info.pic_width = spec.width;
+    info.pic_height = spec.height;
+    info.pic_x = 0;
+    info.pic_y = 0;
+    info.fps_numerator = spec.fpsNumerator;
+    info.fps_denominator = spec.fpsDenominator;
+    info.aspect_numerator = 1;
+    info.aspect_denominator = 1;
+    info.colorspace = TH_CS_UNSPECIFIED;
+    info.pixel_fmt = TH_PF_420;
+    info.target_bitrate = 0;
+    info.quality = 63;
+    info.keyframe_granule_shift = 0;
+    th_enc_ctx* encoder = th_encode_alloc(&info);
+    int one = 1;
+    th_encode_ctl(encoder, TH_ENCCTL_SET_KEYFRAME_FREQUENCY_FORCE, &one, sizeof(one));
+
+    std::string out;
+    ogg_stream_state video;
+    ogg_stream_init(&video, 0x51);
+    th_comment comment;
+    th_comment_init(&comment);
+    ogg_packet packet;
+    bool first = true;
+    while (th_encode_flushheader(encoder, &comment, &packet) > 0) {
+        ogg_stream_packetin(&video, &packet);
+        if (first)
+            WritePages(video, out, true); // the BOS page alone
+        first = false;
+    }
+
+    const bool withAudio = spec.audioChannels > 0;
+    ogg_stream_state audio;
+    vorbis_info vinfo;
+    vorbis_comment vcomment;
+    vorbis_dsp_state dsp;
+    vorbis_block block;
+    if (withAudio) {
+        vorbis_info_init(&vinfo);
+        vorbis_encode_init_vbr(&vinfo, spec.audioChannels, spec.audioRate, 0.4f);
+        vorbis_comment_init(&vcomment);
+        vorbis_analysis_init(&dsp, &vinfo);
+        vorbis_block_init(&dsp, &block);
+        ogg_stream_init(&audio, 0x52);
+        ogg_packet h, hc, hcode;
+        vorbis_analysis_headerout(&dsp, &vcomment, &h, &hc, &hcode);
+        ogg_stream_packetin(&audio, &h);
+        WritePages(audio, out, true);
+        ogg_stream_packetin(&audio, &hc);
+        ogg_stream_packetin(&audio, &hcode);
+    }
+    WritePages(video, out, true);
+    if (withAudio)
+        WritePages(audio, out, true);
+
+    std::string audioPages;
+    if (withAudio) {
+        const int frames = static_cast<int>(spec.audio.size()) / spec.audioChannels;
+        if (frames > 0) {
+            float** buffer = vorbis_analysis_buffer(&dsp, frames);
+            for (int i = 0; i < frames; ++i)
+                for (int c = 0; c < spec.audioChannels; ++c)
+                    buffer[c][i] = spec.audio[static_cast<size_t>(i) * spec.audioChannels + c];
+            vorbis_analysis_wrote(&dsp, frames);
+        }
+        vorbis_analysis_wrote(&dsp, 0);
+        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+            vorbis_analysis(&block, nullptr);
+            vorbis_bitrate_addblock(&block);
+            ogg_packet p;
+            while (vorbis_bitrate_flushpacket(&dsp, &p)) {
+                ogg_stream_packetin(&audio, &p);
+                WritePages(audio, audioPages, false);
+            }
+        }
+        WritePages(audio, audioPages, true);
+    }
+
+    std::string videoPages;
+    const int fw = static_cast<int>(info.frame_width);
+    const int fh = static_cast<int>(info.frame_height);
+    std::vector<unsigned char> planeY(static_cast<size_t>(fw) * fh);
+    std::vector<unsigned char> planeU(static_cast<size_t>(fw / 2) * (fh / 2));
+    std::vector<unsigned char> planeV(planeU.size());
+    for (int f = 0; f < spec.frames; ++f) {
+        for (int y = 0; y < fh; ++y)
+            for (int x = 0; x < fw; ++x)
+                planeY[static_cast<size_t>(y) * fw + x] =
+                    spec.picture(f, std::min(x, spec.width - 1), std::min(y, spec.height - 1)).y;
+        for (int y = 0; y < fh / 2; ++y)
+            for (int x = 0; x < fw / 2; ++x) {
+                const Yuv c = spec.picture(f, std::min(2 * x, spec.width - 1), std::min(2 * y, spec.height - 1));
+                planeU[static_cast<size_t>(y) * (fw / 2) + x] = c.u;
+                planeV[static_cast<size_t>(y) * (fw / 2) + x] = c.v;
+            }
+        th_ycbcr_buffer yuv;
+        yuv[0] = {fw, fh, fw, planeY.data()};
+        yuv[1] = {fw / 2, fh / 2, fw / 2, planeU.data()};
+        yuv[2] = {fw / 2, fh / 2, fw / 2, planeV.data()};
+        th_encode_ycbcr_in(encoder, yuv);
+        while (th_encode_packetout(encoder, f == spec.frames - 1, &packet) > 0) {
+            ogg_stream_packetin(&video, &packet);
+            WritePages(video, videoPages, false);
+        }
+    }
+    WritePages(video, videoPages, true);
+
+    if (spec.audioFirst)
+        out += audioPages + videoPages;
+    else
+        out += videoPages + audioPages;
+
+    if (withAudio) {
+        ogg_stream_clear(&audio);
+        vorbis_block_clear(&block);
+        vorbis_dsp_clear(&dsp);
+        vorbis_comment_clear(&vcomment);
+        vorbis_info_clear(&vinfo);
+    }
+    ogg_stream_clear(&video);
+    th_comment_clear(&comment);
+    th_encode_free(encoder);
+    th_info_clear(&info);
+    return out;
+}
+
+} // namespace zqtest

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zqtest {
+
+struct Yuv {
+    uint8_t y, u, v;
+};
+
+// What to encode: pictures given by a function of frame and pixel, and optionally a sound track
+// of interleaved float samples.
+struct VideoSpec {
+    int width = 16;
+    int height = 16;
+    int frames = 3;
+    int fpsNumerator = 10;
+    int fpsDenominator = 1;
+    std::function<Yuv(int frame, int x, int y)> picture;
+    int audioChannels = 0;
+    int audioRate = 0;
+    std::vector<float> audio;
+    // Puts the sound's pages ahead of the pictures' (both after the headers).
+    bool audioFirst = true;
+};
+
+// An Ogg file with one Theora stream (4:2:0, every frame a key frame, best quality) and, with
+// audio channels, one Vorbis stream.
+std::string EncodeVideo(const VideoSpec& spec);
+
+// A spec of solid frames, one colour each.
+VideoSpec SolidFrames(int width, int height, const std::vector<Yuv>& colours, int fps = 10);
+
+} // namespace zqtest

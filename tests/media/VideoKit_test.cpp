@@ -1,0 +1,291 @@
+#include "engine/platform/video/TheoraVideoManager.h"
+#include "media/MediaTestSupport.h"
+#include "media/VideoEncoder.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+using namespace zq::platform::video;
+using zqtest::EncodeVideo;
+using zqtest::ExpectedRgb;
+using zqtest::NearRgb;
+using zqtest::SolidFrames;
+using zqtest::VideoSpec;
+using zqtest::Yuv;
+
+namespace {
+
+// Bytes in memory, read in whatever pieces the kit asks for.
+class MemorySource : public TheoraDataSource {
+public:
+    explicit MemorySource(std::string bytes) : m_Bytes(std::move(bytes)) {}
+    int Read(void* destination, int n) override
+    {
+        if (n <= 0 || m_Position >= m_Bytes.size())
+            return 0;
+        const size_t count = std::min<size_t>(static_cast<size_t>(n), m_Bytes.size() - m_Position);
+        std::memcpy(destination, m_Bytes.data() + m_Position, count);
+        m_Position += count;
+        return static_cast<int>(count);
+    }
+    std::string Repr() override { return "test bytes"; }
+    void Seek(uint64_t position) override { m_Position = static_cast<size_t>(position); }
+    uint64_t Size() override { return m_Bytes.size(); }
+    uint64_t Tell() override { return m_Position; }
+
+private:
+    std::string m_Bytes;
+    size_t m_Position = 0;
+};
+
+const Yuv kRed{81, 90, 240};
+const Yuv kGreen{145, 54, 34};
+const Yuv kBlue{41, 240, 110};
+
+struct AudioLog {
+    int channels = 0;
+    int frequency = 0;
+    std::vector<std::vector<float>> samples;
+    int calls = 0;
+};
+
+class RecordingAudio : public TheoraAudioInterface {
+public:
+    RecordingAudio(TheoraVideoClip* clip, int channels, int frequency, AudioLog& log)
+        : TheoraAudioInterface(clip, channels, frequency), m_Log(log)
+    {
+        m_Log.channels = channels;
+        m_Log.frequency = frequency;
+        m_Log.samples.resize(static_cast<size_t>(channels));
+    }
+    void InsertData(const float* const* data, int frames) override
+    {
+        ++m_Log.calls;
+        for (int c = 0; c < m_Channels; ++c)
+            m_Log.samples[static_cast<size_t>(c)].insert(m_Log.samples[static_cast<size_t>(c)].end(), data[c],
+                                                         data[c] + frames);
+    }
+
+private:
+    AudioLog& m_Log;
+};
+
+class RecordingAudioFactory : public TheoraAudioInterfaceFactory {
+public:
+    AudioLog log;
+    TheoraAudioInterface* CreateInstance(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        return new RecordingAudio(clip, channels, frequency, log);
+    }
+};
+
+double Rms(const std::vector<float>& samples)
+{
+    double sum = 0.0;
+    for (float s : samples)
+        sum += static_cast<double>(s) * s;
+    return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+} // namespace
+
+TEST(VideoKit, SolidFramesComeOutInOrderAtTheirTimes)
+{
+    TheoraVideoManager kit(0);
+    // 20 x 12 is coded as 32 x 16: the picture must be cut out of the coded frame.
+    TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(SolidFrames(20, 12, {kRed, kGreen, kBlue}))),
+                                                TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetWidth(), 20);
+    EXPECT_EQ(clip->GetHeight(), 12);
+    EXPECT_FLOAT_EQ(clip->GetDuration(), 0.3f);
+    EXPECT_EQ(TheoraVideoManager::Instance(), &kit);
+
+    const Yuv colours[] = {kRed, kGreen, kBlue};
+    kit.Update(0.0f);
+    for (int n = 0; n < 3; ++n) {
+        TheoraVideoFrame* frame = clip->GetNextFrame();
+        ASSERT_NE(frame, nullptr) << n;
+        EXPECT_EQ(frame->GetFrameNumber(), n);
+        EXPECT_FLOAT_EQ(frame->GetTimeToDisplay(), n * 0.1f);
+        ASSERT_EQ(frame->GetWidth(), 20);
+        for (int i : {0, 19, 20 * 11 + 19}) {
+            EXPECT_EQ(frame->GetBuffer()[i] >> 24, 0xFFu);
+            EXPECT_TRUE(NearRgb(frame->GetBuffer()[i] & 0xFFFFFF, ExpectedRgb(colours[n]))) << n << " pixel " << i;
+        }
+        clip->PopFrame();
+        // The next frame waits for its time.
+        EXPECT_EQ(clip->GetNextFrame(), nullptr);
+        EXPECT_EQ(clip->IsDone(), n == 2);
+        kit.Update(0.1f);
+    }
+    EXPECT_EQ(clip->GetNextFrame(), nullptr);
+    EXPECT_TRUE(clip->IsDone());
+    kit.DestroyVideoClip(clip);
+    EXPECT_EQ(kit.GetClipCount(), 0u);
+}
+
+TEST(VideoKit, PausedTimerHoldsTheClip)
+{
+    TheoraVideoManager kit(0);
+    TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(SolidFrames(16, 16, {kRed, kGreen}))),
+                                                TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    kit.Update(0.0f);
+    clip->PopFrame();
+    clip->GetTimer()->Pause();
+    kit.Update(1.0f);
+    EXPECT_EQ(clip->GetTimePosition(), 0.0f);
+    EXPECT_EQ(clip->GetNextFrame(), nullptr);
+    clip->GetTimer()->Play();
+    kit.Update(0.1f);
+    EXPECT_NE(clip->GetNextFrame(), nullptr);
+}
+
+TEST(VideoKit, UpdateClipStepsOnlyThatClip)
+{
+    TheoraVideoManager kit(0);
+    const std::string bytes = EncodeVideo(SolidFrames(16, 16, {kRed, kGreen}));
+    TheoraVideoClip* first = kit.CreateVideoClip(new MemorySource(bytes), TH_BGRX);
+    TheoraVideoClip* second = kit.CreateVideoClip(new MemorySource(bytes), TH_BGRX);
+    ASSERT_TRUE(first && second);
+    kit.UpdateClip(first, 0.25f);
+    EXPECT_FLOAT_EQ(first->GetTimePosition(), 0.25f);
+    EXPECT_EQ(second->GetTimePosition(), 0.0f);
+    // Both were decoded ahead all the same.
+    EXPECT_EQ(second->GetNumReadyFrames(), 2u);
+}
+
+TEST(VideoKit, WorkerThreadDecodesAhead)
+{
+    TheoraVideoManager kit(1);
+    EXPECT_EQ(kit.GetWorkerCount(), 1);
+    VideoSpec spec = SolidFrames(16, 16, std::vector<Yuv>(8, kGreen));
+    TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(spec)), TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    int shown = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!clip->IsDone() && std::chrono::steady_clock::now() < deadline) {
+        kit.Update(0.1f);
+        if (TheoraVideoFrame* frame = clip->GetNextFrame()) {
+            EXPECT_EQ(frame->GetFrameNumber(), shown);
+            EXPECT_TRUE(NearRgb(frame->GetBuffer()[0] & 0xFFFFFF, ExpectedRgb(kGreen)));
+            clip->PopFrame();
+            ++shown;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_LE(clip->GetNumReadyFrames(), TheoraVideoClip::kQueueSize);
+    }
+    EXPECT_EQ(shown, 8);
+    kit.DestroyVideoClip(clip);
+}
+
+TEST(VideoKit, SoundTrackReachesTheAudioInterfaceInOrder)
+{
+    for (bool audioFirst : {true, false}) {
+        TheoraVideoManager kit(0);
+        RecordingAudioFactory factory;
+        kit.SetAudioInterfaceFactory(&factory);
+        VideoSpec spec = SolidFrames(16, 16, {kRed, kGreen, kBlue});
+        spec.audioChannels = 2;
+        spec.audioRate = 22050;
+        spec.audioFirst = audioFirst;
+        const int frames = 22050 / 2;
+        for (int i = 0; i < frames; ++i) {
+            spec.audio.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * 440.0 * i / 22050.0)));
+            spec.audio.push_back(0.0f);
+        }
+        TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(spec)), TH_BGRX);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_NE(clip->GetAudioInterface(), nullptr);
+        EXPECT_TRUE(clip->HasAudio());
+        while (!clip->IsDone()) {
+            kit.Update(0.1f);
+            while (clip->GetNextFrame())
+                clip->PopFrame();
+        }
+        EXPECT_EQ(factory.log.channels, 2);
+        EXPECT_EQ(factory.log.frequency, 22050);
+        ASSERT_EQ(factory.log.samples.size(), 2u);
+        EXPECT_EQ(factory.log.samples[0].size(), static_cast<size_t>(frames));
+        EXPECT_EQ(factory.log.samples[1].size(), factory.log.samples[0].size());
+        EXPECT_NEAR(Rms(factory.log.samples[0]), 0.5 / std::sqrt(2.0), 0.03);
+        EXPECT_LT(Rms(factory.log.samples[1]), 0.02);
+        kit.DestroyVideoClip(clip);
+    }
+}
+
+TEST(VideoKit, ClipWithoutFactoryPlaysSilently)
+{
+    TheoraVideoManager kit(0);
+    VideoSpec spec = SolidFrames(16, 16, {kRed});
+    spec.audioChannels = 1;
+    spec.audioRate = 8000;
+    spec.audio.assign(800, 0.25f);
+    TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(spec)), TH_BGRX);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->GetAudioInterface(), nullptr);
+    kit.Update(0.0f);
+    EXPECT_NE(clip->GetNextFrame(), nullptr);
+}
+
+TEST(VideoKit, DamagedFilesAreRefusedOrSkippedWithALogLine)
+{
+    // A busy picture, so that the frames' data outweighs the headers.
+    VideoSpec spec;
+    spec.width = 64;
+    spec.height = 64;
+    spec.frames = 10;
+    spec.picture = [](int f, int x, int y) {
+        return Yuv{static_cast<uint8_t>(16 + (x * 7 + y * 13 + f * 31) % 200), static_cast<uint8_t>(64 + x),
+                   static_cast<uint8_t>(64 + y)};
+    };
+    const std::string good = EncodeVideo(spec);
+    ASSERT_GT(good.size(), 20000u);
+    std::string flipped = good;
+    for (size_t i = good.size() / 2; i < good.size(); i += 97)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5A);
+    const size_t middle = good.size() * 2 / 3;
+    const std::string holed = good.substr(0, middle) + std::string(500, 'x') + good.substr(middle);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool opens;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"empty", "", false, "no Theora stream"},
+        {"not ogg", std::string(5000, 'z'), false, "no Theora stream"},
+        {"headers cut", good.substr(0, 200), false, "video test bytes:"},
+        {"wrong mode", good, false, "unsupported output mode"},
+        {"bytes flipped", flipped, true, nullptr},
+        {"garbage inside", holed, true, "damaged data skipped"},
+        {"cut short", good.substr(0, good.size() - 100), true, nullptr},
+    };
+    for (const Case& c : cases) {
+        zqtest::LogCapture log;
+        TheoraVideoManager kit(0);
+        const int mode = std::string(c.what) == "wrong mode" ? 1 : TH_BGRX;
+        TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(c.bytes), mode);
+        EXPECT_EQ(clip != nullptr, c.opens) << c.what;
+        for (int i = 0; clip && i < 20 && !clip->IsDone(); ++i) {
+            kit.Update(0.1f);
+            while (TheoraVideoFrame* frame = clip->GetNextFrame()) {
+                EXPECT_EQ(frame->GetWidth(), 64);
+                clip->PopFrame();
+            }
+        }
+        if (clip) {
+            EXPECT_TRUE(clip->IsDone()) << c.what;
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(c.logged)) << c.what << ": " << log.Text();
+        }
+    }
+}
