@@ -7,6 +7,7 @@
 #include "engine/media/ControlSite.h"
 #include "engine/media/FlashSink.h"
 #include "engine/platform/flash/FlashControlFactory.h"
+#include "engine/sound/AudioManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -145,6 +146,11 @@ void CFlash::Play()
         return;
     m_PauseCount = 0;
     m_Control->Play();
+    core::CAudioManager& audio = core::CAudioManager::Instance();
+    // A movie without a declared sound asks the audio manager for nothing.
+    m_SoundHandle = m_Sound.empty() ? 0 : static_cast<int32_t>(audio.Play(m_Sound, -2, -2, -2, -2, -2));
+    m_SoundVolume = audio.GetVolume(static_cast<unsigned>(m_SoundHandle));
+    ApplySoundVolume();
     m_State = StatePlaying;
 }
 
@@ -154,6 +160,7 @@ void CFlash::Stop()
         return;
     m_Control->GotoFrame(0);
     m_Control->StopPlay();
+    core::CAudioManager::Instance().Stop(static_cast<unsigned>(m_SoundHandle), 0);
     m_State = StateStopped;
 }
 
@@ -164,6 +171,7 @@ void CFlash::Pause()
     ++m_PauseCount;
     if (m_State == StatePlaying) {
         m_Control->StopPlay();
+        core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), true);
         m_State = StatePaused;
     }
 }
@@ -177,6 +185,7 @@ void CFlash::Resume()
     m_PauseCount = 0;
     if (m_State == StatePaused) {
         m_Control->Play();
+        core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), false);
         m_State = StatePlaying;
     }
 }
@@ -225,6 +234,13 @@ std::wstring CFlash::GetVariable(const std::wstring& name)
 void CFlash::SetMute(bool mute)
 {
     m_Muted = mute;
+    ApplySoundVolume();
+}
+
+void CFlash::ApplySoundVolume()
+{
+    core::CAudioManager::Instance().SetVolume(static_cast<unsigned>(m_SoundHandle), m_Muted ? 0.0f : m_SoundVolume, 0,
+                                              0);
 }
 
 int CFlash::GetTotalFrames()

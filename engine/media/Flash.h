@@ -62,8 +62,12 @@ public:
     // How many objects live, and whether the control module is loaded (for tests).
     static size_t LiveCount();
     static bool IsModuleLoaded();
+    int GetSoundHandle() const { return m_SoundHandle; }
+    float GetSoundVolume() const { return m_SoundVolume; }
 
 private:
+    void ApplySoundVolume();
+
     CControlSite* m_Site = nullptr;
     CFlashSink* m_Sink = nullptr;
     std::unique_ptr<platform::flash::CFlashControl> m_Control;

@@ -4,6 +4,7 @@
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/sound/AudioManager.h"
 
 namespace zq::graphics {
 
@@ -165,11 +166,44 @@ void CTheoraVideo::Draw(CRenderer* renderer, float x, float y, float width, floa
                             Color(0xFFFFFFFFu));
 }
 
+bool CTheoraVideo::AttachSound(const char* id)
+{
+    Playback& p = *m_Playback;
+    if (!p.loaded || !id)
+        return false;
+    p.sound = core::CAudioManager::Instance().Play(core::CAudioManager::Name(id), -2, -2, -2, p.loop ? -1 : 1, -2);
+    return p.sound != 0;
+}
+
+void CTheoraVideo::Pause()
+{
+    Playback& p = *m_Playback;
+    if (++p.pauseCount == 1 && p.sound)
+        core::CAudioManager::Instance().Pause(p.sound, true);
+}
+
+void CTheoraVideo::Resume()
+{
+    Playback& p = *m_Playback;
+    if (--p.pauseCount == 0 && p.sound)
+        core::CAudioManager::Instance().Pause(p.sound, false);
+}
+
+void CTheoraVideo::CycleAfterEnd(bool loop)
+{
+    Playback& p = *m_Playback;
+    p.loop = loop;
+    if (p.sound)
+        core::CAudioManager::Instance().SetRepeatCount(p.sound, loop ? -1 : 1);
+}
+
 void CTheoraVideo::MoveToTime(uint32_t t)
 {
     Playback& p = *m_Playback;
     if (!p.loaded || t > p.duration || t == p.currentTime)
         return;
+    if (p.sound)
+        core::CAudioManager::Instance().SetPosition(p.sound, static_cast<float>(t) / 1000.0f);
     if (t > p.currentTime) {
         p.currentTime = t;
         p.end = false;
@@ -194,6 +228,8 @@ void CTheoraVideo::ReleaseStreams()
 
 void CTheoraVideo::ReleaseDecoder()
 {
+    if (m_Playback->loaded && m_Playback->sound)
+        core::CAudioManager::Instance().Stop(m_Playback->sound, 0);
     ReleaseStreams();
     *m_Playback = Playback();
 }

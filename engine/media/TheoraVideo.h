@@ -30,13 +30,17 @@ public:
     uint32_t GetTime() const { return m_Playback->currentTime; }
     uint32_t GetDuration() const { return m_Playback->duration; }
     uint32_t GetFrameCount() const { return m_Playback->frameCount; }
-    // Nested; Resume without Pause holds the video too until the count is back at 0.
-    void Pause() { ++m_Playback->pauseCount; }
-    void Resume() { --m_Playback->pauseCount; }
+    // Nested, with the sound; Resume without Pause holds the video too until the count is back at 0.
+    void Pause();
+    void Resume();
+    // Plays the declared sound with the video (looping with it); only when loaded. False when no
+    // sound plays.
+    bool AttachSound(const char* id);
+    uint32_t GetSound() const { return m_Playback->sound; }
     int GetPauseCount() const { return m_Playback->pauseCount; }
     // Nothing when not loaded, beyond the duration or at the current time.
     void MoveToTime(uint32_t t);
-    void CycleAfterEnd(bool loop) { m_Playback->loop = loop; }
+    void CycleAfterEnd(bool loop);
     bool IsLoaded() const { return m_Playback->loaded; }
     bool HasEnded() const { return m_Playback->end; }
     // The decoded picture of the last due draw (null before the first conversion).

@@ -5,6 +5,7 @@
 #include "engine/core/Timer.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/media/BassInterface.h"
 #include "engine/media/MemMapDataSource.h"
 #include "engine/platform/video/TheoraVideoManager.h"
 
@@ -38,8 +39,11 @@ CVideoPlayer::CVideoPlayer(core::CGroupTimer* group)
 {
     m_Timer = core::CTimeManager::Instance().AttachTimer(group);
     m_Kit = TheoraVideoManager::Instance();
-    if (!m_Kit)
-        m_Kit = new TheoraVideoManager(1); // lives for the rest of the run
+    if (!m_Kit) {
+        // Both live for the rest of the run.
+        m_Kit = new TheoraVideoManager(1);
+        m_Kit->SetAudioInterfaceFactory(new CBassInterfaceFactory());
+    }
     g_Active = this;
 }
 

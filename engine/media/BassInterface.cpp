@@ -1,0 +1,89 @@
+#include "engine/media/BassInterface.h"
+
+#include "engine/media/VideoPlayer.h"
+#include "engine/platform/video/TheoraVideoClip.h"
+#include "engine/sound/AudioLibrary.h"
+
+#include <algorithm>
+
+namespace zq::graphics {
+
+CBassInterface::CBassInterface(platform::video::TheoraVideoClip* clip, int channels, int frequency)
+    : TheoraAudioInterface(clip, channels, frequency),
+      m_Capacity(static_cast<uint32_t>(std::max(channels, 1)) * static_cast<uint32_t>(std::max(frequency, 1))),
+      m_Buffer(new float[m_Capacity])
+{
+    m_Stream = sound::BassStreamCreate(static_cast<uint32_t>(frequency), static_cast<uint32_t>(channels));
+    m_Volume = GetVideoVolume();
+    if (m_Stream) {
+        sound::BassChannelSetVolume(m_Stream, m_Volume);
+        sound::BassChannelPlay(m_Stream, true);
+        if (clip)
+            clip->SetTimer(this);
+    }
+}
+
+CBassInterface::~CBassInterface()
+{
+    if (m_Stream)
+        sound::BassStreamFree(m_Stream);
+}
+
+void CBassInterface::InsertData(const float* const* channels, int frames)
+{
+    if (frames <= 0 || !m_Stream)
+        return;
+    uint32_t fill = 0;
+    for (int i = 0; i < frames; ++i) {
+        for (int c = 0; c < m_Channels; ++c)
+            m_Buffer[fill++] = channels[c][i];
+        if (fill == m_Capacity) {
+            sound::BassStreamPutData(m_Stream, m_Buffer.get(), fill * 4);
+            fill = 0;
+        }
+    }
+    if (fill > 0)
+        sound::BassStreamPutData(m_Stream, m_Buffer.get(), fill * 4);
+}
+
+void CBassInterface::Update(float)
+{
+    if (m_Stream) {
+        const float volume = GetVideoVolume();
+        if (volume != m_Volume) {
+            sound::BassChannelSetVolume(m_Stream, volume);
+            m_Volume = volume;
+        }
+        m_Time = sound::BassChannelGetPositionSeconds(m_Stream);
+    }
+    if (m_Clip)
+        m_Time = std::min(m_Time, m_Clip->GetDuration());
+}
+
+void CBassInterface::Pause()
+{
+    if (!m_Paused && m_Stream)
+        sound::BassChannelPause(m_Stream);
+    TheoraTimer::Pause();
+}
+
+void CBassInterface::Play()
+{
+    if (m_Paused && m_Stream)
+        sound::BassChannelPlay(m_Stream, false);
+    TheoraTimer::Play();
+}
+
+void CBassInterface::Seek(float seconds)
+{
+    if (m_Stream)
+        sound::BassChannelSetPositionSeconds(m_Stream, seconds);
+}
+
+platform::video::TheoraAudioInterface* CBassInterfaceFactory::CreateInstance(platform::video::TheoraVideoClip* clip,
+                                                                           int channels, int frequency)
+{
+    return new CBassInterface(clip, channels, frequency);
+}
+
+} // namespace zq::graphics

@@ -1,0 +1,200 @@
+#include "engine/graphics/Direct3D.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/media/BassInterface.h"
+#include "engine/media/Flash.h"
+#include "engine/media/OpaqueVideo.h"
+#include "engine/media/VideoPlayer.h"
+#include "engine/platform/gfx/GfxDriver.h"
+#include "engine/platform/gfx/recording/RecordingDriver.h"
+#include "engine/platform/video/TheoraVideoManager.h"
+#include "media/FakeFlash.h"
+#include "media/VideoEncoder.h"
+#include "sound/AudioTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zq::graphics;
+using zq::platform::audio::kActivePaused;
+using zq::platform::audio::kActivePlaying;
+using zq::platform::audio::kAttribVolume;
+using zq::platform::video::TheoraVideoManager;
+using zqtest::EncodeVideo;
+using zqtest::SolidFrames;
+using zqtest::VideoSpec;
+using zqtest::Yuv;
+
+namespace {
+
+const Yuv kRed{81, 90, 240};
+
+// The audio manager with its library mixing on request, the recording graphics device, and a
+// video kit without workers whose clips get CBassInterfaces.
+class MediaSoundTest : public zqtest::AudioFixture {
+protected:
+    void SetUp() override
+    {
+        zqtest::AudioFixture::SetUp();
+        using namespace zq::platform::gfx;
+        m_PreviousBackend = CGfxDriver::GetDefaultBackend();
+        CGfxDriver::SetDefaultBackend(Backend::Recording);
+        CRecordingDriver::ResetSetup();
+        CDirect3D::Instance().Release(false);
+        ASSERT_TRUE(CDirect3D::Instance().CreateDevice(0, 0, 0, false));
+        m_Kit = std::make_unique<TheoraVideoManager>(0);
+        m_Kit->SetAudioInterfaceFactory(&m_Factory);
+        SetVideoVolume(100.0f);
+    }
+
+    void TearDown() override
+    {
+        m_Kit.reset();
+        SetVideoVolume(0.0f);
+        zq::core::CTextureManager::DestroyInstance();
+        CDirect3D::Instance().Release(false);
+        zq::platform::gfx::CRecordingDriver::ResetSetup();
+        zq::platform::gfx::CGfxDriver::SetDefaultBackend(m_PreviousBackend);
+        zqtest::AudioFixture::TearDown();
+    }
+
+    // The files and one declared sound "music", a long one, in one pack.
+    void DeclareWith(zqtest::ScopedPack::Files files)
+    {
+        files.emplace_back("sounds/music.wav", zqtest::MakeConstantWav(0.25f, 44100 * 4));
+        Declare(files, Sound("music", "sounds/music.wav", "volume=\"80\""));
+    }
+
+    static std::string VideoWithSound(int frames, int rate, const std::vector<float>& stereo)
+    {
+        VideoSpec spec = SolidFrames(16, 16, std::vector<Yuv>(static_cast<size_t>(frames), kRed));
+        spec.audioChannels = 2;
+        spec.audioRate = rate;
+        spec.audio = stereo;
+        return EncodeVideo(spec);
+    }
+
+    zq::platform::gfx::Backend m_PreviousBackend = zq::platform::gfx::Backend::OpenGL;
+    CBassInterfaceFactory m_Factory;
+    std::unique_ptr<TheoraVideoManager> m_Kit;
+};
+
+} // namespace
+
+TEST_F(MediaSoundTest, FlashMovieSoundFollowsTheMovie)
+{
+    DeclareWith({});
+    zqtest::FakeFlashFactory flashFactory;
+    CFlash flash(L"/a.swf", 8, 8, zq::String<char, 88>("music"));
+    const unsigned handle = static_cast<unsigned>(flash.GetSoundHandle());
+    ASSERT_NE(handle, 0u);
+    EXPECT_EQ(ActiveState(handle), kActivePlaying);
+    EXPECT_FLOAT_EQ(flash.GetSoundVolume(), 80.0f);
+
+    flash.SetMute(true);
+    EXPECT_FLOAT_EQ(Manager().GetVolume(handle), 0.0f);
+    flash.SetMute(false);
+    EXPECT_FLOAT_EQ(Manager().GetVolume(handle), 80.0f);
+
+    CFlash::PauseAll(true);
+    EXPECT_EQ(ActiveState(handle), kActivePaused);
+    CFlash::PauseAll(false);
+    EXPECT_EQ(ActiveState(handle), kActivePlaying);
+    flash.Stop();
+    Frame(10);
+    EXPECT_EQ(Live(handle), nullptr);
+
+    // A movie without a declared sound plays none.
+    CFlash quiet(L"/b.swf", 8, 8, zq::String<char, 88>());
+    EXPECT_EQ(quiet.GetSoundHandle(), 0);
+}
+
+TEST_F(MediaSoundTest, VideoObjectSoundPausesLoopsAndStopsWithTheVideo)
+{
+    DeclareWith({{"v.ogv", EncodeVideo(SolidFrames(16, 16, {kRed, kRed, kRed}))}});
+    COpaqueVideo video;
+    EXPECT_FALSE(video.AttachSound("music")); // not loaded yet
+    ASSERT_TRUE(video.LoadFromFile("v.ogv"));
+    EXPECT_FALSE(video.AttachSound("no_such_sound"));
+    ASSERT_TRUE(video.AttachSound("music"));
+    const unsigned sound = video.GetSound();
+    EXPECT_EQ(Live(sound)->GetRepeatCount(), 1);
+
+    video.Pause();
+    video.Pause();
+    video.Resume();
+    EXPECT_TRUE(Live(sound)->IsPaused());
+    video.Resume();
+    EXPECT_FALSE(Live(sound)->IsPaused());
+
+    video.CycleAfterEnd(true);
+    EXPECT_EQ(Live(sound)->GetRepeatCount(), -1);
+    video.MoveToTime(200);
+    EXPECT_NEAR(Live(sound)->GetPosition(), 200.0, 1.0);
+
+    video.Release();
+    Frame(10);
+    EXPECT_EQ(Live(sound), nullptr);
+}
+
+TEST_F(MediaSoundTest, PlayerClockIsTheSoundsPlayingPosition)
+{
+    std::vector<float> stereo;
+    for (int i = 0; i < 44100; ++i) {
+        stereo.push_back(0.5f * static_cast<float>(std::sin(i * 0.05)));
+        stereo.push_back(0.0f);
+    }
+    DeclareWith({{"s.ogv", VideoWithSound(10, 44100, stereo)}});
+    CVideoPlayer player;
+    ASSERT_TRUE(player.LoadFromFile("s.ogv"));
+    Frame(0);
+    player.Update();
+    EXPECT_EQ(player.GetTime(), 0.0f);
+    // The sound plays 100 ms; the video's clock follows it, whatever the frame step says.
+    Mix(4410);
+    Frame(20);
+    player.Update();
+    EXPECT_NEAR(player.GetTime(), 100.0f, 0.5f);
+    CVideoPlayer::PauseActive();
+    Mix(4410);
+    player.Update();
+    EXPECT_NEAR(player.GetTime(), 100.0f, 0.5f);
+    CVideoPlayer::ResumeActive();
+    Mix(4410);
+    player.Update();
+    EXPECT_NEAR(player.GetTime(), 200.0f, 0.5f);
+}
+
+TEST_F(MediaSoundTest, MoreThanABufferOfSamplesReachesTheStreamInOrder)
+{
+    auto interface = std::make_unique<CBassInterface>(nullptr, 2, 44100);
+    ASSERT_NE(interface->GetStream(), 0u);
+    EXPECT_EQ(interface->GetCapacity(), 88200u);
+    const int frames = 44100 + 10000;
+    std::vector<float> left(frames), right(frames);
+    for (int i = 0; i < frames; ++i) {
+        left[i] = static_cast<float>(i) / 100000.0f;
+        right[i] = -left[i];
+    }
+    const float* channels[] = {left.data(), right.data()};
+    interface->InsertData(channels, frames);
+    const std::vector<float> out = Mix(frames);
+    for (int i = 0; i < frames; i += 997) {
+        EXPECT_FLOAT_EQ(out[2 * i], left[i]) << i;
+        EXPECT_FLOAT_EQ(out[2 * i + 1], right[i]) << i;
+    }
+    EXPECT_FLOAT_EQ(out[2 * (frames - 1)], left[frames - 1]);
+}
+
+TEST_F(MediaSoundTest, VideoVolumeReachesTheStream)
+{
+    SetVideoVolume(40.0f);
+    auto interface = std::make_unique<CBassInterface>(nullptr, 2, 44100);
+    float volume = -1.0f;
+    zq::sound::g_Bass.BASS_ChannelGetAttribute(interface->GetStream(), kAttribVolume, &volume);
+    EXPECT_FLOAT_EQ(volume, 0.4f);
+    SetVideoVolume(70.0f);
+    interface->Update(0.0f);
+    zq::sound::g_Bass.BASS_ChannelGetAttribute(interface->GetStream(), kAttribVolume, &volume);
+    EXPECT_FLOAT_EQ(volume, 0.7f);
+}
