@@ -53,9 +53,10 @@ void CTheoraStream::Release()
     th_comment_init(&m_Comment);
     th_info_init(&m_Info);
     ogg_sync_reset(&m_Sync);
-    if (m_Image)
+    if (m_Image && m_FromPack)
         core::CGamePack::Instance().ReleaseFileData(m_Image);
     m_Image = nullptr;
+    m_FromPack = false;
     m_Position = m_Size = m_Chunk = 0;
     m_Granule = 0;
     m_Duration = m_FrameCount = 0;
@@ -93,9 +94,25 @@ bool CTheoraStream::Load(const char* name, bool findDuration)
         return false;
     }
     m_Image = image;
+    m_FromPack = true;
     m_Size = static_cast<uint32_t>(size);
-    m_Chunk = ReadChunk(m_Size);
+    return Open(findDuration);
+}
 
+bool CTheoraStream::LoadMemory(const uint8_t* data, uint32_t size, const char* name, bool findDuration)
+{
+    Release();
+    m_Name = name ? name : "";
+    if (!data || size == 0)
+        return false;
+    m_Image = data;
+    m_Size = size;
+    return Open(findDuration);
+}
+
+bool CTheoraStream::Open(bool findDuration)
+{
+    m_Chunk = ReadChunk(m_Size);
     if (!FindStream() || !ReadHeaders()) {
         Release();
         return false;

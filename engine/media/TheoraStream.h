@@ -33,6 +33,8 @@ public:
     // duration. False for a missing or empty file, and (logged) for data without a usable Theora
     // stream.
     bool Load(const char* name, bool findDuration);
+    // The same over bytes the caller keeps alive until Release; the name is for log lines.
+    bool LoadMemory(const uint8_t* data, uint32_t size, const char* name, bool findDuration);
     // Gives everything back; loadable again afterwards.
     void Release();
     bool IsLoaded() const { return m_Image != nullptr; }
@@ -53,6 +55,7 @@ public:
 
 private:
     uint32_t Read();
+    bool Open(bool findDuration);
     bool FindStream();
     bool ReadHeaders();
     void FindDuration();
@@ -68,6 +71,7 @@ private:
     th_dec_ctx* m_Decoder = nullptr;
     bool m_StreamOpen = false;
     const uint8_t* m_Image = nullptr;
+    bool m_FromPack = false;
     uint32_t m_Position = 0;
     uint32_t m_Size = 0;
     uint32_t m_Chunk = 0;
