@@ -75,6 +75,9 @@ CFlash::CFlash(const std::wstring& file, int width, int height, const zq::String
 
 CFlash::~CFlash()
 {
+    // The movie's sound ends with it; a looping one would otherwise play on for good.
+    if (m_State != StateStopped && m_SoundHandle > 0)
+        core::CAudioManager::Instance().Stop(static_cast<unsigned>(m_SoundHandle), 0);
     delete m_Texture;
     m_Texture = nullptr;
     m_Sink->Disconnect();
@@ -146,10 +149,13 @@ void CFlash::Play()
         return;
     m_PauseCount = 0;
     m_Control->Play();
-    core::CAudioManager& audio = core::CAudioManager::Instance();
     // A movie without a declared sound asks the audio manager for nothing.
-    m_SoundHandle = m_Sound.empty() ? 0 : static_cast<int32_t>(audio.Play(m_Sound, -2, -2, -2, -2, -2));
-    m_SoundVolume = audio.GetVolume(static_cast<unsigned>(m_SoundHandle));
+    m_SoundHandle = 0;
+    if (!m_Sound.empty()) {
+        core::CAudioManager& audio = core::CAudioManager::Instance();
+        m_SoundHandle = static_cast<int32_t>(audio.Play(m_Sound, -2, -2, -2, -2, -2));
+        m_SoundVolume = audio.GetVolume(static_cast<unsigned>(m_SoundHandle));
+    }
     ApplySoundVolume();
     m_State = StatePlaying;
 }
@@ -160,7 +166,8 @@ void CFlash::Stop()
         return;
     m_Control->GotoFrame(0);
     m_Control->StopPlay();
-    core::CAudioManager::Instance().Stop(static_cast<unsigned>(m_SoundHandle), 0);
+    if (m_SoundHandle > 0)
+        core::CAudioManager::Instance().Stop(static_cast<unsigned>(m_SoundHandle), 0);
     m_State = StateStopped;
 }
 
@@ -171,7 +178,8 @@ void CFlash::Pause()
     ++m_PauseCount;
     if (m_State == StatePlaying) {
         m_Control->StopPlay();
-        core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), true);
+        if (m_SoundHandle > 0)
+            core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), true);
         m_State = StatePaused;
     }
 }
@@ -185,7 +193,8 @@ void CFlash::Resume()
     m_PauseCount = 0;
     if (m_State == StatePaused) {
         m_Control->Play();
-        core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), false);
+        if (m_SoundHandle > 0)
+            core::CAudioManager::Instance().Pause(static_cast<unsigned>(m_SoundHandle), false);
         m_State = StatePlaying;
     }
 }
@@ -239,8 +248,9 @@ void CFlash::SetMute(bool mute)
 
 void CFlash::ApplySoundVolume()
 {
-    core::CAudioManager::Instance().SetVolume(static_cast<unsigned>(m_SoundHandle), m_Muted ? 0.0f : m_SoundVolume, 0,
-                                              0);
+    if (m_SoundHandle > 0)
+        core::CAudioManager::Instance().SetVolume(static_cast<unsigned>(m_SoundHandle), m_Muted ? 0.0f : m_SoundVolume,
+                                                  0, 0);
 }
 
 int CFlash::GetTotalFrames()

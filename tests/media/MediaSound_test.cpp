@@ -107,6 +107,14 @@ TEST_F(MediaSoundTest, FlashMovieSoundFollowsTheMovie)
     // A movie without a declared sound plays none.
     CFlash quiet(L"/b.swf", 8, 8, zq::String<char, 88>());
     EXPECT_EQ(quiet.GetSoundHandle(), 0);
+
+    // A movie that goes takes its sound with it.
+    auto playing = std::make_unique<CFlash>(L"/c.swf", 8, 8, zq::String<char, 88>("music"));
+    const unsigned other = static_cast<unsigned>(playing->GetSoundHandle());
+    ASSERT_NE(Live(other), nullptr);
+    playing.reset();
+    Frame(10);
+    EXPECT_EQ(Live(other), nullptr);
 }
 
 TEST_F(MediaSoundTest, VideoObjectSoundPausesLoopsAndStopsWithTheVideo)
