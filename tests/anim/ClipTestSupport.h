@@ -15,6 +15,7 @@ namespace cliptest {
 
 using zq::graphics::Color;
 using zq::misc::Vector;
+using zq::platform::gfx::PretransformedVertex;
 using zq::misc::anim::CClip;
 using zq::misc::anim::CClipsLoader;
 
