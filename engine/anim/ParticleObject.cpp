@@ -45,6 +45,12 @@ void CParticleObject::Restart()
     m_System.FastForward(AdvanceOf(m_AdvanceTime), kFastForwardStep);
 }
 
+void CParticleObject::Update()
+{
+    if (!m_System.IsPaused())
+        m_System.Update();
+}
+
 void CParticleObject::DoSetPos(const Vector<float>& pos)
 {
     m_Position = pos;

@@ -25,7 +25,9 @@ public:
     CParticleObject(const CParticleObject& other) = default;
 
     void Draw(graphics::CRenderer* renderer) const override;
-    void Update() override { m_System.Update(); }
+    // A paused system is not stepped: a step of no time would still fire a burst that waits
+    // for its start key.
+    void Update() override;
     Id GetResourceId() const override { return m_System.GetDeclaration().id; }
     Vector<float> GetPos() const override { return m_Position; }
     void DoSetPos(const Vector<float>& pos) override;
