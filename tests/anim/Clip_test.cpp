@@ -257,3 +257,38 @@ TEST_F(ClipDrawTest, ColourAndAdditiveBlendReachTheDraws)
         EXPECT_EQ(vertices[0].diffuse, 0xFFFF0000u);
     }
 }
+
+TEST_F(ClipDrawTest, PathsAreNeverDrawnByTheClipButShowAsYellowLinesAlone)
+{
+    CClip clip;
+    ASSERT_TRUE(clip.Load("scene", true));
+    for (CClipObject* object : clip.GetObjects())
+        object->SetVisible(false);
+    EXPECT_EQ(DrawExtent(clip).right, 0.0f);
+
+    // Moved by (100, 100), the route runs straight from (100, 150) to (200, 150): 16 lines, then a
+    // 4 x 4 square round each anchor.
+    zq::misc::anim::CPathObject* route = clip.FindPath("route");
+    ASSERT_NE(route, nullptr);
+    route->DoSetPos(Vector<float>(100, 100));
+    // Declared without "vis", it draws nothing until shown.
+    Vertices();
+    route->Draw(m_Renderer.get());
+    EXPECT_TRUE(Vertices().empty());
+    route->SetVisible(true);
+    route->Draw(m_Renderer.get());
+    const auto vertices = Vertices();
+    ASSERT_EQ(vertices.size(), 16u * 2u + 2u * 4u * 2u);
+    for (const auto& v : vertices)
+        EXPECT_EQ(v.diffuse, 0xFFFFFF00u);
+    // Lines reach the device half a pixel up and left.
+    const float h = 0.5f;
+    EXPECT_NEAR(vertices[0].x, 100.0f - h, 0.01f);
+    EXPECT_NEAR(vertices[0].y, 150.0f - h, 0.01f);
+    EXPECT_NEAR(vertices[31].x, 200.0f - h, 0.01f);
+    const Extent squares = ExtentOf(std::vector<PretransformedVertex>(vertices.begin() + 32, vertices.end()));
+    EXPECT_NEAR(squares.left, 98.0f - h, 0.01f);
+    EXPECT_NEAR(squares.right, 202.0f - h, 0.01f);
+    EXPECT_NEAR(squares.top, 148.0f - h, 0.01f);
+    EXPECT_NEAR(squares.bottom, 152.0f - h, 0.01f);
+}
