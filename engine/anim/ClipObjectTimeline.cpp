@@ -192,8 +192,10 @@ void CClipObject::EvaluateStopped(int now)
 bool CClipObject::StepKey(Walk& walk) const
 {
     if (walk.cur == walk.last) {
-        // With every key at one time the period is empty and the walk would never pass `now`.
-        if (m_AnimationType == AnimationTypeOnce || GetPeriodTime() <= 0)
+        // A cycle moves the walk on by the time from the first key to the last; with keys all at one
+        // time (or declared out of order) it would never pass `now`.
+        const int count = GetKeyPointCount();
+        if (m_AnimationType == AnimationTypeOnce || m_KeyPoints[count - 1].time - m_KeyPoints[0].time <= 0)
             return false;
         if (m_AnimationType == AnimationTypeLoop) {
             walk.cur = walk.first;

@@ -179,6 +179,14 @@ TEST_F(ClipObjectTimelineTest, AKeyPeriodOfZeroEndsTheWalk)
     probe.MoveTime(500, true);
     EXPECT_EQ(probe.positions, (std::vector<float>{1, 2}));
     EXPECT_EQ(probe.GetTime(), 0);
+
+    // Keys declared out of order would walk backwards round a loop or ping-pong for ever.
+    for (int type : {CClipObject::AnimationTypeLoop, CClipObject::AnimationTypePingPong}) {
+        Probe& disordered = Make({Key(100, 1, 0, false), Key(50, 2, 0, false)}, type);
+        disordered.Play();
+        disordered.MoveTime(500, true);
+        EXPECT_EQ(disordered.positions, (std::vector<float>{1, 2})) << type;
+    }
 }
 
 TEST_F(ClipObjectTimelineTest, StoppedObjectsPreviewTheirRawTime)
