@@ -16,6 +16,12 @@ class ClipObjectSoundsTest : public zqtest::AudioFixture
 protected:
     void SetUp() override
     {
+        // The audio manager ends the process without its library, which sanitizer builds do not
+        // find by the executable's run path: look first, and skip without it.
+        void* library = zq::platform::CModule::Load("bass.dll");
+        if (!library)
+            GTEST_SKIP() << "the audio library cannot be loaded here";
+        zq::platform::CModule::Unload(library);
         zqtest::AudioFixture::SetUp();
         const std::string second = zqtest::MakeConstantWav(0.25f, 44100);
         const std::string tenth = zqtest::MakeConstantWav(0.25f, 4410);

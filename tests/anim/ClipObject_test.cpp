@@ -50,6 +50,8 @@ TEST_F(ClipObjectTest, LoadTakesTheDescriptionsInitialState)
 
     // The keys take effect at the first evaluation only; walking backward, the last key first.
     EXPECT_EQ(probe.positions, std::vector<float>{3});
+    // Its sound point is not what this test is about.
+    probe.DisableSounds(true);
     probe.Play();
     probe.UpdateAnimation();
     EXPECT_EQ(probe.pos.x, 2.0f);
