@@ -1,0 +1,9 @@
+// libFuzzer target for the saves folder's "records.xml": the player's own file, outside input.
+
+#include "fuzz/SavesFileCheck.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
+{
+    zqfuzz::CheckRecordsInput(data, size);
+    return 0;
+}

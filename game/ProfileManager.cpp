@@ -1,0 +1,155 @@
+#include "game/ProfileManager.h"
+
+#include "game/GameOptions.h"
+#include "game/SavesFile.h"
+
+#include "engine/core/Paths.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/misc/XmlElement.h"
+#include "engine/misc/XmlWriter.h"
+
+#include <iterator>
+
+namespace tavo {
+
+namespace {
+
+constexpr const wchar_t* kFileName = L"saves.xml";
+
+} // namespace
+
+CProfileManager& CProfileManager::Instance()
+{
+    static CProfileManager manager;
+    return manager;
+}
+
+CProfileManager::CProfileManager() : CProfileManager(CGameOptions::Instance())
+{
+}
+
+CProfileManager::CProfileManager(CGameOptions& options) : m_Options(options)
+{
+}
+
+void CProfileManager::SetSavesFolder(const std::wstring& folder)
+{
+    m_SavesFolder = folder;
+    CSavesFile::EnsureFolder(folder);
+}
+
+bool CProfileManager::Load()
+{
+    const CSavesFile::LoadResult result =
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document);
+    ReadDocument();
+    return result == CSavesFile::Loaded;
+}
+
+bool CProfileManager::LoadText(const char* text, std::size_t size)
+{
+    const bool accepted = CSavesFile::Parse(text, size, "Profiles", m_Document);
+    ReadDocument();
+    return accepted;
+}
+
+void CProfileManager::ReadDocument()
+{
+    const zq::core::CSettingsGroup& profiles = m_Document.GetChild("Profiles");
+    for (const zq::core::CSettingsGroup* element = profiles.GetFirstChildRef(); element;
+         element = element->GetNextSiblingRef()) {
+        if (element->GetId() != "profile")
+            continue;
+        CProfile* profile = CreateProfile(zq::misc::Utf8ToWide(element->GetValue("name")), false);
+        profile->Load(*element);
+    }
+    SetCurrentProfile(zq::misc::Utf8ToWide(profiles.GetValue("current_profile_name")));
+}
+
+bool CProfileManager::Save() const
+{
+    zq::misc::CXmlWriter writer(true);
+    WriteText(writer);
+    return CSavesFile::Save(writer, zq::core::AppendPath(m_SavesFolder, kFileName));
+}
+
+void CProfileManager::WriteText(zq::misc::CXmlWriter& writer) const
+{
+    zq::misc::CXmlElement root(writer, "Profiles");
+    root.Attr("current_profile_name", m_CurrentProfile ? m_CurrentProfile->GetName() : std::wstring());
+    for (const CProfile& profile : m_Profiles) {
+        zq::misc::CXmlElement element(root, "profile");
+        profile.Save(element);
+    }
+}
+
+CProfile* CProfileManager::CreateProfile(const std::wstring& name, bool makeCurrent)
+{
+    CProfile& profile = m_Profiles.emplace_back(name);
+    profile.SetSavesFolder(&m_SavesFolder);
+    if (makeCurrent)
+        SetCurrentProfile(EnumProfiles() - 1);
+    return &profile;
+}
+
+std::list<CProfile>::iterator CProfileManager::Find(const std::wstring& name)
+{
+    std::list<CProfile>::iterator it = m_Profiles.begin();
+    while (it != m_Profiles.end() && it->GetName() != name)
+        ++it;
+    return it;
+}
+
+void CProfileManager::DeleteProfile(const std::wstring& name)
+{
+    const std::list<CProfile>::iterator found = Find(name);
+    if (found == m_Profiles.end())
+        return;
+    if (m_CurrentProfile && m_CurrentProfile->GetName() == name)
+        m_CurrentProfile = nullptr;
+    m_Profiles.erase(found);
+}
+
+void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)
+{
+    const std::list<CProfile>::iterator found = Find(oldName);
+    if (found != m_Profiles.end())
+        found->SetName(newName);
+}
+
+const CProfile* CProfileManager::GetProfile(unsigned index) const
+{
+    if (index >= m_Profiles.size())
+        return nullptr;
+    return &*std::next(m_Profiles.begin(), index);
+}
+
+const CProfile* CProfileManager::GetProfile(const std::wstring& name) const
+{
+    for (const CProfile& profile : m_Profiles) {
+        if (profile.GetName() == name)
+            return &profile;
+    }
+    return nullptr;
+}
+
+void CProfileManager::SetCurrentProfile(const std::wstring& name)
+{
+    const std::list<CProfile>::iterator found = Find(name);
+    if (found != m_Profiles.end())
+        MakeCurrent(*found);
+}
+
+void CProfileManager::SetCurrentProfile(unsigned index)
+{
+    if (index < m_Profiles.size())
+        MakeCurrent(*std::next(m_Profiles.begin(), index));
+}
+
+void CProfileManager::MakeCurrent(CProfile& profile)
+{
+    m_CurrentProfile = &profile;
+    m_Options.SetCurrentProfileOptions(profile.GetGUID());
+}
+
+} // namespace tavo

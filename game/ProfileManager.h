@@ -1,0 +1,69 @@
+#pragma once
+
+#include "game/Profile.h"
+
+#include "engine/core/Settings.h"
+
+#include <cstddef>
+#include <list>
+#include <string>
+
+namespace zq::misc {
+class CXmlWriter;
+}
+
+namespace tavo {
+
+class CGameOptions;
+
+// The player profiles in creation order, the current one, and "saves.xml" in the saves folder.
+// Selecting a profile selects its options. Pointers to profiles stay valid until the profile is
+// deleted. Main thread only.
+class CProfileManager {
+public:
+    static CProfileManager& Instance();
+
+    // Profiles select their options in the given options object (the game's one by default).
+    CProfileManager();
+    explicit CProfileManager(CGameOptions& options);
+    CProfileManager(const CProfileManager&) = delete;
+    CProfileManager& operator=(const CProfileManager&) = delete;
+
+    void SetSavesFolder(const std::wstring& folder);
+    const std::wstring& GetSavesFolder() const { return m_SavesFolder; }
+
+    // Adds the profiles of the file to those held and selects the stored current profile. A missing
+    // or damaged file adds none. True when the file was read.
+    bool Load();
+    // The same from the bytes of a file.
+    bool LoadText(const char* text, std::size_t size);
+    // False, the old file kept, when the file cannot be written (logged).
+    bool Save() const;
+    void WriteText(zq::misc::CXmlWriter& writer) const;
+
+    // Names need not be unique; lookups by name find the first profile of that name.
+    CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
+    void DeleteProfile(const std::wstring& name);
+    void Rename(const std::wstring& oldName, const std::wstring& newName);
+    const CProfile* GetProfile(unsigned index) const;
+    const CProfile* GetProfile(const std::wstring& name) const;
+    unsigned EnumProfiles() const { return static_cast<unsigned>(m_Profiles.size()); }
+    CProfile* GetCurrentProfile() { return m_CurrentProfile; }
+    const CProfile* GetCurrentProfile() const { return m_CurrentProfile; }
+    // Nothing changes for an unknown name or an index out of range.
+    void SetCurrentProfile(const std::wstring& name);
+    void SetCurrentProfile(unsigned index);
+
+private:
+    std::list<CProfile>::iterator Find(const std::wstring& name);
+    void MakeCurrent(CProfile& profile);
+    void ReadDocument();
+
+    zq::core::CSettings m_Document;
+    std::list<CProfile> m_Profiles;
+    CProfile* m_CurrentProfile = nullptr;
+    std::wstring m_SavesFolder;
+    CGameOptions& m_Options;
+};
+
+} // namespace tavo

@@ -1,0 +1,240 @@
+#include "SavesTestFolder.h"
+
+#include "game/GameOptions.h"
+#include "game/ProfileManager.h"
+
+#include "engine/core/Settings.h"
+#include "support/LogCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+using gametest::kDeclaration;
+using gametest::SavesFolder;
+using gametest::TextOf;
+using tavo::CGameOptions;
+using tavo::CProfile;
+using tavo::CProfileManager;
+
+namespace {
+
+// A manager over options of its own, whose defaults set the sound volume to 40; no application, so
+// selecting a profile applies nothing.
+class ProfileManagerTest : public ::testing::Test {
+protected:
+    ProfileManagerTest()
+    {
+        m_Settings.ParseXml(kDeclaration + "<Constants><default_options>"
+                                           "<option id=\"sound_volume\" value=\"40\"/>"
+                                           "</default_options></Constants>");
+        m_Manager.SetSavesFolder(m_Folder.Path());
+    }
+
+    zqtest::LogCapture m_Log;
+    SavesFolder m_Folder;
+    zq::core::CSettings m_Settings;
+    CGameOptions m_Options{&m_Settings};
+    CProfileManager m_Manager{m_Options};
+};
+
+bool IsGuidText(const std::string& text)
+{
+    return text.size() == 32 && text.find_first_not_of("0123456789abcdef") == std::string::npos;
+}
+
+} // namespace
+
+TEST_F(ProfileManagerTest, NewProfilesHaveTheirOwnIdentityAndStartingValues)
+{
+    std::set<std::string> guids;
+    for (int i = 0; i < 20; ++i) {
+        const CProfile* profile = m_Manager.CreateProfile(L"p" + std::to_wstring(i), false);
+        EXPECT_TRUE(IsGuidText(profile->GetGUID())) << profile->GetGUID();
+        guids.insert(profile->GetGUID());
+    }
+    EXPECT_EQ(guids.size(), 20u);
+    const CProfile& profile = *m_Manager.GetProfile(0u);
+    EXPECT_EQ(profile.GetName(), L"p0");
+    EXPECT_EQ(profile.GetGameGUID(), "");
+    EXPECT_EQ(profile.GetStep(), "");
+    EXPECT_EQ(profile.GetStepType(), -1);
+    for (int value : {profile.GetPointsCount(), profile.GetHintsCount(), profile.GetThermometerPoints(),
+                      profile.GetAlphaThermometerPoints(), profile.GetLevelState(), profile.GetHintsUseCount(),
+                      profile.GetHintsUseFlag()})
+        EXPECT_EQ(value, 0);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr);
+    EXPECT_TRUE(m_Options.GetProfileOptionsTable().empty());
+}
+
+TEST_F(ProfileManagerTest, CreatingTheCurrentProfileSelectsItsDefaultOptions)
+{
+    m_Manager.CreateProfile(L"first", false);
+    CProfile* profile = m_Manager.CreateProfile(L"second", true);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), profile);
+    EXPECT_EQ(m_Options.GetCurrentOptions().Guid, profile->GetGUID());
+    EXPECT_EQ(m_Options.GetSoundVolume(), 40.0f);
+    ASSERT_EQ(m_Options.GetProfileOptionsTable().count(profile->GetGUID()), 1u);
+    EXPECT_EQ(m_Options.GetProfileOptionsTable().at(profile->GetGUID()).SoundVolume, 40.0f);
+}
+
+TEST_F(ProfileManagerTest, ByNameTheFirstOfTwoProfilesIsFoundRenamedDeletedAndSelected)
+{
+    CProfile* first = m_Manager.CreateProfile(L"twin", false);
+    CProfile* second = m_Manager.CreateProfile(L"twin", false);
+    EXPECT_EQ(m_Manager.GetProfile(L"twin"), first);
+    EXPECT_EQ(m_Manager.GetProfile(1u), second);
+    EXPECT_EQ(m_Manager.GetProfile(2u), nullptr);
+    EXPECT_EQ(m_Manager.GetProfile(L"nobody"), nullptr);
+
+    m_Manager.SetCurrentProfile(L"twin");
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), first);
+    m_Manager.SetCurrentProfile(L"nobody");
+    m_Manager.SetCurrentProfile(7u);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), first);
+
+    m_Manager.Rename(L"twin", L"renamed");
+    EXPECT_EQ(first->GetName(), L"renamed");
+    EXPECT_EQ(second->GetName(), L"twin");
+    m_Manager.Rename(L"nobody", L"x");
+
+    m_Manager.Rename(L"renamed", L"twin");
+    m_Manager.DeleteProfile(L"twin");
+    ASSERT_EQ(m_Manager.EnumProfiles(), 1u);
+    EXPECT_EQ(m_Manager.GetProfile(0u), second);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr);
+}
+
+TEST_F(ProfileManagerTest, DeletingAnotherProfileKeepsTheCurrentOne)
+{
+    m_Manager.CreateProfile(L"a", false);
+    CProfile* current = m_Manager.CreateProfile(L"b", true);
+    m_Manager.CreateProfile(L"c", false);
+    m_Manager.DeleteProfile(L"a");
+    m_Manager.DeleteProfile(L"nobody");
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), current);
+    EXPECT_EQ(m_Manager.EnumProfiles(), 2u);
+    m_Manager.SetCurrentProfile(1u);
+    EXPECT_EQ(m_Manager.GetCurrentProfile()->GetName(), L"c");
+    EXPECT_EQ(current->GetName(), L"b");
+}
+
+TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurrentOne)
+{
+    CProfile* profile = m_Manager.CreateProfile(L"Zoë \"<&>\" 東", false);
+    profile->SetGameGUID("run\"1");
+    profile->SetStep("level_3");
+    profile->SetStepType(CProfile::GameStepTypeComics);
+    profile->SetPointsCount(10);
+    profile->SetHintsCount(3);
+    profile->SetThermometerPoints(-4);
+    profile->SetAlphaThermometerPoints(5);
+    profile->SetLevelState(CProfile::LevelStateTypeFinished);
+    profile->SetHintsUseCount(2);
+    profile->SetHintsUseFlag(1);
+    m_Manager.CreateProfile(L"plain", true);
+    ASSERT_TRUE(m_Manager.Save());
+
+    const std::string text = m_Folder.Read("saves.xml");
+    EXPECT_EQ(text, TextOf(m_Manager));
+    EXPECT_EQ(text.rfind(kDeclaration + "<Profiles current_profile_name=\"plain\" >\n"
+                                        "<profile name=\"Zoë &quot;&lt;&amp;&gt;&quot; 東\" guid=\"" +
+                             profile->GetGUID() +
+                             "\" game_guid=\"run&quot;1\" step=\"level_3\" points_count=\"10\" hints_count=\"3\" "
+                             "thermometer_points=\"-4\" alpha_thermometer_points=\"5\" step_type=\"1\" "
+                             "level_state=\"2\" hints_use_count=\"2\" hints_use_flag=\"1\" />\n",
+                         0),
+              0u)
+        << text;
+
+    CGameOptions options(&m_Settings);
+    CProfileManager loaded(options);
+    loaded.SetSavesFolder(m_Folder.Path());
+    loaded.CreateProfile(L"already here", false);
+    ASSERT_TRUE(loaded.Load());
+    ASSERT_EQ(loaded.EnumProfiles(), 3u);
+    EXPECT_EQ(loaded.GetProfile(0u)->GetName(), L"already here");
+    ASSERT_NE(loaded.GetCurrentProfile(), nullptr);
+    EXPECT_EQ(loaded.GetCurrentProfile()->GetName(), L"plain");
+    EXPECT_EQ(options.GetCurrentOptions().Guid, loaded.GetCurrentProfile()->GetGUID());
+    const CProfile& back = *loaded.GetProfile(1u);
+    EXPECT_EQ(back.GetName(), profile->GetName());
+    EXPECT_EQ(back.GetGUID(), profile->GetGUID());
+    EXPECT_EQ(back.GetGameGUID(), "run\"1");
+    EXPECT_EQ(back.GetStep(), "level_3");
+    EXPECT_EQ(back.GetStepType(), 1);
+    EXPECT_EQ(back.GetPointsCount(), 10);
+    EXPECT_EQ(back.GetHintsCount(), 3);
+    EXPECT_EQ(back.GetThermometerPoints(), -4);
+    EXPECT_EQ(back.GetAlphaThermometerPoints(), 5);
+    EXPECT_EQ(back.GetLevelState(), 2);
+    EXPECT_EQ(back.GetHintsUseCount(), 2);
+    EXPECT_EQ(back.GetHintsUseFlag(), 1);
+}
+
+TEST_F(ProfileManagerTest, EmptyTextsInTheFileKeepTheNewValuesExceptTheGameRun)
+{
+    const std::string text = kDeclaration +
+                             "<Profiles current_profile_name=\"nobody\">"
+                             "<profile name=\"a\" guid=\"\" step=\"\" game_guid=\"\"/>"
+                             "<profile guid=\"abc\" step=\"s\" game_guid=\"g\" points_count=\"7\"/>"
+                             "<note/></Profiles>";
+    ASSERT_TRUE(m_Manager.LoadText(text.data(), text.size()));
+    ASSERT_EQ(m_Manager.EnumProfiles(), 2u);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr);
+    const CProfile& a = *m_Manager.GetProfile(0u);
+    // A fresh identity, so its save file name changes until the file is saved again.
+    EXPECT_TRUE(IsGuidText(a.GetGUID())) << a.GetGUID();
+    EXPECT_EQ(a.GetStep(), "");
+    EXPECT_EQ(a.GetStepType(), -1);
+    const CProfile& b = *m_Manager.GetProfile(1u);
+    EXPECT_EQ(b.GetName(), L"");
+    EXPECT_EQ(b.GetGUID(), "abc");
+    EXPECT_EQ(b.GetStep(), "s");
+    EXPECT_EQ(b.GetGameGUID(), "g");
+    EXPECT_EQ(b.GetPointsCount(), 7);
+}
+
+TEST_F(ProfileManagerTest, SaveFilesAreNamedByTheIdentityInsideTheSavesFolder)
+{
+    const std::string text = kDeclaration +
+                             "<Profiles><profile name=\"a\" guid=\"0f1e\"/><profile name=\"b\" guid=\"../../etc/x\"/>"
+                             "<profile name=\"c\" guid=\"..\"/><profile name=\"d\" guid=\"a\\b\"/></Profiles>";
+    ASSERT_TRUE(m_Manager.LoadText(text.data(), text.size()));
+    const std::wstring folder = m_Folder.Path() + L"/";
+    const std::wstring expected[] = {L"0f1e.sav", L".._.._etc_x.sav", L"_.sav", L"a_b.sav"};
+    for (unsigned i = 0; i < 4; ++i)
+        EXPECT_EQ(m_Manager.GetProfile(i)->GetSaveFileName(), folder + expected[i]) << i;
+}
+
+TEST_F(ProfileManagerTest, MissingAndDamagedFilesGiveNoProfiles)
+{
+    EXPECT_FALSE(m_Manager.Load());
+    EXPECT_EQ(m_Manager.EnumProfiles(), 0u);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr);
+
+    const std::string damaged = kDeclaration + "<Profiles current_profile_name=\"a\"><profile name=\"a\"";
+    ASSERT_TRUE(m_Folder.Write("saves.xml", damaged));
+    EXPECT_FALSE(m_Manager.Load());
+    EXPECT_EQ(m_Manager.EnumProfiles(), 0u);
+    EXPECT_EQ(m_Folder.Read("saves.xml.damaged"), damaged);
+    EXPECT_EQ(m_Folder.Read("saves.xml"), damaged);
+    EXPECT_TRUE(m_Log.Contains("saves.xml is damaged")) << m_Log.Text();
+}
+
+TEST_F(ProfileManagerTest, ASecondLoadReadsTheFileAsItIsNow)
+{
+    m_Manager.CreateProfile(L"one", true);
+    ASSERT_TRUE(m_Manager.Save());
+    CGameOptions options(&m_Settings);
+    CProfileManager reader(options);
+    reader.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(reader.Load());
+    m_Manager.Rename(L"one", L"two");
+    ASSERT_TRUE(m_Manager.Save());
+    ASSERT_TRUE(reader.Load());
+    ASSERT_EQ(reader.EnumProfiles(), 2u);
+    EXPECT_EQ(reader.GetProfile(1u)->GetName(), L"two");
+    EXPECT_EQ(reader.GetCurrentProfile(), reader.GetProfile(1u));
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+// A saves folder in a temporary folder, with the files of the game layer read and written as text.
+
+#include "support/TempDir.h"
+
+#include "engine/misc/TextConvert.h"
+#include "engine/misc/XmlWriter.h"
+
+#include <string>
+
+namespace gametest {
+
+inline const std::string kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+class SavesFolder {
+public:
+    std::wstring Path() const { return zq::misc::Utf8ToWide(m_Dir.File("saves")); }
+    std::string File(const std::string& name) const { return m_Dir.File("saves/" + name); }
+    std::string Read(const std::string& name) const { return zqtest::ReadFile(File(name)); }
+    bool Write(const std::string& name, const std::string& bytes) const { return zqtest::WriteFile(File(name), bytes); }
+
+private:
+    zqtest::TempDir m_Dir;
+};
+
+// The text an object's WriteText makes.
+template <class T>
+std::string TextOf(const T& object)
+{
+    zq::misc::CXmlWriter writer(true);
+    object.WriteText(writer);
+    std::string text;
+    writer.GetText(text);
+    return text;
+}
+
+} // namespace gametest
