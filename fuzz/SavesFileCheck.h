@@ -30,10 +30,10 @@ std::string SavedText(const T& object)
     return text;
 }
 
-// Loads the bytes into a fresh object and checks that whatever was read survives a save: the saved
-// text loads again and saves to the same text. A file the game wrote must never read back as
-// damaged, or the next load would start from the defaults. Returns whether the bytes were accepted;
-// a broken promise aborts.
+// Loads the bytes into a fresh object, checks it (the check may change it), and checks that whatever
+// was read survives a save: the saved text loads again and saves to the same text. A file the game
+// wrote must never read back as damaged, or the next load would start from the defaults. Returns
+// whether the bytes were accepted; a broken promise aborts.
 template <class T, class Make, class Check>
 bool CheckSavesInput(const uint8_t* data, std::size_t size, Make make, Check check)
 {
@@ -43,14 +43,12 @@ bool CheckSavesInput(const uint8_t* data, std::size_t size, Make make, Check che
         std::memcpy(copy.get(), data, size);
     std::unique_ptr<T> first = make();
     const bool accepted = first->LoadText(copy.get(), size);
-    check(*first);
     const std::string saved = SavedText(*first);
+    check(*first);
     std::unique_ptr<T> second = make();
-    if (!second->LoadText(saved.data(), saved.size()))
+    if (!second->LoadText(saved.data(), saved.size()) || SavedText(*second) != saved)
         std::abort();
     check(*second);
-    if (SavedText(*second) != saved)
-        std::abort();
     return accepted;
 }
 

@@ -130,7 +130,11 @@ bool CGameOptions::ApplyOptionsChanges()
 
 void CGameOptions::ApplyMusicChanges()
 {
-    // The sound groups' volumes are set through the audio manager (not wired yet).
+    // The groups "music", "sound" and "voice" take these volumes once the audio manager has sound
+    // groups; until then the volumes are only stored.
+    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                     "volumes not applied (music %g, sound %g, voice %g): no sound groups yet",
+                                     m_Current.MusicVolume, m_Current.SoundVolume, m_Current.VoiceVolume);
 }
 
 } // namespace tavo

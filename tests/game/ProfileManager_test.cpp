@@ -24,17 +24,12 @@ namespace {
 // selecting a profile applies nothing.
 class ProfileManagerTest : public ::testing::Test {
 protected:
-    ProfileManagerTest()
-    {
-        m_Settings.ParseXml(kDeclaration + "<Constants><default_options>"
-                                           "<option id=\"sound_volume\" value=\"40\"/>"
-                                           "</default_options></Constants>");
-        m_Manager.SetSavesFolder(m_Folder.Path());
-    }
+    ProfileManagerTest() { m_Manager.SetSavesFolder(m_Folder.Path()); }
 
     zqtest::LogCapture m_Log;
     SavesFolder m_Folder;
-    zq::core::CSettings m_Settings;
+    gametest::ParsedSettings m_Settings{"<Constants><default_options><option id=\"sound_volume\" value=\"40\"/>"
+                                        "</default_options></Constants>"};
     CGameOptions m_Options{&m_Settings};
     CProfileManager m_Manager{m_Options};
 };

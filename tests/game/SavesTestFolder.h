@@ -4,6 +4,7 @@
 
 #include "support/TempDir.h"
 
+#include "engine/core/Settings.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/misc/XmlWriter.h"
 
@@ -22,6 +23,12 @@ public:
 
 private:
     zqtest::TempDir m_Dir;
+};
+
+// A settings tree made from the text of one document.
+class ParsedSettings : public zq::core::CSettings {
+public:
+    explicit ParsedSettings(const std::string& body) { ParseXml(kDeclaration + body); }
 };
 
 // The text an object's WriteText makes.
