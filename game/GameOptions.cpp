@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/sound/AudioManager.h"
 
 
 namespace tavo {
@@ -130,11 +131,10 @@ bool CGameOptions::ApplyOptionsChanges()
 
 void CGameOptions::ApplyMusicChanges()
 {
-    // The groups "music", "sound" and "voice" take these volumes once the audio manager has sound
-    // groups; until then the volumes are only stored.
-    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
-                                     "volumes not applied (music %g, sound %g, voice %g): no sound groups yet",
-                                     m_Current.MusicVolume, m_Current.SoundVolume, m_Current.VoiceVolume);
+    zq::core::CAudioManager& audio = zq::core::CAudioManager::Instance();
+    audio.SetGroupVolume("music", m_Current.MusicVolume);
+    audio.SetGroupVolume("sound", m_Current.SoundVolume);
+    audio.SetGroupVolume("voice", m_Current.VoiceVolume);
 }
 
 } // namespace tavo

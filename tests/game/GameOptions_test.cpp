@@ -5,6 +5,7 @@
 #include "game/GameOptions.h"
 
 #include "engine/core/Settings.h"
+#include "engine/sound/AudioManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -284,12 +285,26 @@ TEST_F(GameOptionsApplyTest, FullScreenAsksForTheDesktopModeAndTheFlagFollowsThe
     }
 }
 
-TEST_F(GameOptionsApplyTest, SelectingAProfileAppliesItsScreenMode)
+TEST_F(GameOptionsApplyTest, SelectingAProfileAppliesItsScreenModeAndVolumes)
 {
+    zq::core::CAudioManager::DestroyInstance();
     CGameOptions options(&m_Settings);
+    options.GetOrCreateProfileOptions("loud")->SoundVolume = 150;
     m_Platform.modes.clear();
     options.SetCurrentProfileOptions("p");
     ASSERT_EQ(m_Platform.modes.size(), 1u);
     EXPECT_EQ(m_Platform.modes[0], (Mode{true, true, 1920, 1080}));
     EXPECT_TRUE(options.GetFullScreenMode());
+    zq::core::CAudioManager& audio = zq::core::CAudioManager::Instance();
+    EXPECT_EQ(audio.GetGroupVolume("music"), 60.5f);
+    EXPECT_EQ(audio.GetGroupVolume("sound"), 70.0f);
+    EXPECT_EQ(audio.GetGroupVolume("voice"), 50.0f);
+
+    // The audio manager keeps volumes within 0..100.
+    options.SetCurrentProfileOptions("loud");
+    EXPECT_EQ(audio.GetGroupVolume("sound"), 100.0f);
+    options.SetMusicVolume(-5);
+    options.ApplyMusicChanges();
+    EXPECT_EQ(audio.GetGroupVolume("music"), 0.0f);
+    zq::core::CAudioManager::DestroyInstance();
 }
