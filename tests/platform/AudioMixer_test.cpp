@@ -8,6 +8,7 @@
 #include <sndfile.h>
 
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,26 @@ TEST(AudioMixer, DecodesFormatsByContentAndRefusesOthers)
         EXPECT_EQ(mixer.StreamCreateFile(bytes.data(), bytes.size(), 0), 0u) << bytes.size();
         EXPECT_EQ(mixer.GetError(), kErrorFileFormat);
     }
+}
+
+TEST(AudioMixer, SamplesThatAreNoNumbersOrHugeMixAsSilenceOrFullScale)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> wild = {nan, inf, -1e30f, 0.5f, -inf};
+    const std::string file = Encode(SF_FORMAT_WAV | SF_FORMAT_FLOAT, wild, 1, kOut);
+    ASSERT_FALSE(file.empty());
+    CAudioMixer mixer(kOut);
+    PlaySample(mixer, file);
+    PlaySample(mixer, MakeWav({0.25f, 0.25f, 0.25f, 0.25f, 0.25f}, 1, kOut));
+    const AudioHandle stream = mixer.StreamCreatePush(kOut, 1, kFlagFloat);
+    mixer.StreamPutData(stream, wild.data(), uint32_t(wild.size() * sizeof(float)));
+    mixer.Play(stream, false);
+    EXPECT_EQ(Left(Render(mixer, 5)), (std::vector<float>{0.25f, 1.0f, -1.0f, 1.0f, -1.0f}));
+    // From a stream decoded while playing, too.
+    const AudioHandle fromFile = mixer.StreamCreateFile(file.data(), file.size(), 0);
+    ASSERT_TRUE(mixer.Play(fromFile, true));
+    EXPECT_EQ(Left(Render(mixer, 2)), (std::vector<float>{0.0f, 1.0f}));
 }
 
 TEST(AudioMixer, KeptSoundFileInputsReplayWithoutFault)

@@ -88,6 +88,7 @@ std::shared_ptr<const SampleData> CAudioMixer::DecodeSample(const void* data, st
         return nullptr;
     }
     decoded.resize(static_cast<std::size_t>(frames) * pcm->channels);
+    SanitizeSamples(decoded.data(), decoded.size());
     pcm->pcm = std::move(decoded);
     pcm->frames = frames;
     if (pcm->frames <= 0)
@@ -429,7 +430,7 @@ void CAudioMixer::Render(float* out, uint32_t frames)
     for (auto& entry : m_Channels)
         entry.second.channel->Mix(out, frames, m_OutRate);
     for (std::size_t i = 0; i < std::size_t(frames) * 2; ++i)
-        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+        out[i] = out[i] >= -1.0f ? (out[i] <= 1.0f ? out[i] : 1.0f) : (out[i] < -1.0f ? -1.0f : 0.0f);
 }
 
 } // namespace zq::platform::audio

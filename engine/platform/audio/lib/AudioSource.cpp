@@ -5,6 +5,16 @@
 
 namespace zq::platform::audio {
 
+void SanitizeSamples(float* samples, std::size_t count)
+{
+    constexpr float kLimit = 1000.0f; // far above full scale, far below overflow
+    for (std::size_t i = 0; i < count; ++i) {
+        const float v = samples[i];
+        if (!(v >= -kLimit && v <= kLimit))
+            samples[i] = v > kLimit ? kLimit : (v < -kLimit ? -kLimit : 0.0f);
+    }
+}
+
 CSampleSource::CSampleSource(std::shared_ptr<const SampleData> data) : m_Data(std::move(data))
 {
     m_Channels = m_Data->channels;
@@ -61,6 +71,7 @@ bool CFileStreamSource::Fill(int64_t i)
         m_WindowStart = i;
     }
     const int64_t got = m_Decoder.Read(m_Window.data() + kept * m_Channels, kWindow - kept);
+    SanitizeSamples(m_Window.data() + kept * m_Channels, static_cast<std::size_t>(got) * m_Channels);
     m_DecoderPos += got;
     m_WindowFrames = kept + got;
     return i < m_WindowStart + m_WindowFrames;
@@ -85,7 +96,9 @@ bool CPushSource::GetFrame(int64_t i, float* out)
 void CPushSource::Put(const float* samples, std::size_t count)
 {
     for (std::size_t k = 0; k < count; ++k) {
-        m_Partial.push_back(samples[k]);
+        float v = samples[k];
+        SanitizeSamples(&v, 1);
+        m_Partial.push_back(v);
         if (m_Partial.size() == m_Channels) {
             m_Queue.insert(m_Queue.end(), m_Partial.begin(), m_Partial.end());
             m_Partial.clear();

@@ -10,6 +10,10 @@
 
 namespace zq::platform::audio {
 
+// Decoded data may hold anything a float file can: NaN, infinities, huge values. They are made safe
+// once, where data enters the library, so that interpolation and mixing stay finite.
+void SanitizeSamples(float* samples, std::size_t count);
+
 // A sample's decoded frames, interleaved; shared by the sample and its channels so that a channel
 // never reads freed memory.
 struct SampleData {
