@@ -63,8 +63,8 @@ float CSoundType::Now() const
 void CSoundType::Measure(uint32_t rate)
 {
     m_BaseFrequency = static_cast<float>(rate);
-    m_Length = g_Bass.BASS_ChannelBytes2Seconds(m_Handle, g_Bass.BASS_ChannelGetLength(m_Handle, platform::audio::kPosByte)) *
-               1000.0;
+    const uint64_t bytes = g_Bass.BASS_ChannelGetLength(m_Handle, platform::audio::kPosByte);
+    m_Length = g_Bass.BASS_ChannelBytes2Seconds(m_Handle, bytes) * 1000.0;
 }
 
 bool CSoundType::Load(const char* path, int maximum, bool onDemand)

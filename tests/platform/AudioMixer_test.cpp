@@ -61,7 +61,9 @@ std::string Encode(int format, const std::vector<float>& samples, int channels, 
         sf_count_t pos = 0;
     } memory;
     SF_VIRTUAL_IO io{};
-    io.get_filelen = [](void* u) -> sf_count_t { return static_cast<sf_count_t>(static_cast<Memory*>(u)->bytes.size()); };
+    io.get_filelen = [](void* u) -> sf_count_t {
+        return static_cast<sf_count_t>(static_cast<Memory*>(u)->bytes.size());
+    };
     io.seek = [](sf_count_t offset, int whence, void* u) -> sf_count_t {
         auto* m = static_cast<Memory*>(u);
         const sf_count_t base = whence == SEEK_CUR ? m->pos : whence == SEEK_END ? sf_count_t(m->bytes.size()) : 0;

@@ -95,8 +95,9 @@ protected:
     // One declaration with the usual defaults; `more` adds or overrides attributes.
     static std::string Sound(const std::string& id, const std::string& file, const std::string& more = "")
     {
-        std::string attributes = " balance=\"0\" volume=\"100\" priority=\"0\" repeat=\"1\" max_concurrent_sound_play=\"-1\""
-                                 " concurrent_sound_play_delay=\"-1\" speed=\"1\" group_template=\"sfx\"";
+        std::string attributes = " balance=\"0\" volume=\"100\" priority=\"0\" repeat=\"1\""
+                                 " max_concurrent_sound_play=\"-1\" concurrent_sound_play_delay=\"-1\" speed=\"1\""
+                                 " group_template=\"sfx\"";
         const std::string extra = " " + more;
         // Later attributes of the same name are not allowed in XML: drop the defaults given in `more`.
         for (const char* name : {"balance", "volume", "priority", "repeat", "max_concurrent_sound_play",

@@ -179,7 +179,8 @@ AudioHandle CAudioMixer::StreamCreatePush(uint32_t freq, uint32_t chans, uint32_
         return Fail(kErrorNotAvailable, AudioHandle(0)); // only float data is taken
     const AudioHandle handle = NextHandle();
     Channel& c = m_Channels[handle];
-    c.channel = std::make_unique<CAudioChannel>(std::make_unique<CPushSource>(chans, freq), flags & (kFlagFloat | kFlagLoop));
+    c.channel =
+        std::make_unique<CAudioChannel>(std::make_unique<CPushSource>(chans, freq), flags & (kFlagFloat | kFlagLoop));
     c.kind = kKindPushStream;
     m_Error = kErrorOk;
     return handle;
