@@ -56,6 +56,13 @@ void* CModule::Load(const std::string& moduleName)
     }
     if (!module)
         module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
+#ifdef ZQ_BUILD_MODULE_DIR
+    // Last, the build's own library folder (what the run path names, for callers it does not reach).
+    if (!module && file.find('/') == std::string::npos) {
+        const std::string built = std::string(ZQ_BUILD_MODULE_DIR) + "/" + file;
+        module = dlopen(built.c_str(), RTLD_NOW | RTLD_LOCAL);
+    }
+#endif
     if (!module) {
         const char* error = dlerror();
         g_LastError = error ? error : "cannot load " + file;

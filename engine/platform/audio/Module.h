@@ -6,7 +6,7 @@ namespace zq::platform {
 
 // Run-time loading of shared libraries by their Windows module names: "<stem>.dll" is the file
 // "lib<stem>.so", looked for in the executable's folder first, then along the system's normal
-// library search (the programs' run path included).
+// library search (the programs' run path included), then in the build's library folder.
 class CModule {
 public:
     // The Linux file name for a module name; names not ending in ".dll" are kept as they are.
