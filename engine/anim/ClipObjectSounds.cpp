@@ -100,20 +100,17 @@ void CClipObject::StartSound(int soundKey, int elapsed)
         return;
     const int e = elapsed - point->key;
     core::CAudioManager& audio = core::CAudioManager::Instance();
+    // A sound that does not repeat for ever and whose time has already passed is not started.
+    double length = -1.0;
+    if (audio.GetRepeatCount(point->id) != -1) {
+        length = audio.GetLength(point->id);
+        if (length != -1.0 && length <= e)
+            return;
+    }
     // Balance, volume, priority, repeat count and speed as declared.
     const unsigned handle = audio.Play(point->id, -2.0f, -2.0f, -2, -2, -2.0f);
     if (handle == 0)
         return;
-    // The manager tells the declared repeat count of a started sound only, so a sound whose time
-    // has passed is stopped at once, before it is ever mixed.
-    double length = -1.0;
-    if (audio.GetRepeatCount(handle) != -1) {
-        length = audio.GetLength(point->id);
-        if (length != -1.0 && length <= e) {
-            audio.Stop(handle, 0.0f);
-            return;
-        }
-    }
     if (length == -1.0)
         length = audio.GetLength(handle);
     // Without a length the sound plays untracked.

@@ -181,6 +181,42 @@ float CAudioManager::GetVolume(const Name& name) const
     return type ? type->GetVolume() : 0.0f;
 }
 
+bool CAudioManager::ChangeVolume(const Name& name, float delta, float duration, float delay)
+{
+    CSoundType* type = FindType(name);
+    if (type)
+        type->ChangeVolume(delta, duration, delay);
+    return type != nullptr;
+}
+
+bool CAudioManager::SetPriority(const Name& name, int priority)
+{
+    CSoundType* type = FindType(name);
+    if (type)
+        type->SetPriority(priority);
+    return type != nullptr;
+}
+
+int CAudioManager::GetPriority(const Name& name) const
+{
+    const CSoundType* type = FindType(name);
+    return type ? type->GetPriority() : 0;
+}
+
+bool CAudioManager::SetRepeatCount(const Name& name, int count)
+{
+    CSoundType* type = FindType(name);
+    if (type)
+        type->SetRepeatCount(count);
+    return type != nullptr;
+}
+
+int CAudioManager::GetRepeatCount(const Name& name) const
+{
+    const CSoundType* type = FindType(name);
+    return type ? type->GetRepeatCount() : 0;
+}
+
 bool CAudioManager::SetBalance(const Name& name, float balance, float duration, float delay)
 {
     CSoundType* type = FindType(name);

@@ -48,6 +48,11 @@ public:
     bool Stop(const Name& name, float fadeTime);
     bool SetVolume(const Name& name, float volume, float duration, float delay);
     float GetVolume(const Name& name) const;
+    bool ChangeVolume(const Name& name, float delta, float duration, float delay);
+    bool SetPriority(const Name& name, int priority);
+    int GetPriority(const Name& name) const;
+    bool SetRepeatCount(const Name& name, int count);
+    int GetRepeatCount(const Name& name) const;
     bool SetBalance(const Name& name, float balance, float duration, float delay);
     float GetBalance(const Name& name) const;
     bool SetSpeed(const Name& name, float speed);

@@ -4,6 +4,7 @@
 #include "engine/sound/Sound.h"
 
 #include <algorithm>
+#include <string>
 
 using namespace cliptest;
 
@@ -16,12 +17,6 @@ class ClipObjectSoundsTest : public zqtest::AudioFixture
 protected:
     void SetUp() override
     {
-        // The audio manager ends the process without its library, which sanitizer builds do not
-        // find by the executable's run path: look first, and skip without it.
-        void* library = zq::platform::CModule::Load("bass.dll");
-        if (!library)
-            GTEST_SKIP() << "the audio library cannot be loaded here";
-        zq::platform::CModule::Unload(library);
         zqtest::AudioFixture::SetUp();
         const std::string second = zqtest::MakeConstantWav(0.25f, 44100);
         const std::string tenth = zqtest::MakeConstantWav(0.25f, 4410);
@@ -127,6 +122,10 @@ TEST_F(ClipObjectSoundsTest, ASoundStartsWhereItsKeyLiesBehindOrNotAtAll)
         probe.MoveTime(c.moveTo, true);
         const std::vector<unsigned> handles = Handles(probe);
         ASSERT_EQ(handles.size(), c.started ? 1u : 0u) << c.sound << " at " << c.moveTo;
+        // A sound that does not repeat for ever is not even started once its time has passed.
+        if (!c.started && std::string(c.sound) != "loop") {
+            EXPECT_EQ(Manager().GetSoundCount(), 0) << c.sound << " at " << c.moveTo;
+        }
         if (c.started) {
             EXPECT_NEAR(Manager().GetPosition(handles[0]), c.position, 1.0) << c.sound << " at " << c.moveTo;
         }

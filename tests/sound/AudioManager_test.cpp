@@ -81,6 +81,16 @@ TEST_F(AudioManagerTest, StartKeepsDeclaredValuesForMinusTwoAndClampsTheOthers)
     // The type keeps its declared values.
     EXPECT_EQ(Manager().GetVolume("beep"), 70.0f);
     EXPECT_EQ(Manager().GetSpeed("beep"), 2.0f);
+    EXPECT_EQ(Manager().GetPriority("beep"), 3);
+    EXPECT_EQ(Manager().GetRepeatCount("beep"), 4);
+    // Changed on the type, they are what the next instance declared with -2 gets.
+    EXPECT_TRUE(Manager().SetPriority("beep", 5));
+    EXPECT_TRUE(Manager().SetRepeatCount("beep", -1));
+    const unsigned h = Manager().Play("beep", -2, -2, -2, -2, -2);
+    EXPECT_EQ(Manager().GetPriority(h), 5);
+    EXPECT_EQ(Manager().GetRepeatCount(h), -1);
+    EXPECT_FALSE(Manager().SetRepeatCount("nothing", 2));
+    EXPECT_EQ(Manager().GetRepeatCount("nothing"), 0);
 }
 
 TEST_F(AudioManagerTest, EffectiveVolumeTakesGroupGlobalAndDuckingAndDropsTheFraction)
