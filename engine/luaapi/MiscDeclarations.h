@@ -14,5 +14,10 @@ void DeclareFixedStrings(mluabind::NamespaceDeclaration* root);
 void DeclareValueTypes(mluabind::NamespaceDeclaration* misc);
 // The utility functions of zq.misc, and FormatString, T_ and _T in the declaration without a name.
 void DeclareUtilityFunctions(mluabind::NamespaceDeclaration* misc, mluabind::NamespaceDeclaration* globals);
+// The XML writer and element, the local string, the string table with g_StringTable, the file
+// watcher and the reference-counted base.
+void DeclareMiscClasses(mluabind::NamespaceDeclaration* misc);
+// The namespace "anim": clips and clip objects.
+void DeclareAnimClasses(mluabind::NamespaceDeclaration* misc);
 
 } // namespace zq::lua

@@ -13,17 +13,18 @@ void BindMiscModule(CLua& lua)
     BindStdModule(lua);
 
     NamespaceDeclaration* misc = MakeNamespaceDeclaration("misc");
+    DeclareAnimClasses(misc);
+    DeclareMiscClasses(misc);
     DeclareValueTypes(misc);
-    // The clip classes of zq.misc.anim and the string table (g_StringTable) join here once their
-    // registrations are written.
     NamespaceDeclaration* globals = MakeNamespaceDeclaration("");
     DeclareUtilityFunctions(misc, globals);
+    // The globals are exported at once, before the tables.
+    lua.ExportDeclarations(globals);
 
     NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
     DeclareFixedStrings(root);
     root->AddNamespace(misc);
     lua.ExportDeclarations(root);
-    lua.ExportDeclarations(globals);
     CHost::EndBinding();
 }
 
