@@ -23,6 +23,9 @@ const char kClips[] =
     "</Clip>"
     "<Clip id=\"spin\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
     "  <image id=\"dot\" i_id=\"puff\" at=\"1\" vis=\"true\"><kp t=\"0\" c=\"-1\"/><kp t=\"500\" c=\"-1\"/></image>"
+    "</Clip>"
+    "<Clip id=\"words\" x=\"0\" y=\"0\" w=\"100\" h=\"50\">"
+    "  <text id=\"t\" tx=\"hello\" p=\"50 25\" py=\"-50 -25 50 -25 50 25 -50 25\" vis=\"true\"/>"
     "</Clip>";
 
 class ClipObjectTest : public cliptest::ClipTest {
@@ -122,4 +125,16 @@ TEST_F(ClipObjectTest, InAHiddenGroupTheClipIsSilentButKeepsRunning)
     object.DisableSounds(true);
     object.Update();
     EXPECT_TRUE(object.GetClip().IsSoundsDisabled());
+}
+
+TEST_F(ClipObjectTest, TextNeverHitsByAlpha)
+{
+    qe::CClipObject object;
+    object.SetClipId("words");
+    object.SetPos(Vector<float>(50.0f, 25.0f));
+    object.SetSize(Vector<float>(100.0f, 50.0f));
+    ASSERT_NE(object.GetClip().FindObject("t"), nullptr);
+    EXPECT_TRUE(object.IsContains(Vector<float>(50.5f, 25.5f)));
+    object.UseAlpha(true);
+    EXPECT_FALSE(object.IsContains(Vector<float>(50.5f, 25.5f)));
 }
