@@ -1,13 +1,18 @@
 #include "engine/gui/WidgetFactory.h"
 
 #include "engine/core/Log.h"
+#include "engine/gui/StandardWidgets.h"
 
 namespace zq::gui {
 
 WidgetFactory& WidgetFactory::Instance()
 {
     // Never destroyed: static initialisers of other files register into it before main.
-    static WidgetFactory* factory = new WidgetFactory();
+    static WidgetFactory* factory = [] {
+        WidgetFactory* made = new WidgetFactory();
+        RegisterStandardWidgets(*made);
+        return made;
+    }();
     return *factory;
 }
 
