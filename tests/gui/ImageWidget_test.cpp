@@ -3,8 +3,11 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
+#include "engine/graphics/TexturesLoader.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "support/ScopedPack.h"
+#include "tools/zqpvr/PVRWriter.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +213,43 @@ TEST_F(ImageWidgetTest, LoadSizesFromTheElementOrThePicture)
     sized->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_EQ(sized->GetSize(), zq::misc::Vector<float>(80, 80));
     EXPECT_EQ(sized->GetImage().GetTexture(), nullptr);
+}
+
+TEST_F(ImageWidgetTest, LoadTakesTheDeclaredTextureBySize)
+{
+    // A 24 x 12 picture declared as "pic".
+    std::string pixels;
+    ASSERT_TRUE(zq::tools::CPVRWriter::EncodePixels(std::vector<uint32_t>(24 * 12, 0xFF336699u).data(), 24 * 12, 5,
+                                                    pixels));
+    zqtest::ScopedPack pack({{"p/pic.pvr", zq::tools::CPVRWriter::BuildPVR(24, 12, 5, pixels)}});
+    const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources>\n<surfaces>\n"
+                            "<surface path=\"p/pic.pvr\"/></surfaces>\n"
+                            "<group><image id=\"pic\" path=\"p/pic.pvr\"/></group></resources>\n";
+    zq::graphics::CTexturesLoader loader;
+    ASSERT_TRUE(loader.LoadXml(xml.data(), xml.size()));
+    zq::core::CTextureManager::Instance().BuildFromDump(loader);
+    ASSERT_NE(zq::core::CTextureManager::Instance().GetItem("pic"), nullptr);
+
+    const auto settings = ParseSettings("<w image=\"pic\"/>");
+    const CImageWidget::Ptr fresh(
+        dynamic_cast<CImageWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("image_widget")));
+    ASSERT_NE(fresh, nullptr);
+    fresh->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    EXPECT_EQ(fresh->GetSize(), zq::misc::Vector<float>(24, 12));
+    ExpectRect(*fresh, {0, 0, 24, 12}, "fresh");
+
+    // A picture shrunk earlier gets the texture's size back from Load before the rule fits it.
+    const CImageWidget::Ptr sized = Make();
+    sized->SetStretchType(CImageWidget::StretchOnlyDecrease);
+    sized->SetSize(10, 10);
+    sized->SetSize(100, 40);
+    sized->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    EXPECT_EQ(sized->GetSize(), zq::misc::Vector<float>(100, 40));
+    ExpectRect(*sized, {38, 14, 24, 12}, "kept size");
+
+    // The constructor by name takes the same size.
+    const CImageWidget::Ptr named(new CImageWidget(zq::String<char, 88>("pic"), "img", 0, 0));
+    EXPECT_EQ(named->GetSize(), zq::misc::Vector<float>(24, 12));
 }
 
 } // namespace
