@@ -99,11 +99,16 @@ misc::Vector<float> CLabelWidget::GetPreferredSize() const
     if (m_WordBreak) {
         // The last character's cell ends the text; an empty text has a cell of size 0 at the box
         // corner. Measured from the box top, so the top inset is counted once, below.
+        // Trailing characters without a glyph (spaces, line breaks) have no cell: the last one
+        // that has one ends the text then.
         misc::Rect<int> last(box.x, box.y, 0, 0);
-        const int32_t index = std::max(static_cast<int32_t>(text.size()) - 1, 0);
-        if (!MeasureRender().GetCharRect(m_Font, text.c_str(), box, m_Justification | FlagWordBreak, 0, index,
-                                         last))
+        int32_t index = std::max(static_cast<int32_t>(text.size()) - 1, 0);
+        while (!MeasureRender().GetCharRect(m_Font, text.c_str(), box, m_Justification | FlagWordBreak, 0, index,
+                                            last)) {
             last = misc::Rect<int>(box.x, box.y, 0, 0);
+            if (--index < 0)
+                break;
+        }
         size = misc::Vector<float>(static_cast<float>(box.width), static_cast<float>(last.y + last.height - box.y));
     } else {
         misc::Vector<int> measured;

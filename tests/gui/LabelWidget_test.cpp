@@ -149,6 +149,9 @@ TEST_F(LabelWidgetTest, PreferredSizeIsTheTextPlusTheInsets)
     label->SetInsets(zq::gui::Insets<float>(3, 5, 30, 11));
     EXPECT_EQ(label->GetPreferredSize(), Vector<float>(200, 20 + 41));
     label->SetInsets(zq::gui::Insets<float>(3, 5, 7, 11));
+    // A trailing character the font lacks has no cell; the text keeps its height.
+    label->SetText(L"aabz");
+    EXPECT_EQ(label->GetPreferredSize(), Vector<float>(200, 20 + 18));
     label->SetText(L"");
     EXPECT_EQ(label->GetPreferredSize(), Vector<float>(200, 18));
 
