@@ -24,10 +24,10 @@ using zqtest::EncodeVideo;
 using zqtest::SolidFrames;
 using zqtest::VideoSpec;
 using zqtest::Yuv;
+using zqtest::kRed;
 
 namespace {
 
-const Yuv kRed{81, 90, 240};
 
 // The audio manager with its library mixing on request, the recording graphics device, and a
 // video kit without workers whose clips get CBassInterfaces.

@@ -15,14 +15,14 @@ using zqtest::NearRgb;
 using zqtest::SolidFrames;
 using zqtest::VideoSpec;
 using zqtest::Yuv;
+using zqtest::kRed;
+using zqtest::kGreen;
+using zqtest::kBlue;
+using zqtest::kBlack;
+using zqtest::kWhite;
 
 namespace {
 
-const Yuv kRed{81, 90, 240};
-const Yuv kGreen{145, 54, 34};
-const Yuv kBlue{41, 240, 110};
-const Yuv kBlack{16, 128, 128};
-const Yuv kWhite{235, 128, 128};
 
 class TheoraVideoTest : public zqtest::MediaTest {
 protected:

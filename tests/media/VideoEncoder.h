@@ -11,6 +11,13 @@ struct Yuv {
     uint8_t y, u, v;
 };
 
+// Studio-range colours the tests paint frames with.
+inline constexpr Yuv kRed{81, 90, 240};
+inline constexpr Yuv kGreen{145, 54, 34};
+inline constexpr Yuv kBlue{41, 240, 110};
+inline constexpr Yuv kBlack{16, 128, 128};
+inline constexpr Yuv kWhite{235, 128, 128};
+
 // What to encode: pictures given by a function of frame and pixel, and optionally a sound track
 // of interleaved float samples.
 struct VideoSpec {

@@ -17,6 +17,9 @@ using zqtest::NearRgb;
 using zqtest::SolidFrames;
 using zqtest::VideoSpec;
 using zqtest::Yuv;
+using zqtest::kRed;
+using zqtest::kGreen;
+using zqtest::kBlue;
 
 namespace {
 
@@ -43,9 +46,6 @@ private:
     size_t m_Position = 0;
 };
 
-const Yuv kRed{81, 90, 240};
-const Yuv kGreen{145, 54, 34};
-const Yuv kBlue{41, 240, 110};
 
 struct AudioLog {
     int channels = 0;

@@ -15,13 +15,13 @@ using zqtest::NearRgb;
 using zqtest::SolidFrames;
 using zqtest::VideoSpec;
 using zqtest::Yuv;
+using zqtest::kRed;
+using zqtest::kGreen;
+using zqtest::kBlack;
+using zqtest::kWhite;
 
 namespace {
 
-const Yuv kRed{81, 90, 240};
-const Yuv kGreen{145, 54, 34};
-const Yuv kBlack{16, 128, 128};
-const Yuv kWhite{235, 128, 128};
 
 class VideoPlayerTest : public zqtest::MediaTest {
 protected:
