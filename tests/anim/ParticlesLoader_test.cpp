@@ -3,6 +3,7 @@
 #include "engine/anim/ParticlesLoader.h"
 #include "engine/core/GamePack.h"
 #include "support/CurrentFolder.h"
+#include "support/ImageBytes.h"
 #include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
@@ -17,6 +18,8 @@
 
 using zq::graphics::CParticlesLoader;
 using zq::graphics::ParticleRecord;
+using zqtest::At;
+using zqtest::NameAt;
 
 namespace {
 
@@ -33,23 +36,9 @@ private:
     zqtest::CurrentFolder m_Folder;
 };
 
-template <typename T> T At(const std::string& image, size_t offset)
-{
-    T value{};
-    EXPECT_LE(offset + sizeof(T), image.size());
-    if (offset + sizeof(T) <= image.size())
-        std::memcpy(&value, image.data() + offset, sizeof(T));
-    return value;
-}
-
-std::string NameAt(const std::string& image, size_t offset)
-{
-    return std::string(image.data() + offset + 8, At<uint16_t>(image, offset));
-}
-
 std::string Image(const CParticlesLoader& loader)
 {
-    return std::string(reinterpret_cast<const char*>(loader.GetData()), loader.GetSize());
+    return zqtest::ImageBytes(loader);
 }
 
 std::string ParticlesXml(const std::string& body)

@@ -4,6 +4,7 @@
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/sound/SoundsLoader.h"
 #include "support/CurrentFolder.h"
+#include "support/ImageBytes.h"
 #include "support/KeptInputs.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
@@ -17,27 +18,14 @@
 #include <string>
 
 using zq::core::CSoundsLoader;
+using zqtest::At;
+using zqtest::NameAt;
 
 namespace {
 
-template <typename T> T At(const std::string& image, size_t offset)
-{
-    T value{};
-    EXPECT_LE(offset + sizeof(T), image.size());
-    if (offset + sizeof(T) <= image.size())
-        std::memcpy(&value, image.data() + offset, sizeof(T));
-    return value;
-}
-
-// The text of a fixed string stored at the offset: u16 length, u16 capacity, u16 hash, u16 unused, text.
-std::string NameAt(const std::string& image, size_t offset)
-{
-    return std::string(image.data() + offset + 8, At<uint16_t>(image, offset));
-}
-
 std::string Image(const CSoundsLoader& loader)
 {
-    return std::string(reinterpret_cast<const char*>(loader.GetData()), loader.GetSize());
+    return zqtest::ImageBytes(loader);
 }
 
 std::string SoundsXml(const std::string& body)
