@@ -62,6 +62,16 @@ protected:
         RecordingDeviceTest::TearDown();
     }
 
+    // Pixel (x, y) of the surface as uploaded (read back from the device).
+    static uint32_t SurfacePixel(const zq::graphics::CSurface* shown, int x, int y)
+    {
+        auto* surface = const_cast<zq::graphics::CSurface*>(shown);
+        if (!surface->GetBuffer())
+            surface->CreateBuffer();
+        EXPECT_TRUE(surface->LoadBuffer());
+        return surface->GetBuffer()[y * surface->GetWidth() + x];
+    }
+
     void Frame(double ms)
     {
         m_Clock.Advance(ms);

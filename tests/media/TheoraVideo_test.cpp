@@ -29,11 +29,7 @@ protected:
     // Pixel (x, y) of the video's surface as uploaded.
     uint32_t Shown(CTheoraVideo& video, int x, int y)
     {
-        CSurface* surface = video.GetTexture().GetSurface();
-        if (!surface->GetBuffer())
-            surface->CreateBuffer();
-        EXPECT_TRUE(surface->LoadBuffer());
-        return surface->GetBuffer()[y * surface->GetWidth() + x];
+        return SurfacePixel(video.GetTexture().GetSurface(), x, y);
     }
 
     // One frame of the application: time, then the video's update and draw.

@@ -28,11 +28,7 @@ protected:
     // Pixel (x, y) of what the player's surface holds now.
     uint32_t Pixel(const CVideoPlayer& player, int x, int y)
     {
-        auto* surface = const_cast<zq::graphics::CSurface*>(player.GetTexture().GetSurface());
-        if (!surface->GetBuffer())
-            surface->CreateBuffer();
-        EXPECT_TRUE(surface->LoadBuffer());
-        return surface->GetBuffer()[y * surface->GetWidth() + x];
+        return SurfacePixel(player.GetTexture().GetSurface(), x, y);
     }
 
     // A step of the player's timer, then the player's update.
