@@ -1,0 +1,7 @@
+#include "qe/AreaPoint.h"
+
+namespace qe {
+
+CAreaPoint::~CAreaPoint() = default;
+
+} // namespace qe

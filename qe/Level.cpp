@@ -1,0 +1,318 @@
+#include "qe/Level.h"
+
+#include "engine/core/SettingsGroup.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/CallLuaFunction.h"
+#include "engine/misc/XmlElement.h"
+#include "qe/BaseSceneObject.h"
+#include "qe/Cursor.h"
+#include "qe/EffectsList.h"
+#include "qe/SceneGroup.h"
+
+#include <algorithm>
+#include <cstring>
+#include <set>
+
+namespace qe {
+
+using Name = zq::core::CSettingsGroup::Name;
+
+namespace {
+
+CLevel::ObjectScriptRunner g_ObjectScriptRunner = nullptr;
+
+zq::lua::CLua* LevelLua()
+{
+    return zq::lua::CLua::GetLua("qe_level");
+}
+
+bool IsIndex(int index)
+{
+    return index == 0 || index == 1;
+}
+
+// The hint an object shows: its own, else its group's.
+std::string HintOf(const CBaseSceneObject& object)
+{
+    std::string hint = object.GetHint();
+    if (hint.empty() && object.GetParentGroup())
+        hint = object.GetParentGroup()->GetHint();
+    return hint;
+}
+
+template <typename F>
+void ForEachObject(const CScene& scene, F f)
+{
+    for (const auto& object : scene.GetObjects()) {
+        f(object.get());
+        if (object->GetType() == CBaseSceneObject::GroupType) {
+            for (const auto& member : static_cast<const CSceneGroup&>(*object).GetChilds())
+                f(member.get());
+        }
+    }
+    for (const auto& area : scene.GetAreas())
+        f(area.get());
+}
+
+} // namespace
+
+void CLevel::SetObjectScriptRunner(ObjectScriptRunner runner)
+{
+    g_ObjectScriptRunner = runner;
+}
+
+CLevel::CLevel(const CLevel& other)
+    : CTreeNode(other),
+      m_Id(other.m_Id),
+      m_Sounds{other.m_Sounds[0], other.m_Sounds[1]},
+      m_Scripts{other.m_Scripts[0], other.m_Scripts[1]},
+      m_FocusedObject(other.m_FocusedObject),
+      m_ShowChildSceneAreas(other.m_ShowChildSceneAreas)
+{
+}
+
+CLevel::~CLevel()
+{
+    // Only this level's objects: a clone or another level going away must not stop the fades of the
+    // level being played.
+    std::set<const CBaseSceneObject*> own;
+    for (const auto& scene : m_Scenes)
+        ForEachObject(*scene, [&own](const CBaseSceneObject* o) { own.insert(o); });
+    if (own.empty())
+        return;
+    CEffectsList::Instance().ClearTargets([&own](const CBaseEffect& effect) {
+        for (const CBaseSceneObject* object : own) {
+            if (effect.IsTarget(object))
+                return true;
+        }
+        return false;
+    });
+}
+
+void CLevel::RemoveScene(CScene& scene)
+{
+    const boost::intrusive_ptr<CScene> keep(&scene);
+    m_Scenes.remove_if([&scene](const auto& s) { return s.get() == &scene; });
+    if (m_FocusedObject && !IsObjectOfScenes(m_FocusedObject))
+        DropFocus();
+}
+
+void CLevel::InsertScene(boost::intrusive_ptr<CScene> scene, CScene* after)
+{
+    if (!scene)
+        return;
+    scene->SetParentLevel(this);
+    auto at = std::find_if(m_Scenes.begin(), m_Scenes.end(), [after](const auto& s) { return s.get() == after; });
+    if (after && at != m_Scenes.end())
+        m_Scenes.insert(std::next(at), std::move(scene));
+    else
+        m_Scenes.push_front(std::move(scene));
+}
+
+std::string CLevel::GetSound(int index) const
+{
+    return IsIndex(index) ? m_Sounds[index] : std::string();
+}
+
+void CLevel::SetSound(std::string sound, int index)
+{
+    if (IsIndex(index))
+        m_Sounds[index] = std::move(sound);
+}
+
+std::string CLevel::GetLuaScript(int index) const
+{
+    return IsIndex(index) ? m_Scripts[index] : std::string();
+}
+
+void CLevel::SetLuaScript(std::string script, int index)
+{
+    if (IsIndex(index))
+        m_Scripts[index] = std::move(script);
+}
+
+CScene* CLevel::GetSceneById(const std::string& id)
+{
+    for (const auto& scene : m_Scenes) {
+        if (scene->GetIdRef() == id)
+            return scene.get();
+    }
+    return nullptr;
+}
+
+CLevel* CLevel::Clone()
+{
+    auto* copy = new CLevel(*this);
+    for (const auto& scene : m_Scenes) {
+        boost::intrusive_ptr<CScene> clone(scene->Clone());
+        clone->SetParentLevel(copy);
+        copy->m_Scenes.push_back(clone);
+    }
+    return copy;
+}
+
+void CLevel::UpdateLinks()
+{
+    for (const auto& scene : m_Scenes)
+        scene->SetParentLevel(this);
+}
+
+void CLevel::ClearObjectsList()
+{
+    m_Scenes.clear();
+    if (m_FocusedObject)
+        DropFocus();
+}
+
+void CLevel::RunScriptAsBoxTake(const std::string& script)
+{
+    if (script.empty())
+        return;
+    zq::lua::CLua* lua = LevelLua();
+    if (!lua)
+        return;
+    lua->Run("function quest.on_box_take()\n" + script + "\nend");
+    mluabind::CallLuaFunction<void>(*lua, "quest.on_box_take");
+}
+
+void CLevel::RunLevelScript()
+{
+    RunScriptAsBoxTake(m_Scripts[ScriptLevel]);
+}
+
+void CLevel::RunStartLevelScript()
+{
+    RunScriptAsBoxTake(m_Scripts[ScriptStart]);
+}
+
+CBaseSceneObject* CLevel::FindObjectById(const std::string& id, bool searchGroups, bool includeRemoved)
+{
+    for (const auto& scene : m_Scenes) {
+        for (const auto& object : scene->GetObjects()) {
+            if (!includeRemoved && object->ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved))
+                continue;
+            if (object->GetIdRef() == id)
+                return object.get();
+            if (searchGroups && object->GetType() == CBaseSceneObject::GroupType) {
+                if (CBaseSceneObject* member = static_cast<CSceneGroup&>(*object).GetStateById(id))
+                    return member;
+            }
+        }
+        for (const auto& area : scene->GetAreas()) {
+            if (area->GetIdRef() == id)
+                return area.get();
+        }
+    }
+    return nullptr;
+}
+
+void CLevel::RemoveObject(const std::string& id)
+{
+    CScene* found = nullptr;
+    CBaseSceneObject* object = nullptr;
+    for (const auto& scene : m_Scenes) {
+        for (const auto& o : scene->GetObjects()) {
+            if (o->GetIdRef() == id) {
+                found = scene.get();
+                object = o.get();
+            }
+        }
+    }
+    if (!found)
+        return;
+    OnObjectRemoved(*object);
+    found->RemoveObject(*object);
+    found->UpdateTotalChildList();
+}
+
+void CLevel::UpdateFocusedObject(CBaseSceneObject* object)
+{
+    if (object == m_FocusedObject)
+        return;
+    CBaseSceneObject* previous = m_FocusedObject;
+    if (previous && g_ObjectScriptRunner)
+        g_ObjectScriptRunner(previous, CBaseSceneObject::ScriptMouseLeave);
+    zq::lua::CLua* lua = LevelLua();
+    if (object) {
+        if (g_ObjectScriptRunner)
+            g_ObjectScriptRunner(object, CBaseSceneObject::ScriptMouseEnter);
+        if (lua) {
+            const CBaseSceneObject* named = object->GetParentGroup() ? object->GetParentGroup() : object;
+            const std::string id = named->GetId();
+            mluabind::CallLuaFunction<void>(*lua, "cursor_lua_widget.SetGameCursor", id.c_str());
+        }
+    } else if (previous && lua) {
+        mluabind::CallLuaFunction<void>(*lua, "cursor_lua_widget.DropGameCursor");
+    }
+    if (object)
+        CCursor::Instance().SetHintText(HintOf(*object), true);
+    else
+        CCursor::Instance().SetHintText("", false);
+    m_FocusedObject = object;
+}
+
+void CLevel::UpdateHint(CBaseSceneObject* object)
+{
+    if (object && object == m_FocusedObject)
+        CCursor::Instance().SetHintText(HintOf(*object), false);
+}
+
+void CLevel::OnObjectRemoved(const CBaseSceneObject& object)
+{
+    if (!m_FocusedObject)
+        return;
+    if (m_FocusedObject == &object || m_FocusedObject->GetParentGroup() == &object)
+        DropFocus();
+}
+
+void CLevel::DropFocus()
+{
+    m_FocusedObject = nullptr;
+    CCursor::Instance().SetHintText("", false);
+}
+
+bool CLevel::IsObjectOfScenes(const CBaseSceneObject* object) const
+{
+    bool found = false;
+    for (const auto& scene : m_Scenes)
+        ForEachObject(*scene, [&found, object](const CBaseSceneObject* o) { found = found || o == object; });
+    return found;
+}
+
+void CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
+{
+    if (!element)
+        return;
+    element->ReadValue(Name("id"), m_Id);
+    if (!stateOnly) {
+        element->ReadValue(Name("s1"), m_Scripts[ScriptLevel]);
+        element->ReadValue(Name("s2"), m_Scripts[ScriptStart]);
+        element->ReadValue(Name("sound1"), m_Sounds[SoundMovingToABox]);
+        element->ReadValue(Name("sound2"), m_Sounds[SoundOpenScene]);
+    }
+    for (zq::core::CSettingsGroup* child = element->GetChildRef(Name("scene"), true); child;
+         child = child->GetNextSiblingRef()) {
+        boost::intrusive_ptr<CScene> scene(new CScene);
+        scene->Load(child, stateOnly);
+        scene->SetParentLevel(this);
+        m_Scenes.push_back(scene);
+    }
+}
+
+void CLevel::Save(zq::misc::CXmlElement& parent, bool stateOnly)
+{
+    zq::misc::CXmlElement element(parent, "level");
+    element.AttrEscaped("id", m_Id);
+    if (!stateOnly) {
+        element.AttrEscaped("s1", m_Scripts[ScriptLevel]);
+        element.AttrEscaped("s2", m_Scripts[ScriptStart]);
+        element.AttrEscaped("sound1", m_Sounds[SoundMovingToABox]);
+        element.AttrEscaped("sound2", m_Sounds[SoundOpenScene]);
+    }
+    for (const auto& scene : m_Scenes) {
+        zq::misc::CXmlElement child(element, "scene");
+        scene->Save(child, stateOnly);
+    }
+}
+
+} // namespace qe
