@@ -1,6 +1,7 @@
 #include "qe/Level.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/graphics/Color.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/misc/XmlElement.h"
@@ -296,6 +297,72 @@ void CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
         scene->Load(child, stateOnly);
         scene->SetParentLevel(this);
         m_Scenes.push_back(scene);
+    }
+}
+
+namespace {
+
+std::string Text(const zq::core::CSettingsGroup& element, const char* key)
+{
+    return element.GetValue(Name(key));
+}
+
+bool IsNamed(const zq::core::CSettingsGroup& element, const char* name)
+{
+    return std::strcmp(element.GetId().c_str(), name) == 0;
+}
+
+// What the state-only form carries: flags, hint and, for objects, the colour (white when absent).
+void ApplyObjectState(CBaseSceneObject& object, const zq::core::CSettingsGroup& element)
+{
+    int flags = 0;
+    if (!Text(element, "object_flags").empty())
+        element.ReadValue(Name("object_flags"), flags);
+    object.SetObjectFlags(flags);
+    object.SetHint(Text(element, "hint"));
+    if (IsNamed(element, "object")) {
+        zq::graphics::Color color(255, 255, 255, 255);
+        element.ReadValue(Name("color"), color);
+        object.SetColor(color);
+    }
+}
+
+void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element)
+{
+    int flags = scene.GetFlags();
+    element.ReadValue(Name("flags"), flags);
+    scene.SetFlags(flags);
+    for (const zq::core::CSettingsGroup* part = element.GetFirstChildRef(); part; part = part->GetNextSiblingRef()) {
+        const bool areas = IsNamed(*part, "areas");
+        if (!areas && !IsNamed(*part, "objects"))
+            continue;
+        for (const zq::core::CSettingsGroup* child = part->GetFirstChildRef(); child;
+             child = child->GetNextSiblingRef()) {
+            const std::string id = Text(*child, "id");
+            CBaseSceneObject* object = areas ? scene.IsContentArea(id) : scene.IsContentObject(id);
+            if (!object)
+                continue;
+            ApplyObjectState(*object, *child);
+            if (object->GetType() != CBaseSceneObject::GroupType)
+                continue;
+            auto& group = static_cast<CSceneGroup&>(*object);
+            for (const zq::core::CSettingsGroup* member = child->GetFirstChildRef(); member;
+                 member = member->GetNextSiblingRef()) {
+                if (CBaseSceneObject* state = group.GetStateById(Text(*member, "id")))
+                    ApplyObjectState(*state, *member);
+            }
+        }
+    }
+}
+
+} // namespace
+
+void CLevel::RestoreState(const zq::core::CSettingsGroup& element)
+{
+    for (const zq::core::CSettingsGroup* child = element.GetChildRef(Name("scene"), true); child;
+         child = child->GetNextSiblingRef()) {
+        if (CScene* scene = GetSceneById(Text(*child, "id")))
+            RestoreSceneState(*scene, *child);
     }
 }
 

@@ -78,7 +78,12 @@ public:
     // is dropped.
     void OnObjectRemoved(const CBaseSceneObject& object);
 
+    // Appends the scenes of the element (a level read into a live level holds them twice).
     void Load(zq::core::CSettingsGroup* element, bool stateOnly);
+    // Puts back a state saved with Save (stateOnly): scene flags, and object, member and area flags,
+    // hints and colours, each applied to the live element with the same id. Elements without a
+    // counterpart are skipped; nothing is added or removed.
+    void RestoreState(const zq::core::CSettingsGroup& element);
     // Writes a child element "level" of the element given.
     void Save(zq::misc::CXmlElement& parent, bool stateOnly);
 

@@ -13,11 +13,17 @@
 #include "qe/EffectsList.h"
 #include "qe/ImageObject.h"
 #include "qe/LuaThreadManager.h"
+#include "qe/Area.h"
+#include "qe/ClipObject.h"
+#include "qe/Level.h"
+#include "qe/SceneGroup.h"
 #include "qe/SceneObject.h"
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <algorithm>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace questtest {
@@ -96,6 +102,89 @@ std::string SavedText(const char* top, Saver save)
     std::string text;
     writer.GetText(text);
     return text;
+}
+
+// The two objects show and do the same: kind, id, flags, hint, scripts, placement, colour, picture,
+// members and points. Editor flags and sound names are not compared: the quest cache leaves them out.
+inline void ExpectSameObject(const CBaseSceneObject& a, const CBaseSceneObject& b, const std::string& where)
+{
+    const std::string at = where + "/" + a.GetId();
+    EXPECT_EQ(typeid(a), typeid(b)) << at;
+    EXPECT_EQ(a.GetId(), b.GetId()) << at;
+    EXPECT_EQ(a.GetObjectFlags(), b.GetObjectFlags()) << at;
+    EXPECT_EQ(a.GetHint(), b.GetHint()) << at;
+    for (int i = 0; i < CBaseSceneObject::ScriptCount; ++i) {
+        const auto kind = static_cast<CBaseSceneObject::Scripts>(i);
+        EXPECT_EQ(a.GetLuaScript(kind), b.GetLuaScript(kind)) << at << " script " << i;
+    }
+    EXPECT_EQ(a.GetPos(), b.GetPos()) << at;
+    EXPECT_EQ(a.GetSize(), b.GetSize()) << at;
+    EXPECT_EQ(a.GetAngle(), b.GetAngle()) << at;
+    EXPECT_EQ(a.GetColor(), b.GetColor()) << at;
+    EXPECT_EQ(a.GetParentGroup() != nullptr, b.GetParentGroup() != nullptr) << at;
+    if (typeid(a) != typeid(b))
+        return;
+    if (const auto* image = dynamic_cast<const qe::CImageObject*>(&a)) {
+        const auto& other = static_cast<const qe::CImageObject&>(b);
+        EXPECT_STREQ(image->GetTextureId().c_str(), other.GetTextureId().c_str()) << at;
+        EXPECT_EQ(image->GetImage().GetTexture(), other.GetImage().GetTexture()) << at;
+    } else if (const auto* clip = dynamic_cast<const qe::CClipObject*>(&a)) {
+        const auto& other = static_cast<const qe::CClipObject&>(b);
+        EXPECT_STREQ(clip->GetClipId().c_str(), other.GetClipId().c_str()) << at;
+        EXPECT_EQ(clip->IsUsingAlpha(), other.IsUsingAlpha()) << at;
+        EXPECT_EQ(clip->GetClip().GetObjects().size(), other.GetClip().GetObjects().size()) << at;
+    } else if (const auto* group = dynamic_cast<const qe::CSceneGroup*>(&a)) {
+        const auto& other = static_cast<const qe::CSceneGroup&>(b);
+        ASSERT_EQ(group->EnumChilds(), other.EnumChilds()) << at;
+        auto it = other.GetChilds().begin();
+        for (const auto& member : group->GetChilds()) {
+            EXPECT_EQ(member->GetParentGroup(), group) << at;
+            EXPECT_EQ((*it)->GetParentGroup(), &other) << at;
+            ExpectSameObject(*member, **it++, at);
+        }
+    } else if (const auto* area = dynamic_cast<const qe::CArea*>(&a)) {
+        const auto& other = static_cast<const qe::CArea&>(b);
+        ASSERT_EQ(area->EnumPoints(), other.EnumPoints()) << at;
+        for (unsigned i = 0; i < area->EnumPoints(); ++i)
+            EXPECT_EQ(area->GetPoints()[i]->GetPos(), other.GetPoints()[i]->GetPos()) << at << " point " << i;
+    }
+}
+
+inline void ExpectSameList(const qe::CScene::ObjectList& a, const qe::CScene::ObjectList& b, const std::string& at)
+{
+    ASSERT_EQ(a.size(), b.size()) << at;
+    auto it = b.begin();
+    for (const auto& object : a)
+        ExpectSameObject(*object, **it++, at);
+}
+
+// Level by level, scene by scene, object by object. The cache builds a level's scenes in the reverse
+// order of the file; `reversed` compares b's scenes in that order.
+inline void ExpectSameLevel(const qe::CLevel& a, const qe::CLevel& b, bool reversed)
+{
+    EXPECT_EQ(a.GetId(), b.GetId());
+    EXPECT_EQ(a.GetLuaScript(qe::CLevel::ScriptLevel), b.GetLuaScript(qe::CLevel::ScriptLevel));
+    EXPECT_EQ(a.GetLuaScript(qe::CLevel::ScriptStart), b.GetLuaScript(qe::CLevel::ScriptStart));
+    std::vector<const qe::CScene*> theirs;
+    for (const auto& scene : b.GetScenes())
+        theirs.push_back(scene.get());
+    if (reversed)
+        std::reverse(theirs.begin(), theirs.end());
+    ASSERT_EQ(a.EnumScenes(), theirs.size());
+    std::size_t i = 0;
+    for (const auto& scene : a.GetScenes()) {
+        const qe::CScene& other = *theirs[i++];
+        const std::string at = a.GetId() + "/" + scene->GetId();
+        EXPECT_EQ(scene->GetId(), other.GetId()) << at;
+        EXPECT_EQ(scene->GetFlags(), other.GetFlags()) << at;
+        EXPECT_EQ(scene->GetSize(), other.GetSize()) << at;
+        EXPECT_EQ(scene->GetOffset(), other.GetOffset()) << at;
+        EXPECT_EQ(scene->GetScript(), other.GetScript()) << at;
+        EXPECT_EQ(other.GetParentLevel(), &b) << at;
+        ExpectSameList(scene->GetObjects(), other.GetObjects(), at + " objects");
+        ExpectSameList(scene->GetChilds(), other.GetChilds(), at + " childs");
+        ExpectSameList(scene->GetAreas(), other.GetAreas(), at + " areas");
+    }
 }
 
 } // namespace questtest
