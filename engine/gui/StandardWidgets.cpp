@@ -1,15 +1,21 @@
 #include "engine/gui/StandardWidgets.h"
 
+#include "engine/graphics/Image.h"
+#include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/WidgetFactory.h"
 
 namespace zq::gui {
 
+// The fixed order of the standard types; each creator makes its class with the default arguments,
+// the look comes from Load.
 void RegisterStandardWidgets(WidgetFactory& factory)
 {
-    factory.Register("image_widget", [] { return new CImageWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("label_widget", [] { return new CLabelWidget(); });
+    factory.Register("image_widget", [] { return new CImageWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
+    factory.Register("button_widget",
+                     [] { return new CButtonWidget(graphics::CImage(), CLabelWidget::Ptr(), CBaseWidget::Id(), 0, 0); });
 }
 
 } // namespace zq::gui
