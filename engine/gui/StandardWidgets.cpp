@@ -4,6 +4,7 @@
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/ScrollWidget.h"
 #include "engine/gui/WidgetFactory.h"
 
 namespace zq::gui {
@@ -16,6 +17,10 @@ void RegisterStandardWidgets(WidgetFactory& factory)
     factory.Register("image_widget", [] { return new CImageWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("button_widget",
                      [] { return new CButtonWidget(graphics::CImage(), CLabelWidget::Ptr(), CBaseWidget::Id(), 0, 0); });
+    factory.Register("scroll_widget", [] {
+        const graphics::CImage none;
+        return new CScrollWidget(none, none, none, none, true, CBaseWidget::Id(), 0, 0);
+    });
 }
 
 } // namespace zq::gui
