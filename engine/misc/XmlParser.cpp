@@ -41,6 +41,17 @@ inline int HexDigit(char c)
     return -1;
 }
 
+inline bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool StartsWith(const char* p, const char* end, const char* prefix)
+{
+    const size_t n = std::strlen(prefix);
+    return static_cast<size_t>(end - p) >= n && std::memcmp(p, prefix, n) == 0;
+}
+
 bool Contains(const char* text, size_t length, const char* needle)
 {
     return memmem(text, length, needle, std::strlen(needle)) != nullptr;
@@ -55,6 +66,30 @@ struct Entity {
 constexpr Entity kEntities[] = {
     {"&lt;", 4, '<'}, {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&quot;", 6, '"'}, {"&apos;", 6, '\''},
 };
+
+// Length of the entity or character reference at p (an '&'), with its character in value; 0 when
+// none of the known forms follows.
+size_t Reference(const char* p, const char* end, unsigned& value)
+{
+    const size_t rest = static_cast<size_t>(end - p);
+    for (const Entity& e : kEntities) {
+        if (rest >= e.length && std::memcmp(p, e.text, e.length) == 0) {
+            value = static_cast<unsigned char>(e.value);
+            return e.length;
+        }
+    }
+    const int high = rest >= 5 && p[1] == '#' && p[2] == 'x' ? HexDigit(p[3]) : -1;
+    if (high >= 0 && p[4] == ';') {
+        value = static_cast<unsigned>(high);
+        return 5;
+    }
+    const int low = high >= 0 && rest >= 6 ? HexDigit(p[4]) : -1;
+    if (low >= 0 && p[5] == ';') {
+        value = static_cast<unsigned>(high * 16 + low);
+        return 6;
+    }
+    return 0;
+}
 
 class Parser {
 public:
@@ -73,8 +108,6 @@ public:
     bool Run();
 
 private:
-    enum class Step { Next, Stop, Fail };
-
     bool Fail(const char* at, const char* reason)
     {
         diag::CLog::Instance().Print("xml", diag::LogError, "XML rejected at byte %zu: %s",
@@ -82,12 +115,18 @@ private:
         return false;
     }
 
-    Step StartTag();
+    bool Declaration();
+    bool Markup(const char* lt);
+    bool StartTag();
+    bool Attribute(const char*& p);
     bool CloseTag(const char* lt);
     bool Comment();
     // Decodes the entities of [text, text + length) into the scratch area; null after a log line when
     // an '&' starts none of the known forms.
     const char* Decode(const char* text, size_t length, size_t& decodedLength);
+    // Character data is checked whether or not a callback asked for it, so that a file is accepted
+    // or refused the same way by every reader.
+    bool CheckReferences(const char* text, const char* end);
 
     const char* const m_Begin;
     const char* const m_End;
@@ -99,7 +138,7 @@ private:
     std::vector<char> m_Scratch;
 };
 
-bool Parser::Run()
+bool Parser::Declaration()
 {
     const char* gt = static_cast<const char*>(std::memchr(m_Begin, '>', m_End - m_Begin));
     if (!gt)
@@ -107,13 +146,30 @@ bool Parser::Run()
     const size_t declaration = gt - m_Begin + 1;
     if (declaration > CXmlParser::kMaxDeclaration)
         return Fail(gt, "the first tag is longer than 255 bytes");
+    // A file that starts with its root element is told apart from one with a bad declaration: a
+    // root with an xmlns attribute contains "xml" but is no declaration.
+    const char* lt = m_Begin;
+    if (StartsWith(lt, gt, "\xEF\xBB\xBF"))
+        lt += 3;
+    while (lt < gt && IsSpace(*lt))
+        ++lt;
+    if (lt + 1 < gt && *lt == '<' && IsName(lt[1]))
+        return Fail(lt, "the text starts with an element, not with an XML declaration");
     if (!Contains(m_Begin, declaration, "xml"))
         return Fail(m_Begin, "the first tag is not an XML declaration");
     m_Utf8 = Contains(m_Begin, declaration, "utf-8") || Contains(m_Begin, declaration, "UTF-8");
-
     m_At = gt + 1;
+    return true;
+}
+
+bool Parser::Run()
+{
+    if (!Declaration())
+        return false;
     for (;;) {
         const char* lt = static_cast<const char*>(std::memchr(m_At, '<', m_End - m_At));
+        if (!CheckReferences(m_At, lt ? lt : m_End))
+            return false;
         if (!lt)
             break;
         m_At = lt + 1;
@@ -125,20 +181,31 @@ bool Parser::Run()
         // Mixed content and elements holding comments report no text.
         if (m_Depth > 0)
             m_Records[m_Depth - 1].text = nullptr;
-        if (m_End - m_At >= 3 && m_At[0] == '!' && m_At[1] == '-' && m_At[2] == '-') {
-            if (!Comment())
-                return false;
-            continue;
-        }
-        const Step step = StartTag();
-        if (step == Step::Fail)
+        if (!Markup(lt))
             return false;
-        if (step == Step::Stop)
-            return true;
     }
     if (m_Depth != 0)
         return Fail(m_End, "elements are still open at the end of the text");
     return true;
+}
+
+// A comment or a start tag; the declarations, CDATA sections and processing instructions of full
+// XML are refused rather than read as elements.
+bool Parser::Markup(const char* lt)
+{
+    if (StartsWith(m_At, m_End, "!--"))
+        return Comment();
+    if (StartsWith(m_At, m_End, "![CDATA["))
+        return Fail(lt, "CDATA sections are not read");
+    if (m_At < m_End && *m_At == '!')
+        return Fail(lt, "DOCTYPE and other declarations are not read");
+    if (m_At < m_End && *m_At == '?')
+        return Fail(lt, "processing instructions are not read after the declaration");
+    if (m_At == m_End)
+        return Fail(lt, "unterminated tag");
+    if (!IsName(*m_At))
+        return Fail(m_At, "'<' is not followed by an element name");
+    return StartTag();
 }
 
 bool Parser::Comment()
@@ -188,23 +255,17 @@ bool Parser::CloseTag(const char* lt)
     return true;
 }
 
-Parser::Step Parser::StartTag()
+bool Parser::StartTag()
 {
     const char* const lt = m_At - 1;
-    if (m_Depth >= CXmlParser::kMaxDepth) {
-        Fail(lt, "elements nested deeper than 64");
-        return Step::Fail;
-    }
+    if (m_Depth >= CXmlParser::kMaxDepth)
+        return Fail(lt, "elements nested deeper than 64");
     const char* p = m_At;
-    while (p < m_End && !IsName(*p))
-        ++p;
     const char* name = p;
     while (p < m_End && IsName(*p))
         ++p;
-    if (p == m_End) {
-        Fail(lt, "unterminated tag");
-        return Step::Fail;
-    }
+    if (p == m_End)
+        return Fail(lt, "unterminated tag");
 
     XmlElementRecord& record = m_Records[m_Depth];
     record.name = name;
@@ -213,62 +274,31 @@ Parser::Step Parser::StartTag()
         m_ElementStart(m_User, m_Records, m_Depth);
 
     for (;;) {
-        while (p < m_End && !IsName(*p) && *p != '/' && *p != '>')
+        while (p < m_End && IsSpace(*p))
             ++p;
-        if (p == m_End) {
-            Fail(lt, "unterminated tag");
-            return Step::Fail;
-        }
+        if (p == m_End)
+            return Fail(lt, "unterminated tag");
         if (*p == '/' || *p == '>')
             break;
-        const XmlSlice attributeName{p, 0};
-        const char* nameEnd = p;
-        while (nameEnd < m_End && IsName(*nameEnd))
-            ++nameEnd;
-        // Whatever lies between the name and the next quote (spaces, '=') is skipped.
-        const char* quote = nameEnd;
-        while (quote < m_End && *quote != '"' && *quote != '\'')
-            ++quote;
-        if (quote == m_End) {
-            Fail(lt, "unterminated tag");
-            return Step::Fail;
-        }
-        const char* value = quote + 1;
-        const char* close = static_cast<const char*>(std::memchr(value, *quote, m_End - value));
-        if (!close) {
-            Fail(quote, "unterminated quoted value");
-            return Step::Fail;
-        }
-        p = close + 1;
-        if (m_Attribute) {
-            const XmlSlice attrName{attributeName.data, static_cast<int>(nameEnd - attributeName.data)};
-            const size_t length = static_cast<size_t>(close - value);
-            if (std::memchr(value, '&', length)) {
-                size_t decodedLength = 0;
-                const char* decoded = Decode(value, length, decodedLength);
-                if (!decoded)
-                    return Step::Fail;
-                m_Attribute(m_User, m_Records, m_Depth, attrName, XmlSlice{decoded, static_cast<int>(decodedLength)},
-                            m_Utf8);
-            } else {
-                m_Attribute(m_User, m_Records, m_Depth, attrName, XmlSlice{value, static_cast<int>(length)}, m_Utf8);
-            }
-        }
+        // Anything else would be read as part of a name or a value it does not belong to (a name
+        // like "ns:a" would lose the rest of the tag).
+        if (!IsName(*p))
+            return Fail(p, "unexpected character in a tag");
+        if (!Attribute(p))
+            return false;
     }
 
     if (m_AttributesDone)
         m_AttributesDone(m_User, m_Records, m_Depth);
     if (*p == '/') {
-        if (p + 1 == m_End) {
-            Fail(lt, "unterminated tag");
-            return Step::Fail;
-        }
+        if (p + 1 == m_End)
+            return Fail(lt, "unterminated tag");
         if (p[1] != '>')
-            return Step::Stop;
+            return Fail(p, "'/' is not followed by '>'");
         m_At = p + 2;
         if (m_ElementEnd)
             m_ElementEnd(m_User, m_Records, m_Depth);
-        return Step::Next;
+        return true;
     }
     // '>': the element's text starts behind it.
     record.text = p + 1;
@@ -277,11 +307,55 @@ Parser::Step Parser::StartTag()
     if (m_Depth < CXmlParser::kMaxDepth)
         m_Records[m_Depth].text = nullptr;
     m_At = p + 1;
-    return Step::Next;
+    return true;
+}
+
+// name = "value" or name = 'value', spaces allowed around '='; p is left behind the closing quote.
+bool Parser::Attribute(const char*& p)
+{
+    const char* const lt = m_At - 1;
+    const char* const name = p;
+    while (p < m_End && IsName(*p))
+        ++p;
+    const char* const nameEnd = p;
+    while (p < m_End && IsSpace(*p))
+        ++p;
+    if (p == m_End)
+        return Fail(lt, "unterminated tag");
+    if (*p != '=')
+        return Fail(p, "an attribute name is not followed by '='");
+    ++p;
+    while (p < m_End && IsSpace(*p))
+        ++p;
+    if (p == m_End)
+        return Fail(lt, "unterminated tag");
+    if (*p != '"' && *p != '\'')
+        return Fail(p, "an attribute value is not quoted");
+    const char* const value = p + 1;
+    const char* close = static_cast<const char*>(std::memchr(value, *p, m_End - value));
+    if (!close)
+        return Fail(p, "unterminated quoted value");
+    p = close + 1;
+    const size_t length = static_cast<size_t>(close - value);
+    const bool hasReference = std::memchr(value, '&', length) != nullptr;
+    if (!m_Attribute)
+        return !hasReference || CheckReferences(value, close);
+    const XmlSlice attributeName{name, static_cast<int>(nameEnd - name)};
+    if (!hasReference) {
+        m_Attribute(m_User, m_Records, m_Depth, attributeName, XmlSlice{value, static_cast<int>(length)}, m_Utf8);
+        return true;
+    }
+    size_t decodedLength = 0;
+    const char* decoded = Decode(value, length, decodedLength);
+    if (!decoded)
+        return false;
+    m_Attribute(m_User, m_Records, m_Depth, attributeName, XmlSlice{decoded, static_cast<int>(decodedLength)}, m_Utf8);
+    return true;
 }
 
 const char* Parser::Decode(const char* text, size_t length, size_t& decodedLength)
 {
+    // Every reference is at least as long as its character's UTF-8 bytes, so the copy never grows.
     if (m_Scratch.size() < length + 1)
         m_Scratch.resize(length + 1);
     char* out = m_Scratch.data();
@@ -297,36 +371,38 @@ const char* Parser::Decode(const char* text, size_t length, size_t& decodedLengt
         std::memcpy(out, p, amp - p);
         out += amp - p;
         p = amp;
-        const size_t rest = static_cast<size_t>(end - p);
-        bool done = false;
-        for (const Entity& e : kEntities) {
-            if (rest >= e.length && std::memcmp(p, e.text, e.length) == 0) {
-                *out++ = e.value;
-                p += e.length;
-                done = true;
-                break;
-            }
+        unsigned value = 0;
+        const size_t n = Reference(p, end, value);
+        if (n == 0) {
+            Fail(p, "unrecognised entity or character reference");
+            return nullptr;
         }
-        if (done)
-            continue;
-        const int high = rest >= 5 && p[1] == '#' && p[2] == 'x' ? HexDigit(p[3]) : -1;
-        if (high >= 0 && p[4] == ';') {
-            *out++ = static_cast<char>(high);
-            p += 5;
-            continue;
+        // The files are UTF-8: a character from 0x80 up is written as its two UTF-8 bytes, not as a
+        // lone byte that no UTF-8 reader would take.
+        if (value >= 0x80) {
+            *out++ = static_cast<char>(0xC0 | (value >> 6));
+            *out++ = static_cast<char>(0x80 | (value & 0x3F));
+        } else {
+            *out++ = static_cast<char>(value);
         }
-        const int low = high >= 0 && rest >= 6 ? HexDigit(p[4]) : -1;
-        if (low >= 0 && p[5] == ';') {
-            *out++ = static_cast<char>(high * 16 + low);
-            p += 6;
-            continue;
-        }
-        Fail(p, "unrecognised entity or character reference");
-        return nullptr;
+        p += n;
     }
     *out = '\0';
     decodedLength = static_cast<size_t>(out - m_Scratch.data());
     return m_Scratch.data();
+}
+
+bool Parser::CheckReferences(const char* text, const char* end)
+{
+    for (const char* p = text; p < end; ++p) {
+        p = static_cast<const char*>(std::memchr(p, '&', end - p));
+        if (!p)
+            return true;
+        unsigned value = 0;
+        if (Reference(p, end, value) == 0)
+            return Fail(p, "unrecognised entity or character reference");
+    }
+    return true;
 }
 
 } // namespace

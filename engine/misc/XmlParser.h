@@ -29,19 +29,23 @@ struct XmlElementRecord {
 //
 // What it reads: a first tag (the declaration, shorter than 256 bytes) that contains "xml", and whose
 // "utf-8" or "UTF-8" sets the UTF-8 flag handed to the callbacks (bytes are never converted); then
-// elements, attributes quoted with " or ', character data and comments. Names are runs of ASCII
-// letters, digits and '_'. Attribute values and reported texts decode "&lt;", "&gt;", "&amp;",
-// "&quot;", "&apos;" and "&#x" with one or two digits 0-9 A-F and ';' (written as one byte); decoded
-// slices and texts point into a scratch area valid only during that callback, and a decoded text is
-// NUL-terminated. Closing tag names are not compared with the open element; an element that holds a
-// child element or a comment reports no text; a start tag whose '/' is not followed by '>' ends the
-// parse successfully.
+// elements, attributes written name="value" or name='value' (spaces allowed around '='), character
+// data and comments. Names are runs of ASCII letters, digits and '_'. Attribute values and character
+// data decode "&lt;", "&gt;", "&amp;", "&quot;", "&apos;" and "&#x" with one or two digits 0-9 A-F
+// and ';' (a character from 0x80 up is written as its two UTF-8 bytes); decoded slices and texts
+// point into a scratch area valid only during that callback, and a decoded text is NUL-terminated.
+// Closing tag names are not compared with the open element; an element that holds a child element
+// or a comment reports no text.
 //
-// It stays inside the buffer and its 64 records on any input. It refuses, with a log line on channel
-// "xml" at level 3: a buffer without '>', a first tag without "xml" or of 256 bytes or more, nesting
-// deeper than 64 elements, a closing tag with no open element, elements still open at the end, a
-// tag, comment or quoted value that the buffer ends inside, and an '&' in a reported value or text
-// that none of the forms above follows. Callbacks made before the fault stand.
+// It stays inside the buffer and its 64 records on any input. Whatever it cannot read it refuses,
+// with a log line on channel "xml" at level 3 naming the byte offset: a buffer without '>', a first
+// tag without "xml", of 256 bytes or more, or that is an element; nesting deeper than 64 elements; a
+// closing tag with no open element; elements still open at the end; a tag, comment or quoted value
+// that the buffer ends inside; DOCTYPE and other declarations, CDATA sections and processing
+// instructions after the declaration; a '<' followed by no name; a character in a tag that is not
+// part of a name, a quoted value, '=', a space or the tag's end; a '/' not followed by '>'; and an
+// '&' in character data or a value that none of the forms above follows. Callbacks made before the
+// fault stand.
 class CXmlParser {
 public:
     static constexpr int kMaxDepth = 64;

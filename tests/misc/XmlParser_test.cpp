@@ -111,20 +111,17 @@ TEST_F(XmlParserTest, WellFormedInputsGiveTheirEvents)
         {kDecl + "<a></b>", "S0:a D0 T0: E0:a"},
         // Entities and one- or two-digit hexadecimal references, in values and text.
         {kDecl + "<e a=\"a &amp; b\" b=\"&#x0A;\" c=\"&#x41;\" d=\"&#x7;\" e=\"&#xFF;\"/>",
-         "S0:e A0:a=a & b A0:b=\\x0A A0:c=A A0:d=\\x07 A0:e=\\xFF D0 E0:e"},
+         "S0:e A0:a=a & b A0:b=\\x0A A0:c=A A0:d=\\x07 A0:e=\\xC3\\xBF D0 E0:e"},
+        // References from 0x80 up become the character's UTF-8 bytes, not one raw byte.
+        {kDecl + "<t>caf&#xE9; &#x80;</t>", "S0:t D0 T0:caf\\xC3\\xA9 \\xC2\\x80 E0:t"},
         {kDecl + "<t>&lt;&gt;&amp;&quot;&apos;&#x9;</t>", "S0:t D0 T0:<>&\"'\\x09 E0:t"},
         {kDecl + "<t>&amp;lt;</t>", "S0:t D0 T0:&lt; E0:t"},
         // Either quote; the other one is plain text inside; markup characters inside values stay.
         {kDecl + "<e a='say \"hi\"' b=\"it's\" c=\"<>\"/>", "S0:e A0:a=say \"hi\" A0:b=it's A0:c=<> D0 E0:e"},
-        // '-' ends a name, the rest up to the quote is skipped; a name without value takes the next one.
-        {kDecl + "<e pos-x=\"1\"/>", "S0:e A0:pos=1 D0 E0:e"},
-        {kDecl + "<e a b=\"2\"/>", "S0:e A0:a=2 D0 E0:e"},
         {kDecl + "<e  a = \"1\"\tb='2'  >x</e>", "S0:e A0:a=1 A0:b=2 D0 T0:x E0:e"},
-        // A '/' not followed by '>' ends the whole parse successfully.
-        {kDecl + "<a/x><b/>", "S0:a D0"},
+        {kDecl + "<e\r\n a\n=\n'1'\n/>", "S0:e A0:a=1 D0 E0:e"},
         // The declaration may be anything that contains "xml" up to the first '>'.
         {"\xEF\xBB\xBF<?xml version=\"1.0\" ?>\n<a/>", "S0:a D0 E0:a"},
-        {"<xmlish><a/>", "S0:a D0 E0:a"},
         {kDecl, ""},
     };
     for (const Case& c : cases) {
@@ -214,59 +211,101 @@ TEST_F(XmlParserTest, NestingUpToTheRecordsIsRead)
     EXPECT_TRUE(Recorder().Parse(xml));
 }
 
-TEST_F(XmlParserTest, MalformedInputIsRefusedWithALogLine)
+TEST_F(XmlParserTest, MalformedInputIsRefusedAtItsOffset)
 {
     struct Case {
         std::string xml;
+        size_t offset;
         const char* reason;
         const char* events;  // what was delivered before the fault
     };
     const std::string longDecl = "<?xml" + std::string(250, ' ') + "?>";  // 257 bytes
+    const size_t d = kDecl.size();
     const Case cases[] = {
-        {"", "no tag in the text", ""},
-        {"<?xml version=\"1.0\"", "no tag in the text", ""},
-        {"<root><a/></root>", "not an XML declaration", ""},
-        {"<?XML?><a/>", "not an XML declaration", ""},
-        {longDecl + "<a/>", "longer than 255 bytes", ""},
-        {Nested(CXmlParser::kMaxDepth + 1), "nested deeper than 64", nullptr},
-        {kDecl + "<a/></a>", "closing tag without an open element", "S0:a D0 E0:a"},
-        {kDecl + "</a>", "closing tag without an open element", ""},
-        {kDecl + "<a><b></b>", "still open", "S0:a D0 S1:b D1 T1: E1:b"},
-        {kDecl + "<", "unterminated tag", ""},
-        {kDecl + "<a", "unterminated tag", ""},
-        {kDecl + "<a ", "unterminated tag", "S0:a"},
-        {kDecl + "<a x=\"1\"", "unterminated tag", "S0:a A0:x=1"},
-        {kDecl + "<a/", "unterminated tag", "S0:a D0"},
-        {kDecl + "<a x/>", "unterminated tag", "S0:a"},
-        {kDecl + "<a></a", "unterminated closing tag", "S0:a D0"},
-        {kDecl + "<a x=\"1/>", "unterminated quoted value", "S0:a"},
-        {kDecl + "<a x='1\"/>", "unterminated quoted value", "S0:a"},
-        {kDecl + "<!-- x", "unterminated comment", ""},
-        {kDecl + "<a><!-- -- ></a>", "unterminated comment", "S0:a D0"},
-        {kDecl + "<!-->", "unterminated comment", ""},
-        // Entities in reported values and texts must be complete and known.
-        {kDecl + "<a x=\"&amp\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"a & b\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&nbsp;\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&#x4\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&#x41\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&#x0a;\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&#10;\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a x=\"&#x100;\"/>", "unrecognised entity", "S0:a"},
-        {kDecl + "<a>&lt</a>", "unrecognised entity", "S0:a D0"},
-        {kDecl + "<a>x &#x</a>", "unrecognised entity", "S0:a D0"},
+        {"", 0, "no tag in the text", ""},
+        {"<?xml version=\"1.0\"", 19, "no tag in the text", ""},
+        {"<?XML?><a/>", 0, "not an XML declaration", ""},
+        {longDecl + "<a/>", 256, "longer than 255 bytes", ""},
+        // A root element is not taken for the declaration, even when its xmlns contains "xml".
+        {"<root><a/></root>", 0, "starts with an element", ""},
+        {"<root xmlns=\"http://example.com/ns\"><a/></root>", 0, "starts with an element", ""},
+        {"\xEF\xBB\xBF\r\n<root xmlns=\"urn:x\"/>", 5, "starts with an element", ""},
+        {"<xmlish><a/>", 0, "starts with an element", ""},
+        {Nested(CXmlParser::kMaxDepth + 1), d + 64 * 3, "nested deeper than 64", nullptr},
+        {kDecl + "<a/></a>", d + 4, "closing tag without an open element", "S0:a D0 E0:a"},
+        {kDecl + "</a>", d, "closing tag without an open element", ""},
+        {kDecl + "<a><b></b>", d + 10, "still open", "S0:a D0 S1:b D1 T1: E1:b"},
+        {kDecl + "<", d, "unterminated tag", ""},
+        {kDecl + "<a", d, "unterminated tag", ""},
+        {kDecl + "<a ", d, "unterminated tag", "S0:a"},
+        {kDecl + "<a x=\"1\"", d, "unterminated tag", "S0:a A0:x=1"},
+        {kDecl + "<a x=", d, "unterminated tag", "S0:a"},
+        {kDecl + "<a/", d, "unterminated tag", "S0:a D0"},
+        {kDecl + "<a></a", d + 3, "unterminated closing tag", "S0:a D0"},
+        {kDecl + "<a x=\"1/>", d + 5, "unterminated quoted value", "S0:a"},
+        {kDecl + "<a x='1\"/>", d + 5, "unterminated quoted value", "S0:a"},
+        {kDecl + "<!-- x", d, "unterminated comment", ""},
+        {kDecl + "<a><!-- -- ></a>", d + 3, "unterminated comment", "S0:a D0"},
+        {kDecl + "<!-->", d, "unterminated comment", ""},
+        // Names of other XML writers: '-', ':' and '.' are not name characters, and the rest of such a
+        // name must not swallow the tag up to some later quote.
+        {kDecl + "<e pos-x=\"1\" y=\"2\"/>", d + 6, "not followed by '='", "S0:e"},
+        {kDecl + "<e xml:lang=\"en\"/>", d + 6, "not followed by '='", "S0:e"},
+        {kDecl + "<e a.b=\"1\"><f/></e>", d + 4, "not followed by '='", "S0:e"},
+        {kDecl + "<e a b=\"2\"/>", d + 5, "not followed by '='", "S0:e"},
+        {kDecl + "<a x/>", d + 4, "not followed by '='", "S0:a"},
+        {kDecl + "<e a=1/>", d + 5, "value is not quoted", "S0:e"},
+        {kDecl + "<ns:e a=\"1\"/>", d + 3, "unexpected character in a tag", "S0:ns"},
+        {kDecl + "<e a=\"1\",b=\"2\"/>", d + 8, "unexpected character in a tag", "S0:e A0:a=1"},
+        {kDecl + "< a/>", d + 1, "not followed by an element name", ""},
+        {kDecl + "<a><-b/></a>", d + 4, "not followed by an element name", "S0:a D0"},
+        // A '/' in a start tag must close it; it does not end the parse with elements open.
+        {kDecl + "<a/x><b/>", d + 2, "'/' is not followed by '>'", "S0:a D0"},
+        {kDecl + "<r><a/ ><b/></r>", d + 5, "'/' is not followed by '>'", "S0:r D0 S1:a D1"},
+        // Markup of full XML that this reader does not read.
+        {kDecl + "<!DOCTYPE r><r/>", d, "DOCTYPE", ""},
+        {kDecl + "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>", d, "DOCTYPE", ""},
+        {kDecl + "<?xml-stylesheet href=\"a.xsl\"?><r/>", d, "processing instructions", ""},
+        {kDecl + "<r><?pi x?></r>", d + 3, "processing instructions", "S0:r D0"},
+        {kDecl + "<r><![CDATA[<a/>]]></r>", d + 3, "CDATA", "S0:r D0"},
+        // Entities in values and character data must be complete and known.
+        {kDecl + "<a x=\"&amp\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"a & b\"/>", d + 8, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&nbsp;\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&#x4\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&#x41\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&#x0a;\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&#10;\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a x=\"&#x100;\"/>", d + 6, "unrecognised entity", "S0:a"},
+        {kDecl + "<a>&lt</a>", d + 3, "unrecognised entity", "S0:a D0"},
+        {kDecl + "<a>x &#x</a>", d + 5, "unrecognised entity", "S0:a D0"},
+        // Text that no callback reports is checked all the same.
+        {kDecl + "<a>t &c<b/></a>", d + 5, "unrecognised entity", "S0:a D0"},
+        {kDecl + "<a/> & ", d + 5, "unrecognised entity", "S0:a D0 E0:a"},
     };
+    int run = 0;
     for (const Case& c : cases) {
-        zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(m_Dir.File("log.zqlog")));
-        Recorder r;
-        EXPECT_FALSE(r.Parse(c.xml)) << c.xml;
-        if (c.events) {
-            EXPECT_EQ(r.events, c.events) << c.xml;
+        // Refused the same way whether the caller asks for every event or for none.
+        for (const bool callbacks : {true, false}) {
+            const std::string file = m_Dir.File("refused" + std::to_string(run++) + ".zqlog");
+            zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(file));
+            Recorder r;
+            const bool ok = callbacks ? r.Parse(c.xml)
+                                      : CXmlParser::Parse(c.xml.data(), c.xml.size(), nullptr, nullptr, nullptr,
+                                                          nullptr, nullptr, nullptr);
+            EXPECT_FALSE(ok) << c.xml;
+            if (callbacks && c.events) {
+                EXPECT_EQ(r.events, c.events) << c.xml;
+            }
+            const std::string log = zqtest::ReadFile(file);
+            const std::string line = "[xml][3]: XML rejected at byte " + std::to_string(c.offset) + ": ";
+            const size_t at = log.find(line);
+            EXPECT_NE(at, std::string::npos) << c.xml << "\n" << log;
+            if (at != std::string::npos) {
+                EXPECT_NE(log.find(c.reason, at + line.size()), std::string::npos) << c.xml << "\n" << log;
+            }
         }
-        const std::string log = Log();
-        EXPECT_NE(log.find("[xml][3]: XML rejected at byte "), std::string::npos) << c.xml << "\n" << log;
-        EXPECT_NE(log.find(c.reason), std::string::npos) << c.xml << "\n" << log;
     }
 }
 
