@@ -1,0 +1,116 @@
+#include "qe/QuestData.h"
+
+#include "engine/core/FileAccess.h"
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBox.h"
+#include "engine/core/Settings.h"
+#include "qe/Level.h"
+#include "qe/QuestImageBuilder.h"
+#include "qe/QuestImageReader.h"
+#include "qe/QuestRecords.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace qe {
+
+namespace {
+
+CQuestData* g_QuestData = nullptr;
+
+const char kCachePath[] = "properties/quest.bindump";
+const char kXmlPath[] = "properties/quest.xml";
+
+} // namespace
+
+CQuestData& CQuestData::Instance()
+{
+    if (!g_QuestData)
+        g_QuestData = new CQuestData;
+    return *g_QuestData;
+}
+
+void CQuestData::DestroyInstance()
+{
+    delete g_QuestData;
+    g_QuestData = nullptr;
+}
+
+CQuestData::~CQuestData()
+{
+    Free();
+}
+
+void CQuestData::Free()
+{
+    if (m_Image && !m_Built)
+        zq::core::CGamePack::Instance().ReleaseFileData(m_Image);
+    m_BuiltImage.clear();
+    m_BuiltImage.shrink_to_fit();
+    m_Image = nullptr;
+    m_ImageSize = 0;
+    m_Built = false;
+}
+
+void CQuestData::Load()
+{
+    Free();
+    zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
+    std::size_t size = 0;
+    const uint8_t* data = pack.GetFileData(kCachePath, &size);
+    if (data) {
+        uint32_t magic = 0;
+        if (size >= sizeof(magic))
+            std::memcpy(&magic, data, sizeof(magic));
+        if (magic != kQuestImageMagic) {
+            pack.ReleaseFileData(data);
+            zq::diag::message::ShowA("Error", "quest.bindump has incompatible version.");
+            return;
+        }
+        // Used in place; every level made from it is checked as it is read.
+        m_Image = data;
+        m_ImageSize = size;
+        return;
+    }
+    zq::core::CSettings document;
+    // A missing file leaves the document empty: the image is the magic alone (the loader logs why).
+    document.LoadXml(kXmlPath);
+    CQuestImageBuilder builder;
+    if (!builder.Build(document)) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: %s could not be built", kXmlPath);
+        return;
+    }
+    m_BuiltImage = builder.TakeImage();
+    m_Image = m_BuiltImage.data();
+    m_ImageSize = m_BuiltImage.size();
+    m_Built = true;
+}
+
+boost::intrusive_ptr<CLevel> CQuestData::CreateLevel(const char* id) const
+{
+    if (!m_Image)
+        return nullptr;
+    CQuestImageReader reader(m_Image, m_ImageSize);
+    return reader.CreateLevel(id);
+}
+
+bool CQuestData::SaveImage() const
+{
+    if (!m_Image || !m_Built)
+        return false;
+    std::FILE* file = zq::core::FileOpenW(L"properties/quest.bindump", L"wb");
+    if (!file) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: cannot open %s to write", kCachePath);
+        return false;
+    }
+    const bool written = std::fwrite(m_Image, 1, m_ImageSize, file) == m_ImageSize;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: writing %s failed", kCachePath);
+        return false;
+    }
+    return true;
+}
+
+} // namespace qe

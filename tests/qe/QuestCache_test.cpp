@@ -1,0 +1,285 @@
+#include "QuestTestSupport.h"
+
+#include "engine/core/GamePack.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/QuestImageBuilder.h"
+#include "qe/QuestImageReader.h"
+#include "qe/QuestRecords.h"
+#include "support/CurrentFolder.h"
+#include "support/LogCapture.h"
+#include "support/ScopedPack.h"
+
+#include <cstring>
+
+using namespace questtest;
+using qe::CLevel;
+using qe::CQuestImageBuilder;
+using qe::CQuestImageReader;
+
+namespace {
+
+// Every kind of block: images with and without colour, a clip with use alpha, an object of another
+// type, a group with a nested group, areas with points, texts of several lengths, three scenes.
+const char kQuest[] =
+    "<Quest>"
+    "<level id=\"cellar\"><scene id=\"dark\"/></level>"
+    "<level id=\"house\" s1=\"abcd\" s2=\"abc\" sound1=\"box\">"
+    "<scene id=\"A\" size=\"800 600\" offset=\"1 2\" flags=\"1\" script=\"show('A')\"><objects>"
+    "<object type=\"image\" id=\"lamp\" hint=\"a lamp\" image_id=\"puff\" offset=\"100 100\" size=\"16 8\" angle=\"0.5\""
+    " s1=\"take('lamp')\" sound=\"clink\" editor_flags=\"4\"/>"
+    "<object type=\"image\" id=\"red\" image_id=\"puff\" color=\"#255 255 0 0\" offset=\"10 10\" size=\"4 4\"/>"
+    "<object type=\"text\" id=\"words\"/>"
+    "<object type=\"clip\" id=\"clock\" clip_id=\"stage\" use_alpha=\"true\" offset=\"200 100\" size=\"100 50\"/>"
+    "<group id=\"door\" hint=\"the door\" s1=\"open_door()\">"
+    "<object type=\"image\" id=\"closed\" image_id=\"puff\" offset=\"300 200\" size=\"32 16\"/>"
+    "<group id=\"inner\"><object type=\"image\" id=\"deep\" image_id=\"puff\"/></group>"
+    "<object type=\"image\" id=\"open\" object_flags=\"2\" image_id=\"puff\" offset=\"300 200\" size=\"32 16\"/>"
+    "</group></objects>"
+    "<areas><area id=\"rug\" hint=\"a rug\" s2=\"enter()\" s3=\"leave()\">"
+    "<point offset=\"0 0\"/><point offset=\"10 0\"/><point offset=\"10 10\"/></area>"
+    "<area id=\"bare\"/></areas></scene>"
+    "<scene id=\"B\"><objects><object type=\"image\" id=\"lamp\" image_id=\"puff\"/></objects></scene>"
+    "<scene id=\"C\" flags=\"2\"/>"
+    "</level></Quest>";
+
+class QuestCacheTest : public QuestTest {
+protected:
+    void SetUp() override
+    {
+        QuestTest::SetUp();
+        DeclareClips("<Clip id=\"stage\" x=\"0\" y=\"0\" w=\"100\" h=\"50\"/>");
+        m_Image = Build(kQuest);
+    }
+    void TearDown() override
+    {
+        qe::CQuestData::DestroyInstance();
+        QuestTest::TearDown();
+    }
+
+    static std::vector<uint8_t> Build(const std::string& xml)
+    {
+        zq::core::CSettings document;
+        EXPECT_TRUE(Parse(document, xml));
+        CQuestImageBuilder builder;
+        EXPECT_TRUE(builder.Build(document));
+        return builder.TakeImage();
+    }
+
+    static boost::intrusive_ptr<CLevel> FromXml(const std::string& xml, const char* id)
+    {
+        zq::core::CSettings document;
+        EXPECT_TRUE(Parse(document, xml));
+        qe::CQuest quest;
+        quest.LoadFrom(document);
+        return quest.GetLevelById(id);
+    }
+
+    static boost::intrusive_ptr<CLevel> FromImage(const std::vector<uint8_t>& image, const char* id)
+    {
+        CQuestImageReader reader(image.data(), image.size());
+        return reader.CreateLevel(id);
+    }
+
+    // Offset of the first record whose embedded name is the text (its length and capacity fields,
+    // then the text and its NUL).
+    std::size_t FindName(const char* text) const
+    {
+        const std::size_t length = std::strlen(text);
+        for (std::size_t at = 0; at + 96 <= m_Image.size(); ++at) {
+            uint16_t fields[2];
+            std::memcpy(fields, m_Image.data() + at, sizeof(fields));
+            if (fields[0] == length && fields[1] == 88 && std::memcmp(m_Image.data() + at + 8, text, length + 1) == 0)
+                return at;
+        }
+        ADD_FAILURE() << text;
+        return 0;
+    }
+
+    std::vector<uint8_t> m_Image;
+};
+
+template <typename T>
+void Put(std::vector<uint8_t>& image, std::size_t at, T value)
+{
+    std::memcpy(image.data() + at, &value, sizeof(T));
+}
+
+} // namespace
+
+TEST_F(QuestCacheTest, CacheLevelEqualsTheXmlLevelObjectByObject)
+{
+    const auto xml = FromXml(kQuest, "house");
+    const auto cached = FromImage(m_Image, "house");
+    ASSERT_NE(xml, nullptr);
+    ASSERT_NE(cached, nullptr);
+    // The cache builds the scenes in the reverse order of the file.
+    std::vector<std::string> order;
+    for (const auto& scene : cached->GetScenes())
+        order.push_back(scene->GetId());
+    EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "A"}));
+    ExpectSameLevel(*xml, *cached, true);
+
+    // An object without a colour is white on both paths, so it is drawn.
+    EXPECT_EQ(cached->FindObjectById("lamp", false, false)->GetColor(), Color(255, 255, 255, 255));
+    EXPECT_EQ(cached->FindObjectById("red", false, false)->GetColor(), Color(255, 255, 0, 0));
+    // What the cache leaves out: editor flags and sound names.
+    EXPECT_EQ(xml->FindObjectById("lamp", false, false)->GetFlags(), 4);
+    EXPECT_EQ(cached->FindObjectById("lamp", false, false)->GetFlags(), 0);
+    EXPECT_EQ(static_cast<qe::CSceneObject*>(cached->FindObjectById("lamp", false, false))->GetSound(), "");
+    EXPECT_EQ(cached->GetSound(CLevel::SoundMovingToABox), "");
+
+    // Every call makes a new level.
+    const auto again = FromImage(m_Image, "house");
+    EXPECT_NE(again, cached);
+    EXPECT_NE(again->GetScenes().front(), cached->GetScenes().front());
+    ExpectSameLevel(*xml, *again, true);
+    EXPECT_NE(FromImage(m_Image, "cellar"), nullptr);
+    EXPECT_EQ(FromImage(m_Image, "attic"), nullptr);
+}
+
+TEST_F(QuestCacheTest, TextsArePaddedToWholeWordsWithAZero)
+{
+    EXPECT_EQ(qe::QuestTextSize(0), 0u);
+    EXPECT_EQ(qe::QuestTextSize(3), 4u);
+    EXPECT_EQ(qe::QuestTextSize(4), 8u);
+    // The house's record is followed by its scripts: "abcd" in 8 bytes, "abc" in 4.
+    const std::size_t record = FindName("house");
+    qe::QuestLevelRecord level;
+    std::memcpy(&level, m_Image.data() + record, sizeof(level));
+    EXPECT_EQ(level.scriptSizes[0], 8u);
+    EXPECT_EQ(level.scriptSizes[1], 4u);
+    EXPECT_EQ(level.sceneCount, 3u);
+    EXPECT_EQ(record + level.blockSize, m_Image.size());
+    EXPECT_EQ(std::memcmp(m_Image.data() + record + sizeof(level), "abcd\0\0\0\0abc\0", 12), 0);
+}
+
+TEST_F(QuestCacheTest, ScriptsLargerThanTheOldScratchBufferAreWritten)
+{
+    // One unit far over 128 KB: a scene script (32-bit size) builds; an object script too long for
+    // its 16-bit size is refused with a log line rather than cut.
+    const std::string big(300000, 'x');
+    const std::string xml = "<Quest><level id=\"l\"><scene id=\"s\" script=\"" + big + "\"/></level></Quest>";
+    const auto level = FromImage(Build(xml), "l");
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->GetScenes().front()->GetScript(), big);
+
+    zqtest::LogCapture log;
+    zq::core::CSettings document;
+    ASSERT_TRUE(Parse(document, "<Quest><level id=\"l\"><scene id=\"s\"><objects><object type=\"image\" s1=\"" +
+                                    std::string(70000, 'y') + "\"/></objects></scene></level></Quest>"));
+    CQuestImageBuilder builder;
+    EXPECT_FALSE(builder.Build(document));
+    EXPECT_TRUE(log.Contains("text too long")) << log.Text();
+}
+
+TEST_F(QuestCacheTest, NamesGetTheirTrueHashWhateverTheFileHolds)
+{
+    // The texture is found by the name's hash: a stored hash of 0 or a wrong one must not matter.
+    for (uint16_t stored : {uint16_t(0), uint16_t(0x1234)}) {
+        std::vector<uint8_t> image = m_Image;
+        const std::size_t name = FindName("puff");
+        Put<uint16_t>(image, name + 4, stored);
+        const auto level = FromImage(image, "house");
+        ASSERT_NE(level, nullptr);
+        const auto* lamp = static_cast<qe::CImageObject*>(level->FindObjectById("lamp", false, false));
+        EXPECT_NE(lamp->GetImage().GetTexture(), nullptr) << stored;
+    }
+}
+
+TEST_F(QuestCacheTest, DamagedImagesBuildNoLevelAndSayWhy)
+{
+    const std::size_t level = FindName("house");
+    const std::size_t scene = FindName("A");
+    const std::size_t lamp = FindName("lamp");
+    const std::size_t door = FindName("door");
+    const std::size_t rug = FindName("rug");
+    const std::size_t doorGroup = door + sizeof(qe::QuestObjectRecord) + 12 + 12; // hint, s1
+    struct Case {
+        const char* what;
+        std::function<void(std::vector<uint8_t>&)> damage;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"cut", [](auto& i) { i.resize(i.size() - 1); }, "outside the image"},
+        {"level size 0", [&](auto& i) { Put<uint32_t>(i, level + 104, 0); }, "outside the image"},
+        {"level size huge", [&](auto& i) { Put<uint32_t>(i, level + 104, 0xFFFFFFF0u); }, "outside the image"},
+        {"scene count", [&](auto& i) { Put<uint32_t>(i, level + 100, 4000000000u); }, "past its block"},
+        {"level script size", [&](auto& i) { Put<uint16_t>(i, level + 96, 0xFFFC); }, "past its block"},
+        {"scene size", [&](auto& i) { Put<uint32_t>(i, scene + 120, 0x7FFFFFFFu); }, "scene size"},
+        {"scene script", [&](auto& i) { Put<uint32_t>(i, scene + 116, 0xFFFFFFFFu); }, "past its block"},
+        {"object count", [&](auto& i) { Put<uint16_t>(i, scene + 124, 60000); }, "past its block"},
+        {"name length", [&](auto& i) { Put<uint16_t>(i, lamp, 200); }, "malformed name"},
+        {"name unterminated", [&](auto& i) { std::memset(i.data() + lamp + 8, 'x', 88); }, "malformed name"},
+        {"name capacity", [&](auto& i) { Put<uint16_t>(i, lamp + 2, 4); }, "malformed name"},
+        {"hint unterminated", [&](auto& i) { i[lamp + sizeof(qe::QuestObjectRecord) + 7] = 'x'; }, "unterminated"},
+        {"object kind", [&](auto& i) { Put<uint16_t>(i, lamp + 110, 9); }, "unknown object kind"},
+        {"group size", [&](auto& i) { Put<uint32_t>(i, doorGroup, 0x80000000u); }, "group size"},
+        {"group members", [&](auto& i) { Put<uint32_t>(i, doorGroup + 4, 1000000); }, "past its block"},
+        {"area kind", [&](auto& i) { Put<uint16_t>(i, rug + 110, 2); }, "another kind"},
+        {"area points", [&](auto& i) {
+             Put<uint32_t>(i, rug + sizeof(qe::QuestObjectRecord) + 8 + 8 + 8 + 20, 0x40000000u);
+         }, "area points"},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> image = m_Image;
+        c.damage(image);
+        zqtest::LogCapture log;
+        CQuestImageReader reader(image.data(), image.size());
+        EXPECT_EQ(reader.CreateLevel("house"), nullptr) << c.what;
+        EXPECT_NE(reader.GetError().find(c.reason), std::string::npos) << c.what << ": " << reader.GetError();
+        EXPECT_TRUE(log.Contains("[quest][3]: quest cache: ")) << c.what << ": " << log.Text();
+    }
+
+    // Every byte changed in turn: a level or a refusal, never a read outside the image.
+    for (std::size_t at = 0; at < m_Image.size(); at += 3) {
+        std::vector<uint8_t> image = m_Image;
+        image[at] ^= 0xA5;
+        CQuestImageReader reader(image.data(), image.size());
+        reader.CreateLevel("house");
+    }
+}
+
+TEST_F(QuestCacheTest, DataLoadsTheCacheOrBuildsFromTheXmlAndSavesIt)
+{
+    zqtest::ScopedPack pack({});
+    pack.WriteLoose("properties/quest.xml", std::string("<?xml version=\"1.0\"?>\n") + kQuest);
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    EXPECT_EQ(data.CreateLevel("house"), nullptr); // nothing loaded yet
+    EXPECT_FALSE(data.SaveImage());
+    data.Load();
+    EXPECT_TRUE(data.IsBuilt());
+    EXPECT_EQ(std::vector<uint8_t>(data.GetImage(), data.GetImage() + data.GetImageSize()), m_Image);
+    {
+        zqtest::CurrentFolder folder(pack.Dir().Path());
+        EXPECT_TRUE(data.SaveImage());
+    }
+    EXPECT_EQ(zqtest::ReadFile(pack.Dir().File("properties/quest.bindump")), std::string(m_Image.begin(), m_Image.end()));
+
+    // Now the pack has the cache: it is used as it is.
+    zq::core::CGamePack::Reopen(pack.Dir().Path());
+    data.Load();
+    EXPECT_FALSE(data.IsBuilt());
+    EXPECT_FALSE(data.SaveImage());
+    ASSERT_NE(data.CreateLevel("house"), nullptr);
+    ExpectSameLevel(*FromXml(kQuest, "house"), *data.CreateLevel("house"), true);
+
+    // A cache with another first word (the magic's bytes reversed) is refused: no fallback.
+    std::vector<uint8_t> reversed = m_Image;
+    std::reverse(reversed.begin(), reversed.begin() + 4);
+    pack.WriteLoose("properties/quest.bindump", std::string(reversed.begin(), reversed.end()));
+    zqtest::LogCapture log;
+    data.Load();
+    EXPECT_TRUE(log.Contains("caption: Error\nmessage: quest.bindump has incompatible version.")) << log.Text();
+    EXPECT_EQ(data.GetImage(), nullptr);
+    EXPECT_EQ(data.CreateLevel("house"), nullptr);
+}
+
+TEST_F(QuestCacheTest, WithoutAQuestFileTheImageIsTheMagicAlone)
+{
+    zqtest::ScopedPack pack({});
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    data.Load();
+    EXPECT_EQ(data.GetImageSize(), 4u);
+    EXPECT_EQ(data.CreateLevel("house"), nullptr);
+}
