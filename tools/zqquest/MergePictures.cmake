@@ -1,0 +1,30 @@
+# Adds the quest's picture declarations ("properties/quest_resources.xml" of a game folder) to the
+# folder's "properties/resources.xml", which the font generator writes, and removes the quest file:
+# the game reads one declarations file.
+#
+#   cmake -DGAME=<game folder> -P MergePictures.cmake
+set(quest "${GAME}/properties/quest_resources.xml")
+set(resources "${GAME}/properties/resources.xml")
+if(NOT EXISTS "${quest}")
+  return()
+endif()
+file(READ "${quest}" pictures)
+if(NOT EXISTS "${resources}")
+  file(RENAME "${quest}" "${resources}")
+  return()
+endif()
+string(REGEX MATCH "<surfaces[^>]*>(.*)</surfaces>" found "${pictures}")
+set(surfaces "${CMAKE_MATCH_1}")
+string(REGEX MATCH "</surfaces>(.*)</resources>" found "${pictures}")
+set(groups "${CMAKE_MATCH_1}")
+file(READ "${resources}" declared)
+string(FIND "${declared}" "</surfaces>" surfaces_end)
+string(FIND "${declared}" "</resources>" resources_end REVERSE)
+if(surfaces_end EQUAL -1 OR resources_end EQUAL -1)
+  message(FATAL_ERROR "MergePictures: ${resources} has no surfaces or resources end")
+endif()
+string(REPLACE "</surfaces>" "${surfaces}</surfaces>" declared "${declared}")
+string(FIND "${declared}" "</resources>" resources_end REVERSE)
+string(SUBSTRING "${declared}" 0 ${resources_end} head)
+file(WRITE "${resources}" "${head}${groups}</resources>\n")
+file(REMOVE "${quest}")

@@ -1,0 +1,61 @@
+// zqquest: writes the quest cache "properties/quest.bindump" of a game folder from its quest file.
+//
+//   zqquest [game folder]
+//
+// The quest file "properties/quest.xml" is read as the game reads it, through the folder's game.pack
+// or its loose files; a cache already in the folder is replaced. Every level of the new cache is
+// built once before the tool reports success.
+
+#include "engine/core/GamePack.h"
+#include "qe/Level.h"
+#include "qe/QuestData.h"
+#include "qe/QuestImageReader.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <vector>
+
+int main(int argc, char** argv)
+{
+    if (argc > 2 || (argc > 1 && argv[1][0] == '-')) {
+        std::fprintf(stderr, "usage: zqquest [game folder]\n");
+        return 2;
+    }
+    const std::string folder = argc > 1 ? argv[1] : ".";
+    std::error_code error;
+    // The resource pack opens against the current folder at its first use.
+    std::filesystem::current_path(folder, error);
+    if (error) {
+        std::fprintf(stderr, "zqquest: cannot enter %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    // An old cache would be taken instead of the quest file.
+    std::filesystem::remove("properties/quest.bindump", error);
+    if (!zq::core::CGamePack::Instance().FileExists("properties/quest.xml")) {
+        std::fprintf(stderr, "zqquest: no properties/quest.xml in %s\n", folder.c_str());
+        return 1;
+    }
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    data.Load();
+    if (!data.IsBuilt() || !data.SaveImage()) {
+        std::fprintf(stderr, "zqquest: cannot write properties/quest.bindump in %s\n", folder.c_str());
+        return 1;
+    }
+    qe::CQuestImageReader reader(data.GetImage(), data.GetImageSize());
+    std::vector<std::string> ids(256);
+    std::size_t count = 0;
+    if (!reader.ListLevels(ids.data(), ids.size(), count) || count > ids.size()) {
+        std::fprintf(stderr, "zqquest: the cache written does not read back: %s\n", reader.GetError().c_str());
+        return 1;
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        if (!reader.CreateLevel(ids[i].c_str())) {
+            std::fprintf(stderr, "zqquest: level %s does not build from the cache\n", ids[i].c_str());
+            return 1;
+        }
+    }
+    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", count, data.GetImageSize());
+    return 0;
+}
