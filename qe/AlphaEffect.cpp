@@ -38,9 +38,9 @@ bool CAlphaEffect::Update()
     return true;
 }
 
-bool CAlphaEffect::IsTarget(const CBaseSceneObject* object) const
+const CBaseSceneObject* CAlphaEffect::GetTarget() const
 {
-    return m_Target.get() == object;
+    return m_Target.get();
 }
 
 void CAlphaEffect::End()

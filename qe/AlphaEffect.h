@@ -23,7 +23,7 @@ public:
     // Sets the target's alpha factor for the time reached; past the duration the factor goes back
     // to -1 and the effect is finished.
     bool Update() override;
-    bool IsTarget(const CBaseSceneObject* object) const override;
+    const CBaseSceneObject* GetTarget() const override;
     // The factor goes back to -1, so a state whose fade was cut is drawn (or hidden) as its flags say.
     void End() override;
 

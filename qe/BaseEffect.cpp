@@ -9,9 +9,9 @@ bool CBaseEffect::Update()
     return false;
 }
 
-bool CBaseEffect::IsTarget(const CBaseSceneObject*) const
+const CBaseSceneObject* CBaseEffect::GetTarget() const
 {
-    return false;
+    return nullptr;
 }
 
 void CBaseEffect::End()

@@ -13,8 +13,9 @@ public:
 
     // True while the effect runs; the base effect is finished at once.
     virtual bool Update();
-    // Whether the effect changes that object, so that a level can drop the effects of its own objects.
-    virtual bool IsTarget(const CBaseSceneObject* object) const;
+    // The object the effect changes (null for none), so that a level can drop the effects of its own
+    // objects.
+    virtual const CBaseSceneObject* GetTarget() const;
     // Called when the effect is dropped before it finished: it leaves its object as finishing would.
     virtual void End();
 };

@@ -21,6 +21,11 @@ void CEffectsList::DestroyInstance()
     g_EffectsList = nullptr;
 }
 
+bool CEffectsList::HasInstance()
+{
+    return g_EffectsList != nullptr;
+}
+
 CEffectsList::~CEffectsList()
 {
     Clear();

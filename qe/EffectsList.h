@@ -17,6 +17,8 @@ public:
     static CEffectsList& Instance();
     // Drops the list (its effects end as Clear ends them); the next Instance starts empty. For tests.
     static void DestroyInstance();
+    // Whether the list exists, for those that must not create it on their way out.
+    static bool HasInstance();
 
     void AddEffect(boost::intrusive_ptr<CBaseEffect> effect);
     // Updates every effect once and drops the finished ones.

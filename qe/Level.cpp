@@ -76,18 +76,15 @@ CLevel::~CLevel()
 {
     // Only this level's objects: a clone or another level going away must not stop the fades of the
     // level being played.
+    if (!CEffectsList::HasInstance())
+        return;
     std::set<const CBaseSceneObject*> own;
     for (const auto& scene : m_Scenes)
         ForEachObject(*scene, [&own](const CBaseSceneObject* o) { own.insert(o); });
     if (own.empty())
         return;
-    CEffectsList::Instance().ClearTargets([&own](const CBaseEffect& effect) {
-        for (const CBaseSceneObject* object : own) {
-            if (effect.IsTarget(object))
-                return true;
-        }
-        return false;
-    });
+    CEffectsList::Instance().ClearTargets(
+        [&own](const CBaseEffect& effect) { return effect.GetTarget() && own.count(effect.GetTarget()) != 0; });
 }
 
 void CLevel::RemoveScene(CScene& scene)

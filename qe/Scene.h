@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/misc/Vector.h"
+#include "qe/BaseSceneObject.h"
 #include "qe/TreeNode.h"
 
 #include <boost/intrusive_ptr.hpp>
@@ -20,7 +21,6 @@ class CXmlElement;
 
 namespace qe {
 
-class CBaseSceneObject;
 class CLevel;
 
 // One illustrated place of a level: a rectangle holding scene objects (the first is the front-most)

@@ -1,8 +1,11 @@
 #include "anim/ClipTestSupport.h"
 
 #include "engine/anim/ClipObject.h"
+#include "engine/core/Settings.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesAlpha.h"
+#include "engine/misc/XmlElement.h"
+#include "engine/misc/XmlWriter.h"
 #include "qe/ClipObject.h"
 #include "qe/SceneGroup.h"
 
@@ -137,4 +140,72 @@ TEST_F(ClipObjectTest, TextNeverHitsByAlpha)
     EXPECT_TRUE(object.IsContains(Vector<float>(50.5f, 25.5f)));
     object.UseAlpha(true);
     EXPECT_FALSE(object.IsContains(Vector<float>(50.5f, 25.5f)));
+}
+
+TEST_F(ClipObjectTest, HitWalkReachesImagesOfNestedClips)
+{
+    // "frame" (200 x 100) shows "stage" in its middle, whose middle is pixel (8, 4) of "puff".
+    DeclareClips(std::string(kClips) +
+                 "<Clip id=\"frame\" x=\"0\" y=\"0\" w=\"200\" h=\"100\">"
+                 "  <clip id=\"inner\" clip_id=\"stage\" p=\"100 50\" py=\"-50 -25 50 -25 50 25 -50 25\" vis=\"true\"/>"
+                 "</Clip>");
+    qe::CClipObject object;
+    object.SetClipId("frame");
+    object.SetPos(Vector<float>(300.0f, 300.0f));
+    object.SetSize(Vector<float>(200.0f, 100.0f));
+    object.UseAlpha(true);
+    for (const uint32_t pixel : {0xFF000000u, 0x00FFFFFFu}) {
+        SetPixel(8, 4, pixel);
+        EXPECT_EQ(object.IsContains(Vector<float>(300.5f, 300.5f)), pixel != 0x00FFFFFFu) << std::hex << pixel;
+    }
+    // Inside the frame but outside the nested clip's image.
+    SetPixel(8, 4, 0xFF000000u);
+    EXPECT_FALSE(object.IsContains(Vector<float>(220.0f, 260.0f)));
+}
+
+TEST_F(ClipObjectTest, SaveLoadAndCloneKeepTheClip)
+{
+    qe::CClipObject object;
+    object.SetClipId("stage");
+    object.SetId("clock");
+    object.SetPos(Vector<float>(200.0f, 200.0f));
+    object.SetSize(Vector<float>(100.0f, 50.0f));
+    object.SetAngle(0.25f);
+    object.SetColor(zq::graphics::Color(200, 10, 20, 30));
+    object.UseAlpha(true);
+    zq::misc::CXmlWriter writer(false);
+    {
+        zq::misc::CXmlElement objects(writer, "objects");
+        object.Save(objects, false);
+    }
+    std::string xml;
+    ASSERT_TRUE(writer.GetText(xml));
+    EXPECT_NE(xml.find("type=\"clip\""), std::string::npos) << xml;
+    EXPECT_NE(xml.find("use_alpha=\"true\""), std::string::npos) << xml;
+
+    zq::core::CSettings settings;
+    ASSERT_TRUE(settings.ParseXml("<?xml version=\"1.0\"?>\n" + xml));
+    qe::CClipObject loaded;
+    loaded.Load(settings.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("object")), false);
+    EXPECT_STREQ(loaded.GetClipId().c_str(), "stage");
+    EXPECT_TRUE(loaded.IsUsingAlpha());
+    EXPECT_EQ(loaded.GetId(), "clock");
+    EXPECT_EQ(loaded.GetPos(), Vector<float>(200.0f, 200.0f));
+    EXPECT_FLOAT_EQ(loaded.GetAngle(), 0.25f);
+    EXPECT_EQ(loaded.GetColor(), zq::graphics::Color(200, 10, 20, 30));
+    EXPECT_EQ(loaded.GetSize(), Vector<float>(100.0f, 50.0f));
+    EXPECT_EQ(DotTime(loaded), 1000); // shown at the end of its play-once animation, like SetClipId
+
+    boost::intrusive_ptr<CBaseSceneObject> copy(loaded.Clone());
+    auto& clone = static_cast<qe::CClipObject&>(*copy);
+    EXPECT_STREQ(clone.GetClipId().c_str(), "stage");
+    EXPECT_TRUE(clone.IsUsingAlpha());
+    ASSERT_NE(clone.GetClip().FindObject("dot"), nullptr);
+    EXPECT_NE(clone.GetClip().FindObject("dot"), loaded.GetClip().FindObject("dot"));
+    // The clone hit-tests its own copy of the clip.
+    clone.SetAngle(0.0f);
+    SetPixel(8, 4, 0xFF000000u);
+    EXPECT_TRUE(clone.IsContains(Vector<float>(200.5f, 200.5f)));
+    SetPixel(8, 4, 0x00000000u);
+    EXPECT_FALSE(clone.IsContains(Vector<float>(200.5f, 200.5f)));
 }

@@ -6,6 +6,7 @@
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 #include "qe/ImageObject.h"
+#include "tools/zqalpha/AlphaBuilder.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -178,4 +179,22 @@ TEST_F(ImageObjectTest, CloneCopiesTheImageAndEveryField)
     SetPixel(12, 2, 0xFF000000u);
     image->SetAngle(0.0f);
     EXPECT_TRUE(image->IsContains(Vector<float>(108.5f, 97.0f)));
+}
+
+TEST_F(ImageObjectTest, WithAlphaMasksLoadedTheMaskDecides)
+{
+    // The game always has the masks: the hit must then follow the mask, not the texture's pixels.
+    std::vector<uint8_t> opaque(16 * 8, 0);
+    opaque[2 * 16 + 12] = 1; // pixel (12, 2)
+    zq::tools::CAlphaBuilder builder;
+    ASSERT_TRUE(builder.AddMask("puff", 16, 8, opaque));
+    const std::string masks = builder.Build();
+    ASSERT_TRUE(zq::graphics::CTexturesAlpha::Instance().LoadFromMemory(reinterpret_cast<const uint8_t*>(masks.data()),
+                                                                         masks.size()));
+    SetPixel(12, 2, 0x00000000u);
+    SetPixel(13, 2, 0xFF000000u);
+    EXPECT_TRUE(m_Object.IsContains(Vector<float>(108.5f, 97.0f)));  // mask opaque, pixel clear
+    EXPECT_FALSE(m_Object.IsContains(Vector<float>(110.5f, 97.0f))); // mask clear, pixel opaque
+    m_Object.SetAngle(static_cast<float>(M_PI / 2));
+    EXPECT_TRUE(m_Object.IsContains(Vector<float>(103.0f, 109.0f)));
 }
