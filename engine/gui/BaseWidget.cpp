@@ -5,6 +5,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/LayoutBox.h"
+#include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
 
 #include <algorithm>
@@ -172,6 +173,15 @@ misc::Vector<int> CBaseWidget::AdaptPos(const misc::Vector<int>& parentPos) cons
     return misc::Vector<int>(p);
 }
 
+void CBaseWidget::AddToolTip(const std::wstring& text)
+{
+    boost::intrusive_ptr<CToolTipHelperWidget> helper(new CToolTipHelperWidget());
+    helper->SetToolTipText(text);
+    helper->SetOffset(0, 0);
+    helper->SetSize(m_Size.x, m_Size.y);
+    AddWidget(helper);
+}
+
 void CBaseWidget::UpdateLayout()
 {
     if (m_LayoutBox)
@@ -285,6 +295,10 @@ void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSetting
         SetColor(color);
     m_LayoutBox.reset(new CLayoutBox(this));
     m_LayoutBox->Load(element, templates, this);
+    std::wstring toolTip;
+    element.ReadValue("tool_tip_text", toolTip);
+    if (!toolTip.empty())
+        AddToolTip(toolTip);
 }
 
 void CBaseWidget::DoDraw(graphics::CRenderer& renderer)

@@ -15,6 +15,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zq::core {
@@ -121,6 +122,10 @@ public:
     // A point of the parent's coordinates in this widget's coordinates, rounded half away from zero.
     misc::Vector<int> AdaptPos(const misc::Vector<int>& parentPos) const;
 
+    // Lays an invisible tool-tip helper over the widget that shows the text when the pointer rests on
+    // the widget.
+    void AddToolTip(const std::wstring& text);
+
     // Sizes from the content, then positions; nothing without a layout box.
     void UpdateLayout();
     // Positions only; nothing without a layout box.
@@ -163,7 +168,8 @@ public:
     virtual bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast);
 
     // "id", "x", "y", "color", then a new layout box loaded from the element (which creates the
-    // child widgets). templates is the group of the GUI templates, handed down unchanged.
+    // child widgets), then "tool_tip_text". templates is the group of the GUI templates, handed down
+    // unchanged.
     virtual void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates);
 
     // The debug frame when the "debug_render" setting is on, then the children back to front,

@@ -13,6 +13,18 @@ bool TakesInput(const CBaseWidget& widget)
     return !(widget.GetFlags() & (CBaseWidget::FlagDisabled | CBaseWidget::FlagDead));
 }
 
+// Whether the widget is still in this window's tree: its parents lead up to the window.
+bool IsInside(const CWidget& widget, const CBaseWidget* window)
+{
+    for (const CBaseWidget* parent = widget.GetParentWidget(); parent;) {
+        if (parent == window)
+            return true;
+        const CWidget* up = dynamic_cast<const CWidget*>(parent);
+        parent = up ? up->GetParentWidget() : nullptr;
+    }
+    return false;
+}
+
 core::CSystemIntegration* Platform()
 {
     return core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
@@ -81,7 +93,9 @@ bool CBaseWindow::ChildTakesInput(Ptr& child) const
 
 CWidget::Ptr CBaseWindow::KeyTarget() const
 {
-    return m_FocusedWidget && TakesInput(*m_FocusedWidget) ? m_FocusedWidget : CWidget::Ptr();
+    // A focused widget that left the tree meanwhile gets no more keys.
+    return m_FocusedWidget && TakesInput(*m_FocusedWidget) && IsInside(*m_FocusedWidget, this) ? m_FocusedWidget
+                                                                                                : CWidget::Ptr();
 }
 
 // Keys: the child window takes them all; otherwise the focused widget, then the broadcast to the
@@ -191,6 +205,12 @@ void CBaseWindow::DoDraw(graphics::CRenderer& renderer)
 
 void CBaseWindow::DoUpdate()
 {
+    // The focus goes with a focused widget that was dropped from the tree.
+    if (m_FocusedWidget && !IsInside(*m_FocusedWidget, this)) {
+        const CWidget::Ptr gone = m_FocusedWidget;
+        m_FocusedWidget.reset();
+        gone->SetFocused(false);
+    }
     if (m_ChildWindow && (m_ChildWindow->GetFlags() & FlagDead))
         RemoveChildWindow();
     if (const Ptr child = m_ChildWindow)

@@ -6,6 +6,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Cursor.h"
+#include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetSound.h"
 
 #include <algorithm>
@@ -311,9 +312,7 @@ void CButtonWidget::Load(const core::CSettingsGroup& element, const core::CSetti
     core::ReadSettingToFixedString(tmpl, "sound_on_over", m_SoundOnOver);
     core::ReadSettingToFixedString(tmpl, "sound_on_disabled_press", m_SoundOnDisabledPress);
 
-    String<char, 88> image;
-    core::ReadSettingToFixedString(tmpl, "image", image);
-    SetImageStrip(graphics::CImage(image));
+    SetImageStrip(TemplateImage(tmpl, "image"));
 
     if (!tmpl.GetValue("label_template").empty()) {
         if (m_Label)

@@ -1,5 +1,6 @@
 #include "engine/gui/LayoutBox.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetFactory.h"
@@ -109,6 +110,10 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
                 m_Children.push_back(box);
             if (target)
                 target->AddWidget(widget);
+        } else {
+            // A misspelt or unregistered type would otherwise leave a hole in the layout unnoticed.
+            diag::CLog::Instance().Print("gui", diag::LogError, "layout of '%s': no widget type '%s', element skipped",
+                                         element.GetValue("id").c_str(), name.c_str());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "engine/gui/ScrollWidget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetSound.h"
 
 #include <algorithm>
@@ -252,12 +253,8 @@ void CScrollWidget::Load(const core::CSettingsGroup& element, const core::CSetti
     core::ReadSettingToFixedString(tmpl, "sound_on_set_value", m_SoundOnSetValue);
     m_Vertical = tmpl.GetValueAs<bool>("vertical");
 
-    const auto image = [&](const char* key) {
-        String<char, 88> name;
-        core::ReadSettingToFixedString(tmpl, key, name);
-        return graphics::CImage(name);
-    };
-    MakeChildren(image("back_image"), image("thumb_image"), image("top_image"), image("bottom_image"));
+    MakeChildren(TemplateImage(tmpl, "back_image"), TemplateImage(tmpl, "thumb_image"), TemplateImage(tmpl, "top_image"),
+                 TemplateImage(tmpl, "bottom_image"));
 
     const Vector<float> preferred = GetPreferredSize();
     SetSize(preferred.x, preferred.y);

@@ -2,8 +2,12 @@
 
 #include "engine/graphics/Image.h"
 #include "engine/gui/ButtonWidget.h"
+#include "engine/gui/ComboBoxWidget.h"
+#include "engine/gui/EditWidget.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/ListWidget.h"
+#include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/WidgetFactory.h"
 
@@ -21,6 +25,15 @@ void RegisterStandardWidgets(WidgetFactory& factory)
         const graphics::CImage none;
         return new CScrollWidget(none, none, none, none, true, CBaseWidget::Id(), 0, 0);
     });
+    factory.Register("list_widget", [] {
+        return new CListWidget(graphics::CImage(), CScrollWidget::Ptr(), nullptr, CBaseWidget::Id(), 0, 0);
+    });
+    factory.Register("combobox_widget", [] { return new CComboBoxWidget(CBaseWidget::Id(), 0, 0); });
+    factory.Register("edit_widget", [] {
+        const graphics::CImage none;
+        return new CEditWidget(none, none, std::wstring(), nullptr, Insets<float>(), CBaseWidget::Id(), 0, 0);
+    });
+    factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
 }
 
 } // namespace zq::gui

@@ -9,7 +9,9 @@
 #include "graphics/GraphicsTestSupport.h"
 #include "graphics/TextTestSupport.h"
 
+#include "engine/core/ResourceDeclarations.h"
 #include "engine/core/TimeManager.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
@@ -26,6 +28,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -75,6 +78,8 @@ protected:
         m_Main.reset();
         m_Input.reset();
         m_Textures.clear();
+        zq::core::CFontManager::DestroyInstance();
+        m_Declarations.reset();
         m_Pack.reset();
         m_Font.Reset();
         zq::core::CTimeManager::DestroyInstance();
@@ -116,10 +121,34 @@ protected:
         std::string name;
         uint32_t width, height, argb;
     };
-    void Declare(const std::vector<Declared>& textures)
+    // With a font, "test_font" is declared too: DejaVu Sans 16 from the font generator, its atlas a
+    // declared texture.
+    void Declare(std::vector<Declared> textures, bool withFont = false)
     {
         zqtest::ScopedPack::Files files;
         std::string surfaces, images;
+        if (withFont) {
+            zq::tools::FontGenOptions options;
+            options.fontPath = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+            options.size = 16;
+            options.name = "test_font";
+            options.outDir = m_FontOut.Path();
+            zq::tools::FontData data;
+            zq::tools::CFontGenerator generator;
+            ASSERT_TRUE(generator.Build(options, data)) << generator.GetError();
+            std::vector<uint32_t> argb(data.atlasPixels.size() / 4);
+            for (size_t i = 0; i < argb.size(); ++i) {
+                const uint8_t* p = &data.atlasPixels[i * 4];
+                argb[i] = uint32_t(p[3]) << 24 | uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2];
+            }
+            std::string pixels;
+            ASSERT_TRUE(zq::tools::CPVRWriter::EncodePixels(argb.data(), argb.size(), 5, pixels));
+            files.emplace_back("fonts/test_font.pvr",
+                               zq::tools::CPVRWriter::BuildPVR(data.atlasWidth, data.atlasHeight, 5, pixels));
+            files.emplace_back("fonts/test_font.xml", zq::tools::CFontDescription::Build(data));
+            surfaces += "<surface path=\"fonts/test_font.pvr\"/>";
+            images += "<image id=\"test_font_tex\" path=\"fonts/test_font.pvr\"/>";
+        }
         for (const Declared& t : textures) {
             std::string pixels;
             ASSERT_TRUE(zq::tools::CPVRWriter::EncodePixels(
@@ -135,6 +164,15 @@ protected:
         zq::graphics::CTexturesLoader loader;
         ASSERT_TRUE(loader.LoadXml(xml.data(), xml.size()));
         zq::core::CTextureManager::Instance().BuildFromDump(loader);
+        if (withFont) {
+            const char* fonts = "<?xml version=\"1.0\"?><fonts><font id=\"test_font\" image=\"test_font_tex\" "
+                                "file=\"fonts/test_font.xml\"/></fonts>";
+            m_Declarations = std::make_unique<zq::core::CResourceDeclarations>();
+            m_Declarations->LoadText(fonts, std::strlen(fonts), nullptr);
+            int count = 0;
+            zq::core::CFontManager::Instance().LoadAll(m_Declarations->GetRootGroup(), &count);
+            ASSERT_NE(zq::core::CFontManager::Instance().GetItem("test_font"), nullptr);
+        }
     }
 
     // DejaVu Sans 16 (Latin and Cyrillic), for widgets that need real text.
@@ -192,6 +230,8 @@ private:
     std::unique_ptr<UserInput> m_Input;
     std::vector<std::unique_ptr<zq::graphics::CTexture>> m_Textures;
     std::unique_ptr<zqtest::ScopedPack> m_Pack;
+    std::unique_ptr<zq::core::CResourceDeclarations> m_Declarations;
+    zqtest::TempDir m_FontOut;
     zqtest::GeneratedFont m_Font;
     bool m_FontMade = false;
 };

@@ -1,0 +1,125 @@
+#include "GuiFixture.h"
+
+#include "engine/gui/ComboBoxWidget.h"
+
+using namespace guitest;
+using zq::gui::CComboBoxWidget;
+
+namespace {
+
+// Opener 20 x 20 (a strip of 80), label and list in the test font (lines 20 high).
+const char* const kTemplates =
+    "<GUITemplates>"
+    "<combobox_template id=\"c\" button_template=\"opener\" label_template=\"caption\" list_template=\"drop\" "
+    "back_image=\"comboback\" sound_on_open=\"open\" sound_on_select=\"choose\"/>"
+    "<button_template id=\"opener\" image=\"opener\"/>"
+    "<label_template id=\"caption\" font=\"test_font\"/>"
+    "<list_template id=\"drop\" font=\"test_font\" color_text_normal=\"#255 10 20 30\"/>"
+    "</GUITemplates>";
+
+class ComboBoxTest : public GuiFixture {
+protected:
+    void SetUp() override
+    {
+        GuiFixture::SetUp();
+        Declare({{"opener", 80, 20, 0xFF8080FFu}, {"comboback", 90, 20, 0xFF404040u}}, true);
+    }
+
+    // At (100, 100): lines a, ab, abc, the second one chosen.
+    CComboBoxWidget::Ptr Place()
+    {
+        const auto combo = LoadWidget<CComboBoxWidget>(
+            "combobox_widget",
+            "<c id=\"combo\" combobox_template=\"c\" x=\"100\" y=\"100\" list_height=\"3\" selected=\"1\">"
+            "<named_object name=\"strings\"><strings><string text=\"a\"/><string text=\"ab\"/><string text=\"abc\"/>"
+            "</strings></named_object></c>",
+            kTemplates);
+        m_Main->AddWidget(combo);
+        Frame();
+        TakeLog();
+        return combo;
+    }
+};
+
+TEST_F(ComboBoxTest, LoadedBoxShowsTheChosenLineClosed)
+{
+    const CComboBoxWidget::Ptr combo = Place();
+    EXPECT_EQ(combo->EnumLines(), 3u);
+    EXPECT_EQ(combo->GetShownText(), L"ab");
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_FLOAT_EQ(combo->GetSize().y, 20);
+    EXPECT_FLOAT_EQ(combo->GetSize().x, 90 + 20);
+    EXPECT_EQ(combo->GetButton()->GetOffset(), Vector<float>(90, 0));
+    EXPECT_EQ(combo->GetLabel()->GetColor().ToARGB(), 0xFF0A141Eu);
+
+    combo->SetSize(200, 500);
+    EXPECT_EQ(combo->GetSize(), Vector<float>(200, 20));
+}
+
+TEST_F(ComboBoxTest, UserOpensChoosesAndClosesAsTheParentSeesIt)
+{
+    const CComboBoxWidget::Ptr combo = Place();
+    const float line = combo->GetList()->GetLineHeight();
+
+    // A click on the label opens the list below the opener.
+    User().Click(130, 110);
+    EXPECT_TRUE(combo->IsListShown());
+    EXPECT_EQ(TakeLog(), Log({"list_showed combo"}));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>({"open"}));
+    EXPECT_FLOAT_EQ(combo->GetSize().y, 20 + combo->GetList()->GetSize().y);
+
+    // Choosing the third line: the list reports, then the combo box. (The list, loaded from the
+    // combo box's template, carries the template's id.)
+    User().Click(130, 120 + static_cast<int>(2.5f * line));
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(combo->GetSelectedLine(), 2);
+    EXPECT_EQ(combo->GetShownText(), L"abc");
+    EXPECT_EQ(TakeLog(), Log({"line_selected c", "line_selected combo"}));
+    EXPECT_EQ(TakeSounds(), std::vector<std::string>({"choose"}));
+
+    // The opener opens and closes; a press elsewhere closes.
+    User().Click(200, 110);
+    EXPECT_TRUE(combo->IsListShown());
+    User().Click(200, 110);
+    EXPECT_FALSE(combo->IsListShown());
+    User().Click(200, 110);
+    EXPECT_TRUE(combo->IsListShown());
+    User().Click(600, 600);
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_FLOAT_EQ(combo->GetSize().y, 20);
+}
+
+TEST_F(ComboBoxTest, SelectingFromCodeReportsOnlyWhenAskedAndClearingEmptiesTheText)
+{
+    const CComboBoxWidget::Ptr combo = Place();
+    combo->SelectLine(2, false);
+    EXPECT_EQ(combo->GetShownText(), L"abc");
+    EXPECT_TRUE(TakeLog().empty());
+    combo->SelectLine(0, true);
+    EXPECT_EQ(combo->GetShownText(), L"a");
+    EXPECT_EQ(TakeLog(), Log({"line_selected c", "line_selected combo"}));
+
+    combo->ClearLines();
+    EXPECT_EQ(combo->GetShownText(), L"");
+    EXPECT_EQ(combo->GetSelectedLine(), 0);
+    EXPECT_EQ(TakeLog(), Log({"line_selected combo"}));
+}
+
+TEST_F(ComboBoxTest, BoxUsedBeforeLoadDoesNothing)
+{
+    zqtest::LogCapture log;
+    CComboBoxWidget::Ptr combo(new CComboBoxWidget("early", 0, 0));
+    m_Main->AddWidget(combo);
+    combo->AddLine(L"a");
+    combo->SelectLine(0, false);
+    combo->ShowList(true);
+    combo->ClearLines();
+    combo->SetSize(100, 100);
+    EXPECT_EQ(combo->GetPreferredSize(), Vector<float>(0, 0));
+    User().Click(5, 5);
+    Frame();
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_NE(log.Text().find("combo box 'early'"), std::string::npos);
+}
+
+} // namespace
