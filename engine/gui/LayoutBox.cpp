@@ -110,8 +110,9 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
                 m_Children.push_back(box);
             if (target)
                 target->AddWidget(widget);
-        } else {
+        } else if (element.GetNamedChildRef(name, false) != child) {
             // A misspelt or unregistered type would otherwise leave a hole in the layout unnoticed.
+            // Named children ("insets", "strings") are the widgets' own data, not layout.
             diag::CLog::Instance().Print("gui", diag::LogError, "layout of '%s': no widget type '%s', element skipped",
                                          element.GetValue("id").c_str(), name.c_str());
         }

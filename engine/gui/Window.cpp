@@ -167,6 +167,9 @@ bool CWindow::OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool
         Vector<int> limit(1024, 768);
         if (core::g_Application && core::g_Application->GetRenderer())
             limit = core::g_Application->GetRenderer()->GetSourceResolution();
+        // Before the renderer knows its design size there is no screen to keep the window on.
+        if (limit.x <= 0 || limit.y <= 0)
+            limit = Vector<int>(1024, 768);
         const float dx = ClampMove(screen.x, move.x, GetSize().x, static_cast<float>(limit.x));
         const float dy = ClampMove(screen.y, move.y, GetSize().y, static_cast<float>(limit.y));
         SetOffset(GetOffset().x + dx, GetOffset().y + dy);

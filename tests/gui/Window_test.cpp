@@ -293,3 +293,23 @@ TEST_F(ToolTipTest, AWidgetInFrontThatTakesTheMoveKeepsTheTipAway)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(WindowTest, LayoutElementsOfUnknownTypesAreLoggedButNamedDataIsNot)
+{
+    zqtest::LogCapture log;
+    const auto e = ParseSettings("<window id=\"win\" window_template=\"w\"><buton_widget id=\"typo\"/>"
+                                 "<named_object name=\"insets\"><insets left=\"3\"/></named_object>"
+                                 "<label_widget id=\"kept\"/></window>");
+    const auto t = ParseSettings(kTemplates);
+    CWindow::Ptr window(new CWindow());
+    window->Load(e->GetFirstChild(), t->GetFirstChild());
+    EXPECT_NE(window->GetWidget("kept"), nullptr);
+    EXPECT_EQ(window->GetWidget("typo"), nullptr);
+    EXPECT_TRUE(log.Contains("layout of 'win': no widget type 'buton_widget'"));
+    EXPECT_FALSE(log.Contains("'insets'"));
+    EXPECT_FLOAT_EQ(window->GetInsets().left, 3);
+}
+
+} // namespace

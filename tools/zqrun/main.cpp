@@ -3,7 +3,9 @@
 // test card drawn through the renderer every frame. It stands in for the game's program entry until
 // that exists. Before the first frame it loads the game's declarations as the game will: the fonts
 // of "properties/fonts.xml", the textures of "properties/resources.xml" (or their cache), the
-// texture alpha cache, then the fonts themselves.
+// texture alpha cache, then the fonts themselves. Over the card it opens the sample's widget
+// gallery (the window "gallery" of properties/gui.xml, scripted by scripts/gallery.lua) as the main
+// window: its buttons, scroll bar, list, combo box, edit and Lua widget take the mouse and keys.
 //
 //   zqrun [--frames N] [game folder]
 //
@@ -14,12 +16,10 @@
 #include "engine/core/ResourceDeclarations.h"
 #include "engine/core/StandaloneApplicationWindows.h"
 #include "engine/graphics/FontManager.h"
-#include "engine/graphics/TextureManager.h"
-#include "engine/graphics/TexturesAlpha.h"
-#include "engine/graphics/TexturesLoader.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "tools/zqrun/SampleGallery.h"
 #include "tools/zqrun/TestCard.h"
 
 #include <SDL.h>
@@ -32,8 +32,8 @@
 
 namespace {
 
-// The application of this program: the base behaviour, the test card under the widgets, and the
-// optional frame limit.
+// The application of this program: the base behaviour, the test card under the widget gallery, and
+// the optional frame limit.
 class CRunApplication : public zq::core::CApplication {
 public:
     explicit CRunApplication(unsigned long frameLimit) : m_FrameLimit(frameLimit) {}
@@ -47,16 +47,11 @@ public:
     void DoLoad() override
     {
         CApplication::DoLoad();
-        GetResourceDeclarations().LoadFile("properties/fonts.xml", nullptr);
-        zq::graphics::CTexturesLoader& textures = zq::graphics::CTexturesLoader::Instance();
-        if (textures.Load())
-            zq::core::CTextureManager::Instance().BuildFromDump(textures);
-        // Creating the holder loads the opacity masks; loading again would read the file twice.
-        zq::graphics::CTexturesAlpha::Instance();
-        int fonts = 0;
-        zq::core::CFontManager::Instance().LoadAll(GetResourceDeclarations().GetRootGroup(), &fonts);
+        zq::tools::LoadSampleDeclarations(*this);
         m_Card.SetFonts(zq::core::CFontManager::Instance().GetItem("title_font_32"),
                         zq::core::CFontManager::Instance().GetItem("white_font_16"));
+        if (m_Gallery.Open(GetSettings()))
+            SetMainWindow(m_Gallery.GetWindow());
     }
 
     void Draw(zq::graphics::CRenderer& renderer) override
@@ -69,6 +64,7 @@ private:
     unsigned long m_FrameLimit;
     unsigned long m_Frames = 0;
     zq::tools::CTestCard m_Card;
+    zq::tools::CSampleGallery m_Gallery;
 };
 
 int Usage()

@@ -1,0 +1,318 @@
+// The sample game's widget gallery as a player meets it: loaded from the sample's own gui.xml and
+// guitemplates.xml in the built game folder, driven by SDL events through the platform translation
+// into the application's widget manager, drawn on the offscreen GL driver and read back.
+
+#include "GuiInput.h"
+#include "core/ScopedEnv.h"
+#include "graphics/GlTestSupport.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Log.h"
+#include "engine/core/Playback.h"
+#include "engine/core/TimeManager.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/gui/ButtonWidget.h"
+#include "engine/gui/ComboBoxWidget.h"
+#include "engine/gui/EditWidget.h"
+#include "engine/gui/ListWidget.h"
+#include "engine/gui/LuaWidget.h"
+#include "engine/gui/ScrollWidget.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/CallLuaFunction.h"
+#include "engine/platform/sys/Clock.h"
+#include "tools/zqrun/GalleryArt.h"
+#include "tools/zqrun/SampleGallery.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+using guitest::UserInput;
+using namespace zq::gui;
+using zq::misc::Vector;
+
+namespace {
+
+// The game folder the build makes next to the tests: build/<preset>/game.
+std::string GameFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path().parent_path() / "game").string();
+}
+
+int Channel(uint32_t c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 6)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+class SampleGalleryTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const std::string game = GameFolder();
+        ASSERT_TRUE(std::filesystem::exists(game + "/properties/gui.xml"))
+            << "the sample game folder " << game << " is built with the default target";
+        m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
+        const std::string opened = m_Window.Open(1024, 768, L"gallery");
+        ASSERT_TRUE(opened.empty()) << opened;
+        zq::core::CTimeManager::DestroyInstance();
+        zq::core::CTimeManager::Instance();
+        zq::replay::CPlayback::Instance().Stop();
+        m_Folder = std::make_unique<zqtest::CurrentFolder>(game);
+        m_App = std::make_unique<zq::core::CApplication>();
+        zq::tools::LoadSampleDeclarations(*m_App);
+        ASSERT_TRUE(m_Gallery.Open(m_App->GetSettings()));
+        m_App->GetRenderer()->SetSourceResolution(1024, 768);
+        m_Renderer = std::make_unique<zq::graphics::CRenderer>();
+        m_Renderer->SetSourceResolution(1024, 768);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, 1024, 768));
+        Manager().SetScreenArea(zq::misc::Rect<float>(0, 0, 1024, 768), Vector<float>(1, 1));
+        Manager().SetMainWindow(m_Gallery.GetWindow());
+        Frames(20);
+        m_User = std::make_unique<UserInput>(Manager());
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    }
+
+    void TearDown() override
+    {
+        m_User.reset();
+        if (m_App)
+            Manager().Reset();
+        m_Renderer.reset();
+        m_Gallery.Close();
+        m_App.reset();
+        m_Folder.reset();
+        zq::core::CFontManager::DestroyInstance();
+        zq::core::CTimeManager::DestroyInstance();
+        zq::diag::CLog::Instance().Close();
+        m_Window.Close();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    CWidgetManager& Manager() { return m_App->GetWidgetManager(); }
+    UserInput& User() { return *m_User; }
+
+    template <typename T>
+    boost::intrusive_ptr<T> Find(const char* id)
+    {
+        boost::intrusive_ptr<T> widget(dynamic_cast<T*>(m_Gallery.GetWindow()->GetWidget(id, true).get()));
+        EXPECT_NE(widget, nullptr) << id;
+        return widget;
+    }
+
+    // Frames over ms of application time.
+    void Frames(int ms)
+    {
+        while (ms > 0) {
+            const int step = ms < 20 ? ms : 20;
+            m_Clock.Advance(step);
+            zq::core::CTimeManager::Instance().Update();
+            Manager().Update();
+            ms -= step;
+        }
+    }
+
+    // A frame drawn and read back.
+    void Draw()
+    {
+        ASSERT_TRUE(m_Renderer->BeginScene());
+        Manager().Draw(*m_Renderer);
+        m_Renderer->Flush();
+        ASSERT_TRUE(m_Window.ReadBackBuffer(m_Pixels));
+        m_Renderer->EndScene();
+    }
+    uint32_t Pixel(int x, int y) const { return m_Pixels[static_cast<size_t>(y) * 1024 + x] | 0xFF000000u; }
+    // The pixels of the rectangle near a colour.
+    int CountNear(int x0, int y0, int w, int h, uint32_t color) const
+    {
+        int n = 0;
+        for (int y = y0; y < y0 + h; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += Near(Pixel(x, y), color) ? 1 : 0;
+        return n;
+    }
+
+    std::string Actions() { return mluabind::CallLuaFunction<std::string>(*m_Gallery.GetLua(), "Gallery.Actions"); }
+    // The window's top-left corner on the screen.
+    Vector<int> Origin() { return Vector<int>(m_Gallery.GetWindow()->GetAbsPos(true)); }
+
+    zqtest::TempDir m_Data;
+    zqtest::ScopedEnv m_Env;
+    zqtest::GlWindow m_Window;
+    zq::platform::FakeClock m_Clock{1000.0};
+    std::unique_ptr<zqtest::CurrentFolder> m_Folder;
+    std::unique_ptr<zq::core::CApplication> m_App;
+    zq::tools::CSampleGallery m_Gallery;
+    std::unique_ptr<zq::graphics::CRenderer> m_Renderer;
+    std::unique_ptr<UserInput> m_User;
+    std::vector<uint32_t> m_Pixels;
+};
+
+TEST_F(SampleGalleryTest, ButtonsShowTheirStateColours)
+{
+    const auto button = Find<CButtonWidget>("press_button");
+    const auto disabled = Find<CButtonWidget>("disabled_button");
+    ASSERT_TRUE(button && disabled);
+    const Vector<int> o = Origin();
+    // Away from the captions, inside the frames.
+    const int bx = o.x + 20 + 10, by = o.y + 64 + 10;
+    const int dx = o.x + 176 + 10;
+    const unsigned* colors = zq::tools::CGalleryArt::kButtonColors;
+    // A loaded button fades its normal picture in.
+    Frames(200);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(bx, by), colors[0])) << std::hex << Pixel(bx, by);
+    EXPECT_TRUE(Near(Pixel(dx, by), colors[3])) << std::hex << Pixel(dx, by);
+
+    User().Move(bx, by);
+    Frames(200);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(bx, by), colors[1])) << std::hex << Pixel(bx, by);
+    User().Press();
+    Frames(20);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(bx, by), colors[2])) << std::hex << Pixel(bx, by);
+    User().Release();
+    Frames(20);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(bx, by), colors[1])) << std::hex << Pixel(bx, by);
+    EXPECT_EQ(Actions(), "pressed");
+
+    // The disabled one reports nothing.
+    User().Click(dx, by);
+    EXPECT_EQ(Actions(), "pressed");
+
+    // Resting on the button brings its tool tip.
+    const zq::gui::CLabelWidget::Ptr tip = m_Gallery.GetWindow()->GetToolTipLabel();
+    ASSERT_NE(tip, nullptr);
+    User().Move(bx, by);
+    Frames(300);
+    EXPECT_TRUE(tip->GetFlags() & CWidget::FlagHidden);
+    Frames(300);
+    EXPECT_FALSE(tip->GetFlags() & CWidget::FlagHidden);
+    EXPECT_EQ(tip->GetText(), L"Blue, green under the pointer, orange while pressed");
+}
+
+TEST_F(SampleGalleryTest, ListSelectsAndScrolls)
+{
+    const auto list = Find<CListWidget>("fruit_list");
+    ASSERT_TRUE(list);
+    ASSERT_NE(list->GetFont(), nullptr);
+    EXPECT_EQ(list->EnumLines(), 8u);
+    ASSERT_NE(list->GetScroll(), nullptr);
+    EXPECT_FALSE(list->GetScroll()->GetFlags() & CWidget::FlagHidden);
+    const Vector<int> o = Origin();
+    const int top = o.y + 130 + 6;
+    const int h = static_cast<int>(list->GetLineHeight());
+    const int x = o.x + 20 + 20;
+
+    User().Click(x, top + 2 * h + h / 2);
+    EXPECT_EQ(list->GetSelectedLine(), 2);
+    EXPECT_EQ(list->GetLine(2), L"Cherry");
+    // The highlight fills the row right of the short text.
+    User().Move(o.x + 600, o.y + 380);
+    Draw();
+    const uint32_t selection = 0xFF2860D0u;
+    EXPECT_TRUE(Near(Pixel(o.x + 20 + 150, top + 2 * h + h / 2), selection)) << std::hex
+                                                                              << Pixel(o.x + 170, top + 2 * h + h / 2);
+    EXPECT_FALSE(Near(Pixel(o.x + 20 + 150, top + 1 * h + h / 2), selection));
+
+    // A wheel notch toward the user scrolls one line: the first row now shows line 1.
+    User().Move(x, top + h / 2);
+    User().Wheel(-1);
+    EXPECT_FLOAT_EQ(list->GetScroll()->GetValue(), 1);
+    User().Click(x, top + h / 2);
+    EXPECT_EQ(list->GetSelectedLine(), 1);
+    EXPECT_EQ(Actions(), "line_selected,value_changed,line_selected");
+}
+
+TEST_F(SampleGalleryTest, ScrollComboEditAndLuaWidgetWork)
+{
+    const auto scroll = Find<CScrollWidget>("volume_scroll");
+    const auto combo = Find<CComboBoxWidget>("colour_combo");
+    const auto edit = Find<CEditWidget>("name_edit");
+    ASSERT_TRUE(scroll && combo && edit);
+    const Vector<int> o = Origin();
+
+    // The bar's bottom arrow steps by 5.
+    const Vector<float> arrow = scroll->GetBottomArrow()->GetAbsPos(true);
+    User().Click(static_cast<int>(arrow.x) + 5, static_cast<int>(arrow.y) + 5);
+    EXPECT_FLOAT_EQ(scroll->GetValue(), 5);
+
+    // The combo box opens on its label and closes on a chosen line.
+    EXPECT_EQ(combo->GetShownText(), L"Red");
+    User().Click(o.x + 332 + 20, o.y + 64 + 8);
+    ASSERT_TRUE(combo->IsListShown());
+    const auto drop = combo->GetList();
+    const Vector<float> dropAt = drop->GetAbsPos(true);
+    const float h = drop->GetLineHeight();
+    User().Click(static_cast<int>(dropAt.x) + 20, static_cast<int>(dropAt.y + drop->GetInsets().top + 2.5f * h));
+    EXPECT_FALSE(combo->IsListShown());
+    EXPECT_EQ(combo->GetShownText(), L"Blue");
+
+    // The edit takes focus, text in Cyrillic too, and draws its caret and selection.
+    const int ex = o.x + 260, ey = o.y + 130;
+    User().Click(ex + 200, ey + 8);
+    ASSERT_TRUE(edit->IsFocused());
+    User().Key(SDLK_a, KMOD_LCTRL);
+    User().Type("Hi \xD0\x9C\xD0\xB8\xD1\x80");
+    EXPECT_EQ(edit->GetText(), L"Hi \u041C\u0438\u0440");
+    User().Move(o.x + 600, o.y + 380);
+    Frames(20);
+    Draw();
+    const uint32_t caret = 0xFFFFE040u;
+    const int w = static_cast<int>(edit->GetSize().x), eh = static_cast<int>(edit->GetSize().y);
+    EXPECT_GT(CountNear(ex, ey, w, eh, caret), 12);
+    User().Key(SDLK_HOME, KMOD_LSHIFT);
+    EXPECT_EQ(edit->GetSelectionEnd() - edit->GetSelectionStart(), 6);
+    Draw();
+    EXPECT_GT(CountNear(ex, ey, w, eh, caret), 60); // the highlight is the caret's colour
+
+    // Enter gives up the focus: no caret, no highlight.
+    User().Key(SDLK_RETURN);
+    Draw();
+    EXPECT_EQ(CountNear(ex, ey, w, eh, caret), 0);
+
+    // The Lua widget counts the clicks it takes; they start no drag.
+    User().Click(o.x + 260 + 20, o.y + 190 + 20);
+    User().Click(o.x + 260 + 20, o.y + 190 + 20);
+    EXPECT_EQ(mluabind::CallLuaFunction<int>(*m_Gallery.GetLua(), "GalleryCounter.Clicks"), 2);
+    EXPECT_EQ(Origin(), o);
+
+    const std::string actions = Actions();
+    for (const char* expected : {"value_changed", "list_showed", "line_selected", "got_focus", "text_changed",
+                                 "lost_focus"})
+        EXPECT_NE(actions.find(expected), std::string::npos) << expected << " in " << actions;
+}
+
+TEST_F(SampleGalleryTest, WindowFollowsThePointerWhenDraggedByItsTitle)
+{
+    const Vector<int> o = Origin();
+    User().Move(o.x + 40, o.y + 30);
+    User().Press();
+    const struct {
+        int dx, dy;
+    } moves[] = {{10, 5}, {45, 30}, {-20, 12}};
+    for (const auto& m : moves) {
+        User().Move(o.x + 40 + m.dx, o.y + 30 + m.dy);
+        EXPECT_EQ(Origin(), Vector<int>(o.x + m.dx, o.y + m.dy));
+    }
+    User().Release();
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "tools/zqrun/GalleryArt.h"
+
+#include "tools/zqfontgen/PngEncoder.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
+#include <vector>
+
+namespace zq::tools {
+
+namespace {
+
+struct Picture {
+    const char* name;
+    int width;
+    int height;
+    // 0xAARRGGBB of pixel (x, y).
+    std::function<uint32_t(int x, int y)> pixel;
+};
+
+uint32_t Shade(uint32_t argb, int delta)
+{
+    auto channel = [&](int shift) {
+        const int v = static_cast<int>((argb >> shift) & 0xFF) + delta;
+        return static_cast<uint32_t>(v < 0 ? 0 : v > 255 ? 255 : v) << shift;
+    };
+    return (argb & 0xFF000000u) | channel(16) | channel(8) | channel(0);
+}
+
+// A box with a border of the given width in a lighter shade: the corners and edges of a nine-slice
+// picture stay crisp however it is stretched.
+uint32_t Box(int x, int y, int w, int h, int border, uint32_t fill)
+{
+    const bool edge = x < border || y < border || x >= w - border || y >= h - border;
+    return edge ? Shade(fill, 70) : fill;
+}
+
+// Frame i of a four-frame strip of frames w wide.
+std::function<uint32_t(int, int)> Strip(int w, std::function<uint32_t(int frame, int x, int y)> frame)
+{
+    return [=](int x, int y) { return frame(x / w, x % w, y); };
+}
+
+// A triangle pointing up (or down) in a w x h frame.
+bool InTriangle(int x, int y, int w, int h, bool up)
+{
+    const int row = up ? y - h / 4 : h - 1 - h / 4 - y;
+    const int half = row / 2;
+    return row >= 0 && row < h / 2 && x >= w / 2 - 1 - half && x <= w / 2 + half;
+}
+
+std::vector<Picture> Pictures()
+{
+    const uint32_t* colors = CGalleryArt::kButtonColors;
+    std::vector<Picture> out;
+    out.push_back({"gallery_window", 96, 96, [](int x, int y) { return Box(x, y, 96, 96, 4, 0xF0283040u); }});
+    out.push_back({"gallery_button", 4 * 48, 48, Strip(48, [colors](int f, int x, int y) {
+                       return Box(x, y, 48, 48, 3, colors[f]);
+                   })});
+    out.push_back({"gallery_scroll_track", 18, 48, [](int x, int y) { return Box(x, y, 18, 48, 2, 0xFF181C24u); }});
+    out.push_back({"gallery_scroll_thumb", 4 * 18, 24, Strip(18, [colors](int f, int x, int y) {
+                       return Box(x, y, 18, 24, 2, Shade(colors[f], 20));
+                   })});
+    for (const bool up : {true, false}) {
+        out.push_back({up ? "gallery_scroll_up" : "gallery_scroll_down", 4 * 18, 18,
+                       Strip(18, [colors, up](int f, int x, int y) {
+                           return InTriangle(x, y, 18, 18, up) ? 0xFFFFFFFFu : Box(x, y, 18, 18, 2, colors[f]);
+                       })});
+    }
+    out.push_back({"gallery_list_back", 48, 48, [](int x, int y) { return Box(x, y, 48, 48, 3, 0xFF10141Cu); }});
+    out.push_back({"gallery_combo_back", 48, 24, [](int x, int y) { return Box(x, y, 48, 24, 2, 0xFF10141Cu); }});
+    out.push_back({"gallery_combo_button", 4 * 24, 24, Strip(24, [colors](int f, int x, int y) {
+                       return InTriangle(x, y, 24, 24, false) ? 0xFFFFFFFFu : Box(x, y, 24, 24, 2, colors[f]);
+                   })});
+    out.push_back({"gallery_edit_back", 48, 24, [](int x, int y) { return Box(x, y, 48, 24, 2, 0xFF06080Cu); }});
+    out.push_back({"gallery_caret", 2, 18, [](int, int) { return 0xFFFFE040u; }});
+    out.push_back({"gallery_swatch", 48, 48, [](int x, int y) {
+                       return ((x / 8 + y / 8) % 2) ? 0xFFB03070u : 0xFF40C0C0u;
+                   }});
+    return out;
+}
+
+bool Slurp(const std::string& path, std::string& text)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return true;
+}
+
+bool Spit(const std::string& path, const std::string& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out);
+}
+
+} // namespace
+
+bool CGalleryArt::Write(const std::string& folder, std::string& error)
+{
+    std::error_code ec;
+    std::filesystem::create_directories(folder + "/gallery", ec);
+    std::filesystem::create_directories(folder + "/properties", ec);
+    std::ostringstream surfaces;
+    std::ostringstream images;
+    for (const Picture& p : Pictures()) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.pixel(x, y);
+                uint8_t* out = &rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+                out[3] = static_cast<uint8_t>(c >> 24);
+            }
+        }
+        std::string png;
+        if (!CPngEncoder::Encode(p.width, p.height, rgba, png, error))
+            return false;
+        const std::string path = std::string("gallery/") + p.name + ".png";
+        if (!Spit(folder + "/" + path, png)) {
+            error = "cannot write " + folder + "/" + path;
+            return false;
+        }
+        surfaces << "<surface path=\"" << path << "\" width=\"" << p.width << "\" height=\"" << p.height << "\" />\n";
+        images << "<image id=\"" << p.name << "\" path=\"" << path << "\" />\n";
+    }
+
+    // The gallery's surfaces go with the others, before the first group; its textures into a group
+    // of their own.
+    const std::string resources = folder + "/properties/resources.xml";
+    std::string xml;
+    if (!Slurp(resources, xml))
+        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n</surfaces>\n</resources>\n";
+    const size_t surfacesEnd = xml.find("</surfaces>");
+    const size_t resourcesEnd = xml.rfind("</resources>");
+    if (surfacesEnd == std::string::npos || resourcesEnd == std::string::npos || resourcesEnd < surfacesEnd) {
+        error = resources + " has no surfaces list to add to";
+        return false;
+    }
+    xml.insert(resourcesEnd, "<group id=\"gallery\" >\n" + images.str() + "</group>\n");
+    xml.insert(surfacesEnd, surfaces.str());
+    if (!Spit(resources, xml)) {
+        error = "cannot write " + resources;
+        return false;
+    }
+    return true;
+}
+
+} // namespace zq::tools

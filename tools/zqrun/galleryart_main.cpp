@@ -1,0 +1,23 @@
+// zqgalleryart: draws the sample game's widget gallery pictures into a game folder and declares them
+// in its properties/resources.xml.
+//
+//   zqgalleryart <game folder>
+
+#include "tools/zqrun/GalleryArt.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zqgalleryart <game folder>\n");
+        return 2;
+    }
+    std::string error;
+    if (!zq::tools::CGalleryArt::Write(argv[1], error)) {
+        std::fprintf(stderr, "zqgalleryart: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
