@@ -165,4 +165,19 @@ TEST_F(ButtonTest, CaptionComesFromTheTemplateAndAButtonWithoutOneHasNoText)
     EXPECT_EQ(captioned->GetWidgetList().front(), captioned->GetLabel());
 }
 
+TEST_F(ButtonTest, ATemplateNamingAMissingTextureGivesAnInertButtonAndALogLine)
+{
+    zqtest::LogCapture log;
+    const auto button = LoadWidget<CButtonWidget>(
+        "button_widget", "<b id=\"lost\" button_template=\"t\" x=\"100\" y=\"100\" width=\"50\" height=\"20\"/>",
+        "<GUITemplates><button_template id=\"t\" image=\"no_such_strip\"/></GUITemplates>");
+    EXPECT_TRUE(log.Contains("image 'no_such_strip' of button_template 't': no such texture"));
+    EXPECT_EQ(button->GetStateImage(0), nullptr);
+    m_Main->AddWidget(button);
+    User().Click(110, 110);
+    EXPECT_EQ(TakeLog(), Log({"overed lost", "pressed lost"}));
+    zq::graphics::CRenderer renderer;
+    button->Draw(renderer);
+}
+
 } // namespace

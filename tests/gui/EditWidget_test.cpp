@@ -248,4 +248,18 @@ TEST_F(EditTest, FontlessEditShowsNothingAndTakesNoText)
     EXPECT_TRUE(Calls().Draws().empty());
 }
 
+TEST_F(EditTest, AFocusedEditThatLeavesTheWindowLosesTheFocusAndTheKeys)
+{
+    const CEditWidget::Ptr edit = Place(L"kept");
+    ASSERT_TRUE(edit->IsFocused());
+    m_Main->RemoveWidget(edit.get());
+    User().Type("x");
+    EXPECT_EQ(edit->GetText(), L"kept"); // dropped at the next update, but no longer the window's
+    Frame();
+    EXPECT_EQ(m_Main->GetFocusedWidget(), nullptr);
+    EXPECT_FALSE(edit->IsFocused());
+    User().Type("y");
+    EXPECT_EQ(edit->GetText(), L"kept");
+}
+
 } // namespace
