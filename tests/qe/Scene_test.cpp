@@ -5,6 +5,9 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace questtest;
 using qe::CScene;
 
@@ -166,4 +169,34 @@ TEST_F(SceneTest, SceneScriptRunsInTheLevelHostWithTheScene)
     scene.RunSceneScript();
     EXPECT_EQ(Global(lua, "shown"), "hall;hall;");
     EXPECT_TRUE(lua.HasGlobal("quest.on_show_scene"));
+}
+
+TEST_F(SceneTest, EditorDrawingFramesTheSceneAtItsOffsetWithAreasInPlace)
+{
+    CScene scene;
+    scene.SetSize(Vector<float>(200, 100));
+    scene.SetOffset(Vector<float>(100, 50));
+    boost::intrusive_ptr<qe::CArea> area(new qe::CArea);
+    qe::CAreaPoint* last = nullptr;
+    for (Vector<float> p : {Vector<float>(10, 10), Vector<float>(30, 10), Vector<float>(30, 30)}) {
+        boost::intrusive_ptr<qe::CAreaPoint> point(new qe::CAreaPoint(p));
+        area->InsertPoint(point, last);
+        last = point.get();
+    }
+    scene.InsertArea(area, nullptr);
+    Vertices();
+    scene.DrawInEditor(m_Renderer.get());
+    const auto drawn = Vertices();
+    const cliptest::Extent e = cliptest::ExtentOf(drawn);
+    EXPECT_NEAR(e.left, 100.0f, 1.5f);
+    EXPECT_NEAR(e.right, 300.0f, 1.5f);
+    EXPECT_NEAR(e.top, 50.0f, 1.5f);
+    EXPECT_NEAR(e.bottom, 150.0f, 1.5f);
+    // The first vertex square of the area, at its scene position shifted by the offset only.
+    const auto near = [&](float x, float y) {
+        return std::any_of(drawn.begin(), drawn.end(),
+                           [&](const auto& v) { return std::fabs(v.x - x) < 0.6f && std::fabs(v.y - y) < 0.6f; });
+    };
+    EXPECT_TRUE(near(107, 57));
+    EXPECT_TRUE(near(113, 63));
 }
