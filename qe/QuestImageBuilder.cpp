@@ -50,8 +50,10 @@ unsigned CountChildren(const Group* element, const char* a, const char* b = null
 // A fresh name: its hash is the true hash of its text, as the image must carry it.
 QuestName NameOf(const Group& element, const char* key)
 {
-    QuestName name;
-    zq::core::ReadSettingToFixedString(element, Name(key), name);
+    QuestName read;
+    zq::core::ReadSettingToFixedString(element, Name(key), read);
+    // A name ends at its first NUL, as every reader of the image takes it.
+    QuestName name(read.c_str());
     name.ComputeHash();
     return name;
 }
