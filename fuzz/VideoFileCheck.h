@@ -80,7 +80,8 @@ inline bool CheckVideoFileInput(const uint8_t* data, std::size_t size)
             accepted = false;
         } else {
             const zq::graphics::CYuvConversion conversion;
-            std::vector<uint32_t> pixels(static_cast<std::size_t>(stream.GetLumaWidth()) * stream.GetLumaHeight());
+            const zq::graphics::YuvPicture picture = stream.GetPicture();
+            std::vector<uint32_t> pixels(static_cast<std::size_t>(picture.width) * picture.height);
             for (int packets = 0; packets < 2000; ++packets) {
                 if (stream.NextPacket() == zq::graphics::CTheoraStream::PacketEnded)
                     break;
@@ -89,7 +90,7 @@ inline bool CheckVideoFileInput(const uint8_t* data, std::size_t size)
                     if (static_cast<uint32_t>(yuv[0].width) != stream.GetLumaWidth() ||
                         static_cast<uint32_t>(yuv[0].height) != stream.GetLumaHeight())
                         std::abort();
-                    conversion.Convert(yuv, pixels.data());
+                    conversion.Convert(yuv, picture, pixels.data());
                     g_VideoSink = g_VideoSink + pixels[0];
                 }
             }

@@ -193,47 +193,61 @@ bool CTheoraStream::ReadHeaders()
         }
     }
     if (m_Info.frame_width == 0 || m_Info.frame_height == 0 || m_Info.frame_width > kMaxSide ||
-        m_Info.frame_height > kMaxSide) {
+        m_Info.frame_height > kMaxSide || m_Info.pic_width == 0 || m_Info.pic_height == 0 ||
+        m_Info.pic_x + m_Info.pic_width > m_Info.frame_width || m_Info.pic_y + m_Info.pic_height > m_Info.frame_height) {
         Fail("bad frame size");
         return false;
     }
     return true;
 }
 
+YuvPicture CTheoraStream::GetPicture() const
+{
+    YuvPicture picture;
+    picture.x = static_cast<int>(m_Info.pic_x);
+    picture.y = static_cast<int>(m_Info.pic_y);
+    picture.width = static_cast<int>(m_Info.pic_width);
+    picture.height = static_cast<int>(m_Info.pic_height);
+    return picture;
+}
+
 void CTheoraStream::FindDuration()
 {
-    // The last Theora page near the end of the data: its granule position is the end of the last
-    // frame. The window grows until one is found. A sync layer of its own, so that the reading
-    // goes on where the headers left it.
+    // The last Theora page that carries a granule position: its granule is the end of the last
+    // frame. Other streams' pages may follow it for a long way (a sound running past the last
+    // picture), so the window at the end of the data doubles until one is found or the window is
+    // the whole image. A sync layer of its own, so that the reading goes on where the headers
+    // left it.
     ogg_sync_state sync;
     ogg_sync_init(&sync);
     ogg_page page;
-    for (uint32_t n = 1; n <= 16 && m_Duration == 0; ++n) {
+    int64_t last = -1;
+    uint32_t window = std::min<uint32_t>(4096u, m_Size);
+    for (;;) {
         ogg_sync_reset(&sync);
-        const uint32_t window = std::min<uint32_t>(n * 4096u, m_Size);
         char* buffer = ogg_sync_buffer(&sync, static_cast<long>(window));
         if (!buffer)
             break;
         std::memcpy(buffer, m_Image + (m_Size - window), window);
         ogg_sync_wrote(&sync, static_cast<long>(window));
         int result;
-        int64_t last = -1;
         while ((result = ogg_sync_pageout(&sync, &page)) != 0) {
             if (result > 0 && ogg_page_serialno(&page) == m_Stream.serialno && ogg_page_granulepos(&page) > 0)
                 last = ogg_page_granulepos(&page);
         }
-        if (last > 0) {
-            const double seconds = th_granule_time(m_Decoder, last);
-            const int64_t frame = th_granule_frame(m_Decoder, last);
-            if (seconds > 0.0 && seconds * 1000.0 < 4294967295.0) {
-                m_Duration = static_cast<uint32_t>(seconds * 1000.0);
-                m_FrameCount = static_cast<uint32_t>(frame + 1);
-            }
-        }
-        if (window == m_Size)
+        if (last > 0 || window == m_Size)
             break;
+        window = static_cast<uint32_t>(std::min<uint64_t>(uint64_t(window) * 2, m_Size));
     }
     ogg_sync_clear(&sync);
+    if (last > 0) {
+        const double seconds = th_granule_time(m_Decoder, last);
+        const int64_t frame = th_granule_frame(m_Decoder, last);
+        if (seconds > 0.0 && seconds * 1000.0 < 4294967295.0) {
+            m_Duration = static_cast<uint32_t>(seconds * 1000.0);
+            m_FrameCount = static_cast<uint32_t>(frame + 1);
+        }
+    }
 }
 
 CTheoraStream::PacketResult CTheoraStream::NextPacket()

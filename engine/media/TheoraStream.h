@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/media/YuvConversion.h"
+
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 
@@ -51,6 +53,8 @@ public:
     uint32_t GetFrameCount() const { return m_FrameCount; }
     uint32_t GetLumaWidth() const { return m_Info.frame_width; }
     uint32_t GetLumaHeight() const { return m_Info.frame_height; }
+    // What of the coded frame is shown: encoders pad a 640 x 360 picture to 640 x 368.
+    YuvPicture GetPicture() const;
     uint32_t GetChunk() const { return m_Chunk; }
 
 private:

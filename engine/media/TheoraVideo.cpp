@@ -59,8 +59,8 @@ bool CTheoraVideo::LoadStreams(const char* const* names)
     p.frameDue = true;
     p.end = false;
 
-    const uint32_t width = m_Streams[0]->GetLumaWidth();
-    const uint32_t height = m_Streams[0]->GetLumaHeight();
+    const uint32_t width = static_cast<uint32_t>(m_Streams[0]->GetPicture().width);
+    const uint32_t height = static_cast<uint32_t>(m_Streams[0]->GetPicture().height);
     // A surface kept from a video that ended by itself serves only when the sizes agree: uploads
     // copy the surface's size from the pixels.
     if (m_Surface && (m_Surface->GetWidth() != width || m_Surface->GetHeight() != height)) {
@@ -88,22 +88,25 @@ bool CTheoraVideo::ConvertFrame()
     th_ycbcr_buffer colour;
     if (!m_Streams[0]->GetYuv(colour))
         return false;
-    const size_t size = static_cast<size_t>(colour[0].width) * colour[0].height;
+    // Only the picture is shown, not the padding of the coded frame.
+    const YuvPicture picture = m_Streams[0]->GetPicture();
+    const size_t size = static_cast<size_t>(picture.width) * picture.height;
     const CYuvConversion conversion; // tables built afresh, as cheap as a frame's conversion
     if (m_StreamCount == 1) {
         if (!p.pixels) {
             p.pixels.reset(new uint32_t[size]);
             std::fill(p.pixels.get(), p.pixels.get() + size, 0xFFFFFFFFu); // alpha stays 255
         }
-        conversion.Convert(colour, p.pixels.get());
+        conversion.Convert(colour, picture, p.pixels.get());
         return true;
     }
     th_ycbcr_buffer alpha;
-    if (!m_Streams[1]->GetYuv(alpha) || alpha[0].width != colour[0].width || alpha[0].height != colour[0].height)
+    const YuvPicture alphaPicture = m_Streams[1]->GetPicture();
+    if (!m_Streams[1]->GetYuv(alpha) || alphaPicture.width != picture.width || alphaPicture.height != picture.height)
         return false;
     if (!p.pixels)
         p.pixels.reset(new uint32_t[size]());
-    conversion.ConvertWithAlpha(colour, alpha, p.pixels.get());
+    conversion.ConvertWithAlpha(colour, picture, alpha, alphaPicture, p.pixels.get());
     return true;
 }
 

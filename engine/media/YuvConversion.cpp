@@ -32,14 +32,18 @@ uint8_t CYuvConversion::AlphaOfLuma(int luma)
     return static_cast<uint8_t>((luma - 16) * 255 / 219);
 }
 
-void CYuvConversion::Row(const unsigned char* y, const unsigned char* u, const unsigned char* v, int width,
-                         uint8_t* out) const
+void CYuvConversion::Row(const th_ycbcr_buffer& yuv, const YuvPicture& picture, int row, uint8_t* out) const
 {
+    const int xShift = yuv[1].width < yuv[0].width ? 1 : 0;
+    const int yShift = yuv[1].height < yuv[0].height ? 1 : 0;
     const uint8_t* clamp = m_Clamp + 320;
-    for (int c = 0; c < width; ++c, out += 4) {
+    const unsigned char* y = yuv[0].data + static_cast<ptrdiff_t>(row) * yuv[0].stride;
+    const unsigned char* u = yuv[1].data + static_cast<ptrdiff_t>(row >> yShift) * yuv[1].stride;
+    const unsigned char* v = yuv[2].data + static_cast<ptrdiff_t>(row >> yShift) * yuv[2].stride;
+    for (int c = picture.x; c < picture.x + picture.width; ++c, out += 4) {
         const int luma = m_Y[y[c]];
-        const int cu = u[c / 2];
-        const int cv = v[c / 2];
+        const int cu = u[c >> xShift];
+        const int cv = v[c >> xShift];
         // Arithmetic shifts of values within -320 .. 703 after scaling.
         out[0] = clamp[(luma + m_BU[cu]) >> 13];
         out[1] = clamp[(luma - (m_GU[cu] + m_GV[cv])) >> 13];
@@ -47,43 +51,25 @@ void CYuvConversion::Row(const unsigned char* y, const unsigned char* u, const u
     }
 }
 
-void CYuvConversion::Convert(const th_ycbcr_buffer& yuv, uint32_t* pixels) const
+void CYuvConversion::Convert(const th_ycbcr_buffer& yuv, const YuvPicture& picture, uint32_t* pixels) const
 {
-    const int width = yuv[0].width;
-    const unsigned char* y = yuv[0].data;
-    const unsigned char* u = yuv[1].data;
-    const unsigned char* v = yuv[2].data;
     auto* out = reinterpret_cast<uint8_t*>(pixels);
-    for (int row = 0; row < yuv[0].height; ++row) {
-        Row(y, u, v, width, out + static_cast<size_t>(row) * width * 4);
-        y += yuv[0].stride;
-        if (row & 1) {
-            u += yuv[1].stride;
-            v += yuv[2].stride;
-        }
-    }
+    for (int row = 0; row < picture.height; ++row)
+        Row(yuv, picture, picture.y + row, out + static_cast<size_t>(row) * picture.width * 4);
 }
 
-void CYuvConversion::ConvertWithAlpha(const th_ycbcr_buffer& yuv, const th_ycbcr_buffer& alpha,
+void CYuvConversion::ConvertWithAlpha(const th_ycbcr_buffer& yuv, const YuvPicture& picture,
+                                      const th_ycbcr_buffer& alpha, const YuvPicture& alphaPicture,
                                       uint32_t* pixels) const
 {
-    const int width = yuv[0].width;
-    const unsigned char* y = yuv[0].data;
-    const unsigned char* u = yuv[1].data;
-    const unsigned char* v = yuv[2].data;
-    const unsigned char* a = alpha[0].data;
     auto* out = reinterpret_cast<uint8_t*>(pixels);
-    for (int row = 0; row < yuv[0].height; ++row) {
-        uint8_t* line = out + static_cast<size_t>(row) * width * 4;
-        Row(y, u, v, width, line);
-        for (int c = 0; c < width; ++c)
+    for (int row = 0; row < picture.height; ++row) {
+        uint8_t* line = out + static_cast<size_t>(row) * picture.width * 4;
+        Row(yuv, picture, picture.y + row, line);
+        const unsigned char* a =
+            alpha[0].data + static_cast<ptrdiff_t>(alphaPicture.y + row) * alpha[0].stride + alphaPicture.x;
+        for (int c = 0; c < picture.width; ++c)
             line[c * 4 + 3] = AlphaOfLuma(a[c]);
-        y += yuv[0].stride;
-        a += alpha[0].stride;
-        if (row & 1) {
-            u += yuv[1].stride;
-            v += yuv[2].stride;
-        }
     }
 }
 

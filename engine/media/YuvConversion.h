@@ -6,23 +6,34 @@
 
 namespace zq::graphics {
 
-// The fixed-point YUV 4:2:0 to 32-bit conversion of the video objects: integer tables scaled by
-// 8192, a clamp table indexed from -320. Pixels are 0xAARRGGBB words; only blue, green and red
-// are written, alpha is left to the caller.
+// The part of a coded frame that is the picture; the rest only pads the frame to whole blocks.
+struct YuvPicture {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The fixed-point YUV to 32-bit conversion of the video objects: integer tables scaled by 8192, a
+// clamp table indexed from -320. Chroma planes may be halved both ways (4:2:0), across only
+// (4:2:2) or not at all (4:4:4); the plane sizes tell which. Pixels are 0xAARRGGBB words; only
+// blue, green and red are written, alpha is left to the caller.
 class CYuvConversion {
 public:
     CYuvConversion();
 
-    // The whole luma plane of the frame into width x height pixels.
-    void Convert(const th_ycbcr_buffer& yuv, uint32_t* pixels) const;
-    // The same, with the alpha byte taken from the alpha frame's luma (same size).
-    void ConvertWithAlpha(const th_ycbcr_buffer& yuv, const th_ycbcr_buffer& alpha, uint32_t* pixels) const;
+    // The picture of the frame into picture.width x picture.height pixels.
+    void Convert(const th_ycbcr_buffer& yuv, const YuvPicture& picture, uint32_t* pixels) const;
+    // The same, with the alpha byte taken from the luma of the alpha frame's picture (same size).
+    void ConvertWithAlpha(const th_ycbcr_buffer& yuv, const YuvPicture& picture, const th_ycbcr_buffer& alpha,
+                          const YuvPicture& alphaPicture, uint32_t* pixels) const;
 
     // Luma to alpha: 0 up to 16, 255 from 235, scaled between.
     static uint8_t AlphaOfLuma(int luma);
 
 private:
-    void Row(const unsigned char* y, const unsigned char* u, const unsigned char* v, int width, uint8_t* out) const;
+    // One picture row from luma row `row` of the frame.
+    void Row(const th_ycbcr_buffer& yuv, const YuvPicture& picture, int row, uint8_t* out) const;
 
     int m_Y[256];
     int m_RV[256];

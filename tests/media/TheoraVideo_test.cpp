@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace zq::graphics;
 using zqtest::EncodeVideo;
 using zqtest::ExpectedRgb;
@@ -58,36 +60,69 @@ TEST(YuvConversion, AlphaComesFromTheLumaRange)
         EXPECT_EQ(CYuvConversion::AlphaOfLuma(c[0]), c[1]) << c[0];
 }
 
-TEST(YuvConversion, EachTwoByTwoBlockTakesItsChromaSample)
+TEST(YuvConversion, ChromaFollowsThePixelFormatAndOnlyThePictureIsConverted)
 {
-    // A 4 x 4 frame in planes wider than the picture: strides must be followed, not widths.
-    const Yuv blocks[2][2] = {{kRed, kGreen}, {kBlue, kWhite}};
-    unsigned char y[4 * 8], u[2 * 5], v[2 * 5], a[4 * 6];
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) {
-            y[r * 8 + c] = blocks[r / 2][c / 2].y;
-            a[r * 6 + c] = static_cast<unsigned char>(c == 0 ? 16 : 235);
-        }
-    for (int r = 0; r < 2; ++r)
-        for (int c = 0; c < 2; ++c) {
-            u[r * 5 + c] = blocks[r][c].u;
-            v[r * 5 + c] = blocks[r][c].v;
-        }
-    th_ycbcr_buffer yuv = {{4, 4, 8, y}, {2, 2, 5, u}, {2, 2, 5, v}};
-    th_ycbcr_buffer alpha = {{4, 4, 6, a}, {2, 2, 3, a}, {2, 2, 3, a}};
-    const CYuvConversion conversion;
-    uint32_t pixels[16];
-    std::fill(std::begin(pixels), std::end(pixels), 0x11000000u);
-    conversion.Convert(yuv, pixels);
-    for (int i = 0; i < 16; ++i) {
-        const Yuv want = blocks[i / 8][(i % 4) / 2];
-        EXPECT_EQ(pixels[i] >> 24, 0x11u) << i; // alpha untouched
-        EXPECT_TRUE(NearRgb(pixels[i] & 0xFFFFFF, ExpectedRgb(want), 1)) << i;
+    // An 8 x 6 coded frame in planes wider than it (strides must be followed, not widths); every
+    // chroma sample has its own colour, and the luma under it matches. Each pixel of the picture
+    // must show the colour of the chroma sample that covers it in the frame.
+    const Yuv palette[] = {kRed, kGreen, kBlue, kWhite, kBlack};
+    struct Case {
+        const char* format;
+        int xShift, yShift;
+        YuvPicture picture;
+    };
+    const Case cases[] = {
+        {"4:2:0", 1, 1, {0, 0, 8, 6}}, {"4:2:0", 1, 1, {2, 1, 5, 4}}, {"4:2:2", 1, 0, {0, 0, 8, 6}},
+        {"4:2:2", 1, 0, {1, 2, 6, 3}}, {"4:4:4", 0, 0, {0, 0, 8, 6}}, {"4:4:4", 0, 0, {3, 1, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        const int cw = 8 >> c.xShift;
+        const int ch = 6 >> c.yShift;
+        const auto colour = [&](int x, int y) { return palette[((x >> c.xShift) + 3 * (y >> c.yShift)) % 5]; };
+        std::vector<unsigned char> y(10 * 6), u(static_cast<size_t>(cw + 3) * ch), v(u.size());
+        for (int r = 0; r < 6; ++r)
+            for (int x = 0; x < 8; ++x)
+                y[static_cast<size_t>(r) * 10 + x] = colour(x, r).y;
+        for (int r = 0; r < ch; ++r)
+            for (int x = 0; x < cw; ++x) {
+                u[static_cast<size_t>(r) * (cw + 3) + x] = colour(x << c.xShift, r << c.yShift).u;
+                v[static_cast<size_t>(r) * (cw + 3) + x] = colour(x << c.xShift, r << c.yShift).v;
+            }
+        th_ycbcr_buffer yuv = {{8, 6, 10, y.data()}, {cw, ch, cw + 3, u.data()}, {cw, ch, cw + 3, v.data()}};
+        const YuvPicture& p = c.picture;
+        std::vector<uint32_t> pixels(static_cast<size_t>(p.width) * p.height + 1, 0x11000000u);
+        CYuvConversion().Convert(yuv, p, pixels.data());
+        for (int r = 0; r < p.height; ++r)
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t got = pixels[static_cast<size_t>(r) * p.width + x];
+                EXPECT_EQ(got >> 24, 0x11u); // alpha untouched
+                EXPECT_TRUE(NearRgb(got & 0xFFFFFF, ExpectedRgb(colour(p.x + x, p.y + r)), 1))
+                    << c.format << " picture at " << p.x << "," << p.y << " pixel " << x << "," << r;
+            }
+        EXPECT_EQ(pixels.back(), 0x11000000u) << "written past the picture";
     }
-    conversion.ConvertWithAlpha(yuv, alpha, pixels);
-    EXPECT_EQ(pixels[4] >> 24, 0u);
-    EXPECT_EQ(pixels[5] >> 24, 255u);
-    EXPECT_TRUE(NearRgb(pixels[5] & 0xFFFFFF, ExpectedRgb(kRed), 1));
+}
+
+TEST(YuvConversion, AlphaComesFromTheAlphaFramesPicture)
+{
+    // The alpha frame's picture lies elsewhere in its frame: its own offset counts.
+    unsigned char y[4 * 4], u[2 * 2], a[6 * 5];
+    std::fill(std::begin(y), std::end(y), kRed.y);
+    std::fill(std::begin(u), std::end(u), kRed.u);
+    unsigned char v[2 * 2];
+    std::fill(std::begin(v), std::end(v), kRed.v);
+    std::fill(std::begin(a), std::end(a), 0);
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < 2; ++c)
+            a[(r + 2) * 6 + c + 3] = static_cast<unsigned char>(c == 0 ? 16 : 235);
+    th_ycbcr_buffer yuv = {{4, 4, 4, y}, {2, 2, 2, u}, {2, 2, 2, v}};
+    th_ycbcr_buffer alpha = {{6, 5, 6, a}, {3, 3, 3, a}, {3, 3, 3, a}};
+    uint32_t pixels[4];
+    CYuvConversion().ConvertWithAlpha(yuv, {1, 1, 2, 2}, alpha, {3, 2, 2, 2}, pixels);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(pixels[i] >> 24, i % 2 == 0 ? 0u : 255u) << i;
+        EXPECT_TRUE(NearRgb(pixels[i] & 0xFFFFFF, ExpectedRgb(kRed), 1)) << i;
+    }
 }
 
 TEST_F(TheoraVideoTest, UnloadableFilesFail)
@@ -146,6 +181,71 @@ TEST_F(TheoraVideoTest, FramesAreShownAsPlayTimeAdvances)
     }
     EXPECT_FALSE(video.IsLoaded());
     EXPECT_TRUE(video.HasEnded());
+}
+
+TEST_F(TheoraVideoTest, EveryPixelFormatShowsItsColoursAndOnlyThePicture)
+{
+    // Four quadrants of their own colour; the coded frame is padded to whole blocks (a 40 x 24
+    // picture is coded as 48 x 32), and the picture may lie off the frame's corner.
+    const Yuv quadrants[] = {kRed, kGreen, kBlue, kWhite};
+    struct Case {
+        int format;
+        int width, height, x, y;
+    };
+    const Case cases[] = {{0, 40, 24, 0, 0}, {2, 32, 32, 0, 0}, {3, 32, 32, 0, 0},
+                          {0, 24, 16, 8, 8},  {2, 40, 24, 4, 6}, {3, 20, 28, 10, 2}};
+    for (const Case& c : cases) {
+        VideoSpec spec;
+        spec.width = c.width;
+        spec.height = c.height;
+        spec.frames = 1;
+        spec.pixelFormat = c.format;
+        spec.pictureX = c.x;
+        spec.pictureY = c.y;
+        spec.picture = [&](int, int x, int y) { return quadrants[(x >= c.width / 2) + 2 * (y >= c.height / 2)]; };
+        zqtest::ScopedPack pack({{"v.ogv", EncodeVideo(spec)}});
+        COpaqueVideo video;
+        ASSERT_TRUE(video.LoadFromFile("v.ogv"));
+        EXPECT_EQ(video.GetWidth(), static_cast<uint32_t>(c.width)) << c.format;
+        EXPECT_EQ(video.GetHeight(), static_cast<uint32_t>(c.height)) << c.format;
+        video.Draw(m_Renderer.get(), 0, 0);
+        const int w = c.width, h = c.height;
+        const int points[][2] = {{0, 0}, {w - 1, 0}, {0, h - 1}, {w - 1, h - 1},
+                                 {w / 4, h / 4}, {3 * w / 4, h / 4}, {w / 4, 3 * h / 4}, {3 * w / 4, 3 * h / 4}};
+        for (const auto& pt : points) {
+            const Yuv want = quadrants[(pt[0] >= w / 2) + 2 * (pt[1] >= h / 2)];
+            // Coding blurs the quadrants' edges a little; a misread chroma plane is far off.
+            EXPECT_TRUE(NearRgb(Shown(video, pt[0], pt[1]), ExpectedRgb(want), 12))
+                << "format " << c.format << " picture " << w << "x" << h << "+" << c.x << "+" << c.y << " at "
+                << pt[0] << "," << pt[1];
+        }
+    }
+}
+
+TEST_F(TheoraVideoTest, DurationIsFoundBehindALongSoundTail)
+{
+    // The sound runs on far past the last picture, so the file's last 64 KiB hold only sound pages.
+    VideoSpec spec = SolidFrames(16, 16, {kRed, kGreen, kBlue});
+    spec.audioChannels = 2;
+    spec.audioRate = 44100;
+    spec.audioFirst = false;
+    uint32_t noise = 12345;
+    for (int i = 0; i < 2 * 44100 * 6; ++i) {
+        noise = noise * 1664525u + 1013904223u;
+        spec.audio.push_back(static_cast<float>(noise >> 8) / 16777216.0f - 0.5f);
+    }
+    const std::string bytes = EncodeVideo(spec);
+    ASSERT_GT(bytes.size(), 80000u);
+    zqtest::ScopedPack pack({{"v.ogv", bytes}});
+    COpaqueVideo video;
+    ASSERT_TRUE(video.LoadFromFile("v.ogv"));
+    EXPECT_EQ(video.GetDuration(), 300u);
+    EXPECT_EQ(video.GetFrameCount(), 3u);
+    video.Draw(m_Renderer.get(), 0, 0);
+    video.MoveToTime(250);
+    EXPECT_EQ(video.GetTime(), 250u);
+    video.Draw(m_Renderer.get(), 0, 0);
+    EXPECT_TRUE(NearRgb(Shown(video, 0, 0), ExpectedRgb(kBlue)));
 }
 
 TEST_F(TheoraVideoTest, DrawUsesTheSurfaceSizeForNegativeSides)

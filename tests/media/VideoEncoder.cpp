@@ -11,6 +11,12 @@ namespace zqtest {
 
 namespace {
 
+// One page's bytes with the time its granule position stands for (-1 without one).
+struct Page {
+    std::string bytes;
+    double time;
+};
+
 void WritePages(ogg_stream_state& stream, std::string& out, bool flush)
 {
     ogg_page page;
@@ -18,6 +24,38 @@ void WritePages(ogg_stream_state& stream, std::string& out, bool flush)
         out.append(reinterpret_cast<const char*>(page.header), page.header_len);
         out.append(reinterpret_cast<const char*>(page.body), page.body_len);
     }
+}
+
+void TakePages(ogg_stream_state& stream, std::vector<Page>& out, bool flush, double secondsPerGranule)
+{
+    ogg_page page;
+    while (flush ? ogg_stream_flush(&stream, &page) : ogg_stream_pageout(&stream, &page)) {
+        std::string bytes(reinterpret_cast<const char*>(page.header), page.header_len);
+        bytes.append(reinterpret_cast<const char*>(page.body), page.body_len);
+        const ogg_int64_t granule = ogg_page_granulepos(&page);
+        out.push_back({bytes, granule >= 0 ? static_cast<double>(granule) * secondsPerGranule : -1.0});
+    }
+}
+
+// Each sound page goes behind the picture pages up to its time plus the lag.
+std::string Interleave(const std::vector<Page>& audio, const std::vector<Page>& video, double lag)
+{
+    std::string out;
+    size_t a = 0;
+    double audioTime = 0.0;
+    for (const Page& v : video) {
+        while (a < audio.size()) {
+            if (audio[a].time >= 0.0)
+                audioTime = audio[a].time;
+            if (v.time >= 0.0 && audioTime + lag > v.time)
+                break;
+            out += audio[a++].bytes;
+        }
+        out += v.bytes;
+    }
+    for (; a < audio.size(); ++a)
+        out += audio[a].bytes;
+    return out;
 }
 
 } // namespace
@@ -37,18 +75,18 @@ std::string EncodeVideo(const VideoSpec& spec)
 {
     th_info info;
     th_info_init(&info);
-    info.frame_width = (spec.width + 15) & ~15;
-    info.frame_height = (spec.height + 15) & ~15;
+    info.frame_width = (spec.pictureX + spec.width + 15) & ~15;
+    info.frame_height = (spec.pictureY + spec.height + 15) & ~15;
     info.pic_width = spec.width;
     info.pic_height = spec.height;
-    info.pic_x = 0;
-    info.pic_y = 0;
+    info.pic_x = spec.pictureX;
+    info.pic_y = spec.pictureY;
     info.fps_numerator = spec.fpsNumerator;
     info.fps_denominator = spec.fpsDenominator;
     info.aspect_numerator = 1;
     info.aspect_denominator = 1;
     info.colorspace = TH_CS_UNSPECIFIED;
-    info.pixel_fmt = TH_PF_420;
+    info.pixel_fmt = static_cast<th_pixel_fmt>(spec.pixelFormat);
     info.target_bitrate = 0;
     info.quality = 63;
     info.keyframe_granule_shift = 0;
@@ -94,7 +132,7 @@ std::string EncodeVideo(const VideoSpec& spec)
     if (withAudio)
         WritePages(audio, out, true);
 
-    std::string audioPages;
+    std::vector<Page> audioPages;
     if (withAudio) {
         const int frames = static_cast<int>(spec.audio.size()) / spec.audioChannels;
         if (frames > 0) {
@@ -111,45 +149,62 @@ std::string EncodeVideo(const VideoSpec& spec)
             ogg_packet p;
             while (vorbis_bitrate_flushpacket(&dsp, &p)) {
                 ogg_stream_packetin(&audio, &p);
-                WritePages(audio, audioPages, false);
+                TakePages(audio, audioPages, true, 1.0 / spec.audioRate);
             }
         }
-        WritePages(audio, audioPages, true);
+        TakePages(audio, audioPages, true, 1.0 / spec.audioRate);
     }
 
-    std::string videoPages;
+    std::vector<Page> videoPages;
+    const double secondsPerFrame = static_cast<double>(spec.fpsDenominator) / spec.fpsNumerator;
     const int fw = static_cast<int>(info.frame_width);
     const int fh = static_cast<int>(info.frame_height);
+    // Chroma planes are halved across for 4:2:0 and 4:2:2, down for 4:2:0.
+    const int xs = spec.pixelFormat == TH_PF_444 ? 0 : 1;
+    const int ys = spec.pixelFormat == TH_PF_420 ? 1 : 0;
+    const int cw = fw >> xs;
+    const int ch = fh >> ys;
+    // The picture's colour at a coded pixel; the padding repeats the picture's edge.
+    const auto at = [&](int f, int x, int y) {
+        return spec.picture(f, std::clamp(x - spec.pictureX, 0, spec.width - 1),
+                            std::clamp(y - spec.pictureY, 0, spec.height - 1));
+    };
     std::vector<unsigned char> planeY(static_cast<size_t>(fw) * fh);
-    std::vector<unsigned char> planeU(static_cast<size_t>(fw / 2) * (fh / 2));
+    std::vector<unsigned char> planeU(static_cast<size_t>(cw) * ch);
     std::vector<unsigned char> planeV(planeU.size());
     for (int f = 0; f < spec.frames; ++f) {
         for (int y = 0; y < fh; ++y)
             for (int x = 0; x < fw; ++x)
-                planeY[static_cast<size_t>(y) * fw + x] =
-                    spec.picture(f, std::min(x, spec.width - 1), std::min(y, spec.height - 1)).y;
-        for (int y = 0; y < fh / 2; ++y)
-            for (int x = 0; x < fw / 2; ++x) {
-                const Yuv c = spec.picture(f, std::min(2 * x, spec.width - 1), std::min(2 * y, spec.height - 1));
-                planeU[static_cast<size_t>(y) * (fw / 2) + x] = c.u;
-                planeV[static_cast<size_t>(y) * (fw / 2) + x] = c.v;
+                planeY[static_cast<size_t>(y) * fw + x] = at(f, x, y).y;
+        for (int y = 0; y < ch; ++y)
+            for (int x = 0; x < cw; ++x) {
+                const Yuv c = at(f, x << xs, y << ys);
+                planeU[static_cast<size_t>(y) * cw + x] = c.u;
+                planeV[static_cast<size_t>(y) * cw + x] = c.v;
             }
         th_ycbcr_buffer yuv;
         yuv[0] = {fw, fh, fw, planeY.data()};
-        yuv[1] = {fw / 2, fh / 2, fw / 2, planeU.data()};
-        yuv[2] = {fw / 2, fh / 2, fw / 2, planeV.data()};
+        yuv[1] = {cw, ch, cw, planeU.data()};
+        yuv[2] = {cw, ch, cw, planeV.data()};
         th_encode_ycbcr_in(encoder, yuv);
         while (th_encode_packetout(encoder, f == spec.frames - 1, &packet) > 0) {
             ogg_stream_packetin(&video, &packet);
-            WritePages(video, videoPages, false);
+            // One page per frame, as encoders of real files roughly write them.
+            TakePages(video, videoPages, true, secondsPerFrame);
         }
     }
-    WritePages(video, videoPages, true);
+    TakePages(video, videoPages, true, secondsPerFrame);
 
-    if (spec.audioFirst)
-        out += audioPages + videoPages;
-    else
-        out += videoPages + audioPages;
+    if (spec.audioLag >= 0.0) {
+        out += Interleave(audioPages, videoPages, spec.audioLag);
+    } else {
+        std::string a, v;
+        for (const Page& p : audioPages)
+            a += p.bytes;
+        for (const Page& p : videoPages)
+            v += p.bytes;
+        out += spec.audioFirst ? a + v : v + a;
+    }
 
     if (withAudio) {
         ogg_stream_clear(&audio);

@@ -30,12 +30,20 @@ struct VideoSpec {
     int audioChannels = 0;
     int audioRate = 0;
     std::vector<float> audio;
-    // Puts the sound's pages ahead of the pictures' (both after the headers).
+    // Puts the sound's pages ahead of the pictures' (both after the headers), or behind them.
     bool audioFirst = true;
+    // From 0: the pages are interleaved by time instead, each sound page behind the pictures of
+    // this many seconds more (0 as most muxers write, 1 as some common encoders do).
+    double audioLag = -1.0;
+    // Chroma subsampling: 0 4:2:0, 2 4:2:2, 3 4:4:4 (Theora's pixel format numbers).
+    int pixelFormat = 0;
+    // Where the picture lies in the coded frame, whose sides are rounded up to 16.
+    int pictureX = 0;
+    int pictureY = 0;
 };
 
-// An Ogg file with one Theora stream (4:2:0, every frame a key frame, best quality) and, with
-// audio channels, one Vorbis stream.
+// An Ogg file with one Theora stream (every frame a key frame, best quality) and, with audio
+// channels, one Vorbis stream.
 std::string EncodeVideo(const VideoSpec& spec);
 
 // A spec of solid frames, one colour each.

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <thread>
 
 using namespace zq::platform::video;
@@ -81,6 +82,44 @@ public:
     TheoraAudioInterface* CreateInstance(TheoraVideoClip* clip, int channels, int frequency) override
     {
         return new RecordingAudio(clip, channels, frequency, log);
+    }
+};
+
+// A sound output that is the clip's clock, as the player's push stream is: its position cannot run
+// ahead of the sound it was given.
+class ClockAudio : public TheoraAudioInterface, public TheoraTimer {
+public:
+    ClockAudio(TheoraVideoClip* clip, int channels, int frequency) : TheoraAudioInterface(clip, channels, frequency)
+    {
+        clip->SetTimer(this);
+    }
+    // Called on the kit's worker thread.
+    void InsertData(const float* const* data, int frames) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        m_Received.insert(m_Received.end(), data[0], data[0] + frames);
+    }
+    void Update(float seconds) override
+    {
+        m_Time = std::min(m_Time + seconds, static_cast<float>(Received().size()) / static_cast<float>(m_Frequency));
+    }
+    std::vector<float> Received()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Received;
+    }
+
+private:
+    std::mutex m_Mutex;
+    std::vector<float> m_Received;
+};
+
+class ClockAudioFactory : public TheoraAudioInterfaceFactory {
+public:
+    ClockAudio* made = nullptr;
+    TheoraAudioInterface* CreateInstance(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        return made = new ClockAudio(clip, channels, frequency);
     }
 };
 
@@ -218,6 +257,58 @@ TEST(VideoKit, SoundTrackReachesTheAudioInterfaceInOrder)
         EXPECT_NEAR(Rms(factory.log.samples[0]), 0.5 / std::sqrt(2.0), 0.03);
         EXPECT_LT(Rms(factory.log.samples[1]), 0.02);
         kit.DestroyVideoClip(clip);
+    }
+}
+
+TEST(VideoKit, SoundPagesAnywhereInTheFileKeepTheSoundClockRunning)
+{
+    // The sound's position is the clock, so the pictures wait for the sound; wherever its pages
+    // lie, reading must reach them before the frame queue stalls the clip.
+    VideoSpec spec;
+    spec.frames = 30;
+    spec.picture = [](int f, int, int) { return Yuv{static_cast<uint8_t>(20 + 7 * f), 128, 128}; };
+    spec.audioChannels = 1;
+    spec.audioRate = 8000;
+    for (int i = 0; i < 8000 * 3; ++i)
+        spec.audio.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * 300.0 * i / 8000.0)));
+    struct Layout {
+        const char* what;
+        bool audioFirst;
+        double lag;
+    };
+    const Layout layouts[] = {{"sound first", true, -1.0},
+                              {"interleaved", true, 0.0},
+                              {"sound a second behind the pictures", true, 1.0},
+                              {"sound after all pictures", false, -1.0}};
+    for (const Layout& layout : layouts) {
+        spec.audioFirst = layout.audioFirst;
+        spec.audioLag = layout.lag;
+        for (int workers : {0, 1}) {
+            TheoraVideoManager kit(workers);
+            ClockAudioFactory factory;
+            kit.SetAudioInterfaceFactory(&factory);
+            TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(spec)), TH_BGRX);
+            ASSERT_NE(clip, nullptr);
+            ASSERT_NE(factory.made, nullptr);
+            int shown = 0;
+            bool inOrder = true;
+            for (int step = 0; step < 400 && !clip->IsDone(); ++step) {
+                kit.Update(0.05f);
+                if (workers)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                while (TheoraVideoFrame* frame = clip->GetNextFrame()) {
+                    inOrder = inOrder && frame->GetFrameNumber() == shown;
+                    ++shown;
+                    clip->PopFrame();
+                }
+            }
+            EXPECT_EQ(shown, 30) << layout.what << ", workers " << workers;
+            EXPECT_TRUE(inOrder) << layout.what;
+            const std::vector<float> received = factory.made->Received();
+            EXPECT_EQ(received.size(), 8000u * 3) << layout.what;
+            EXPECT_NEAR(Rms(received), 0.5 / std::sqrt(2.0), 0.03) << layout.what;
+            kit.DestroyVideoClip(clip);
+        }
     }
 }
 

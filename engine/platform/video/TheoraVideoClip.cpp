@@ -10,6 +10,8 @@ namespace zq::platform::video {
 namespace {
 
 constexpr int kReadChunk = 4096;
+// Seconds of sound decoded beyond the newest decoded picture.
+constexpr double kAudioLead = 1.0;
 
 inline uint32_t Clamp255(int v)
 {
@@ -22,6 +24,7 @@ TheoraVideoClip::TheoraVideoClip(TheoraDataSource* source) : m_Source(source)
 {
     m_Name = m_Source ? m_Source->Repr() : std::string();
     ogg_sync_init(&m_Sync);
+    ogg_sync_init(&m_AudioSync);
     th_info_init(&m_Info);
     th_comment_init(&m_Comment);
     vorbis_info_init(&m_VorbisInfo);
@@ -48,9 +51,10 @@ TheoraVideoClip::~TheoraVideoClip()
     if (m_HasVorbis)
         ogg_stream_clear(&m_VorbisStream);
     ogg_sync_clear(&m_Sync);
+    ogg_sync_clear(&m_AudioSync);
 }
 
-bool TheoraVideoClip::NextPage(ogg_sync_state& sync, ogg_page& page)
+bool TheoraVideoClip::NextPage(ogg_sync_state& sync, ogg_page& page, uint64_t& position)
 {
     for (;;) {
         const int result = ogg_sync_pageout(&sync, &page);
@@ -64,10 +68,13 @@ bool TheoraVideoClip::NextPage(ogg_sync_state& sync, ogg_page& page)
         char* buffer = ogg_sync_buffer(&sync, kReadChunk);
         if (!buffer)
             return false;
+        if (m_Source->Tell() != position)
+            m_Source->Seek(position);
         const int read = m_Source->Read(buffer, kReadChunk);
         if (read <= 0)
             return false;
         ogg_sync_wrote(&sync, std::min(read, kReadChunk));
+        position += static_cast<uint64_t>(std::min(read, kReadChunk));
     }
 }
 
@@ -97,6 +104,12 @@ bool TheoraVideoClip::Open(TheoraAudioInterfaceFactory* factory, std::string& er
         if (m_VorbisReady && factory && m_VorbisInfo.channels > 0 && m_VorbisInfo.rate > 0)
             m_Audio = factory->CreateInstance(this, m_VorbisInfo.channels, static_cast<int>(m_VorbisInfo.rate));
     }
+    if (m_Audio) {
+        // The sound reader starts at the first page the headers left unread.
+        const uint64_t unread = static_cast<uint64_t>(m_Sync.fill - m_Sync.returned);
+        m_AudioPos = m_VideoPos >= unread ? m_VideoPos - unread : 0;
+        m_AudioReader = true;
+    }
 
     FindDuration();
     return true;
@@ -109,7 +122,7 @@ bool TheoraVideoClip::ReadHeaders(std::string& error)
     ogg_page page;
     ogg_packet packet;
     for (;;) {
-        if (!NextPage(m_Sync, page)) {
+        if (!NextPage(m_Sync, page, m_VideoPos)) {
             error = m_HasTheora ? "the Theora headers are incomplete" : "no Theora stream";
             return false;
         }
@@ -191,18 +204,17 @@ void TheoraVideoClip::FindDuration()
 {
     // The last Theora page's granule position numbers the last frame; look for it in growing
     // windows at the end of the data.
-    const uint64_t resume = m_Source->Tell();
     const uint64_t size = m_Source->Size();
     int64_t lastFrame = -1;
     for (uint64_t window = 16384; lastFrame < 0; window *= 4) {
         const uint64_t start = size > window ? size - window : 0;
-        m_Source->Seek(start);
+        uint64_t position = start;
         ogg_sync_state sync;
         ogg_sync_init(&sync);
         ogg_page page;
         // The scan's holes say nothing about the data: it starts mid-page.
         const bool damaged = m_Damaged;
-        while (NextPage(sync, page)) {
+        while (NextPage(sync, page, position)) {
             if (ogg_page_serialno(&page) == m_TheoraStream.serialno && ogg_page_granulepos(&page) >= 0)
                 lastFrame = std::max<int64_t>(lastFrame, th_granule_frame(m_Decoder, ogg_page_granulepos(&page)));
         }
@@ -211,7 +223,6 @@ void TheoraVideoClip::FindDuration()
         if (start == 0)
             break;
     }
-    m_Source->Seek(resume);
     if (lastFrame >= 0)
         m_Duration = static_cast<float>(static_cast<double>(lastFrame + 1) * m_Info.fps_denominator /
                                         m_Info.fps_numerator);
@@ -229,6 +240,7 @@ void TheoraVideoClip::DecodeAudio()
             if (m_Audio)
                 m_Audio->InsertData(pcm, frames);
             vorbis_synthesis_read(&m_VorbisDsp, frames);
+            m_AudioFrames += frames;
         }
         const int result = ogg_stream_packetout(&m_VorbisStream, &packet);
         if (result == 0)
@@ -241,6 +253,26 @@ void TheoraVideoClip::DecodeAudio()
             vorbis_synthesis_blockin(&m_VorbisDsp, &m_VorbisBlock);
         else
             m_Damaged = true;
+    }
+}
+
+void TheoraVideoClip::FeedAudio(double until)
+{
+    if (!m_AudioReader)
+        return;
+    const double rate = static_cast<double>(m_VorbisInfo.rate);
+    ogg_page page;
+    for (;;) {
+        DecodeAudio();
+        if (m_AudioEnded || static_cast<double>(m_AudioFrames) / rate >= until)
+            return;
+        if (!NextPage(m_AudioSync, page, m_AudioPos)) {
+            m_AudioEnded = true;
+            DecodeAudio();
+            return;
+        }
+        if (ogg_page_serialno(&page) == m_VorbisStream.serialno)
+            ogg_stream_pagein(&m_VorbisStream, &page);
     }
 }
 
@@ -265,12 +297,14 @@ bool TheoraVideoClip::DecodeNextFrame()
         }
         if (out == 0) {
             ogg_page page;
-            if (!NextPage(m_Sync, page)) {
+            if (!NextPage(m_Sync, page, m_VideoPos)) {
+                // The sound may run past the last picture.
+                FeedAudio(1e300);
                 m_EndOfData = true;
                 return false;
             }
-            PageIn(page);
-            DecodeAudio();
+            if (ogg_page_serialno(&page) == m_TheoraStream.serialno)
+                ogg_stream_pagein(&m_TheoraStream, &page);
             continue;
         }
         ogg_int64_t granule = -1;
@@ -296,10 +330,13 @@ bool TheoraVideoClip::DecodeNextFrame()
             frame = std::make_unique<TheoraVideoFrame>(m_Width, m_Height);
         Convert(yuv, *frame);
         const int64_t number = granule >= 0 ? th_granule_frame(m_Decoder, granule) : 0;
-        frame->SetTime(static_cast<float>(static_cast<double>(number) * m_Info.fps_denominator / m_Info.fps_numerator),
-                       number);
-        std::lock_guard<std::mutex> lock(m_QueueMutex);
-        m_Ready.push_back(std::move(frame));
+        const double time = static_cast<double>(number) * m_Info.fps_denominator / m_Info.fps_numerator;
+        frame->SetTime(static_cast<float>(time), number);
+        {
+            std::lock_guard<std::mutex> lock(m_QueueMutex);
+            m_Ready.push_back(std::move(frame));
+        }
+        FeedAudio(time + kAudioLead);
         return true;
     }
 }

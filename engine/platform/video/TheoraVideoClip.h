@@ -68,10 +68,12 @@ private:
     bool Open(TheoraAudioInterfaceFactory* factory, std::string& error);
     bool ReadHeaders(std::string& error);
     void FindDuration();
-    // A page from the data; false at its end.
-    bool NextPage(ogg_sync_state& sync, ogg_page& page);
+    // A page from the data read from position on (which moves on); false at its end.
+    bool NextPage(ogg_sync_state& sync, ogg_page& page, uint64_t& position);
     void PageIn(ogg_page& page);
     void DecodeAudio();
+    // Decodes sound until it reaches the time in seconds or its data ends.
+    void FeedAudio(double until);
 
     // Whether the queue has room and the data has not ended (decoding thread).
     bool WantsFrame();
@@ -105,6 +107,16 @@ private:
     TheoraTimer m_OwnTimer;
     TheoraTimer* m_Timer = &m_OwnTimer;
     TheoraAudioInterface* m_Audio = nullptr;
+
+    // The pictures and the sound are read by two readers, each at its own place in the data, so
+    // that no interleaving of their pages can leave one stream waiting for the other: the sound is
+    // the clock, and pictures read ahead for it would fill the frame queue first.
+    uint64_t m_VideoPos = 0;
+    ogg_sync_state m_AudioSync;
+    uint64_t m_AudioPos = 0;
+    bool m_AudioReader = false;
+    bool m_AudioEnded = false;
+    int64_t m_AudioFrames = 0;
 
     std::mutex m_QueueMutex;
     std::deque<std::unique_ptr<TheoraVideoFrame>> m_Ready;
