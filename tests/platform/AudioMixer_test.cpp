@@ -1,12 +1,14 @@
 #include "engine/platform/audio/lib/AudioMixer.h"
 #include "fuzz/SoundFileCheck.h"
 #include "support/KeptInputs.h"
+#include "support/TempDir.h"
 #include "sound/WavFixture.h"
 
 #include <gtest/gtest.h>
 
 #include <sndfile.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -418,6 +420,135 @@ TEST(AudioMixer, SamplesThatAreNoNumbersOrHugeMixAsSilenceOrFullScale)
     const AudioHandle fromFile = mixer.StreamCreateFile(file.data(), file.size(), 0);
     ASSERT_TRUE(mixer.Play(fromFile, true));
     EXPECT_EQ(Left(Render(mixer, 2)), (std::vector<float>{0.0f, 1.0f}));
+}
+
+// A file made with a common encoder, kept under tests/data/sound_file.
+std::string DataFile(const char* name)
+{
+    return zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/sound_file/" + name);
+}
+
+double Rms(const std::vector<Frame>& frames, bool right, size_t from, size_t to)
+{
+    double sum = 0.0;
+    for (size_t i = from; i < to; ++i) {
+        const double v = right ? frames[i].r : frames[i].l;
+        sum += v * v;
+    }
+    return to > from ? std::sqrt(sum / static_cast<double>(to - from)) : 0.0;
+}
+
+TEST(AudioMixer, MoreThanTwoChannelsFoldIntoStereoByTheirPlaces)
+{
+    // One channel at a time carries the signal: where it lands follows the speaker the channel
+    // stands for, in the order of its format (push streams carry the Vorbis sound of videos).
+    const float h = 0.70710678f;
+    struct Case {
+        const char* layout;
+        bool push;
+        uint32_t channels;
+        uint32_t channel;
+        float left, right;
+    };
+    const Case cases[] = {
+        {"vorbis 5.1 front left", true, 6, 0, 1, 0},  {"vorbis 5.1 centre", true, 6, 1, h, h},
+        {"vorbis 5.1 front right", true, 6, 2, 0, 1}, {"vorbis 5.1 rear left", true, 6, 3, h, 0},
+        {"vorbis 5.1 rear right", true, 6, 4, 0, h},  {"vorbis 5.1 lfe", true, 6, 5, 0, 0},
+        {"vorbis 3.0 centre", true, 3, 1, h, h},      {"vorbis 7.1 side right", true, 8, 4, 0, h},
+        {"vorbis 6.1 rear centre", true, 7, 5, 0.5f, 0.5f},
+        {"wav 5.1 centre", false, 6, 2, h, h},        {"wav 5.1 lfe", false, 6, 3, 0, 0},
+        {"wav 5.1 rear right", false, 6, 5, 0, h},    {"wav quad rear left", false, 4, 2, h, 0},
+        {"mono", true, 1, 0, 1, 1},                   {"stereo right", false, 2, 1, 0, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<float> frame(c.channels, 0.0f);
+        frame[c.channel] = 0.5f;
+        CAudioMixer mixer(kOut);
+        AudioHandle handle;
+        std::string wav;
+        if (c.push) {
+            handle = mixer.StreamCreatePush(kOut, c.channels, kFlagFloat);
+            mixer.StreamPutData(handle, frame.data(), static_cast<uint32_t>(frame.size() * sizeof(float)));
+            mixer.Play(handle, false);
+        } else {
+            wav = MakeWav(frame, c.channels, kOut);
+            handle = PlaySample(mixer, wav);
+        }
+        const Frame out = Render(mixer, 1)[0];
+        EXPECT_NEAR(out.l, 0.5f * c.left, 1e-6) << c.layout;
+        EXPECT_NEAR(out.r, 0.5f * c.right, 1e-6) << c.layout;
+    }
+}
+
+TEST(AudioMixer, CommonEncodersFiveOneCentreIsInTheMiddle)
+{
+    // A 440 Hz tone in the centre channel only, of WAV order encoded by oggenc (which reorders to
+    // the Vorbis order, centre second) and by flac (which keeps the WAV order, centre third).
+    for (const char* name : {"valid-5.1-centre.ogg", "valid-5.1-centre.flac"}) {
+        const std::string bytes = DataFile(name);
+        ASSERT_FALSE(bytes.empty()) << name;
+        CAudioMixer mixer(8000);
+        const AudioHandle stream = mixer.StreamCreateFile(bytes.data(), bytes.size(), 0);
+        ASSERT_NE(stream, 0u) << name;
+        ASSERT_TRUE(mixer.Play(stream, true));
+        const std::vector<Frame> out = Render(mixer, 2000);
+        const double left = Rms(out, false, 100, 2000);
+        const double right = Rms(out, true, 100, 2000);
+        EXPECT_NEAR(left, 0.354 * 0.7071, 0.02) << name;
+        EXPECT_NEAR(right, left, 0.005) << name;
+    }
+}
+
+TEST(AudioMixer, StreamOfAnEstimatedLengthLoopsAtTheRealEnd)
+{
+    // Made by lame -t: no Xing/Info header, so the length is estimated from the size and is longer
+    // than the 12672 frames the data holds.
+    const std::string mp3 = DataFile("valid-mp3-without-xing.mp3");
+    ASSERT_FALSE(mp3.empty());
+    constexpr uint64_t kDecoded = 12672;
+    for (const bool loop : {true, false}) {
+        CAudioMixer mixer(22050);
+        const AudioHandle stream = mixer.StreamCreateFile(mp3.data(), mp3.size(), loop ? kFlagLoop : 0);
+        ASSERT_NE(stream, 0u);
+        EXPECT_GT(mixer.GetLength(stream, kPosByte), kDecoded * 2); // the estimate, until the end is met
+        ASSERT_TRUE(mixer.Play(stream, true));
+        const std::vector<Frame> out = Render(mixer, 3 * kDecoded);
+        EXPECT_EQ(mixer.GetLength(stream, kPosByte), kDecoded * 2) << loop;
+        const double first = Rms(out, false, 2000, kDecoded - 2000);
+        EXPECT_GT(first, 0.2);
+        if (loop) {
+            // Every pass sounds, and the stream is still playing.
+            EXPECT_NEAR(Rms(out, false, kDecoded + 2000, 2 * kDecoded - 2000), first, 0.02);
+            EXPECT_NEAR(Rms(out, false, 2 * kDecoded + 2000, 3 * kDecoded - 2000), first, 0.02);
+            EXPECT_EQ(mixer.IsActive(stream), kActivePlaying);
+        } else {
+            EXPECT_EQ(Rms(out, false, kDecoded + 1, 3 * kDecoded), 0.0);
+            EXPECT_EQ(mixer.IsActive(stream), kActiveStopped);
+            EXPECT_EQ(mixer.GetPosition(stream, kPosByte), kDecoded * 2);
+        }
+    }
+}
+
+TEST(AudioMixer, FlacWithoutATotalSampleCountIsRead)
+{
+    // Written by flac to a pipe, which leaves the count in its header 0: 2000 frames at 8000 Hz.
+    const std::string flac = DataFile("valid-flac-unknown-length.flac");
+    ASSERT_FALSE(flac.empty());
+    CAudioMixer mixer(8000);
+    const AudioHandle sample = mixer.SampleLoad(flac.data(), flac.size(), 1);
+    ASSERT_NE(sample, 0u);
+    AudioSampleInfo info{};
+    ASSERT_TRUE(mixer.SampleGetInfo(sample, &info));
+    EXPECT_EQ(info.length, 4000u);
+    const AudioHandle stream = mixer.StreamCreateFile(flac.data(), flac.size(), kFlagLoop);
+    ASSERT_NE(stream, 0u);
+    EXPECT_EQ(mixer.GetLength(stream, kPosByte), 4000u);
+    ASSERT_TRUE(mixer.Play(stream, true));
+    const std::vector<Frame> out = Render(mixer, 5000);
+    EXPECT_GT(Rms(out, false, 0, 2000), 0.3);
+    EXPECT_NEAR(Rms(out, false, 2000, 4000), Rms(out, false, 0, 2000), 0.01);
+    // Seeking works in it too.
+    EXPECT_TRUE(mixer.SetPosition(stream, 2 * 1000, kPosByte));
 }
 
 TEST(AudioMixer, KeptSoundFileInputsReplayWithoutFault)

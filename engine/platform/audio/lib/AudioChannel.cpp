@@ -97,7 +97,7 @@ void CAudioChannel::Mix(float* out, uint32_t frames, uint32_t outRate)
     if (chans == 0 || chans > kMaxChannels)
         return;
     const bool push = m_Source->IsPush();
-    const int64_t length = m_Source->GetFrames();
+    const CChannelDownmix& downmix = m_Source->GetDownmix();
     const double rate = m_Freq > 0.0f ? m_Freq : static_cast<double>(m_Source->GetRate());
     const double step = rate / outRate;
     const float gainL = m_Volume * (m_Pan > 0.0f ? 1.0f - m_Pan : 1.0f);
@@ -107,8 +107,18 @@ void CAudioChannel::Mix(float* out, uint32_t frames, uint32_t outRate)
     float b[kMaxChannels];
     for (uint32_t n = 0; n < frames; ++n) {
         if (!m_Source->GetFrame(m_Pos, a)) {
-            m_State = push ? Stalled : Stopped;
-            break;
+            // A length that was only estimated may have turned out shorter: a loop goes round at
+            // the real end.
+            const int64_t length = m_Source->GetFrames();
+            const bool wrap = !push && IsLooping() && m_Source->IsLengthKnown() && length > 0 && m_Pos >= length;
+            if (wrap)
+                m_Pos %= length;
+            if (!wrap || !m_Source->GetFrame(m_Pos, a)) {
+                m_State = push ? Stalled : Stopped;
+                if (!push && m_Source->IsLengthKnown())
+                    m_Pos = std::min(m_Pos, length);
+                break;
+            }
         }
         // The frame after: the loop's start when looping past the end, silence after the last one
         // (a push stream holds its last frame until more comes).
@@ -118,9 +128,13 @@ void CAudioChannel::Mix(float* out, uint32_t frames, uint32_t outRate)
             else if (!(IsLooping() && m_Source->GetFrame(0, b)))
                 std::fill(b, b + chans, 0.0f);
         }
+        // More than two channels fold into the two sides before the interpolation, which is linear.
+        float leftA, rightA, leftB, rightB;
+        downmix.Apply(a, leftA, rightA);
+        downmix.Apply(b, leftB, rightB);
         const float f = static_cast<float>(m_Frac);
-        const float left = a[0] + (b[0] - a[0]) * f;
-        const float right = chans > 1 ? a[1] + (b[1] - a[1]) * f : left;
+        const float left = leftA + (leftB - leftA) * f;
+        const float right = rightA + (rightB - rightA) * f;
         out[2 * n] += left * gainL;
         out[2 * n + 1] += right * gainR;
 
@@ -128,7 +142,9 @@ void CAudioChannel::Mix(float* out, uint32_t frames, uint32_t outRate)
         const double whole = std::floor(m_Frac);
         m_Frac -= whole;
         m_Pos += static_cast<int64_t>(whole);
-        if (!push && m_Pos >= length) {
+        // An estimated length is no end: the data decides when GetFrame fails above.
+        const int64_t length = m_Source->GetFrames();
+        if (!push && m_Source->IsLengthKnown() && m_Pos >= length) {
             if (IsLooping() && length > 0) {
                 m_Pos %= length;
             } else {

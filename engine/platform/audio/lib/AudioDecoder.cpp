@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <limits>
+#include <vector>
 
 namespace zq::platform::audio {
 
@@ -32,14 +33,40 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
     // Limits keep the arithmetic of frame counts and byte lengths far from overflow.
     constexpr int64_t kMaxFrames = int64_t(1) << 40;
     if (info.channels <= 0 || info.channels > 32 || info.samplerate <= 0 || info.samplerate > 1000000 ||
-        info.frames <= 0 || info.frames > kMaxFrames) {
+        info.frames <= 0) {
         Close();
         return false;
     }
     m_Channels = static_cast<uint32_t>(info.channels);
     m_Rate = static_cast<uint32_t>(info.samplerate);
     m_Frames = info.frames;
+    // libsndfile answers the largest count for a length the header leaves open.
+    if (m_Frames > kMaxFrames) {
+        m_Frames = CountFrames(kMaxFrames);
+        if (m_Frames <= 0 || m_Frames > kMaxFrames || !Seek(0)) {
+            Close();
+            return false;
+        }
+    }
+    m_Exact = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG;
+
+    int positions[32] = {};
+    const bool named = sf_command(m_File, SFC_GET_CHANNEL_MAP_INFO, positions, info.channels * sizeof(int)) == SF_TRUE;
+    if (!named || !m_Downmix.SetPositions(positions, m_Channels))
+        m_Downmix.SetOrder((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG ? CChannelDownmix::VorbisOrder
+                                                                               : CChannelDownmix::WaveOrder,
+                           m_Channels);
     return true;
+}
+
+int64_t CAudioDecoder::CountFrames(int64_t limit)
+{
+    std::vector<float> scratch(static_cast<std::size_t>(4096) * m_Channels);
+    int64_t frames = 0;
+    sf_count_t got;
+    while (frames <= limit && (got = sf_readf_float(m_File, scratch.data(), 4096)) > 0)
+        frames += got;
+    return frames;
 }
 
 void CAudioDecoder::Close()
@@ -50,6 +77,8 @@ void CAudioDecoder::Close()
     m_Channels = 0;
     m_Rate = 0;
     m_Frames = 0;
+    m_Exact = true;
+    m_Downmix = CChannelDownmix();
 }
 
 int64_t CAudioDecoder::Read(float* out, int64_t frames)

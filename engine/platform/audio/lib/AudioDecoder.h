@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/platform/audio/lib/ChannelDownmix.h"
+
 #include <sndfile.h>
 
 #include <cstddef>
@@ -18,7 +20,8 @@ public:
     CAudioDecoder& operator=(const CAudioDecoder&) = delete;
 
     // False (nothing open) for bytes libsndfile does not recognise, or a sound without frames,
-    // channels or rate.
+    // channels or rate. A sound whose header gives no length (a FLAC written to a pipe) is counted
+    // through once.
     bool Open(const void* data, std::size_t size);
     void Close();
     bool IsOpen() const { return m_File != nullptr; }
@@ -26,12 +29,19 @@ public:
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
     int64_t GetFrames() const { return m_Frames; }
+    // False when the length is only the header's estimate (an MP3's, from its size and bit rate):
+    // the data may end before it or go on after it.
+    bool IsLengthExact() const { return m_Exact; }
+    const CChannelDownmix& GetDownmix() const { return m_Downmix; }
 
     // Reads up to n interleaved frames at the read position; the count read, 0 at the end.
     int64_t Read(float* out, int64_t frames);
     bool Seek(int64_t frame);
 
 private:
+    // Reads to the end (or past the limit); the frames read.
+    int64_t CountFrames(int64_t limit);
+
     static sf_count_t VioLength(void* user);
     static sf_count_t VioSeek(sf_count_t offset, int whence, void* user);
     static sf_count_t VioRead(void* ptr, sf_count_t count, void* user);
@@ -45,6 +55,8 @@ private:
     uint32_t m_Channels = 0;
     uint32_t m_Rate = 0;
     int64_t m_Frames = 0;
+    bool m_Exact = true;
+    CChannelDownmix m_Downmix;
 };
 
 } // namespace zq::platform::audio

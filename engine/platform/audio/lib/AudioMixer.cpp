@@ -65,6 +65,7 @@ std::shared_ptr<const SampleData> CAudioMixer::DecodeSample(const void* data, st
     auto pcm = std::make_shared<SampleData>();
     pcm->channels = decoder.GetChannels();
     pcm->rate = decoder.GetRate();
+    pcm->downmix = decoder.GetDownmix();
     // Read in chunks as far as the data really goes: a header's frame count is a promise only, and
     // must not size an allocation. The byte length has to fit the info record's 32 bits.
     const int64_t limit = int64_t(0xFFFFFFFFu / (pcm->channels * 2));

@@ -19,6 +19,7 @@ CSampleSource::CSampleSource(std::shared_ptr<const SampleData> data) : m_Data(st
 {
     m_Channels = m_Data->channels;
     m_Rate = m_Data->rate;
+    m_Downmix = m_Data->downmix;
 }
 
 bool CSampleSource::GetFrame(int64_t i, float* out)
@@ -35,6 +36,9 @@ bool CFileStreamSource::Open(const void* data, std::size_t size)
         return false;
     m_Channels = m_Decoder.GetChannels();
     m_Rate = m_Decoder.GetRate();
+    m_Downmix = m_Decoder.GetDownmix();
+    m_Frames = m_Decoder.GetFrames();
+    m_Exact = m_Decoder.IsLengthExact();
     m_Window.assign(static_cast<std::size_t>(kWindow) * m_Channels, 0.0f);
     m_WindowStart = 0;
     m_WindowFrames = 0;
@@ -44,7 +48,7 @@ bool CFileStreamSource::Open(const void* data, std::size_t size)
 
 bool CFileStreamSource::GetFrame(int64_t i, float* out)
 {
-    if (i < 0 || i >= GetFrames())
+    if (i < 0 || (m_Exact && i >= m_Frames))
         return false;
     if (i < m_WindowStart || i >= m_WindowStart + m_WindowFrames) {
         if (!Fill(i))
@@ -52,6 +56,20 @@ bool CFileStreamSource::GetFrame(int64_t i, float* out)
     }
     std::memcpy(out, m_Window.data() + (i - m_WindowStart) * m_Channels, m_Channels * sizeof(float));
     return true;
+}
+
+int64_t CFileStreamSource::Decode(int64_t at, int64_t frames)
+{
+    const int64_t got = m_Decoder.Read(m_Window.data() + at * m_Channels, frames);
+    SanitizeSamples(m_Window.data() + at * m_Channels, static_cast<std::size_t>(got) * m_Channels);
+    m_DecoderPos += got;
+    if (!m_Exact && got < frames) {
+        m_Frames = m_DecoderPos;
+        m_Exact = true;
+    } else if (!m_Exact && m_DecoderPos > m_Frames) {
+        m_Frames = m_DecoderPos; // the estimate was short
+    }
+    return got;
 }
 
 bool CFileStreamSource::Fill(int64_t i)
@@ -64,15 +82,21 @@ bool CFileStreamSource::Fill(int64_t i)
                      m_Channels * sizeof(float));
         m_WindowStart = end - 1;
         kept = 1;
+    } else if (!m_Exact && i > m_DecoderPos && i - m_DecoderPos < kWindow) {
+        // A little ahead of an estimated length: decoding on finds where the data really ends,
+        // where a seek past it would only fail.
+        const int64_t skip = i - m_DecoderPos;
+        m_WindowFrames = 0;
+        if (Decode(0, skip) < skip)
+            return false;
+        m_WindowStart = i;
     } else {
         if (m_DecoderPos != i && !m_Decoder.Seek(i))
             return false;
         m_DecoderPos = i;
         m_WindowStart = i;
     }
-    const int64_t got = m_Decoder.Read(m_Window.data() + kept * m_Channels, kWindow - kept);
-    SanitizeSamples(m_Window.data() + kept * m_Channels, static_cast<std::size_t>(got) * m_Channels);
-    m_DecoderPos += got;
+    const int64_t got = Decode(kept, kWindow - kept);
     m_WindowFrames = kept + got;
     return i < m_WindowStart + m_WindowFrames;
 }
@@ -81,6 +105,8 @@ CPushSource::CPushSource(uint32_t channels, uint32_t rate)
 {
     m_Channels = channels;
     m_Rate = rate;
+    // The engine's push streams carry the Vorbis sound of videos.
+    m_Downmix.SetOrder(CChannelDownmix::VorbisOrder, channels);
 }
 
 bool CPushSource::GetFrame(int64_t i, float* out)

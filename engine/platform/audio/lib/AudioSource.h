@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/platform/audio/lib/AudioDecoder.h"
+#include "engine/platform/audio/lib/ChannelDownmix.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@ struct SampleData {
     uint32_t channels = 0;
     uint32_t rate = 0;
     int64_t frames = 0;
+    CChannelDownmix downmix;
 };
 
 // What a channel plays: frames numbered from 0, read at random positions (mostly in order).
@@ -30,8 +32,11 @@ public:
 
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
-    // Frames in the sound; for a push stream, the frames put so far.
+    const CChannelDownmix& GetDownmix() const { return m_Downmix; }
+    // Frames in the sound; for a push stream, the frames put so far. While the length is not
+    // known, an estimate: the data may end before it or go on after it.
     virtual int64_t GetFrames() const = 0;
+    virtual bool IsLengthKnown() const { return true; }
     // Copies frame i (GetChannels floats); false when there is no such frame (yet).
     virtual bool GetFrame(int64_t i, float* out) = 0;
     virtual bool IsPush() const { return false; }
@@ -39,6 +44,7 @@ public:
 protected:
     uint32_t m_Channels = 0;
     uint32_t m_Rate = 0;
+    CChannelDownmix m_Downmix;
 };
 
 class CSampleSource : public CAudioSource {
@@ -52,16 +58,21 @@ private:
 };
 
 // Decodes as it plays, through a window of frames that slides forward with the position and keeps
-// the frame before it, so that interpolation across the window's edge reads no frame twice.
+// the frame before it, so that interpolation across the window's edge reads no frame twice. A length
+// that is only an estimate becomes the decoded one when reading in order meets the end of the data.
 class CFileStreamSource : public CAudioSource {
 public:
     // False when the image is not a sound libsndfile decodes.
     bool Open(const void* data, std::size_t size);
-    int64_t GetFrames() const override { return m_Decoder.GetFrames(); }
+    int64_t GetFrames() const override { return m_Frames; }
+    bool IsLengthKnown() const override { return m_Exact; }
     bool GetFrame(int64_t i, float* out) override;
 
 private:
     bool Fill(int64_t i);
+    // Reads frames at the decoder's position into the window from `at` on; the count read. Fewer
+    // than asked means the data has ended there.
+    int64_t Decode(int64_t at, int64_t frames);
 
     static constexpr int64_t kWindow = 4096;
     CAudioDecoder m_Decoder;
@@ -69,6 +80,8 @@ private:
     int64_t m_WindowStart = 0;
     int64_t m_WindowFrames = 0;
     int64_t m_DecoderPos = 0;
+    int64_t m_Frames = 0;
+    bool m_Exact = true;
 };
 
 // Interleaved float frames queued by the caller; frames before the playing position are dropped.
