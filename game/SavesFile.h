@@ -21,11 +21,13 @@ public:
         // No file, or an empty one: a first run.
         Missing,
         // A file whose text is not a document of the expected kind. Its bytes are kept beside it
-        // under the name followed by ".damaged", so that the next save cannot destroy the only copy.
+        // in a copy (DamagedCopyPath), so that the next save cannot destroy the only copy; until
+        // that copy is written, saves refuse to replace the file.
         Damaged,
     };
 
-    // Creates the folder with its parents when it does not exist (user-only access).
+    // Creates the folder with its parents when it does not exist, and makes it the user's alone
+    // (0700) when it does.
     static void EnsureFolder(const std::wstring& folder);
 
     // Reads the file into the document, which is emptied first. The document counts as the expected
@@ -34,11 +36,15 @@ public:
     // The same from bytes in memory (nothing is kept aside); true when they were accepted.
     static bool Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document);
 
-    // Replaces the file with the writer's text; false, the old file kept, on failure (logged).
+    // Replaces the file with the writer's text, readable and writable by the user alone; false, the
+    // old file kept, on failure (logged). A damaged file whose copy could not be written when it was
+    // loaded is copied first, and not replaced while that fails.
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
 
-    // The name of the copy that Load keeps of a damaged file.
-    static std::wstring DamagedCopyPath(const std::wstring& path);
+    // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the
+    // first, ".damaged.2", ".damaged.3" and so on for damage found later, so that no copy replaces
+    // another.
+    static std::wstring DamagedCopyPath(const std::wstring& path, int number = 1);
 };
 
 } // namespace tavo

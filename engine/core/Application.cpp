@@ -14,7 +14,9 @@
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/misc/StringTable.h"
+#include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/Random.h"
 #include "engine/platform/win/Display.h"
 #include "engine/sound/AudioManager.h"
@@ -112,6 +114,9 @@ void CApplication::OpenLog()
     m_AppDataFolder = folder;
     if (!CheckExistPath(folder))
         CreateDirectoryTree(folder);
+    // A folder left by an earlier version, or made by hand, may be open to other users; what the
+    // game keeps there is the user's alone.
+    platform::MakeFolderPrivate(misc::WideToUtf8(folder));
     diag::CLog::Instance().Open(AppendPath(folder, L"log.zqlog"));
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "app created");
 }

@@ -74,12 +74,12 @@ void CXmlWriter::SaveToFile(const std::wstring& path) const
     TrySaveToFile(path);
 }
 
-bool CXmlWriter::TrySaveToFile(const std::wstring& path) const
+bool CXmlWriter::TrySaveToFile(const std::wstring& path, bool ownerOnly) const
 {
     if (m_Blocks.empty())
         return false;
     platform::AtomicFile file;
-    if (!file.Open(WideToUtf8(path))) {
+    if (!file.Open(WideToUtf8(path), ownerOnly ? platform::AtomicFile::OwnerOnly : platform::AtomicFile::Shared)) {
         diag::CLog::Instance().PrintW("xmlwriter", diag::LogError, L"Cannot open file to save (\"%ls\")", path.c_str());
         return false;
     }
@@ -90,6 +90,12 @@ bool CXmlWriter::TrySaveToFile(const std::wstring& path) const
         written = file.Write(m_Blocks.back(), m_Used);
     if (written)
         written = file.Commit();
+    if (!written && file.IsTargetReplaced()) {
+        diag::CLog::Instance().PrintW("xmlwriter", diag::LogError,
+                                      L"Cannot save file (\"%ls\"): %s, the new file may not survive a power cut",
+                                      path.c_str(), std::strerror(file.GetError()));
+        return false;
+    }
     if (!written) {
         diag::CLog::Instance().PrintW("xmlwriter", diag::LogError, L"Cannot save file (\"%ls\"): %s, the old file is kept",
                                       path.c_str(), std::strerror(file.GetError()));

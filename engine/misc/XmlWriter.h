@@ -28,8 +28,9 @@ public:
     // the new one is completely on the disk. Every failure is logged on channel "xmlwriter" at
     // level 3; a file that cannot be created as "Cannot open file to save (\"%ls\")".
     void SaveToFile(const std::wstring& path) const;
-    // The same, telling whether the file was replaced.
-    bool TrySaveToFile(const std::wstring& path) const;
+    // The same, telling whether the file was replaced and is on the disk. With ownerOnly the file
+    // is readable and writable by the user alone (0600), whatever the umask or the old file.
+    bool TrySaveToFile(const std::wstring& path, bool ownerOnly = false) const;
 
     // The whole text in one new buffer; false when there is no block.
     bool GetText(std::string& text) const;

@@ -6,6 +6,7 @@
 #include "engine/sound/AudioManager.h"
 
 #include <filesystem>
+#include <sys/stat.h>
 
 using namespace apptest;
 using zq::core::CApplication;
@@ -74,6 +75,28 @@ TEST_F(AppTest, NamesFromGameXmlStayInsideTheDataFolder)
     EXPECT_EQ(app.GetProduct(), L"../../escape");
     EXPECT_EQ(app.GetAppDataFolder(), zq::misc::Utf8ToWide(m_Data.Path()) + L"/_/.._.._escape");
     EXPECT_TRUE(std::filesystem::exists(m_Data.File("_/.._.._escape/log.zqlog")));
+}
+
+// The data folder holds the log (and, under it, the saves): a folder made before with looser bits
+// is made the user's alone, as is a new one under a permissive umask.
+TEST_F(AppTest, TheDataFolderIsTheUsersAlone)
+{
+    const mode_t mask = ::umask(002);
+    WriteGameFile("game.xml", GameXml("product=\"Quest\""));
+    std::filesystem::create_directories(m_Data.File("Vorlane Kestrin/Quest"));
+    ::chmod(m_Data.File("Vorlane Kestrin/Quest").c_str(), 0775);
+    MakeApp();
+    m_App.reset();
+    WriteGameFile("game.xml", GameXml("product=\"Other\""));
+    MakeApp();
+    ::umask(mask);
+    for (const char* folder : {"Vorlane Kestrin/Quest", "Vorlane Kestrin/Other"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(m_Data.File(folder).c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0700u) << folder;
+        ASSERT_EQ(::stat(m_Data.File(std::string(folder) + "/log.zqlog").c_str(), &st), 0) << folder;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << folder;
+    }
 }
 
 TEST_F(AppTest, AllOnDemandGoesToTheTextureAndAudioManagers)

@@ -7,6 +7,7 @@
 #include "engine/misc/TextConvert.h"
 #include "engine/misc/XmlValueText.h"
 #include "engine/platform/sys/AtomicFile.h"
+#include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +63,6 @@ protected:
     void SetUp() override { zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(m_Dir.File("log.zqlog"))); }
     void TearDown() override
     {
-        zq::platform::AtomicFile::SetWriteFunctionForTest(nullptr);
         zq::diag::CLog::Instance().Close();
     }
 
@@ -275,9 +275,12 @@ TEST_F(XmlWriterTest, FailedSaveKeepsTheOldFile)
     const std::string old = kDecl + "<options volume=\"20\" />\n";
     ASSERT_TRUE(zqtest::WriteFile(path, old));
 
-    zq::platform::AtomicFile::SetWriteFunctionForTest(FullDisk);
-    EXPECT_FALSE(w.TrySaveToFile(Path("options.xml")));
-    zq::platform::AtomicFile::SetWriteFunctionForTest(nullptr);
+    {
+        zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+        calls.Write = FullDisk;
+        zqtest::ScopedDiskCalls fullDisk(calls);
+        EXPECT_FALSE(w.TrySaveToFile(Path("options.xml")));
+    }
     EXPECT_EQ(zqtest::ReadFile(path), old);
     EXPECT_NE(Log().find("[xmlwriter][3]: Cannot save file (\"" + path + "\"): No space left on device"),
               std::string::npos)

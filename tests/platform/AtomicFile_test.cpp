@@ -1,21 +1,29 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using zq::platform::AtomicFile;
 
 namespace {
 
-size_t Entries(const std::string& folder)
+std::set<std::string> Names(const std::string& folder)
 {
-    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(folder), {}));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
 }
 
 mode_t Mode(const std::string& path)
@@ -25,11 +33,15 @@ mode_t Mode(const std::string& path)
     return st.st_mode & 07777;
 }
 
-ssize_t FailingWrite(int, const void*, size_t)
-{
-    errno = EIO;
-    return -1;
-}
+// Restores the process's umask when it ends.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_Old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_Old); }
+
+private:
+    mode_t m_Old;
+};
 
 } // namespace
 
@@ -44,50 +56,176 @@ TEST(AtomicFile, TargetChangesOnlyAtCommit)
         ASSERT_TRUE(file.Open(path));
         ASSERT_TRUE(file.Write("new text", 8));
         EXPECT_EQ(zqtest::ReadFile(path), "old");
-        EXPECT_EQ(Entries(dir.Path()), 2u);
+        EXPECT_EQ(Names(dir.Path()).size(), 2u);
         ASSERT_TRUE(file.Commit());
+        EXPECT_TRUE(file.IsTargetReplaced());
     }
     EXPECT_EQ(zqtest::ReadFile(path), "new text");
     EXPECT_EQ(Mode(path), 0600u);
-    EXPECT_EQ(Entries(dir.Path()), 1u);
-}
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"saves.xml"});
 
-TEST(AtomicFile, AbandonedOrFailedFileLeavesTheTargetAlone)
-{
-    zqtest::TempDir dir;
-    const std::string path = dir.File("options.xml");
-    ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+    // An abandoned file leaves the target alone.
     {
         AtomicFile file;
         ASSERT_TRUE(file.Open(path));
         ASSERT_TRUE(file.Write("half", 4));
     }
-    EXPECT_EQ(zqtest::ReadFile(path), "old");
-    EXPECT_EQ(Entries(dir.Path()), 1u);
-
-    AtomicFile file;
-    ASSERT_TRUE(file.Open(path));
-    AtomicFile::SetWriteFunctionForTest(FailingWrite);
-    EXPECT_FALSE(file.Write("x", 1));
-    AtomicFile::SetWriteFunctionForTest(nullptr);
-    EXPECT_EQ(file.GetError(), EIO);
-    // A failed file stays failed.
-    EXPECT_FALSE(file.Write("x", 1));
-    EXPECT_FALSE(file.Commit());
-    EXPECT_EQ(file.GetError(), EIO);
-    EXPECT_EQ(zqtest::ReadFile(path), "old");
-    EXPECT_EQ(Entries(dir.Path()), 1u);
+    EXPECT_EQ(zqtest::ReadFile(path), "new text");
+    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"saves.xml"});
 }
 
-TEST(AtomicFile, NewFileFollowsTheUmask)
+// Each step of a save failing as a full or failing disk makes it fail: the save answers false with
+// the step's errno, and leaves no temporary file. Up to the rename the old file stays; a folder sync
+// failing after the rename leaves the complete new file, which a power cut may still undo.
+TEST(AtomicFile, EveryFailingStepFailsTheSave)
+{
+    using Calls = AtomicFile::Calls;
+    struct Case {
+        const char* step;
+        void (*breakCall)(Calls&);
+        int error;
+        bool replaced;
+    };
+    const Case cases[] = {
+        {"open", [](Calls& c) { c.Open = [](const char*, int, mode_t) { return errno = EDQUOT, -1; }; }, EDQUOT, false},
+        {"write", [](Calls& c) { c.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; }; },
+         ENOSPC, false},
+        {"short writes that end", [](Calls& c) { c.Write = [](int, const void*, size_t) -> ssize_t { return 0; }; },
+         ENOSPC, false},
+        {"file sync", [](Calls& c) { c.SyncFile = [](int) { return errno = EIO, -1; }; }, EIO, false},
+        {"rename", [](Calls& c) { c.Rename = [](const char*, const char*) { return errno = EIO, -1; }; }, EIO, false},
+        {"folder sync", [](Calls& c) { c.SyncFolder = [](int) { return errno = EIO, -1; }; }, EIO, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        zqtest::TempDir dir;
+        const std::string path = dir.File("options.xml");
+        ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+        Calls calls = AtomicFile::SystemCalls();
+        c.breakCall(calls);
+        zqtest::ScopedDiskCalls disk(calls);
+        AtomicFile file;
+        const bool saved = file.Open(path) && file.Write("new", 3) && file.Commit();
+        EXPECT_FALSE(saved);
+        EXPECT_EQ(file.GetError(), c.error) << std::strerror(file.GetError());
+        EXPECT_EQ(file.IsTargetReplaced(), c.replaced);
+        EXPECT_EQ(zqtest::ReadFile(path), c.replaced ? "new" : "old");
+        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"options.xml"});
+        // A failed file stays failed.
+        EXPECT_FALSE(file.Write("x", 1));
+        EXPECT_FALSE(file.Commit());
+        EXPECT_EQ(file.GetError(), c.error);
+    }
+}
+
+TEST(AtomicFile, AFolderItsFileSystemCannotSyncIsNoFailure)
 {
     zqtest::TempDir dir;
-    const std::string path = dir.File("records.xml");
-    const mode_t mask = ::umask(022);
+    AtomicFile::Calls calls = AtomicFile::SystemCalls();
+    calls.SyncFolder = [](int) { return errno = EINVAL, -1; };
+    zqtest::ScopedDiskCalls disk(calls);
+    AtomicFile file;
+    EXPECT_TRUE(file.Open(dir.File("records.xml")) && file.Write("new", 3) && file.Commit());
+    EXPECT_EQ(zqtest::ReadFile(dir.File("records.xml")), "new");
+}
+
+TEST(AtomicFile, ModesUnderTheUmask)
+{
+    struct Case {
+        AtomicFile::Access access;
+        mode_t umask;
+        mode_t oldMode; // 0: no old file
+        mode_t mode;
+    };
+    const Case cases[] = {
+        {AtomicFile::Shared, 022, 0, 0644},         {AtomicFile::Shared, 002, 0, 0664},
+        {AtomicFile::Shared, 002, 0600, 0600},      {AtomicFile::OwnerOnly, 022, 0, 0600},
+        {AtomicFile::OwnerOnly, 002, 0, 0600},      {AtomicFile::OwnerOnly, 002, 0664, 0600},
+        {AtomicFile::OwnerOnly, 022, 0644, 0600},   {AtomicFile::OwnerOnly, 0277, 0, 0600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "access " << c.access << " umask " << std::oct << c.umask << " old "
+                                        << c.oldMode);
+        zqtest::TempDir dir;
+        const std::string path = dir.File("records.xml");
+        if (c.oldMode != 0) {
+            ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+            ASSERT_EQ(::chmod(path.c_str(), c.oldMode), 0);
+        }
+        ScopedUmask mask(c.umask);
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path, c.access));
+        // Private from the moment the temporary file exists, not only once it is renamed.
+        for (const std::string& name : Names(dir.Path())) {
+            if (name != "records.xml" && c.access == AtomicFile::OwnerOnly) {
+                EXPECT_EQ(Mode(dir.File(name)), 0600u) << name;
+            }
+        }
+        ASSERT_TRUE(file.Write("new", 3) && file.Commit());
+        EXPECT_EQ(Mode(path), c.mode);
+        EXPECT_EQ(zqtest::ReadFile(path), "new");
+    }
+}
+
+TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
+{
+    zqtest::TempDir dir;
+    const std::string path = dir.File("saves.xml");
+    ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+    // A live writer of the same target, in the middle of its save.
+    AtomicFile live;
+    ASSERT_TRUE(live.Open(path));
+    ASSERT_TRUE(live.Write("live", 4));
+    std::set<std::string> kept = Names(dir.Path());
+    // Left by killed writers: these go.
+    for (const char* name : {"saves.xml.0123456789abcdef.tmp", "saves.xml.4242-7.tmp"})
+        ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "stale"));
+    // Not ours, or not stale: these stay.
+    const char* others[] = {"saves.xml.backup.tmp",           "saves.xml.0123456789ABCDEF.tmp",
+                            "saves.xml.0123456789abcde.tmp",  "saves.xml.0123456789abcdef.tmp.keep",
+                            "records.xml.0123456789abcdef.tmp", "xsaves.xml.0123456789abcdef.tmp",
+                            "saves.xml.-7.tmp",               "saves.xml..tmp"};
+    for (const char* name : others) {
+        ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "other"));
+        kept.insert(name);
+    }
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("elsewhere"), "victim"));
+    ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), dir.File("saves.xml.fedcba9876543210.tmp").c_str()), 0);
+    std::filesystem::create_directory(dir.File("saves.xml.00000000deadbeef.tmp"));
+    kept.insert({"elsewhere", "saves.xml.fedcba9876543210.tmp", "saves.xml.00000000deadbeef.tmp"});
+
     AtomicFile file;
     ASSERT_TRUE(file.Open(path));
-    ASSERT_TRUE(file.Commit());
-    ::umask(mask);
-    EXPECT_EQ(Mode(path), 0644u);
-    EXPECT_EQ(zqtest::ReadFile(path), "");
+    ASSERT_TRUE(file.Write("new", 3) && file.Commit());
+    EXPECT_EQ(Names(dir.Path()), kept);
+    EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
+    // The live writer's file was left alone: it still commits.
+    ASSERT_TRUE(live.Commit());
+    EXPECT_EQ(zqtest::ReadFile(path), "live");
+}
+
+// Names that a writer with predictable names would try can be planted to make every save fail.
+TEST(AtomicFile, PlantedNamesCannotStopASave)
+{
+    zqtest::TempDir dir;
+    const std::string path = dir.File("options.xml");
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("elsewhere"), "victim"));
+    for (int n = 1; n <= 200; ++n) {
+        const std::string name = path + "." + std::to_string(::getpid()) + "-" + std::to_string(n) + ".tmp";
+        ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), name.c_str()), 0);
+    }
+    std::set<std::string> names;
+    for (int i = 0; i < 3; ++i) {
+        AtomicFile file;
+        ASSERT_TRUE(file.Open(path));
+        for (const std::string& name : Names(dir.Path())) {
+            if (AtomicFile::IsTemporaryName("options.xml", name) && name.find('-') == std::string::npos)
+                names.insert(name);
+        }
+        ASSERT_TRUE(file.Write("new", 3) && file.Commit());
+    }
+    EXPECT_EQ(zqtest::ReadFile(path), "new");
+    EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
+    // A new random name for every save.
+    EXPECT_EQ(names.size(), 3u);
 }

@@ -1,12 +1,12 @@
 #include "fuzz/SoundCacheCheck.h"
 
 #include "engine/core/GamePack.h"
-#include "engine/platform/sys/AtomicFile.h"
 #include "engine/sound/SoundsLoader.h"
 #include "support/CurrentFolder.h"
 #include "support/ImageBytes.h"
 #include "support/KeptInputs.h"
 #include "support/LogCapture.h"
+#include "support/ScopedDiskCalls.h"
 #include "support/ScopedPack.h"
 
 #include <gtest/gtest.h>
@@ -222,12 +222,10 @@ TEST(SoundsLoader, FailedCacheWriteKeepsTheOldFile)
     }
     std::filesystem::create_directories("properties");
     ASSERT_TRUE(zqtest::WriteFile("properties/sounds.bindump", "old"));
-    zq::platform::AtomicFile::SetWriteFunctionForTest([](int, const void*, size_t) -> ssize_t {
-        errno = ENOSPC;
-        return -1;
-    });
-    EXPECT_FALSE(loader.SaveDump());
-    zq::platform::AtomicFile::SetWriteFunctionForTest(nullptr);
+    {
+        zqtest::ScopedDiskCalls fullDisk(zqtest::FullDiskCalls());
+        EXPECT_FALSE(loader.SaveDump());
+    }
     EXPECT_EQ(zqtest::ReadFile("properties/sounds.bindump"), "old");
 }
 

@@ -7,7 +7,8 @@ namespace zqtest {
 // A fresh folder under the system's temporary folder, removed with everything in it on destruction.
 class TempDir {
 public:
-    TempDir();
+    // In the system's temporary folder, or in the given folder when it is not empty.
+    explicit TempDir(const std::string& parent = std::string());
     ~TempDir();
     TempDir(const TempDir&) = delete;
     TempDir& operator=(const TempDir&) = delete;

@@ -1,21 +1,33 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "engine/platform/sys/Random.h"
+
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
+#include <string>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace zq::platform {
 
 namespace {
 
-AtomicFile::WriteFunction g_Write = nullptr;
+constexpr int kNameAttempts = 16;
+constexpr size_t kRandomDigits = 16;
+constexpr const char* kTempSuffix = ".tmp";
 
-ssize_t WriteBytes(int fd, const void* data, size_t size)
+int OpenFile(const char* path, int flags, mode_t mode)
 {
-    return g_Write ? g_Write(fd, data, size) : ::write(fd, data, size);
+    return ::open(path, flags, mode);
 }
+
+constexpr AtomicFile::Calls kSystemCalls{OpenFile, ::write, ::fsync, ::rename, ::fsync};
+AtomicFile::Calls g_Calls = kSystemCalls;
 
 std::string Folder(const std::string& path)
 {
@@ -25,23 +37,129 @@ std::string Folder(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-// Makes a finished rename durable. Some file systems cannot sync a folder; the new file is in place
-// either way, so this is best effort.
-void SyncFolder(const std::string& folder)
+std::string FileName(const std::string& path)
 {
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const size_t slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool AllOf(const std::string& text, size_t begin, size_t end, bool (*accept)(char))
+{
+    for (size_t i = begin; i < end; ++i) {
+        if (!accept(text[i]))
+            return false;
+    }
+    return true;
+}
+
+bool IsHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+}
+
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Random, so that names planted in the folder beforehand cannot make every attempt fail.
+bool MakeTemporaryName(const std::string& path, std::string& name)
+{
+    uint64_t value = 0;
+    if (!ReadRandomBytes(&value, sizeof(value)))
+        return false;
+    char digits[kRandomDigits + 1];
+    std::snprintf(digits, sizeof(digits), "%016llx", static_cast<unsigned long long>(value));
+    name = path + "." + digits + kTempSuffix;
+    return true;
+}
+
+// A writer holds an exclusive lock on its temporary file until the file is renamed or removed, so
+// a file whose lock can be taken belongs to a writer that died.
+bool ClaimTemporary(int fd)
+{
+    // On a file system without locks the file is ours all the same; no cleaner can take it either.
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0)
+        return errno != EWOULDBLOCK;
+    // A cleaner may have taken the fresh file for stale and removed it before the lock was ours.
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
+}
+
+void RemoveIfStale(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
-    if (::fsync(fd) != 0) {
+    struct stat held {};
+    struct stat named {};
+    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+        ::unlink(path.c_str());
     }
     ::close(fd);
 }
 
+// Writers killed between creating and renaming their file leave it behind; on a nearly full disk
+// those files hold the room the next save needs.
+void RemoveStaleTemporaries(const std::string& path)
+{
+    const std::string folder = Folder(path);
+    const std::string target = FileName(path);
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    std::vector<std::string> stale;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (AtomicFile::IsTemporaryName(target, entry->d_name))
+            stale.emplace_back(entry->d_name);
+    }
+    ::closedir(dir);
+    for (const std::string& name : stale)
+        RemoveIfStale(folder + "/" + name);
+}
+
+// Makes a finished rename durable. A folder that cannot be synced at all on its file system (EINVAL)
+// is accepted; any other failure means the rename may not survive a power cut.
+int SyncFolder(const std::string& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    int error = 0;
+    if (g_Calls.SyncFolder(fd) != 0 && errno != EINVAL)
+        error = errno != 0 ? errno : EIO;
+    ::close(fd);
+    return error;
+}
+
 } // namespace
 
-void AtomicFile::SetWriteFunctionForTest(WriteFunction function)
+AtomicFile::Calls AtomicFile::SystemCalls()
 {
-    g_Write = function;
+    return kSystemCalls;
+}
+
+void AtomicFile::SetCallsForTest(const Calls& calls)
+{
+    g_Calls = calls;
+}
+
+bool AtomicFile::IsTemporaryName(const std::string& targetName, const std::string& name)
+{
+    const size_t prefix = targetName.size() + 1;
+    const size_t suffix = std::char_traits<char>::length(kTempSuffix);
+    if (targetName.empty() || name.size() <= prefix + suffix || name.compare(0, targetName.size(), targetName) != 0 ||
+        name[targetName.size()] != '.' || name.compare(name.size() - suffix, suffix, kTempSuffix) != 0)
+        return false;
+    const size_t end = name.size() - suffix;
+    if (end - prefix == kRandomDigits && AllOf(name, prefix, end, IsHexDigit))
+        return true;
+    // Earlier versions named them by process id and a counter.
+    const size_t dash = name.find('-', prefix);
+    return dash != std::string::npos && dash > prefix && dash + 1 < end && AllOf(name, prefix, dash, IsDigit) &&
+           AllOf(name, dash + 1, end, IsDigit);
 }
 
 AtomicFile::~AtomicFile()
@@ -57,25 +175,38 @@ bool AtomicFile::Failed(int error)
     return false;
 }
 
-bool AtomicFile::Open(const std::string& path)
+bool AtomicFile::Open(const std::string& path, Access access)
 {
     Abort();
     m_Path = path;
     m_Error = 0;
-    static unsigned s_Counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char suffix[48];
-        std::snprintf(suffix, sizeof(suffix), ".%ld-%u.tmp", static_cast<long>(::getpid()), ++s_Counter);
-        m_TempPath = path + suffix;
-        m_Fd = ::open(m_TempPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (m_Fd >= 0)
-            break;
-        if (errno != EEXIST)
-            break;
+    m_Replaced = false;
+    RemoveStaleTemporaries(path);
+    const mode_t mode = access == OwnerOnly ? 0600 : 0666;
+    for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(path, name))
+            return Failed(errno);
+        const int fd = g_Calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return Failed(errno);
+        }
+        if (!ClaimTemporary(fd)) {
+            ::close(fd);
+            continue;
+        }
+        m_Fd = fd;
+        m_TempPath = name;
     }
-    if (m_Fd < 0) {
-        m_TempPath.clear();
-        return Failed(errno);
+    if (m_Fd < 0)
+        return Failed(EEXIST);
+    if (access == OwnerOnly) {
+        // The umask may take bits away, never add them; exactly 0600 is what is promised.
+        if (::fchmod(m_Fd, 0600) != 0)
+            return Failed(errno);
+        return true;
     }
     struct stat old;
     if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
@@ -92,7 +223,7 @@ bool AtomicFile::Write(const void* data, size_t size)
         return Failed(m_Error != 0 ? m_Error : EBADF);
     const char* p = static_cast<const char*>(data);
     while (size > 0) {
-        const ssize_t n = WriteBytes(m_Fd, p, size);
+        const ssize_t n = g_Calls.Write(m_Fd, p, size);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -110,16 +241,19 @@ bool AtomicFile::Commit()
 {
     if (m_Fd < 0)
         return Failed(m_Error != 0 ? m_Error : EBADF);
-    if (::fsync(m_Fd) != 0)
+    if (g_Calls.SyncFile(m_Fd) != 0)
         return Failed(errno);
-    const int fd = m_Fd;
-    m_Fd = -1;
-    if (::close(fd) != 0)
-        return Failed(errno);
-    if (::rename(m_TempPath.c_str(), m_Path.c_str()) != 0)
+    // The file stays open, and so locked, until it has its final name: a cleaner must not take it
+    // for a dead writer's.
+    if (g_Calls.Rename(m_TempPath.c_str(), m_Path.c_str()) != 0)
         return Failed(errno);
     m_TempPath.clear();
-    SyncFolder(Folder(m_Path));
+    m_Replaced = true;
+    // The data are on the disk already; a late close error changes nothing.
+    ::close(m_Fd);
+    m_Fd = -1;
+    if (const int error = SyncFolder(Folder(m_Path)))
+        return Failed(error);
     return true;
 }
 

@@ -6,34 +6,56 @@
 
 namespace zq::platform {
 
-// Replaces a file so that a crash or a full disk never leaves it half written: the bytes go to a new
-// file in the same folder, every write is checked, the file is flushed to the disk and then renamed
-// over the target. Until Commit succeeds the target keeps its old content; a failed or abandoned
-// file removes its temporary file. A replaced file keeps the old one's permission bits; a new one
-// gets 0666 less the umask.
+// Replaces a file so that a crash, a kill, a power cut or a full disk never leaves it half written:
+// the bytes go to a new file in the same folder, every write is checked, the file is flushed to the
+// disk, renamed over the target and the folder is flushed too, so that the rename itself is on the
+// disk. Until Commit succeeds the target keeps its old content; a failed or abandoned file removes
+// its temporary file, and temporary files that a killed writer left beside the target are removed
+// when the target is next opened.
 class AtomicFile {
 public:
+    // Who may read the file. Shared: a new file gets 0666 less the umask and a replaced one keeps
+    // the old one's permission bits. OwnerOnly: the file is 0600 whatever the umask or the old file.
+    enum Access { Shared, OwnerOnly };
+
+    // The system calls that touch the disk, replaceable as a whole so that tests can make any step
+    // fail as a full or failing disk would. They answer as the system calls do (-1 and errno).
+    struct Calls {
+        int (*Open)(const char* path, int flags, mode_t mode);
+        ssize_t (*Write)(int fd, const void* data, size_t size);
+        int (*SyncFile)(int fd);
+        int (*Rename)(const char* from, const char* to);
+        int (*SyncFolder)(int fd);
+    };
+    static Calls SystemCalls();
+    static void SetCallsForTest(const Calls& calls);
+
     AtomicFile() = default;
     ~AtomicFile();
     AtomicFile(const AtomicFile&) = delete;
     AtomicFile& operator=(const AtomicFile&) = delete;
 
-    // Creates the temporary file beside the target (UTF-8 path). False when it cannot be created.
-    bool Open(const std::string& path);
+    // Creates the temporary file beside the target (UTF-8 path), under a name nobody can guess,
+    // after removing the target's stale temporary files. False when it cannot be created.
+    bool Open(const std::string& path, Access access = Shared);
     // Appends all the bytes, or fails (and stays failed).
     bool Write(const void* data, size_t size);
-    // Syncs and closes the temporary file and renames it over the target. The folder is synced too,
-    // as far as its file system allows, so that the rename itself is on the disk.
+    // Syncs and closes the temporary file, renames it over the target and syncs the folder. False
+    // when any step fails; see IsTargetReplaced for what the target then holds.
     bool Commit();
     // Drops the temporary file; the target is untouched.
     void Abort();
 
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
+    // True once the new content took the target's place. A commit whose folder sync failed answers
+    // false with this true: the target holds the complete new content, which a power cut may still
+    // turn back into the old one.
+    bool IsTargetReplaced() const { return m_Replaced; }
 
-    // Test seam standing in for write(2), so that tests can simulate a full disk; null restores it.
-    using WriteFunction = ssize_t (*)(int fd, const void* data, size_t size);
-    static void SetWriteFunctionForTest(WriteFunction function);
+    // Whether a name in the target's folder is one this class gives its temporary files for the
+    // target (its file name, without folder).
+    static bool IsTemporaryName(const std::string& targetName, const std::string& name);
 
 private:
     bool Failed(int error);
@@ -42,6 +64,7 @@ private:
     std::string m_TempPath;
     int m_Fd = -1;
     int m_Error = 0;
+    bool m_Replaced = false;
 };
 
 } // namespace zq::platform

@@ -107,6 +107,19 @@ bool CreateFolderTree(const std::string& path)
     return ::mkdir(native.c_str(), 0700) == 0;
 }
 
+bool MakeFolderPrivate(const std::string& path)
+{
+    const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat st {};
+    bool done = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
+    if (done && (st.st_mode & 07777) != 0700)
+        done = ::fchmod(fd, 0700) == 0;
+    ::close(fd);
+    return done;
+}
+
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
 {
     const std::string folder = NativePath(path.empty() ? std::string(".") : path);

@@ -9,9 +9,16 @@ namespace zq::platform {
 
 std::FILE* OpenLogFile(const std::string& path)
 {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    // A link planted at the name must not get its target emptied and chmodded; a pipe or a device
+    // there must neither block the start nor take the log.
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
+    struct stat st {};
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || fcntl(fd, F_SETFL, O_APPEND) != 0) {
+        close(fd);
+        return nullptr;
+    }
     // Only the copy that gets the claim starts the file afresh, for its owner alone.
     if (flock(fd, LOCK_EX | LOCK_NB) == 0 && (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0)) {
         close(fd);

@@ -1,0 +1,297 @@
+#include "SavesTestFolder.h"
+
+#include "game/SavesFile.h"
+
+#include "engine/core/Settings.h"
+#include "engine/misc/XmlWriter.h"
+#include "engine/platform/sys/AtomicFile.h"
+#include "support/LogCapture.h"
+#include "support/ScopedDiskCalls.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <string>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using gametest::kDeclaration;
+using gametest::SavesFolder;
+using tavo::CSavesFile;
+using zq::platform::AtomicFile;
+
+namespace {
+
+mode_t Mode(const std::string& path)
+{
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+std::set<std::string> Names(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+bool SaveText(const std::wstring& path, const std::string& text)
+{
+    zq::misc::CXmlWriter writer(false);
+    writer.Write(text.data(), static_cast<int>(text.size()));
+    return CSavesFile::Save(writer, path);
+}
+
+CSavesFile::LoadResult LoadRecords(const std::wstring& path)
+{
+    zq::core::CSettings document;
+    return CSavesFile::Load(path, "Records", document);
+}
+
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_Old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_Old); }
+
+private:
+    mode_t m_Old;
+};
+
+const std::string kGood = kDeclaration + "<Records last_record_num=\"-1\"/>\n";
+
+} // namespace
+
+TEST(SavesFile, TheFolderAndTheFilesAreTheUsersAlone)
+{
+    for (const mode_t mask : {022, 002}) {
+        SCOPED_TRACE(testing::Message() << "umask " << std::oct << mask);
+        ScopedUmask scoped(mask);
+        SavesFolder folder;
+        // A folder made before with looser bits, and a file saved by an earlier version.
+        std::filesystem::create_directories(folder.File(""));
+        ASSERT_EQ(::chmod(folder.File("").c_str(), 0775), 0);
+        ASSERT_TRUE(folder.Write("records.xml", kGood));
+        ASSERT_EQ(::chmod(folder.File("records.xml").c_str(), 0664), 0);
+        CSavesFile::EnsureFolder(folder.Path());
+        EXPECT_EQ(Mode(folder.File("")), 0700u);
+
+        ASSERT_TRUE(SaveText(folder.Path() + L"/records.xml", kGood));
+        ASSERT_TRUE(SaveText(folder.Path() + L"/options.xml", kGood));
+        EXPECT_EQ(Mode(folder.File("records.xml")), 0600u);
+        EXPECT_EQ(Mode(folder.File("options.xml")), 0600u);
+
+        const std::string nested = folder.File("new/saves");
+        CSavesFile::EnsureFolder(zq::misc::Utf8ToWide(nested));
+        EXPECT_EQ(Mode(nested), 0700u);
+        EXPECT_EQ(Mode(folder.File("new")), 0700u);
+    }
+}
+
+TEST(SavesFile, AFolderThatIsALinkIsLeftAsItIs)
+{
+    SavesFolder folder;
+    std::filesystem::create_directories(folder.File("elsewhere"));
+    ASSERT_EQ(::chmod(folder.File("elsewhere").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink(folder.File("elsewhere").c_str(), folder.File("linked").c_str()), 0);
+    zqtest::LogCapture log;
+    CSavesFile::EnsureFolder(zq::misc::Utf8ToWide(folder.File("linked")));
+    EXPECT_EQ(Mode(folder.File("elsewhere")), 0755u);
+    EXPECT_TRUE(log.Contains("[game][2]: cannot make the saves folder")) << log.Text();
+}
+
+namespace {
+
+// A disk with room for everything but the copies of damaged files.
+int g_CopyFd = -1;
+
+AtomicFile::Calls NoRoomForCopies()
+{
+    AtomicFile::Calls calls = AtomicFile::SystemCalls();
+    calls.Open = [](const char* path, int flags, mode_t mode) {
+        const int fd = ::open(path, flags, mode);
+        if (std::strstr(path, ".damaged"))
+            g_CopyFd = fd;
+        else if (fd == g_CopyFd)
+            g_CopyFd = -1;
+        return fd;
+    };
+    calls.Write = [](int fd, const void* data, size_t size) -> ssize_t {
+        if (fd == g_CopyFd)
+            return errno = ENOSPC, -1;
+        return ::write(fd, data, size);
+    };
+    return calls;
+}
+
+} // namespace
+
+TEST(SavesFile, ADamagedFileIsNotReplacedUntilItsCopyIsSafe)
+{
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::wstring path = folder.Path() + L"/records.xml";
+    const std::string damaged = kDeclaration + "<Records last_record_num=\"0\"><record name=\"a\"";
+    ASSERT_TRUE(folder.Write("records.xml", damaged));
+    zqtest::LogCapture log;
+    {
+        zqtest::ScopedDiskCalls disk(NoRoomForCopies());
+        EXPECT_EQ(LoadRecords(path), CSavesFile::Damaged);
+        EXPECT_TRUE(log.Contains("records.xml is damaged, defaults are used; its content could not be kept in")) << log.Text();
+        // Still no room for the copy: the save is refused and the damaged text stays.
+        EXPECT_FALSE(SaveText(path, kGood));
+        EXPECT_TRUE(log.Contains("records.xml is not saved: the damaged file there is not kept aside yet")) << log.Text();
+        EXPECT_EQ(folder.Read("records.xml"), damaged);
+    }
+    EXPECT_EQ(Names(folder.File("")), std::set<std::string>{"records.xml"});
+    // Room again: the copy is made first, then the file is replaced.
+    EXPECT_TRUE(SaveText(path, kGood));
+    EXPECT_EQ(folder.Read("records.xml.damaged"), damaged);
+    EXPECT_EQ(Mode(folder.File("records.xml.damaged")), 0600u);
+    EXPECT_EQ(folder.Read("records.xml"), kGood);
+    EXPECT_TRUE(SaveText(path, kGood));
+    EXPECT_EQ(Names(folder.File("")), (std::set<std::string>{"records.xml", "records.xml.damaged"}));
+
+    // A damaged file mended by hand before the save needs no copy.
+    const std::wstring options = folder.Path() + L"/options.xml";
+    ASSERT_TRUE(folder.Write("options.xml", damaged));
+    {
+        zqtest::ScopedDiskCalls disk(NoRoomForCopies());
+        EXPECT_EQ(LoadRecords(options), CSavesFile::Damaged);
+    }
+    ASSERT_TRUE(folder.Write("options.xml", kGood));
+    EXPECT_TRUE(SaveText(options, kGood + "\n"));
+    EXPECT_FALSE(std::filesystem::exists(folder.File("options.xml.damaged")));
+}
+
+TEST(SavesFile, EveryNewDamageGetsACopyOfItsOwn)
+{
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::wstring path = folder.Path() + L"/records.xml";
+    const std::string first = kDeclaration + "<Records><record";
+    const std::string second = "not xml at all";
+    zqtest::LogCapture log;
+
+    ASSERT_TRUE(folder.Write("records.xml", first));
+    EXPECT_EQ(LoadRecords(path), CSavesFile::Damaged);
+    ASSERT_TRUE(SaveText(path, kGood));
+    ASSERT_TRUE(folder.Write("records.xml", second));
+    EXPECT_EQ(LoadRecords(path), CSavesFile::Damaged);
+    // The same damage found again on the next start is kept once.
+    EXPECT_EQ(LoadRecords(path), CSavesFile::Damaged);
+    ASSERT_TRUE(folder.Write("records.xml", first));
+    EXPECT_EQ(LoadRecords(path), CSavesFile::Damaged);
+
+    EXPECT_EQ(folder.Read("records.xml.damaged"), first);
+    EXPECT_EQ(folder.Read("records.xml.damaged.2"), second);
+    EXPECT_EQ(Names(folder.File("")),
+              (std::set<std::string>{"records.xml", "records.xml.damaged", "records.xml.damaged.2"}));
+    EXPECT_TRUE(log.Contains("its content is kept in " + folder.File("records.xml.damaged.2"))) << log.Text();
+    EXPECT_EQ(CSavesFile::DamagedCopyPath(L"a.xml", 3), L"a.xml.damaged.3");
+}
+
+namespace {
+
+// Version n of a saves file: a complete document whose every byte depends on n, long enough that
+// kills land in the middle of writing it.
+std::string Version(const std::string& root, unsigned n)
+{
+    std::string text = kDeclaration + "<" + root + " n=\"" + std::to_string(n) + "\">\n";
+    const std::string line = "<record score=\"" + std::to_string(n) + "\"/>\n";
+    for (unsigned i = 0; i < 2000; ++i)
+        text += line;
+    return text + "</" + root + ">\n";
+}
+
+// The version a file holds, or -1 when it is not exactly one of them.
+long VersionOf(const std::string& root, const std::string& text)
+{
+    const std::string head = kDeclaration + "<" + root + " n=\"";
+    if (text.compare(0, head.size(), head) != 0)
+        return -1;
+    const unsigned n = static_cast<unsigned>(std::strtoul(text.c_str() + head.size(), nullptr, 10));
+    return text == Version(root, n) ? static_cast<long>(n) : -1;
+}
+
+[[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first)
+{
+    for (unsigned n = first;; ++n) {
+        for (const char* const* root = roots; *root; ++root)
+            SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, n));
+    }
+}
+
+} // namespace
+
+// A player's machine killing the game in the middle of saving: every file is always one complete
+// version, and what the killed saves left behind is cleaned by the next ones.
+TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
+{
+    // A kill, unlike a power cut, needs no flush to the disk to leave whole files; without the
+    // flushes, and in memory where the system offers a folder there, the kills reach every step of
+    // many saves in little time.
+    AtomicFile::Calls calls = AtomicFile::SystemCalls();
+    calls.SyncFile = calls.SyncFolder = [](int) { return 0; };
+    zqtest::ScopedDiskCalls disk(calls);
+    const bool inMemory = ::access("/dev/shm", W_OK | X_OK) == 0;
+    zqtest::TempDir dir(inMemory ? "/dev/shm" : "");
+    const std::string saves = dir.File("saves");
+    const std::wstring folder = zq::misc::Utf8ToWide(saves);
+    CSavesFile::EnsureFolder(folder);
+    const char* const roots[] = {"Options", "Profiles", "Records", nullptr};
+    for (const char* const* root = roots; *root; ++root)
+        ASSERT_TRUE(SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, 0)));
+    const auto started = std::chrono::steady_clock::now();
+    for (const char* const* root = roots; *root; ++root)
+        ASSERT_TRUE(SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, 0)));
+    // Kills are spread over about three rounds of saves, however fast this disk is.
+    const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<long> delay(0, 3 * round.count() + 200);
+
+    long seen[3] = {0, 0, 0};
+    int kills = 0;
+    int leftovers = 0;
+    int advanced = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
+    for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1));
+        ::usleep(static_cast<useconds_t>(delay(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        for (int i = 0; i < 3; ++i) {
+            const std::string name = std::string(roots[i]) + ".xml";
+            const long version = VersionOf(roots[i], zqtest::ReadFile(saves + "/" + name));
+            ASSERT_GE(version, seen[i]) << name << " after kill " << kills;
+            advanced += version > seen[i];
+            seen[i] = version;
+        }
+        leftovers += Names(saves).size() > 3;
+    }
+    // The kills hit saves in the middle and between them.
+    EXPECT_GT(leftovers, 0) << kills << " kills";
+    EXPECT_GT(advanced, 0) << kills << " kills";
+
+    zq::core::CSettings document;
+    for (const char* const* root = roots; *root; ++root) {
+        const std::wstring path = folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml";
+        EXPECT_EQ(CSavesFile::Load(path, *root, document), CSavesFile::Loaded);
+        ASSERT_TRUE(SaveText(path, Version(*root, 1)));
+    }
+    EXPECT_EQ(Names(saves), (std::set<std::string>{"Options.xml", "Profiles.xml", "Records.xml"}));
+}
