@@ -222,11 +222,16 @@ long VersionOf(const std::string& root, const std::string& text)
     return text == Version(root, n) ? static_cast<long>(n) : -1;
 }
 
-[[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first)
+// Saves newer and newer versions until killed, with a byte on the pipe as each save begins.
+[[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first, int progress)
 {
+    const char tick = 1;
     for (unsigned n = first;; ++n) {
-        for (const char* const* root = roots; *root; ++root)
+        for (const char* const* root = roots; *root; ++root) {
+            if (::write(progress, &tick, 1) != 1)
+                ::_exit(1);
             SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, n));
+        }
     }
 }
 
@@ -253,10 +258,12 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     const auto started = std::chrono::steady_clock::now();
     for (const char* const* root = roots; *root; ++root)
         ASSERT_TRUE(SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, 0)));
-    // Kills are spread over about three rounds of saves, however fast this disk is.
+    // Each kill lands at a random time in one of the child's first saves, counted by the saves it
+    // began, so that a busy machine that is slow to run the child does not make it miss them all.
     const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(std::random_device{}());
-    std::uniform_int_distribution<long> delay(0, 3 * round.count() + 200);
+    std::uniform_int_distribution<int> begun(1, 5);
+    std::uniform_int_distribution<long> delay(0, round.count() / 3 + 100);
 
     long seen[3] = {0, 0, 0};
     int kills = 0;
@@ -264,15 +271,23 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     int advanced = 0;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
     for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+        int progress[2];
+        ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0)
-            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1));
+            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1), progress[1]);
+        ::close(progress[1]);
+        bool began = true;
+        char tick = 0;
+        for (int i = begun(random); i > 0 && began; --i)
+            began = ::read(progress[0], &tick, 1) == 1;
         ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFSIGNALED(status));
+        ::close(progress[0]);
+        ASSERT_TRUE(began && WIFSIGNALED(status));
 
         for (int i = 0; i < 3; ++i) {
             const std::string name = std::string(roots[i]) + ".xml";
