@@ -222,16 +222,25 @@ long VersionOf(const std::string& root, const std::string& text)
     return text == Version(root, n) ? static_cast<long>(n) : -1;
 }
 
-// Saves newer and newer versions until killed, with a byte on the pipe as each save begins.
+// The write end of a pipe that gets a byte whenever the saving child has created a temporary file.
+int g_Progress = -1;
+
+int OpenTelling(const char* path, int flags, mode_t mode)
+{
+    const int fd = ::open(path, flags, mode);
+    const char tick = 1;
+    if (fd >= 0 && g_Progress >= 0 && ::write(g_Progress, &tick, 1) != 1)
+        ::_exit(1);
+    return fd;
+}
+
+// Saves newer and newer versions until killed.
 [[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first, int progress)
 {
-    const char tick = 1;
+    g_Progress = progress;
     for (unsigned n = first;; ++n) {
-        for (const char* const* root = roots; *root; ++root) {
-            if (::write(progress, &tick, 1) != 1)
-                ::_exit(1);
+        for (const char* const* root = roots; *root; ++root)
             SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, n));
-        }
     }
 }
 
@@ -246,6 +255,7 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     // many saves in little time.
     AtomicFile::Calls calls = AtomicFile::SystemCalls();
     calls.SyncFile = calls.SyncFolder = [](int) { return 0; };
+    calls.Open = OpenTelling;
     zqtest::ScopedDiskCalls disk(calls);
     const bool inMemory = ::access("/dev/shm", W_OK | X_OK) == 0;
     zqtest::TempDir dir(inMemory ? "/dev/shm" : "");
@@ -258,8 +268,9 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     const auto started = std::chrono::steady_clock::now();
     for (const char* const* root = roots; *root; ++root)
         ASSERT_TRUE(SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, 0)));
-    // Each kill lands at a random time in one of the child's first saves, counted by the saves it
-    // began, so that a busy machine that is slow to run the child does not make it miss them all.
+    // Each kill lands at a random time within about one save after one of the child's first saves
+    // created its temporary file: a busy machine slow to start and run the child, or a slow build,
+    // cannot make the kills miss the saves.
     const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> begun(1, 5);
