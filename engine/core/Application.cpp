@@ -115,8 +115,10 @@ void CApplication::OpenLog()
     if (!CheckExistPath(folder))
         CreateDirectoryTree(folder);
     // A folder left by an earlier version, or made by hand, may be open to other users; what the
-    // game keeps there is the user's alone.
-    platform::MakeFolderPrivate(misc::WideToUtf8(folder));
+    // game keeps there is the user's alone. Without names the folder is the user's data folder
+    // itself, which is not the game's to change.
+    if (!MakeFolderName(m_Company).empty() || !MakeFolderName(m_Product).empty())
+        platform::MakeFolderPrivate(misc::WideToUtf8(folder));
     diag::CLog::Instance().Open(AppendPath(folder, L"log.zqlog"));
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "app created");
 }

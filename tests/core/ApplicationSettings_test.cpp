@@ -89,7 +89,15 @@ TEST_F(AppTest, TheDataFolderIsTheUsersAlone)
     m_App.reset();
     WriteGameFile("game.xml", GameXml("product=\"Other\""));
     MakeApp();
+    m_App.reset();
+    // Without a company or product name the folder is the user's data folder: not ours to change.
+    ::chmod(m_Data.Path().c_str(), 0755);
+    WriteGameFile("game.xml", GameXml("company=\"\""));
+    MakeApp();
     ::umask(mask);
+    struct stat root {};
+    ASSERT_EQ(::stat(m_Data.Path().c_str(), &root), 0);
+    EXPECT_EQ(root.st_mode & 07777, 0755u);
     for (const char* folder : {"Vorlane Kestrin/Quest", "Vorlane Kestrin/Other"}) {
         struct stat st {};
         ASSERT_EQ(::stat(m_Data.File(folder).c_str(), &st), 0) << folder;
