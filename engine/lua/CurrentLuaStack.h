@@ -25,6 +25,12 @@ public:
     CHost* GetCurrent() const { return m_Entries.empty() ? nullptr : m_Entries.back(); }
     // Index of the top entry; -1 while the stack is empty.
     int GetTop() const { return static_cast<int>(m_Entries.size()) - 1; }
+
+    // Each host limits its own nesting, but hosts running scripts in one another would nest without
+    // limit across hosts until the native stack overflows: entries beyond this many are refused by
+    // the hosts' entry points.
+    static constexpr int kMaxNesting = 100;
+    bool IsFull() const { return static_cast<int>(m_Entries.size()) >= kMaxNesting; }
     void Reset();
 
 private:

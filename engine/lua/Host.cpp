@@ -288,9 +288,12 @@ void CHost::RegisterClass(GenericClass* cls)
 void CHost::RegisterFunction(GenericFunction* function)
 {
     std::vector<GenericFunction*>& overloads = m_Functions[function->GetFullName()];
-    // Exporting the same record again adds no second overload.
-    if (std::find(overloads.begin(), overloads.end(), function) == overloads.end())
-        overloads.push_back(function);
+    // Exporting the same record, or the same function bound again, adds no second overload.
+    for (GenericFunction* existing : overloads) {
+        if (existing == function || existing->IsSameOverload(*function))
+            return;
+    }
+    overloads.push_back(function);
 }
 
 void CHost::ReleaseTemporariesAbove(std::size_t count)

@@ -31,6 +31,18 @@ std::map<std::string, CLua*>& Registry()
 
 int32_t g_LastGcStep = 0;
 
+// A script run from a script in another host nests one level deeper; beyond the limit the run is
+// refused and reported to the host that asked for it.
+bool CanNest(mluabind::CHost* host)
+{
+    if (!mluabind::CurrentLuaStack::Instance().IsFull())
+        return true;
+    mluabind::CHost* caller = mluabind::GetCurrentLua();
+    (caller ? caller : host)->ReportError("Lua hosts nested too deeply (%d levels): script not run",
+                                          mluabind::CurrentLuaStack::kMaxNesting);
+    return false;
+}
+
 // The host is current while control is in Lua.
 class CCurrentHost {
 public:
@@ -124,7 +136,7 @@ CLua* CLua::GetLua(const std::string& name)
 void CLua::LoadScript(const std::string& path)
 {
     lua_State* L = GetLuaState();
-    if (!L)
+    if (!L || !CanNest(this))
         return;
     const int top = lua_gettop(L);
     core::CGamePack& pack = core::CGamePack::Instance();
@@ -163,7 +175,7 @@ void CLua::LoadLuaScripts(const std::string& folder)
 bool CLua::Run(const std::string& text)
 {
     lua_State* L = GetLuaState();
-    if (!L)
+    if (!L || !CanNest(this))
         return false;
     const int top = lua_gettop(L);
     int status;

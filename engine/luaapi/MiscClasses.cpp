@@ -11,8 +11,19 @@
 #include "engine/misc/XmlWriter.h"
 
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+namespace mluabind {
+
+// An element still writing into a script's writer keeps it: the last element deletes it.
+template <>
+struct LuaOwnedDeleter<zq::misc::CXmlWriter> {
+    static void Delete(zq::misc::CXmlWriter* writer) { zq::misc::CXmlWriter::Release(writer); }
+};
+
+} // namespace mluabind
 
 namespace zq::lua {
 
@@ -58,6 +69,40 @@ struct XmlWriterOps {
     }
 };
 
+// Names from scripts are checked, so that no script can write markup through them.
+void CheckXmlName(const char* name)
+{
+    if (!misc::IsXmlName(name))
+        throw std::invalid_argument(std::string("\"") + (name ? name : "") + "\" is not an XML name");
+}
+
+struct XmlElementOps {
+    template <typename Parent>
+    static void* Create(CHost*, lua_State* L, int first)
+    {
+        Parent* parent = ParamTraits<Parent&>::Extract(L, first);
+        const char* name = ParamTraits<const char*>::Extract(L, first + 1);
+        if (!parent)
+            return nullptr;
+        CheckXmlName(name);
+        return new CXmlElement(*parent, name);
+    }
+    template <typename Parent>
+    static void AddConstructor(CCl<CXmlElement>& cls)
+    {
+        using Args = ArgList<Parent&, const char*>;
+        cls.AddConstructor(NewBindingObject<ConstructorRecord>(typeid(CXmlElement), &Args::Match, &Args::Signature,
+                                                               &Create<Parent>, KeepPolicy(KeepParentAlivePolicy()),
+                                                               false, Args::kCount));
+    }
+    // A script's value is text of any kind: it is always escaped.
+    static void Attr(CXmlElement* element, const char* name, const char* value)
+    {
+        CheckXmlName(name);
+        element->AttrEscaped(name, value ? value : "");
+    }
+};
+
 struct FileWatcherOps {
     static WStringList GetChangedFiles(const CFileWatcher* watcher)
     {
@@ -81,11 +126,10 @@ void DeclareMiscClasses(NamespaceDeclaration* misc)
                        .Method("Write", &XmlWriterOps::Write)
                        .Method("Write", &XmlWriterOps::WriteWide));
 
-    misc->AddClass(MakeCCl<CXmlElement>("CXmlElement")
-                       .Constructor<CXmlElement&, const char*>(KeepParentAlivePolicy())
-                       .Constructor<CXmlWriter&, const char*>(KeepParentAlivePolicy())
-                       .Method("Flush", &CXmlElement::Flush)
-                       .Method("Attr", static_cast<void (CXmlElement::*)(const char*, const char*)>(&CXmlElement::Attr)));
+    CCl<CXmlElement>& element = MakeCCl<CXmlElement>("CXmlElement");
+    XmlElementOps::AddConstructor<CXmlElement>(element);
+    XmlElementOps::AddConstructor<CXmlWriter>(element);
+    misc->AddClass(element.Method("Flush", &CXmlElement::Flush).Method("Attr", &XmlElementOps::Attr));
 
     misc->AddClass(MakeCCl<misc::CRefCountedObj>("CRefCountedObj"));
 

@@ -2,6 +2,7 @@
 
 #include "engine/luaapi/StdContainer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -16,10 +17,10 @@ template <typename S>
 struct StdStringOps {
     using C = typename S::value_type;
     using P = const C*;
-    using It = typename S::iterator;
-    using CIt = typename S::const_iterator;
-    using RIt = typename S::reverse_iterator;
-    using CRIt = typename S::const_reverse_iterator;
+    using It = typename StdIterators<S>::It;
+    using CIt = typename StdIterators<S>::CIt;
+    using RIt = typename StdIterators<S>::RIt;
+    using CRIt = typename StdIterators<S>::CRIt;
     static constexpr unsigned kNpos = 0xFFFFFFFFu;
 
     static P Text(P p)
@@ -39,16 +40,28 @@ struct StdStringOps {
     static std::size_t Pos(unsigned n) { return n == kNpos ? S::npos : n; }
     static unsigned Result(std::size_t n) { return n == S::npos ? kNpos : static_cast<unsigned>(n); }
 
-    // append and assign share their forms.
+    // The characters o.substr(pos, n) would have; pos past the end is left to the operation.
+    static std::size_t PartLength(const S& o, std::size_t pos, std::size_t n)
+    {
+        return pos > o.size() ? 0 : std::min(n, o.size() - pos);
+    }
+
+    // append and assign share their forms. Sizes are checked before anything is allocated.
     struct Append {
-        static S& Run(S* s, P p, std::size_t n) { return s->append(Text(p), n); }
-        static S& Run(S* s, const S& o, std::size_t pos, std::size_t n) { return s->append(o, pos, n); }
-        static S& Run(S* s, std::size_t n, C c) { return s->append(n, c); }
+        static S& Run(S* s, P p, std::size_t n) { return CheckScriptGrowth(*s, n), s->append(Text(p), n); }
+        static S& Run(S* s, const S& o, std::size_t pos, std::size_t n)
+        {
+            return CheckScriptGrowth(*s, PartLength(o, pos, n)), s->append(o, pos, n);
+        }
+        static S& Run(S* s, std::size_t n, C c) { return CheckScriptGrowth(*s, n), s->append(n, c); }
     };
     struct Assign {
-        static S& Run(S* s, P p, std::size_t n) { return s->assign(Text(p), n); }
-        static S& Run(S* s, const S& o, std::size_t pos, std::size_t n) { return s->assign(o, pos, n); }
-        static S& Run(S* s, std::size_t n, C c) { return s->assign(n, c); }
+        static S& Run(S* s, P p, std::size_t n) { return CheckScriptSize<S>(n), s->assign(Text(p), n); }
+        static S& Run(S* s, const S& o, std::size_t pos, std::size_t n)
+        {
+            return CheckScriptSize<S>(PartLength(o, pos, n)), s->assign(o, pos, n);
+        }
+        static S& Run(S* s, std::size_t n, C c) { return CheckScriptSize<S>(n), s->assign(n, c); }
     };
     template <typename Op>
     struct Write {
@@ -61,9 +74,7 @@ struct StdStringOps {
         template <typename SrcIt>
         static void Range(S* s, SrcIt first, SrcIt last)
         {
-            if (IteratorAddress(last) != IteratorAddress(first) && !(first < last))
-                throw std::out_of_range("the range ends before it starts");
-            const S copy(first, last);
+            const S copy = CopyRange(first, last);
             Op::Run(s, copy, 0, S::npos);
         }
     };
@@ -73,7 +84,8 @@ struct StdStringOps {
     static P CStr(const S* s) { return s->c_str(); }
     static unsigned Capacity(const S* s) { return Result(s->capacity()); }
     static unsigned Length(const S* s) { return Result(s->length()); }
-    static unsigned MaxSize(const S*) { return kNpos - 1; }
+    // The largest size a script may ask for.
+    static unsigned MaxSize(const S*) { return static_cast<unsigned>(MaxScriptElements<S>()); }
 
     static int Compare(const S* s, const S& o) { return s->compare(o); }
     static int ComparePart(const S* s, unsigned pos, unsigned n, const S& o) { return s->compare(pos, Pos(n), o); }
@@ -108,26 +120,57 @@ struct StdStringOps {
     };
     static unsigned RFindChar(const S* s, C c, unsigned pos) { return Result(s->rfind(c, Pos(pos))); }
 
-    static S& InsertText(S* s, unsigned pos, P p) { return s->insert(pos, Text(p), Count(p, kNpos)); }
-    static S& InsertTextN(S* s, unsigned pos, P p, unsigned n) { return s->insert(pos, Text(p), Count(p, n)); }
-    static S& InsertString(S* s, unsigned pos, const S& o) { return s->insert(pos, o); }
-    static S& InsertPart(S* s, unsigned pos, const S& o, unsigned pos2, unsigned n) { return s->insert(pos, o, pos2, Pos(n)); }
-    static S& InsertFill(S* s, unsigned pos, unsigned n, C c) { return s->insert(pos, n, c); }
-    static void InsertFillAt(S* s, It at, unsigned n, C c) { s->insert(IteratorIndex(*s, at, true), n, c); }
+    static S& InsertText(S* s, unsigned pos, P p)
+    {
+        const std::size_t n = Count(p, kNpos);
+        return CheckScriptGrowth(*s, n), s->insert(pos, Text(p), n);
+    }
+    static S& InsertTextN(S* s, unsigned pos, P p, unsigned n)
+    {
+        const std::size_t count = Count(p, n);
+        return CheckScriptGrowth(*s, count), s->insert(pos, Text(p), count);
+    }
+    static S& InsertString(S* s, unsigned pos, const S& o) { return CheckScriptGrowth(*s, o.size()), s->insert(pos, o); }
+    static S& InsertPart(S* s, unsigned pos, const S& o, unsigned pos2, unsigned n)
+    {
+        return CheckScriptGrowth(*s, PartLength(o, pos2, Pos(n))), s->insert(pos, o, pos2, Pos(n));
+    }
+    static S& InsertFill(S* s, unsigned pos, unsigned n, C c) { return CheckScriptGrowth(*s, n), s->insert(pos, n, c); }
+    static void InsertFillAt(S* s, It at, unsigned n, C c)
+    {
+        const std::size_t index = at.IndexIn(*s, true);
+        CheckScriptGrowth(*s, n);
+        s->insert(index, n, c);
+    }
     static It InsertCharAt(S* s, It at, C c)
     {
-        const std::size_t index = IteratorIndex(*s, at, true);
+        const std::size_t index = at.IndexIn(*s, true);
+        CheckScriptGrowth(*s, 1);
         s->insert(index, 1, c);
-        return s->begin() + static_cast<std::ptrdiff_t>(index);
+        return It(s, index);
     }
 
-    static void PushBack(S* s, C c) { s->push_back(c); }
-    static S& ReplaceText(S* s, unsigned pos, unsigned n, P p) { return s->replace(pos, Pos(n), Text(p), Count(p, kNpos)); }
-    static S& ReplaceString(S* s, unsigned pos, unsigned n, const S& o) { return s->replace(pos, Pos(n), o); }
-    static S& ReplaceTextN(S* s, unsigned pos, unsigned n, P p, unsigned n2) { return s->replace(pos, Pos(n), Text(p), Count(p, n2)); }
-    static S& ReplaceFill(S* s, unsigned pos, unsigned n, unsigned n2, C c) { return s->replace(pos, Pos(n), n2, c); }
-    static void Reserve(S* s, unsigned n) { s->reserve(n); }
-    static void Resize(S* s, unsigned n, C c) { s->resize(n, c); }
+    static void PushBack(S* s, C c) { CheckScriptGrowth(*s, 1), s->push_back(c); }
+    static S& ReplaceText(S* s, unsigned pos, unsigned n, P p)
+    {
+        const std::size_t count = Count(p, kNpos);
+        return CheckScriptGrowth(*s, count), s->replace(pos, Pos(n), Text(p), count);
+    }
+    static S& ReplaceString(S* s, unsigned pos, unsigned n, const S& o)
+    {
+        return CheckScriptGrowth(*s, o.size()), s->replace(pos, Pos(n), o);
+    }
+    static S& ReplaceTextN(S* s, unsigned pos, unsigned n, P p, unsigned n2)
+    {
+        const std::size_t count = Count(p, n2);
+        return CheckScriptGrowth(*s, count), s->replace(pos, Pos(n), Text(p), count);
+    }
+    static S& ReplaceFill(S* s, unsigned pos, unsigned n, unsigned n2, C c)
+    {
+        return CheckScriptGrowth(*s, n2), s->replace(pos, Pos(n), n2, c);
+    }
+    static void Reserve(S* s, unsigned n) { CheckScriptSize<S>(n), s->reserve(n); }
+    static void Resize(S* s, unsigned n, C c) { CheckScriptSize<S>(n), s->resize(n, c); }
     static S Substr(const S* s, unsigned pos, unsigned n) { return s->substr(pos, Pos(n)); }
 
     // Operators served by functions get the object, then the operands as Lua passed them.
@@ -146,7 +189,7 @@ void AddFindFamily(mluabind::CCl<S>& cls, const char* name)
 }
 
 // Constructors from a character pointer, built by hand so that nil and a count longer than the
-// text stay within the text.
+// text stay within the text, and the (count, character) one, whose count is checked first.
 template <typename S>
 struct StdStringCreate {
     using Ops = StdStringOps<S>;
@@ -161,6 +204,13 @@ struct StdStringCreate {
         const P p = mluabind::ParamTraits<P>::Extract(L, first);
         const unsigned n = mluabind::ParamTraits<unsigned>::Extract(L, first + 1);
         return new S(Ops::Text(p), Ops::Count(p, n));
+    }
+    static void* FromFill(mluabind::CHost*, lua_State* L, int first)
+    {
+        const unsigned n = mluabind::ParamTraits<unsigned>::Extract(L, first);
+        const typename Ops::C c = mluabind::ParamTraits<typename Ops::C>::Extract(L, first + 1);
+        CheckScriptSize<S>(n);
+        return new S(n, c);
     }
     template <typename... A>
     static void Add(mluabind::CCl<S>& cls, mluabind::CreatorFunction create)
@@ -192,9 +242,9 @@ void RegisterStdString(mluabind::NamespaceDeclaration* ns, const char* luaName)
     cls.AddStatic("npos", NewTrackedBindingObject<CCt<double>>("npos", static_cast<double>(Ops::kNpos)));
     Create::template Add<P>(cls, &Create::FromText);
     Create::template Add<P, unsigned>(cls, &Create::FromTextCount);
+    Create::template Add<unsigned, C>(cls, &Create::FromFill);
     cls.template Constructor<const S&, unsigned>()
         .template Constructor<const S&, unsigned, unsigned>()
-        .template Constructor<unsigned, C>()
         .Method("append", &Append::Text1)
         .Method("append", &Append::TextN)
         .Method("append", &Append::Part)

@@ -15,7 +15,7 @@ namespace zq::lua {
 template <typename Vec>
 struct StdVectorOps {
     using V = typename Vec::value_type;
-    using It = typename Vec::iterator;
+    using It = typename StdIterators<Vec>::It;
 
     static void CheckNotEmpty(const Vec* v)
     {
@@ -29,34 +29,56 @@ struct StdVectorOps {
     static V At(Vec* v, unsigned i) { return v->at(i); }
     static V ConstAt(const Vec* v, unsigned i) { return v->at(i); }
     static unsigned Capacity(const Vec* v) { return static_cast<unsigned>(v->capacity()); }
-    static unsigned MaxSize(const Vec* v) { return static_cast<unsigned>(std::min<std::size_t>(v->max_size(), 0xFFFFFFFEu)); }
-    static void PushBack(Vec* v, V value) { v->push_back(value); }
+    // The largest size a script may ask for.
+    static unsigned MaxSize(const Vec* v)
+    {
+        return static_cast<unsigned>(std::min<std::size_t>(v->max_size(), MaxScriptElements<Vec>()));
+    }
+    static void PushBack(Vec* v, V value) { CheckScriptGrowth(*v, 1), v->push_back(value); }
     static void PopBack(Vec* v)
     {
         CheckNotEmpty(v);
         v->pop_back();
     }
-    static void Reserve(Vec* v, unsigned n) { v->reserve(n); }
-    static void Resize(Vec* v, unsigned n, V value) { v->resize(n, value); }
-    static void AssignFill(Vec* v, unsigned n, V value) { v->assign(n, value); }
+    static void Reserve(Vec* v, unsigned n) { CheckScriptSize<Vec>(n), v->reserve(n); }
+    static void Resize(Vec* v, unsigned n, V value) { CheckScriptSize<Vec>(n), v->resize(n, value); }
+    static void AssignFill(Vec* v, unsigned n, V value) { CheckScriptSize<Vec>(n), v->assign(n, value); }
     // The source range is copied first: it may be this vector's own.
     template <typename SrcIt>
     static void AssignRange(Vec* v, SrcIt first, SrcIt last)
     {
-        if (IteratorAddress(last) != IteratorAddress(first) && !(first < last))
-            throw std::out_of_range("the range ends before it starts");
-        Vec copy(first, last);
+        Vec copy = CopyRange(first, last);
         v->swap(copy);
     }
     static It InsertValue(Vec* v, It at, V value)
     {
-        const std::size_t index = IteratorIndex(*v, at, true);
-        return v->insert(v->begin() + static_cast<std::ptrdiff_t>(index), value);
+        const std::size_t index = at.IndexIn(*v, true);
+        CheckScriptGrowth(*v, 1);
+        v->insert(v->begin() + static_cast<std::ptrdiff_t>(index), value);
+        return It(v, index);
     }
     static void InsertFill(Vec* v, It at, unsigned n, V value)
     {
-        const std::size_t index = IteratorIndex(*v, at, true);
+        const std::size_t index = at.IndexIn(*v, true);
+        CheckScriptGrowth(*v, n);
         v->insert(v->begin() + static_cast<std::ptrdiff_t>(index), n, value);
+    }
+    // The sized constructors, whose count is checked first.
+    static void* CreateSized(mluabind::CHost*, lua_State* L, int first)
+    {
+        const unsigned n = mluabind::ParamTraits<unsigned>::Extract(L, first);
+        CheckScriptSize<Vec>(n);
+        return new Vec(n);
+    }
+    static void* CreateFilled(mluabind::CHost*, lua_State* L, int first)
+    {
+        using Param = mluabind::ParamTraits<V>;
+        const unsigned n = mluabind::ParamTraits<unsigned>::Extract(L, first);
+        auto value = Param::Extract(L, first + 1);
+        if (!Param::Valid(value))
+            return nullptr;
+        CheckScriptSize<Vec>(n);
+        return new Vec(n, Param::Pass(value));
     }
 };
 
@@ -68,10 +90,17 @@ void RegisterStdVector(mluabind::NamespaceDeclaration* ns, const char* luaName)
     using Ops = StdVectorOps<Vec>;
     using V = typename Vec::value_type;
     using C = StdContainerOps<Vec>;
+    using Sized = mluabind::ArgList<unsigned>;
+    using Filled = mluabind::ArgList<unsigned, V>;
     mluabind::CCl<Vec>& cls = mluabind::MakeCCl<Vec>(luaName);
+    // (count) is explicit: a number must never turn into a vector of that size on its own.
+    cls.AddConstructor(mluabind::NewBindingObject<mluabind::ConstructorRecord>(
+        typeid(Vec), &Sized::Match, &Sized::Signature, &Ops::CreateSized,
+        mluabind::KeepPolicy(mluabind::GenericMethodPolicy()), true, Sized::kCount));
+    cls.AddConstructor(mluabind::NewBindingObject<mluabind::ConstructorRecord>(
+        typeid(Vec), &Filled::Match, &Filled::Signature, &Ops::CreateFilled,
+        mluabind::KeepPolicy(mluabind::GenericMethodPolicy()), false, Filled::kCount));
     RegisterStdContainer(cls)
-        .template ExplicitConstructor<unsigned>()
-        .template Constructor<unsigned, V>()
         .Method("front", &Ops::Front)
         .Method("front", &Ops::ConstFront)
         .Method("back", &Ops::Back)

@@ -9,6 +9,7 @@
 #include "engine/misc/Vector.h"
 
 #include <cstdint>
+#include <limits>
 #include <stdexcept>
 #include <utility>
 
@@ -30,6 +31,16 @@ using CS = ConstSelfTypeTag;
 int Wrap(int64_t value)
 {
     return static_cast<int>(static_cast<uint32_t>(static_cast<uint64_t>(value)));
+}
+
+// The sum of two products of ints, saturated to an int. Each product fits 63 bits; only their sum
+// may overflow 64, and then both have the sign of the overflow.
+int SaturatedSum(int64_t a, int64_t b)
+{
+    int64_t sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return a > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+    return misc::TruncClamped<int>(static_cast<double>(sum));
 }
 
 // Operators served by functions get the object, then the operands as Lua passed them.
@@ -84,8 +95,8 @@ struct IntVectorOps {
     }
     static bool Equal(const IntVector*, const IntVector& a, const IntVector& b) { return a == b; }
     static bool EqualFloat(const IntVector*, const IntVector& a, const FloatVector& b) { return a == b; }
-    static int ModSqr(const IntVector* v) { return Wrap(int64_t(v->x) * v->x + int64_t(v->y) * v->y); }
-    static int Dot(const IntVector* v, const IntVector& o) { return Wrap(int64_t(v->x) * o.x + int64_t(v->y) * o.y); }
+    static int ModSqr(const IntVector* v) { return SaturatedSum(int64_t(v->x) * v->x, int64_t(v->y) * v->y); }
+    static int Dot(const IntVector* v, const IntVector& o) { return SaturatedSum(int64_t(v->x) * o.x, int64_t(v->y) * o.y); }
     static int DotFloat(const IntVector* v, const FloatVector& o)
     {
         return misc::TruncClamped<int>(static_cast<float>(v->x) * o.x + static_cast<float>(v->y) * o.y);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/misc/TruncClamped.h"
 #include "engine/misc/Vector.h"
 
 #include <cstdint>
@@ -10,8 +11,9 @@ namespace zq::misc {
 // A rectangle as its top-left corner and its size, of float, int or short.
 template <typename T>
 struct Rect {
-    // Edges are summed in the promoted type, so short rectangles add in int.
-    using Wide = decltype(T{} + T{});
+    // Edges are summed in 64 bits for integer rectangles, so that no sum overflows; results that do
+    // not fit the member type saturate.
+    using Wide = std::conditional_t<std::is_integral_v<T>, int64_t, T>;
 
     T x = 0;
     T y = 0;
@@ -25,12 +27,13 @@ struct Rect {
     Rect(const Vector<T>& a, const Vector<T>& b)
         : x(a.x < b.x ? a.x : b.x),
           y(a.y < b.y ? a.y : b.y),
-          width(static_cast<T>(a.x < b.x ? b.x - a.x : a.x - b.x)),
-          height(static_cast<T>(a.y < b.y ? b.y - a.y : a.y - b.y))
+          width(Narrow(a.x < b.x ? Wide(b.x) - a.x : Wide(a.x) - b.x)),
+          height(Narrow(a.y < b.y ? Wide(b.y) - a.y : Wide(a.y) - b.y))
     {
     }
 
-    // Float to integer truncates toward zero; int to short keeps the low 16 bits.
+    // Float to integer truncates toward zero, saturating at the integer's range (NaN gives 0); int to
+    // short keeps the low 16 bits.
     template <typename U, std::enable_if_t<!std::is_same_v<T, U>, int> = 0>
     explicit Rect(const Rect<U>& o) : x(Convert(o.x)), y(Convert(o.y)), width(Convert(o.width)), height(Convert(o.height))
     {
@@ -67,7 +70,7 @@ struct Rect {
         const Wide bottom = Bottom() < o.Bottom() ? Bottom() : o.Bottom();
         if (right - left < 0 || bottom - top < 0)
             return Rect();
-        return Rect(static_cast<T>(left), static_cast<T>(top), static_cast<T>(right - left), static_cast<T>(bottom - top));
+        return Rect(Narrow(left), Narrow(top), Narrow(right - left), Narrow(bottom - top));
     }
 
     // The smallest rectangle holding both.
@@ -77,21 +80,29 @@ struct Rect {
         const Wide top = y < o.y ? y : o.y;
         const Wide right = Right() > o.Right() ? Right() : o.Right();
         const Wide bottom = Bottom() > o.Bottom() ? Bottom() : o.Bottom();
-        return Rect(static_cast<T>(left), static_cast<T>(top), static_cast<T>(right - left), static_cast<T>(bottom - top));
+        return Rect(Narrow(left), Narrow(top), Narrow(right - left), Narrow(bottom - top));
     }
 
     bool operator==(const Rect& o) const { return x == o.x && y == o.y && width == o.width && height == o.height; }
     bool operator!=(const Rect& o) const { return !(*this == o); }
 
 private:
-    Wide Right() const { return x + width; }
-    Wide Bottom() const { return y + height; }
+    Wide Right() const { return Wide(x) + width; }
+    Wide Bottom() const { return Wide(y) + height; }
+
+    static T Narrow(Wide v)
+    {
+        if constexpr (std::is_integral_v<T>)
+            return TruncClamped<T>(static_cast<double>(v));
+        else
+            return v;
+    }
 
     template <typename U>
     static T Convert(U v)
     {
-        if constexpr (std::is_floating_point_v<U> && std::is_same_v<T, short>)
-            return static_cast<T>(static_cast<uint16_t>(static_cast<int>(v)));
+        if constexpr (std::is_floating_point_v<U> && std::is_integral_v<T>)
+            return TruncClamped<T>(v);
         else if constexpr (std::is_same_v<T, short>)
             return static_cast<T>(static_cast<uint16_t>(v));
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/misc/FloatMatrix.h"
+#include "engine/misc/TruncClamped.h"
 
 #include <type_traits>
 
@@ -24,8 +25,18 @@ struct Vector {
     // Every other conversion truncates toward zero or narrows, so it must be asked for.
     template <typename U, std::enable_if_t<!std::is_same_v<T, U>
                                            && !(std::is_floating_point_v<T> && std::is_integral_v<U>), int> = 0>
-    explicit Vector(const Vector<U>& o) : x(static_cast<T>(o.x)), y(static_cast<T>(o.y))
+    explicit Vector(const Vector<U>& o) : x(Convert(o.x)), y(Convert(o.y))
     {
+    }
+
+    // A float beyond an integer's range (or NaN) saturates instead of being undefined.
+    template <typename U>
+    static T Convert(U v)
+    {
+        if constexpr (std::is_integral_v<T> && std::is_floating_point_v<U>)
+            return TruncClamped<T>(v);
+        else
+            return static_cast<T>(v);
     }
 
     Vector operator+(const Vector& o) const { return Vector(static_cast<T>(x + o.x), static_cast<T>(y + o.y)); }

@@ -9,25 +9,43 @@
 
 namespace zq::misc {
 
+bool IsXmlName(const char* name)
+{
+    if (!name || !*name)
+        return false;
+    for (const char* p = name; *p; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+        const bool inside = (c >= '0' && c <= '9') || c == '-' || c == '.';
+        if (!start && (p == name || !inside))
+            return false;
+    }
+    return true;
+}
+
 CXmlElement::CXmlElement(CXmlWriter& writer, const char* name) : m_Name(name ? name : ""), m_Writer(writer), m_Depth(0)
 {
+    m_Writer.AddElement();
     m_Writer.Write("<", 1);
-    m_Writer.Write(m_Name, -1);
+    m_Writer.Write(m_Name.c_str(), -1);
     m_Writer.Write(" ", 1);
 }
 
 CXmlElement::CXmlElement(CXmlElement& parent, const char* name)
     : m_Name(name ? name : ""), m_Writer(parent.m_Writer), m_Depth(parent.m_Depth + 1)
 {
+    m_Writer.AddElement();
     parent.OpenChild();
     m_Writer.Write("<", 1);
-    m_Writer.Write(m_Name, -1);
+    m_Writer.Write(m_Name.c_str(), -1);
     m_Writer.Write(" ", 1);
 }
 
 CXmlElement::~CXmlElement()
 {
     Flush();
+    // Last: a released writer goes with its last element.
+    m_Writer.RemoveElement();
 }
 
 void CXmlElement::OpenChild()
@@ -45,7 +63,7 @@ void CXmlElement::Flush()
     m_Closed = true;
     if (m_HasChildren) {
         m_Writer.Write("</", 2);
-        m_Writer.Write(m_Name, -1);
+        m_Writer.Write(m_Name.c_str(), -1);
         m_Writer.Write(">\n", 2);
     } else {
         m_Writer.Write("/>\n", 3);
@@ -58,7 +76,7 @@ bool CXmlElement::CanWriteAttribute(const char* name) const
     if (!m_HasChildren && !m_Closed)
         return true;
     diag::CLog::Instance().Print("xmlwriter", diag::LogError, "Attribute \"%s\" of \"%s\" dropped: the start tag is closed",
-                                 name ? name : "", m_Name);
+                                 name ? name : "", m_Name.c_str());
     return false;
 }
 

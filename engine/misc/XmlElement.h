@@ -6,6 +6,10 @@ namespace zq::misc {
 
 class CXmlWriter;
 
+// A name of an element or attribute that cannot break the markup: a letter, '_' or ':' (or a byte of
+// a multi-byte character) first, then also digits, '-' and '.'.
+bool IsXmlName(const char* name);
+
 // Writes one element into a CXmlWriter as a scoped object: the start tag when it is made, attributes
 // while it lives, the end ("/>" without children, else the end tag) at the first Flush or when it is
 // destroyed. A child is made from its parent element; the parent's start tag is closed then. Children
@@ -18,9 +22,10 @@ class CXmlWriter;
 //   anything a user typed or a script passed (profile names, free text): the file always reads back
 //   to the same text.
 // Names of elements and attributes are the program's own: ASCII letters, digits and '_'.
+// IsXmlName tells whether a name from elsewhere (a script) is one that keeps the file well-formed.
 class CXmlElement {
 public:
-    // A top-level element. The name must outlive the element.
+    // A top-level element. The element keeps a copy of the name.
     CXmlElement(CXmlWriter& writer, const char* name);
     // A child of parent.
     CXmlElement(CXmlElement& parent, const char* name);
@@ -49,7 +54,7 @@ private:
     bool CanWriteAttribute(const char* name) const;
     void WriteAttribute(const char* name, const char* text, size_t length);
 
-    const char* m_Name;
+    std::string m_Name;
     bool m_HasChildren = false;
     bool m_Closed = false;
     CXmlWriter& m_Writer;

@@ -22,6 +22,22 @@ CXmlWriter::~CXmlWriter()
         delete[] block;
 }
 
+void CXmlWriter::Release(CXmlWriter* writer)
+{
+    if (!writer)
+        return;
+    if (writer->m_Elements == 0)
+        delete writer;
+    else
+        writer->m_Released = true;
+}
+
+void CXmlWriter::RemoveElement()
+{
+    if (--m_Elements == 0 && m_Released)
+        delete this;
+}
+
 void CXmlWriter::Append(const char* bytes, size_t n)
 {
     for (;;) {

@@ -37,11 +37,21 @@ public:
     size_t GetSize() const;
     size_t GetBlockCount() const { return m_Blocks.size(); }
 
+    // For a writer on the heap whose owner lets go of it while elements may still write into it (a
+    // script's writer): deletes it now, or when its last element ends.
+    static void Release(CXmlWriter* writer);
+
 private:
+    friend class CXmlElement;
     void Append(const char* bytes, size_t n);
+    // Elements count themselves in while they live.
+    void AddElement() { ++m_Elements; }
+    void RemoveElement();
 
     std::vector<char*> m_Blocks;
     size_t m_Used = 0;
+    size_t m_Elements = 0;
+    bool m_Released = false;
 };
 
 } // namespace zq::misc

@@ -120,7 +120,7 @@ TEST_F(StdModuleTest, BadArgumentsAreReportedAndChangeNothing)
         {"s.insert(9, 'x')", "C++ exception in a bound call"},
         {"s.erase(t.begin())", "the iterator does not point into this container"},
         {"s.erase(s._end())", "the iterator does not point into this container"},
-        {"s.insert(s._end() + 1, 'x')", "the iterator does not point into this container"},
+        {"s.insert(s._end() + 1, 'x')", "the iterator would leave its container"},
         {"s.erase(s._end(), s.begin())", "the range ends before it starts"},
         {"s.append(t._end(), t.begin())", "the range ends before it starts"},
         {"local c = __const(s).begin() c.value = 'z'", "can't assign - no setter available"},

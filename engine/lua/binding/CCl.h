@@ -21,6 +21,13 @@
 
 namespace mluabind {
 
+// How Lua deletes an object of T that it owns. A class whose object may have to outlive its Lua
+// value (a writer that elements still write into) specialises it before its class is built.
+template <typename T>
+struct LuaOwnedDeleter {
+    static void Delete(T* object) { delete object; }
+};
+
 // The class record of T and its builder. A registration is one chain:
 //   MakeCCl<CWidget>("CWidget").Constructor<>().Base<CBase>().Method("Show", &CWidget::Show) ...
 // and the record is then added to a namespace declaration. Every builder operation allocates in the
@@ -39,7 +46,7 @@ public:
                                              "%s is reference counted: Lua does not delete it, its holders do",
                                              GetFullName().c_str());
         else if constexpr (std::is_destructible<T>::value)
-            delete static_cast<T*>(object);
+            LuaOwnedDeleter<T>::Delete(static_cast<T*>(object));
         else
             zq::diag::CLog::Instance().Print("lua", zq::diag::LogError, "%s cannot be deleted by Lua: left alive",
                                              GetFullName().c_str());

@@ -31,6 +31,12 @@ public:
         });
     }
 
+    bool IsSameOverload(const GenericFunction& other) const override
+    {
+        const auto* same = dynamic_cast<const FunctionClass*>(&other);
+        return same && same->m_Function == m_Function;
+    }
+
 private:
     F m_Function;
 };

@@ -119,8 +119,10 @@ public:
     static int LuaMethodCallProxieFunction(lua_State* L);
     static int LuaOperatorCallProxieFunction(lua_State* L);
     static int LuaConstructorCallback(lua_State* L);
+    // objectIndex: where the object's userdata is (an upvalue or an operand), for results that refer
+    // into it.
     static int MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State* L, UserdataHolder* holder,
-                                    const char* name, const MethodEntry* candidates, int count);
+                                    int objectIndex, const char* name, const MethodEntry* candidates, int count);
     static int ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_State* L);
 
 private:

@@ -105,11 +105,11 @@ int GenericClass::LuaMethodCallProxieFunction(lua_State* L)
                           cls->GetFullName().c_str());
         return 0;
     }
-    return MethodCallDispatcher(cls, host, L, holder, name, run.first, run.second);
+    return MethodCallDispatcher(cls, host, L, holder, lua_upvalueindex(1), name, run.first, run.second);
 }
 
 int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State* L, UserdataHolder* holder,
-                                       const char* name, const MethodEntry* candidates, int count)
+                                       int objectIndex, const char* name, const MethodEntry* candidates, int count)
 {
     CandidateChoice choice(CandidateChoice::kMethodCap);
     for (int i = 0; i < count; ++i)
@@ -118,7 +118,10 @@ int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State
         GenericMethod* method = candidates[choice.GetChosen()].method;
         return CallGuarded(host, [&] {
             TemporariesScope scope(host);
-            return method->Call(host, L, holder);
+            const int results = method->Call(host, L, holder);
+            if (results == 1 && method->TiesResult())
+                TieToObject(L, objectIndex);
+            return results;
         });
     }
     std::string lines;
@@ -151,10 +154,13 @@ int GenericClass::LuaOperatorCallProxieFunction(lua_State* L)
     if (!metamethod)
         return 0;
     UserdataHolder* target = nullptr;
+    int targetIndex = 0;
     for (int index = 1; index <= 2 && !target; ++index) {
         UserdataHolder* holder = ToHolder(L, index);
-        if (holder && holder->genericClass->FindOperator(id) >= 0)
+        if (holder && holder->genericClass->FindOperator(id) >= 0) {
             target = holder;
+            targetIndex = index;
+        }
     }
     if (!target) {
         host->ReportError("GenericClass::LuaOperatorCallProxieFunction: panic - can't find a variable to call operator "
@@ -175,7 +181,7 @@ int GenericClass::LuaOperatorCallProxieFunction(lua_State* L)
     int count = 0;
     while (first + count < static_cast<int>(cls->m_Operators.size()) && cls->m_Operators[first + count].id == id)
         ++count;
-    return MethodCallDispatcher(cls, host, L, target, metamethod, &cls->m_Operators[first], count);
+    return MethodCallDispatcher(cls, host, L, target, targetIndex, metamethod, &cls->m_Operators[first], count);
 }
 
 int GenericClass::LuaConstructorCallback(lua_State* L)

@@ -17,6 +17,9 @@ public:
     ~GenericFunction() override;
 
     virtual int Perform(CHost* host, lua_State* L) = 0;
+    // The same native function bound the same way: exporting it again (the same API bound twice
+    // into one host) must not add an overload that would make every call ambiguous.
+    virtual bool IsSameOverload(const GenericFunction& other) const = 0;
 
     int Match(lua_State* L) const { return m_Matcher(L, 1, 0, 1); }
     int Call(CHost* host, lua_State* L)

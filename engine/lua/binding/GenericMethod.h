@@ -33,8 +33,16 @@ public:
     const char* GetName() const { return m_Name; }
     bool IsConst() const { return m_IsConst != 0; }
 
+    // The result refers into the object the method was called on (a reference, or an iterator over
+    // it): the dispatcher ties the result's userdata to the object's (TieToObject).
+    bool TiesResult() const { return m_TiesResult != 0; }
+
+protected:
+    void SetTiesResult(bool ties) { m_TiesResult = ties ? 1 : 0; }
+
 private:
     uint8_t m_IsConst;
+    uint8_t m_TiesResult = 0;
     // Lua argument 1 must be the object itself and is removed before the call.
     uint8_t m_Self;
     const char* m_Name;

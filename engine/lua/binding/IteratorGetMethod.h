@@ -19,7 +19,10 @@ class IteratorGetMethod : public GenericMethod {
                                       std::conditional_t<Const, const Element&, Element&>, std::remove_cv_t<Element>>;
 
 public:
-    IteratorGetMethod() : GenericMethod("Get", Const, &ArgList<>::Match, &ArgList<>::Signature, nullptr) {}
+    IteratorGetMethod() : GenericMethod("Get", Const, &ArgList<>::Match, &ArgList<>::Signature, nullptr)
+    {
+        SetTiesResult(kResultRefersToObject<Result>);
+    }
 
     int Perform(CHost* host, lua_State* L, UserdataHolder* holder) override
     {

@@ -23,6 +23,7 @@ public:
     MC(const char* name, F function, GenericMethodPolicy* policy)
         : GenericMethod(name, Traits::kConst, &Args::Match, &Args::Signature, policy), m_Function(function)
     {
+        SetTiesResult(kResultRefersToObject<typename Traits::Result>);
     }
 
     int Perform(CHost*, lua_State* L, UserdataHolder* holder) override
@@ -54,6 +55,7 @@ public:
     GMC(const char* name, F function, GenericMethodPolicy* policy)
         : GenericMethod(name, Traits::kConst, &Args::Match, &Args::Signature, policy), m_Function(function)
     {
+        SetTiesResult(kResultRefersToObject<typename Traits::Result>);
     }
 
     int Perform(CHost*, lua_State* L, UserdataHolder* holder) override

@@ -73,7 +73,10 @@ class BOG : public GenericMethod {
     using Result = std::decay_t<decltype(NativeOperator<Id>::Apply(std::declval<Left>(), std::declval<Right>()))>;
 
 public:
-    BOG() : GenericMethod(MetamethodName(Id), ConstSelf, &Args::Match, &Args::Signature, nullptr) {}
+    BOG() : GenericMethod(MetamethodName(Id), ConstSelf, &Args::Match, &Args::Signature, nullptr)
+    {
+        SetTiesResult(kResultRefersToObject<Result>);
+    }
 
     int Perform(CHost* host, lua_State* L, UserdataHolder*) override
     {

@@ -192,12 +192,9 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const w
         const int type = lua_type(L, index);
         return type == LUA_TSTRING || type == LUA_TNIL ? 2 : NoMatchCost;
     }
-    // One of the rotating buffers: valid for the call.
-    static Storage Extract(lua_State* L, int index)
-    {
-        return lua_type(L, index) == LUA_TSTRING ? ToWideTemp(lua_tostring(L, index)) : nullptr;
-    }
-    static bool Valid(const Storage&) { return true; }
+    // One of the rotating buffers: valid for the call. A text too long for it is refused.
+    static Storage Extract(lua_State* L, int index) { return ExtractWideTextParam(L, index); }
+    static bool Valid(const Storage& value) { return value != kRefusedWideText; }
     static const wchar_t* Pass(const Storage& value) { return value; }
     static void AppendTypeText(SmallString& out, CHost*) { out += "const wchar_t*"; }
 };
@@ -386,5 +383,17 @@ struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::va
         return PushObjectByPtr(L, typeid(Class), const_cast<Class*>(value), std::is_const<Pointee>::value);
     }
 };
+
+// Results that refer into the object of the call: a reference to a bound class, or a value that
+// declares kRefersToContainer (an iterator over the object). Their userdata is tied to the object's.
+template <typename R, typename = void>
+struct DeclaresRefersToContainer : std::false_type {};
+template <typename R>
+struct DeclaresRefersToContainer<R, std::void_t<decltype(std::remove_cv_t<std::remove_reference_t<R>>::kRefersToContainer)>>
+    : std::true_type {};
+template <typename R>
+constexpr bool kResultRefersToObject =
+    (std::is_lvalue_reference<R>::value && IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>) ||
+    DeclaresRefersToContainer<R>::value;
 
 } // namespace mluabind

@@ -1,6 +1,10 @@
 #include "engine/lua/binding/TextConvertTemp.h"
 
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/lua/Host.h"
 #include "engine/misc/TextConvert.h"
+
+#include <lua.hpp>
 
 #include <cstring>
 #include <string>
@@ -16,13 +20,24 @@ std::size_t g_NextNarrow = 0;
 
 } // namespace
 
+const wchar_t kRefusedWideText[1] = {L'\0'};
+
 const wchar_t* ToWideTemp(const char* text)
 {
+    return ToWideTemp(text, nullptr);
+}
+
+const wchar_t* ToWideTemp(const char* text, std::size_t* wholeLength)
+{
+    if (wholeLength)
+        *wholeLength = 0;
     if (!text)
         return nullptr;
     wchar_t* buffer = g_WideBuffers[g_NextWide];
     g_NextWide = (g_NextWide + 1) % kTempTextBuffers;
     const std::wstring wide = zq::misc::AnsiToWide(text);
+    if (wholeLength)
+        *wholeLength = wide.size();
     const std::size_t length = wide.size() < kTempTextLength - 1 ? wide.size() : kTempTextLength - 1;
     wide.copy(buffer, length);
     buffer[length] = L'\0';
@@ -46,6 +61,20 @@ const char* ToNarrowTemp(const wchar_t* text)
     std::memcpy(buffer, narrow.data(), length);
     buffer[length] = '\0';
     return buffer;
+}
+
+const wchar_t* ExtractWideTextParam(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return nullptr;
+    std::size_t length = 0;
+    const wchar_t* text = ToWideTemp(lua_tostring(L, index), &length);
+    if (length < kTempTextLength)
+        return text;
+    if (CHost* host = GetCurrentLua())
+        host->ReportError("argument %d (const wchar_t*) is %zu characters long: the limit is %zu", index, length,
+                          kTempTextLength - 1);
+    return kRefusedWideText;
 }
 
 } // namespace mluabind

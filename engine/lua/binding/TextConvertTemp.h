@@ -2,6 +2,8 @@
 
 #include <cstddef>
 
+struct lua_State;
+
 namespace mluabind {
 
 // Conversions between the system code page and wide text into rotating buffers: a returned text
@@ -11,6 +13,14 @@ constexpr std::size_t kTempTextBuffers = 8;
 constexpr std::size_t kTempTextLength = 512;
 
 const wchar_t* ToWideTemp(const char* text);
+// The same, telling the length of the whole converted text, so that a caller can refuse a cut one.
+const wchar_t* ToWideTemp(const char* text, std::size_t* wholeLength);
+
+// A wide-text parameter from the Lua string at index: null for nil; a text longer than the buffers
+// hold is reported through the current host, naming the argument, and gives kRefusedWideText, so
+// that the call does not happen (a cut path would name another file).
+const wchar_t* ExtractWideTextParam(lua_State* L, int index);
+extern const wchar_t kRefusedWideText[1];
 const char* ToNarrowTemp(const wchar_t* text);
 
 } // namespace mluabind

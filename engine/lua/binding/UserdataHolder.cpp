@@ -29,4 +29,32 @@ void KeepOwnerAlive(lua_State* L, int ownerIndex)
     lua_setfenv(L, -2);
 }
 
+void TieToObject(lua_State* L, int objectIndex)
+{
+    if (objectIndex < 0 && objectIndex > LUA_REGISTRYINDEX)
+        objectIndex = lua_gettop(L) + objectIndex + 1;
+    UserdataHolder* result = ToHolder(L, -1);
+    UserdataHolder* object = ToHolder(L, objectIndex);
+    // A counted result keeps its object alive itself; one tied already keeps its tie.
+    if (!result || !object || result == object || result->counted || result->origin || result->container)
+        return;
+    const int top = lua_gettop(L);
+    lua_pushvalue(L, objectIndex);
+    if (object->owned && object->container) {
+        // An owned object with a container is an iterator: its environment holds the container.
+        lua_getfenv(L, -1);
+        lua_rawgeti(L, -1, 1);
+        if (!ToHolder(L, -1)) {
+            lua_settop(L, top);
+            return;
+        }
+        lua_replace(L, top + 1);
+        lua_settop(L, top + 1);
+    }
+    result->container = ToHolder(L, top + 1);
+    lua_pushvalue(L, top);
+    KeepOwnerAlive(L, top + 1);
+    lua_settop(L, top);
+}
+
 } // namespace mluabind

@@ -62,4 +62,10 @@ UserdataHolder* PushHolderUserdata(lua_State* L);
 // environment table), for views and member references that point into another userdata's object.
 void KeepOwnerAlive(lua_State* L, int ownerIndex);
 
+// Makes the result on the top of the stack, a userdata that refers into the object at objectIndex
+// (a reference to a part of it, or an iterator over it), keep that object's userdata alive and count
+// as gone once that object is. A result made from an iterator is tied to the iterator's container
+// rather than to the iterator, so that walking a container does not chain iterators together.
+void TieToObject(lua_State* L, int objectIndex);
+
 } // namespace mluabind
