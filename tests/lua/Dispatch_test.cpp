@@ -2,10 +2,24 @@
 
 #include "engine/lua/CurrentLuaStack.h"
 
+#include <utility>
+
 namespace bindtest {
 namespace {
 
 using namespace mluabind;
+
+// Distinct functions of one signature: the same function bound twice is one overload.
+template <int N>
+int Numbered(int)
+{
+    return N;
+}
+template <int... N>
+void AddNumbered(NamespaceDeclaration* ns, std::integer_sequence<int, N...>)
+{
+    (ns->AddFunction(MakeFunctionClass("G", &Numbered<N>)), ...);
+}
 
 class DispatchTest : public BindingTest {};
 
@@ -91,8 +105,7 @@ TEST_F(DispatchTest, ReportsListAtMostTheCappedNumberOfCandidates)
         many.Method("F", &Name::Text);
     NamespaceDeclaration* root = MakeNamespaceDeclaration("many");
     root->AddClass(many);
-    for (int i = 0; i < 30; ++i)
-        root->AddFunction(MakeFunctionClass("G", +[](int) { return 0; }));
+    AddNumbered(root, std::make_integer_sequence<int, 30>());
     m_Host->ExportDeclarations(root);
     CHost::EndBinding();
 

@@ -67,11 +67,20 @@ class FPC : public GenericMember {
 public:
     FPC(Getter getter, Setter setter) : m_Getter(getter), m_Setter(setter) {}
 
-    int Get(lua_State* L, UserdataHolder* holder, int) override
+    int Get(lua_State* L, UserdataHolder* holder, int objectIndex) override
     {
         using Object = typename GetterAccess::Object;
+        using Result = typename GetterAccess::Result;
         auto* object = static_cast<Object*>(static_cast<T*>(holder->object));
-        return ResultTraits<typename GetterAccess::Result>::Push(L, GetterAccess::Call(m_Getter, object));
+        const int results = ResultTraits<Result>::Push(L, GetterAccess::Call(m_Getter, object));
+        // A value that refers into the object keeps it alive, as a method's does.
+        if constexpr (kResultRefersToObject<Result>) {
+            if (results == 1)
+                TieToObject(L, objectIndex);
+        } else {
+            (void)objectIndex;
+        }
+        return results;
     }
 
     int Set(lua_State* L, UserdataHolder* holder, int valueIndex) override
