@@ -310,6 +310,9 @@ TEST_F(HostileScriptsTest, ObjectsMadeAndDroppedLeaveThePoolAsItWas)
         const char* expression;
         // Objects made between collections: a host holds pool memory its Lua value does not show.
         int batch = 1000;
+        // A host (a whole Lua state) and a writer (a 256 KiB buffer) are made 10^4 times: 10^5 of
+        // them take minutes under the sanitizers.
+        int count = 100000;
     };
     const Maker makers[] = {
         {"std.string", "std.string('abc')"},
@@ -332,12 +335,12 @@ TEST_F(HostileScriptsTest, ObjectsMadeAndDroppedLeaveThePoolAsItWas)
         {"zq.StringW28", "zq.StringW28('abc')"},
         {"zq.StringW60", "zq.StringW60('abc')"},
         {"zq.StringW124", "zq.StringW124('abc')"},
-        {"zq.lua.CLua", "zq.lua.CLua('', false)", 10},
+        {"zq.lua.CLua", "zq.lua.CLua('', false)", 10, 10000},
         {"zq.misc.BoolFloatPair", "zq.misc.BoolFloatPair()"},
         {"zq.misc.CFileWatcher", "zq.misc.CFileWatcher(false, 1000)"},
         {"zq.misc.CLocalString", "zq.misc.CLocalString()"},
         {"zq.misc.CStringTable", "zq.misc.CStringTable()"},
-        {"zq.misc.CXmlWriter", "zq.misc.CXmlWriter(false)"},
+        {"zq.misc.CXmlWriter", "zq.misc.CXmlWriter(false)", 1000, 10000},
         {"zq.misc.CXmlElement", "zq.misc.CXmlElement(XW, 'e')"},
         {"zq.misc.FloatMatrix", "zq.misc.FloatMatrix()"},
         {"zq.misc.FloatVector", "zq.misc.FloatVector(1, 2)"},
@@ -378,7 +381,7 @@ TEST_F(HostileScriptsTest, ObjectsMadeAndDroppedLeaveThePoolAsItWas)
         TakeLog();
         const std::size_t luaBefore = LuaBytes();
         const std::size_t poolBefore = mluabind::CHost::GetUsedMemory();
-        ASSERT_TRUE(m_Lua->Run("MakeAndDrop(__make, 100000, " + batch + ")"));
+        ASSERT_TRUE(m_Lua->Run("MakeAndDrop(__make, " + std::to_string(maker.count) + ", " + batch + ")"));
         ASSERT_TRUE(m_Lua->Run(kCollect));
         EXPECT_EQ(LuaBytes(), luaBefore);
         // The pool counts whole blocks, and a block may be taken a few bytes larger than asked for:
