@@ -74,16 +74,6 @@ protected:
     boost::intrusive_ptr<CLevel> m_Level;
 };
 
-std::string Global(zq::lua::CLua& lua, const char* name)
-{
-    lua_State* L = lua.GetLuaState();
-    lua_getglobal(L, name);
-    const char* text = lua_tostring(L, -1);
-    std::string value = text ? text : "";
-    lua_pop(L, 1);
-    return value;
-}
-
 } // namespace
 
 TEST_F(LevelTest, FocusRunsEnterAndLeaveScriptsAndSetsTheCursor)

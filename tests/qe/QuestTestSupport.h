@@ -7,6 +7,7 @@
 #include "anim/ClipTestSupport.h"
 
 #include "engine/core/Settings.h"
+#include "engine/lua/Lua.h"
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 #include "qe/Cursor.h"
@@ -20,6 +21,8 @@
 #include "qe/SceneObject.h"
 
 #include <boost/intrusive_ptr.hpp>
+
+#include <lua.hpp>
 
 #include <algorithm>
 #include <string>
@@ -185,6 +188,17 @@ inline void ExpectSameLevel(const qe::CLevel& a, const qe::CLevel& b, bool rever
         ExpectSameList(scene->GetChilds(), other.GetChilds(), at + " childs");
         ExpectSameList(scene->GetAreas(), other.GetAreas(), at + " areas");
     }
+}
+
+// A global of the host as text ("" when it is not a string or number).
+inline std::string Global(zq::lua::CLua& lua, const char* name)
+{
+    lua_State* L = lua.GetLuaState();
+    lua_getglobal(L, name);
+    const char* text = lua_tostring(L, -1);
+    std::string value = text ? text : "";
+    lua_pop(L, 1);
+    return value;
 }
 
 } // namespace questtest

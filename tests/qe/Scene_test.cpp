@@ -23,16 +23,6 @@ std::vector<std::string> Ids(const CScene::ObjectList& list)
     return ids;
 }
 
-std::string Global(zq::lua::CLua& lua, const char* name)
-{
-    lua_State* L = lua.GetLuaState();
-    lua_getglobal(L, name);
-    const char* text = lua_tostring(L, -1);
-    std::string value = text ? text : "";
-    lua_pop(L, 1);
-    return value;
-}
-
 } // namespace
 
 TEST_F(SceneTest, ChildListHoldsObjectsAndGroupMembersOnceRebuilt)
