@@ -10,6 +10,8 @@
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/extra/CheckboxWidget.h"
+#include "engine/gui/extra/SliderWidget.h"
 
 namespace zq::gui {
 
@@ -21,6 +23,10 @@ void RegisterStandardWidgets(WidgetFactory& factory)
     factory.Register("image_widget", [] { return new CImageWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("button_widget",
                      [] { return new CButtonWidget(graphics::CImage(), CLabelWidget::Ptr(), CBaseWidget::Id(), 0, 0); });
+    factory.Register("checkbox_widget", [] {
+        const graphics::CImage none;
+        return new CCheckboxWidget(none, none, nullptr, std::wstring(), CBaseWidget::Id(), 0, 0);
+    });
     factory.Register("scroll_widget", [] {
         const graphics::CImage none;
         return new CScrollWidget(none, none, none, none, true, CBaseWidget::Id(), 0, 0);
@@ -32,6 +38,10 @@ void RegisterStandardWidgets(WidgetFactory& factory)
     factory.Register("edit_widget", [] {
         const graphics::CImage none;
         return new CEditWidget(none, none, std::wstring(), nullptr, Insets<float>(), CBaseWidget::Id(), 0, 0);
+    });
+    factory.Register("slider_widget", [] {
+        const graphics::CImage none;
+        return new CSliderWidget(none, none, CBaseWidget::Id(), 0, 0);
     });
     factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
 }
