@@ -11,6 +11,9 @@
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/extra/CheckboxWidget.h"
+#include "engine/gui/extra/ClipWidget.h"
+#include "engine/gui/extra/ProgressBarWidget.h"
+#include "engine/gui/extra/RadioButtonGroupWidget.h"
 #include "engine/gui/extra/SliderWidget.h"
 
 namespace zq::gui {
@@ -43,7 +46,10 @@ void RegisterStandardWidgets(WidgetFactory& factory)
         const graphics::CImage none;
         return new CSliderWidget(none, none, CBaseWidget::Id(), 0, 0);
     });
+    factory.Register("radio_group_widget", [] { return new CRadioButtonGroupWidget(); });
+    factory.Register("progress_bar_widget", [] { return new CProgressBarWidget(); });
     factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
+    factory.Register("clip_widget", [] { return new CClipWidget(); });
 }
 
 } // namespace zq::gui
