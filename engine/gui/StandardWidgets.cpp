@@ -12,9 +12,12 @@
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/extra/CheckboxWidget.h"
 #include "engine/gui/extra/ClipWidget.h"
+#include "engine/gui/extra/FlashWidget.h"
+#include "engine/gui/extra/ImageBoxWidget.h"
 #include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/gui/extra/RadioButtonGroupWidget.h"
 #include "engine/gui/extra/SliderWidget.h"
+#include "engine/gui/extra/ToolbarWidget.h"
 
 namespace zq::gui {
 
@@ -46,10 +49,14 @@ void RegisterStandardWidgets(WidgetFactory& factory)
         const graphics::CImage none;
         return new CSliderWidget(none, none, CBaseWidget::Id(), 0, 0);
     });
+    factory.Register("image_box_widget",
+                     [] { return new CImageBoxWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("radio_group_widget", [] { return new CRadioButtonGroupWidget(); });
     factory.Register("progress_bar_widget", [] { return new CProgressBarWidget(); });
     factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
     factory.Register("clip_widget", [] { return new CClipWidget(); });
+    factory.Register("toolbar_widget", [] { return new CToolbarWidget(); });
+    factory.Register("flash_widget", [] { return new CFlashWidget(); });
 }
 
 } // namespace zq::gui

@@ -1,0 +1,59 @@
+#pragma once
+
+// What a widget puts on the recording device when drawn: the screen rectangle and colour of each
+// draw, in drawing order, for checking where things land and what covers what.
+
+#include "graphics/GraphicsTestSupport.h"
+
+#include "engine/graphics/Renderer.h"
+#include "engine/gui/BaseWidget.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace guitest {
+
+struct DrawnQuad {
+    float left, top, right, bottom;
+    uint32_t color;
+    bool Covers(float x, float y) const { return x >= left && x < right && y >= top && y < bottom; }
+};
+
+// Needs the recording device of zqtest::RecordingDeviceTest.
+inline std::vector<DrawnQuad> DrawnQuads(zq::gui::CBaseWidget& widget)
+{
+    zq::graphics::CRenderer renderer;
+    renderer.SetSourceResolution(1024, 768);
+    EXPECT_TRUE(renderer.InitWindow(false, true, 1024, 768));
+    EXPECT_TRUE(renderer.BeginScene());
+    zq::platform::gfx::CRecordingDriver::Setup().log->Clear();
+    widget.Draw(renderer);
+    renderer.Flush();
+    std::vector<DrawnQuad> out;
+    for (const auto& draw : zq::platform::gfx::CRecordingDriver::Setup().log->Draws()) {
+        if (draw.vertices.empty())
+            continue;
+        DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, draw.vertices.front().diffuse};
+        for (const auto& v : draw.vertices) {
+            q.left = std::min(q.left, v.x + 0.5f);
+            q.right = std::max(q.right, v.x + 0.5f);
+            q.top = std::min(q.top, v.y + 0.5f);
+            q.bottom = std::max(q.bottom, v.y + 0.5f);
+        }
+        out.push_back(q);
+    }
+    renderer.EndScene();
+    return out;
+}
+
+// The colour of the front-most draw over the point, 0 when nothing covers it.
+inline uint32_t ColorAt(const std::vector<DrawnQuad>& quads, float x, float y)
+{
+    uint32_t color = 0;
+    for (const DrawnQuad& q : quads)
+        if (q.Covers(x, y))
+            color = q.color;
+    return color;
+}
+
+} // namespace guitest
