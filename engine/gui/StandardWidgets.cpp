@@ -17,6 +17,7 @@
 #include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/gui/extra/RadioButtonGroupWidget.h"
 #include "engine/gui/extra/SliderWidget.h"
+#include "engine/gui/extra/TabWidget.h"
 #include "engine/gui/extra/ToolbarWidget.h"
 
 namespace zq::gui {
@@ -49,6 +50,7 @@ void RegisterStandardWidgets(WidgetFactory& factory)
         const graphics::CImage none;
         return new CSliderWidget(none, none, CBaseWidget::Id(), 0, 0);
     });
+    factory.Register("tab_widget", [] { return new CTabWidget(); });
     factory.Register("image_box_widget",
                      [] { return new CImageBoxWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("radio_group_widget", [] { return new CRadioButtonGroupWidget(); });
