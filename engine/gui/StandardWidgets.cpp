@@ -18,6 +18,7 @@
 #include "engine/gui/extra/RadioButtonGroupWidget.h"
 #include "engine/gui/extra/SliderWidget.h"
 #include "engine/gui/extra/TabWidget.h"
+#include "engine/gui/extra/TableWidget.h"
 #include "engine/gui/extra/ToolbarWidget.h"
 
 namespace zq::gui {
@@ -51,6 +52,7 @@ void RegisterStandardWidgets(WidgetFactory& factory)
         return new CSliderWidget(none, none, CBaseWidget::Id(), 0, 0);
     });
     factory.Register("tab_widget", [] { return new CTabWidget(); });
+    factory.Register("table_widget", [] { return new CTableWidget(); });
     factory.Register("image_box_widget",
                      [] { return new CImageBoxWidget(String<char, 88>(), CBaseWidget::Id(), 0, 0); });
     factory.Register("radio_group_widget", [] { return new CRadioButtonGroupWidget(); });

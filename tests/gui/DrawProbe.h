@@ -1,7 +1,7 @@
 #pragma once
 
 // What a widget puts on the recording device when drawn: the screen rectangle and colour of each
-// draw, in drawing order, for checking where things land and what covers what.
+// quad, in drawing order, for checking where things land and what covers what.
 
 #include "graphics/GraphicsTestSupport.h"
 
@@ -31,16 +31,19 @@ inline std::vector<DrawnQuad> DrawnQuads(zq::gui::CBaseWidget& widget)
     renderer.Flush();
     std::vector<DrawnQuad> out;
     for (const auto& draw : zq::platform::gfx::CRecordingDriver::Setup().log->Draws()) {
-        if (draw.vertices.empty())
-            continue;
-        DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, draw.vertices.front().diffuse};
-        for (const auto& v : draw.vertices) {
-            q.left = std::min(q.left, v.x + 0.5f);
-            q.right = std::max(q.right, v.x + 0.5f);
-            q.top = std::min(q.top, v.y + 0.5f);
-            q.bottom = std::max(q.bottom, v.y + 0.5f);
+        // Quads of one texture come batched: six vertices (two triangles) each.
+        const size_t step = draw.vertices.size() % 6 == 0 ? 6 : draw.vertices.size();
+        for (size_t first = 0; first + step <= draw.vertices.size() && step > 0; first += step) {
+            DrawnQuad q{1e9f, 1e9f, -1e9f, -1e9f, draw.vertices[first].diffuse};
+            for (size_t i = first; i < first + step; ++i) {
+                const auto& v = draw.vertices[i];
+                q.left = std::min(q.left, v.x + 0.5f);
+                q.right = std::max(q.right, v.x + 0.5f);
+                q.top = std::min(q.top, v.y + 0.5f);
+                q.bottom = std::max(q.bottom, v.y + 0.5f);
+            }
+            out.push_back(q);
         }
-        out.push_back(q);
     }
     renderer.EndScene();
     return out;

@@ -91,10 +91,19 @@ TEST_F(ImageBoxTest, ContentIsCentredClippedToTheInsetsAndDrawnOverTheFrame)
     box->SetContent(content.get());
     EXPECT_EQ(content->GetOffset(), Vector<float>(-50, 20));
     const auto quads = DrawnQuads(*box);
-    ASSERT_EQ(quads.size(), 2u);
-    const DrawnQuad& frame = quads[0];
-    const DrawnQuad& inside = quads[1];
+    // The nine-slice frame comes in white tiles, the green content last.
+    ASSERT_GE(quads.size(), 2u);
+    EXPECT_EQ(quads.back().color, 0xFF00FF00u);
+    DrawnQuad frame{1e9f, 1e9f, -1e9f, -1e9f, 0}, inside = frame;
+    for (const DrawnQuad& q : quads) {
+        DrawnQuad& to = q.color == 0xFF00FF00u ? inside : frame;
+        to.left = std::min(to.left, q.left);
+        to.top = std::min(to.top, q.top);
+        to.right = std::max(to.right, q.right);
+        to.bottom = std::max(to.bottom, q.bottom);
+    }
     EXPECT_EQ(frame.left, 100);
+    EXPECT_EQ(frame.top, 100);
     EXPECT_EQ(frame.right, 200);
     EXPECT_EQ(frame.bottom, 160);
     // 200 wide, cut at the insets: x 10..90 of the box.
