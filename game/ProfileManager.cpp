@@ -107,7 +107,8 @@ void CProfileManager::DeleteProfile(const std::wstring& name)
         return;
     if (m_CurrentProfile && m_CurrentProfile->GetName() == name)
         m_CurrentProfile = nullptr;
-    m_Profiles.erase(found);
+    // Scripts may still hold the profile: it leaves the list but lives on with the manager.
+    m_Deleted.splice(m_Deleted.end(), m_Profiles, found);
 }
 
 void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)

@@ -61,6 +61,8 @@ private:
 
     zq::core::CSettings m_Document;
     std::list<CProfile> m_Profiles;
+    // Deleted profiles, kept so that pointers handed out (to scripts) never dangle.
+    std::list<CProfile> m_Deleted;
     CProfile* m_CurrentProfile = nullptr;
     std::wstring m_SavesFolder;
     CGameOptions& m_Options;
