@@ -9,6 +9,7 @@
 #include "engine/gui/ListWidget.h"
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
+#include "engine/gui/TreeWidget.h"
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/extra/CheckboxWidget.h"
 #include "engine/gui/extra/ClipWidget.h"
@@ -60,6 +61,7 @@ void RegisterStandardWidgets(WidgetFactory& factory)
     factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
     factory.Register("clip_widget", [] { return new CClipWidget(); });
     factory.Register("toolbar_widget", [] { return new CToolbarWidget(); });
+    factory.Register("tree_widget", [] { return new CTreeWidget(); });
     factory.Register("flash_widget", [] { return new CFlashWidget(); });
 }
 

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -120,6 +121,10 @@ protected:
     struct Declared {
         std::string name;
         uint32_t width, height, argb;
+        // Extra attributes of the image declaration (frames, for instance), and pixels that are not
+        // one colour.
+        std::string attributes = std::string();
+        std::function<uint32_t(uint32_t x, uint32_t y)> pixel = nullptr;
     };
     // With a font, "test_font" is declared too: DejaVu Sans 16 from the font generator, its atlas a
     // declared texture.
@@ -151,12 +156,14 @@ protected:
         }
         for (const Declared& t : textures) {
             std::string pixels;
-            ASSERT_TRUE(zq::tools::CPVRWriter::EncodePixels(
-                std::vector<uint32_t>(t.width * t.height, t.argb).data(), t.width * t.height, 5, pixels));
+            std::vector<uint32_t> argb(t.width * t.height, t.argb);
+            for (uint32_t i = 0; t.pixel && i < argb.size(); ++i)
+                argb[i] = t.pixel(i % t.width, i / t.width);
+            ASSERT_TRUE(zq::tools::CPVRWriter::EncodePixels(argb.data(), t.width * t.height, 5, pixels));
             const std::string path = "gui/" + t.name + ".pvr";
             files.emplace_back(path, zq::tools::CPVRWriter::BuildPVR(t.width, t.height, 5, pixels));
             surfaces += "<surface path=\"" + path + "\"/>";
-            images += "<image id=\"" + t.name + "\" path=\"" + path + "\"/>";
+            images += "<image id=\"" + t.name + "\" path=\"" + path + "\" " + t.attributes + "/>";
         }
         m_Pack = std::make_unique<zqtest::ScopedPack>(files);
         const std::string xml = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<resources><surfaces>" + surfaces +
