@@ -20,6 +20,7 @@
 #include "engine/gui/ListWidget.h"
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
+#include "engine/gui/TreeWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/platform/sys/Clock.h"
@@ -313,6 +314,83 @@ TEST_F(SampleGalleryTest, WindowFollowsThePointerWhenDraggedByItsTitle)
         EXPECT_EQ(Origin(), Vector<int>(o.x + m.dx, o.y + m.dy));
     }
     User().Release();
+}
+
+TEST_F(SampleGalleryTest, TreeShowsTheHouseAndRearrangesIt)
+{
+    const auto tree = Find<CTreeWidget>("house_tree");
+    ASSERT_TRUE(tree);
+    ASSERT_TRUE(tree->IsUsable());
+    using CNode = CTreeWidget::CNode;
+    CNode* house = tree->GetFirstNode();
+    ASSERT_NE(house, nullptr);
+    const auto names = [](const CNode* first) {
+        std::wstring out;
+        for (const CNode* n = first; n; n = n->GetNextSibling())
+            out += (out.empty() ? L"" : L" ") + n->GetText();
+        return out;
+    };
+    EXPECT_EQ(names(house->GetFirstChild()), L"Hall Garden Chest");
+    CNode* garden = house->GetFirstChild()->GetNextSibling();
+
+    // Rows: House, Hall, Door, Lantern, Garden, Chest; 4 pixels of insets, 18 per level.
+    const Vector<float> at = tree->GetAbsPos(true);
+    const float h = static_cast<float>(tree->GetFont()->GetPixHeight());
+    const auto rowTop = [&](int row) { return static_cast<int>(at.y + 4 + row * h); };
+    const auto textPoint = [&](int row, int depth, int iconWidth) {
+        return Vector<int>(static_cast<int>(at.x) + 4 + (depth + 1) * 18 + iconWidth + 6, rowTop(row) + static_cast<int>(h / 2));
+    };
+    const auto bright = [this](int x0, int y0, int w, int hh) {
+        int n = 0;
+        for (int y = y0; y < y0 + hh; ++y)
+            for (int x = x0; x < x0 + w; ++x)
+                n += Channel(Pixel(x, y), 16) > 200 && Channel(Pixel(x, y), 8) > 200 && Channel(Pixel(x, y), 0) > 200;
+        return n;
+    };
+    User().Move(20, 20);
+    Draw();
+    // Expand boxes: the open Hall shows a minus, the closed Garden a plus (one more bar of white).
+    const int boxX = static_cast<int>(at.x) + 4 + 18 + 3;
+    const int hall = bright(boxX, rowTop(1), 12, static_cast<int>(h));
+    const int closed = bright(boxX, rowTop(4), 12, static_cast<int>(h));
+    EXPECT_GT(hall, 4);
+    EXPECT_GT(closed, hall + 4) << hall << " " << closed;
+    const uint32_t selection = 0xFF2860D0u;
+    const int textX = static_cast<int>(at.x) + 4 + 3 * 18 + 12;
+    EXPECT_EQ(CountNear(textX, rowTop(2), 60, static_cast<int>(h), selection), 0);
+
+    // A click selects Door, drawn on the selection colour.
+    const Vector<int> door = textPoint(2, 2, 12);
+    User().Click(door.x, door.y);
+    EXPECT_TRUE(house->GetFirstChild()->GetFirstChild()->ReadFlag(CNode::FlagSelected));
+    User().Move(20, 20);
+    Draw();
+    EXPECT_GT(CountNear(textX, rowTop(2), 60, static_cast<int>(h), selection), 60);
+
+    // Lantern dragged onto the middle of the closed Garden: the drop target is drawn in the drag
+    // colour, and Lantern ends up last in Garden, which stays closed.
+    const Vector<int> lantern = textPoint(3, 2, 12);
+    const Vector<int> onGarden = textPoint(4, 1, 14);
+    User().Move(lantern.x, lantern.y);
+    User().Press();
+    User().Move(onGarden.x, onGarden.y);
+    EXPECT_EQ(tree->GetDropTarget(), garden);
+    Draw();
+    const uint32_t dragColour = 0xFFFFA020u;
+    EXPECT_GT(CountNear(static_cast<int>(at.x) + 4 + 2 * 18 + 14, rowTop(4), 50, static_cast<int>(h), dragColour), 60);
+    User().Release();
+    EXPECT_EQ(names(garden->GetFirstChild()), L"Flowerbed Key Lantern");
+    EXPECT_FALSE(garden->ReadFlag(CNode::FlagExpanded));
+    EXPECT_EQ(names(house->GetFirstChild()->GetFirstChild()), L"Door");
+
+    // A double click on Garden's text opens it.
+    const Vector<int> gardenNow = textPoint(3, 1, 14);
+    User().DoubleClick(gardenNow.x, gardenNow.y);
+    EXPECT_TRUE(garden->ReadFlag(CNode::FlagExpanded));
+    EXPECT_EQ(Origin(), Vector<int>(m_Gallery.GetWindow()->GetAbsPos(true)));
+
+    const std::string actions = Actions();
+    EXPECT_NE(actions.find("selection_changed"), std::string::npos) << actions;
 }
 
 } // namespace

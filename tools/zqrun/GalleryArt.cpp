@@ -20,6 +20,8 @@ struct Picture {
     int height;
     // 0xAARRGGBB of pixel (x, y).
     std::function<uint32_t(int x, int y)> pixel;
+    // More attributes of the declaration: the frames of a strip the engine cuts itself.
+    const char* attributes = "";
 };
 
 uint32_t Shade(uint32_t argb, int delta)
@@ -53,6 +55,8 @@ bool InTriangle(int x, int y, int w, int h, bool up)
     return row >= 0 && row < h / 2 && x >= w / 2 - 1 - half && x <= w / 2 + half;
 }
 
+constexpr uint32_t kTreeSignColor = CGalleryArt::kTreeSignColor;
+
 std::vector<Picture> Pictures()
 {
     const uint32_t* colors = CGalleryArt::kButtonColors;
@@ -81,6 +85,27 @@ std::vector<Picture> Pictures()
     out.push_back({"gallery_swatch", 48, 48, [](int x, int y) {
                        return ((x / 8 + y / 8) % 2) ? 0xFFB03070u : 0xFF40C0C0u;
                    }});
+    // The horizontal bar's track and arrows: the vertical ones turned on their side.
+    out.push_back({"gallery_scroll_htrack", 48, 18, [](int x, int y) { return Box(x, y, 48, 18, 2, 0xFF181C24u); }});
+    for (const bool left : {true, false}) {
+        out.push_back({left ? "gallery_scroll_left" : "gallery_scroll_right", 4 * 18, 18,
+                       Strip(18, [colors, left](int f, int x, int y) {
+                           return InTriangle(y, x, 18, 18, left) ? 0xFFFFFFFFu : Box(x, y, 18, 18, 2, colors[f]);
+                       })});
+    }
+    out.push_back({"gallery_tree_back", 48, 48, [](int x, int y) { return Box(x, y, 48, 48, 3, 0xFF10141Cu); }});
+    // The expand box: frame 0 open (a minus), frame 1 closed (a plus).
+    out.push_back({"gallery_tree_box", 2 * 12, 12,
+                   [](int x, int y) {
+                       const int f = x / 12;
+                       x %= 12;
+                       const bool bar = y >= 5 && y <= 6 && x >= 3 && x <= 8;
+                       const bool stem = f == 1 && x >= 5 && x <= 6 && y >= 3 && y <= 8;
+                       return bar || stem ? kTreeSignColor : Box(x, y, 12, 12, 1, 0xFF404858u);
+                   },
+                   "cols=\"2\" rows=\"1\" anim_type=\"once\""});
+    out.push_back({"gallery_tree_folder", 14, 12, [](int x, int y) { return Box(x, y, 14, 12, 1, 0xFFD09030u); }});
+    out.push_back({"gallery_tree_leaf", 12, 12, [](int x, int y) { return Box(x, y, 12, 12, 1, 0xFF40A060u); }});
     return out;
 }
 
@@ -130,7 +155,7 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
             return false;
         }
         surfaces << "<surface path=\"" << path << "\" width=\"" << p.width << "\" height=\"" << p.height << "\" />\n";
-        images << "<image id=\"" << p.name << "\" path=\"" << path << "\" />\n";
+        images << "<image id=\"" << p.name << "\" path=\"" << path << "\" " << p.attributes << " />\n";
     }
 
     // The gallery's surfaces go with the others, before the first group; its textures into a group

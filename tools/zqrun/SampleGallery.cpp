@@ -9,6 +9,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/gui/TreeWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/luaapi/BindZQ.h"
 
@@ -25,6 +26,40 @@ void LoadSampleDeclarations(core::CApplication& app)
     int fonts = 0;
     core::CFontManager::Instance().LoadAll(app.GetResourceDeclarations().GetRootGroup(), &fonts);
 }
+
+namespace {
+
+void AddTreeNodes(gui::CTreeWidget& tree, const core::CSettingsGroup& group, gui::CTreeWidget::CNode* parent)
+{
+    for (const core::CSettingsGroup* n = group.GetFirstChildRef(); n; n = n->GetNextSiblingRef()) {
+        if (n->GetId() != "node")
+            continue;
+        const graphics::CImage icon(String<char, 88>(n->GetValue("icon").c_str()));
+        gui::CTreeWidget::CNode* node = tree.AddNode(icon, n->GetValueAs<std::wstring>("text"), parent, 0, 0);
+        if (!node)
+            continue;
+        if (n->GetValueAs<bool>("group"))
+            node->RaiseFlag(gui::CTreeWidget::CNode::FlagGroup);
+        if (n->GetValueAs<bool>("expanded"))
+            node->RaiseFlag(gui::CTreeWidget::CNode::FlagExpanded);
+        AddTreeNodes(tree, *n, node);
+    }
+}
+
+// A tree reads no nodes from its layout element; the gallery's trees carry theirs as named data.
+void FillTrees(const core::CSettingsGroup& element, gui::CWindow& window)
+{
+    for (const core::CSettingsGroup* child = element.GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
+        const core::CSettingsGroup* nodes = child->GetNamedChildRef("nodes");
+        if (child->GetId() != "tree_widget" || !nodes)
+            continue;
+        const gui::CWidget::Ptr widget = window.GetWidget(child->GetValue("id").c_str(), true);
+        if (auto* tree = dynamic_cast<gui::CTreeWidget*>(widget.get()))
+            AddTreeNodes(*tree, *nodes, nullptr);
+    }
+}
+
+} // namespace
 
 CSampleGallery::CSampleGallery() = default;
 
@@ -57,6 +92,7 @@ bool CSampleGallery::Open(core::CSettings& settings)
     }
     m_Window.reset(new gui::CWindow());
     m_Window->Load(*element, templates);
+    FillTrees(*element, *m_Window);
     return true;
 }
 

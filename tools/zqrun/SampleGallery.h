@@ -21,7 +21,8 @@ namespace zq::tools {
 void LoadSampleDeclarations(core::CApplication& app);
 
 // The sample's widget gallery: the window "gallery" of "properties/gui.xml" with its templates from
-// "properties/guitemplates.xml", scripted by "scripts/gallery.lua" in the Lua host "main".
+// "properties/guitemplates.xml", scripted by "scripts/gallery.lua" in the Lua host "main"; its trees
+// get the nodes their elements carry as named data "nodes".
 class CSampleGallery {
 public:
     CSampleGallery();
