@@ -5,6 +5,7 @@
 #include "engine/misc/FloatMatrix.h"
 #include "engine/misc/Rect.h"
 #include "engine/misc/XmlElement.h"
+#include "qe/ObjectScriptCache.h"
 #include "qe/SceneGroup.h"
 
 namespace qe {
@@ -33,7 +34,11 @@ int ReadInt(const zq::core::CSettingsGroup& group, const char* key)
 
 } // namespace
 
-CBaseSceneObject::~CBaseSceneObject() = default;
+CBaseSceneObject::~CBaseSceneObject()
+{
+    // The address may be reused by a new object, which must not inherit this one's functions.
+    CObjectScriptCache::Instance().Forget(this);
+}
 
 bool CBaseSceneObject::IsSelected() const
 {

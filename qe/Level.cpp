@@ -57,9 +57,11 @@ void ForEachObject(const CScene& scene, F f)
 
 } // namespace
 
-void CLevel::SetObjectScriptRunner(ObjectScriptRunner runner)
+CLevel::ObjectScriptRunner CLevel::SetObjectScriptRunner(ObjectScriptRunner runner)
 {
+    const ObjectScriptRunner previous = g_ObjectScriptRunner;
     g_ObjectScriptRunner = runner;
+    return previous;
 }
 
 CLevel::CLevel(const CLevel& other)

@@ -31,7 +31,8 @@ public:
 
     // Runs an object's enter or leave script; the scene widget, which knows how, installs it.
     using ObjectScriptRunner = void (*)(CBaseSceneObject* object, int kind);
-    static void SetObjectScriptRunner(ObjectScriptRunner runner);
+    // Returns the runner installed before.
+    static ObjectScriptRunner SetObjectScriptRunner(ObjectScriptRunner runner);
 
     CLevel() = default;
     // Copies id, sounds, scripts, the focused object and the show flag; no scenes (Clone copies them).

@@ -49,12 +49,12 @@ protected:
     {
         QuestTest::SetUp();
         g_Scripts.clear();
-        CLevel::SetObjectScriptRunner(NoteScript);
+        m_Runner = CLevel::SetObjectScriptRunner(NoteScript);
         m_Level = LoadLevel(kLevel);
     }
     void TearDown() override
     {
-        CLevel::SetObjectScriptRunner(nullptr);
+        CLevel::SetObjectScriptRunner(m_Runner);
         m_Level.reset();
         QuestTest::TearDown();
     }
@@ -72,6 +72,7 @@ protected:
     CBaseSceneObject* Find(const char* id) { return m_Level->FindObjectById(id, true, true); }
 
     boost::intrusive_ptr<CLevel> m_Level;
+    CLevel::ObjectScriptRunner m_Runner = nullptr;
 };
 
 } // namespace

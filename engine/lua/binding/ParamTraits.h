@@ -199,10 +199,12 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const w
     static void AppendTypeText(SmallString& out, CHost*) { out += "const wchar_t*"; }
 };
 
+// Classes whose objects only their manager may delete (timers) never have temporaries to free.
 template <typename T>
 void DeleteAs(void* object)
 {
-    delete static_cast<T*>(object);
+    if constexpr (std::is_destructible<T>::value)
+        delete static_cast<T*>(object);
 }
 
 template <typename T>
