@@ -14,21 +14,22 @@ namespace qe {
 
 namespace {
 
-CCursor* g_Cursor = nullptr;
+// The singleton holds a reference of its own: scripts hold counted references to it too, and the
+// last one to let go deletes it.
+boost::intrusive_ptr<CCursor> g_Cursor;
 
 } // namespace
 
 CCursor& CCursor::Instance()
 {
     if (!g_Cursor)
-        g_Cursor = new CCursor;
+        g_Cursor.reset(new CCursor);
     return *g_Cursor;
 }
 
 void CCursor::DestroyInstance()
 {
-    delete g_Cursor;
-    g_Cursor = nullptr;
+    g_Cursor.reset();
 }
 
 CCursor::~CCursor() = default;
