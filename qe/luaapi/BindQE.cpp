@@ -8,6 +8,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/Binding.h"
 #include "qe/AlphaImageWidget.h"
+#include "qe/EditorSelection.h"
 #include "qe/Level.h"
 #include "qe/LevelStart.h"
 #include "qe/ObjectsBox.h"
@@ -57,7 +58,10 @@ void BindQE(zq::lua::CLua& lua)
         .AddFunction(MakeFunctionClass(
             "StringFormat", static_cast<std::wstring (*)(const std::wstring&, const std::wstring&)>(&StringFormat)))
         .AddFunction(MakeFunctionClass("ReplaceDollarByS", &ReplaceDollarByS))
-        .AddFunction(MakeFunctionClass("LoadSceneChild_", &LoadSceneChild_));
+        .AddFunction(MakeFunctionClass("LoadSceneChild_", &LoadSceneChild_))
+        .AddFunction(MakeFunctionClass("SincSelection", &SincSelection))
+        .AddFunction(MakeFunctionClass("SincGroupSelection", &SincGroupSelection))
+        .AddFunction(MakeFunctionClass("IntToIntTreeNode", &IntToIntTreeNode));
     DeclareQuestModel(ns);
     DeclareQuestRuntime(ns);
     lua.ExportDeclarations(ns);

@@ -205,7 +205,8 @@ CCl<CLevel>& LevelClass()
 
 void DeclareQuestModel(NamespaceDeclaration* qe)
 {
-    qe->AddClass(MakeCCl<CTreeNode>("CTreeNode"));
+    // The handle is what editor scripts keep in a tree node's user data, in place of an address.
+    qe->AddClass(MakeCCl<CTreeNode>("CTreeNode").Method("GetHandle", &CTreeNode::GetHandle));
     qe->AddClass(BaseSceneObjectClass());
     qe->AddClass(MakeCCl<CSceneObject>("CSceneObject")
                      .Base<CBaseSceneObject>()

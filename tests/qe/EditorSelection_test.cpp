@@ -1,4 +1,10 @@
+#include "QuestTestSupport.h"
+
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/Binding.h"
+#include "engine/luaapi/BindZQ.h"
 #include "qe/EditorSelection.h"
+#include "qe/luaapi/BindQE.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneObject.h"
 
@@ -132,6 +138,46 @@ TEST_F(EditorSelectionTest, GroupSelectionTouchesOnlyTheDirectGroupChildren)
     SelectObjects("");
     qe::SincGroupSelection(m_Nodes["g1"], false);
     EXPECT_EQ(SelectedObjects(), "g3 ");
+}
+
+// The tree under test, for the scripts: the engine's GUI classes are not part of these tests.
+zq::gui::CTreeWidget* g_ScriptTree = nullptr;
+
+CNode* ScriptTreeRoot()
+{
+    return g_ScriptTree->GetRoot();
+}
+
+TEST_F(EditorSelectionTest, ScriptsSyncThroughHandles)
+{
+    zq::lua::CLua lua("main", false);
+    zq::lua::BindZQ(lua);
+    g_ScriptTree = &m_Tree;
+    mluabind::CHost::BeginBinding(&lua);
+    mluabind::NamespaceDeclaration* ns = mluabind::MakeNamespaceDeclaration("edtest");
+    ns->AddClass(mluabind::MakeCCl<CNode>("CNode"))
+        .AddFunction(mluabind::MakeFunctionClass("Root", &ScriptTreeRoot));
+    lua.ExportDeclarations(ns);
+    mluabind::CHost::EndBinding();
+    qe::BindQE(lua);
+
+    SelectNodes("g1 o2 g2");
+    SelectObjects("");
+    ASSERT_TRUE(lua.Run("qe.SincGroupSelection(edtest.Root(), false)"));
+    EXPECT_EQ(SelectedObjects(), "g1 g2 ");
+    ASSERT_TRUE(lua.Run("qe.SincSelection(edtest.Root(), false)"));
+    EXPECT_EQ(SelectedObjects(), "g1 g2 o2 ");
+    SelectObjects("o1");
+    ASSERT_TRUE(lua.Run("qe.SincSelection(edtest.Root(), true)"));
+    EXPECT_EQ(SelectedNodes(), "o1 ");
+
+    // A handle made by a script finds its object while it lives; other numbers find nothing.
+    ASSERT_TRUE(lua.Run("obj = qe.CImageObject() handle = obj.GetHandle()\n"
+                        "found = tostring(qe.IntToIntTreeNode(handle) ~= nil)\n"
+                        "stranger = tostring(qe.IntToIntTreeNode(handle + 1000) == nil and qe.IntToIntTreeNode(0) == nil)"));
+    EXPECT_EQ(questtest::Global(lua, "found"), "true");
+    EXPECT_EQ(questtest::Global(lua, "stranger"), "true");
+    g_ScriptTree = nullptr;
 }
 
 } // namespace
