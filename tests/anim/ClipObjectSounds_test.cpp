@@ -18,6 +18,8 @@ protected:
     void SetUp() override
     {
         zqtest::AudioFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         const std::string second = zqtest::MakeConstantWav(0.25f, 44100);
         const std::string tenth = zqtest::MakeConstantWav(0.25f, 4410);
         Declare({{"s/long.wav", second}, {"s/short.wav", tenth}, {"s/a.wav", second}, {"s/b.wav", second},
@@ -149,6 +151,7 @@ TEST_F(ClipObjectSoundsTest, LoopingObjectsSoundShortPointsInTheFirstPeriodOnly)
             if (handle <= seen)
                 continue;
             seen = handle;
+            ASSERT_NE(Live(handle), nullptr);
             const std::string name = Manager().GetSoundTypeName(Live(handle)->GetType());
             shortStarts += name == "short";
             longStarts += name == "long";
@@ -196,6 +199,7 @@ TEST_F(ClipObjectSoundsTest, PauseStopAndDestructionReachTheSounds)
     probe.UpdateAnimation();
     const std::vector<unsigned> handles = Handles(probe);
     ASSERT_EQ(handles.size(), 1u);
+    ASSERT_NE(Live(handles[0]), nullptr);
     probe.Pause();
     EXPECT_TRUE(Live(handles[0])->IsPaused());
     probe.Play();

@@ -4,6 +4,7 @@
 #include "fuzz/ReplayCheck.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/win/Messages.h"
+#include "support/KeptInputs.h"
 
 #include <filesystem>
 
@@ -14,7 +15,7 @@ using zq::replay::InputEvent;
 
 namespace {
 
-const std::string kData = std::string(ZQ_TEST_DATA_DIR) + "/replay";
+const std::string kData = zqtest::TestDataPath("replay");
 
 std::wstring Wide(const std::string& path)
 {

@@ -1,5 +1,6 @@
 #include "fuzz/ImageCheck.h"
 
+#include "support/KeptInputs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,7 @@ TEST(PictureFuzzInputs, KeptInputsReplayWithoutFault)
         {".pvr", zqfuzz::PictureKind::PVR},
         {".pvrlzo", zqfuzz::PictureKind::PVRLZO},
     };
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "images";
+    const std::filesystem::path folder = zqtest::TestDataPath("images");
     std::map<std::string, int> replayed;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();

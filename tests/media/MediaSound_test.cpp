@@ -126,6 +126,7 @@ TEST_F(MediaSoundTest, VideoObjectSoundPausesLoopsAndStopsWithTheVideo)
     EXPECT_FALSE(video.AttachSound("no_such_sound"));
     ASSERT_TRUE(video.AttachSound("music"));
     const unsigned sound = video.GetSound();
+    ASSERT_NE(Live(sound), nullptr);
     EXPECT_EQ(Live(sound)->GetRepeatCount(), 1);
 
     video.Pause();

@@ -4,6 +4,7 @@
 // through without a fault (the sanitizer build checks the memory accesses).
 #include "fuzz/StringTableCheck.h"
 
+#include "support/KeptInputs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -15,7 +16,7 @@ using zq::misc::CStringTableImage;
 
 TEST(StringTableData, ReplaysCorpusAndRegressionFiles)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "string_table";
+    const std::filesystem::path folder = zqtest::TestDataPath("string_table");
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

@@ -3,6 +3,7 @@
 // a fault (the sanitizer build checks the memory accesses).
 #include "engine/misc/XmlParser.h"
 
+#include "support/KeptInputs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ void Text(void*, XmlElementRecord* r, int d, bool)
 
 TEST(XmlParserData, ReplaysCorpusAndRegressionFiles)
 {
-    const std::filesystem::path folder = std::filesystem::path(ZQ_TEST_DATA_DIR) / "xml";
+    const std::filesystem::path folder = zqtest::TestDataPath("xml");
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
     int files = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

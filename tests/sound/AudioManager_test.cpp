@@ -37,6 +37,7 @@ TEST_F(AudioManagerTest, HandlesCountFromOneAndARefusedPlayTakesNone)
     EXPECT_TRUE(Manager().IsSound("beep"));
     EXPECT_FALSE(Manager().IsSound(""));
     EXPECT_EQ(Manager().GetSoundCount(), 2);
+    ASSERT_NE(Live(1), nullptr);
     EXPECT_STREQ(Manager().GetSoundTypeName(Live(1)->GetType()), "beep");
     // Unknown handles and names change nothing and answer false or 0.
     EXPECT_FALSE(Manager().Stop(7u, 0.0f));
@@ -104,6 +105,7 @@ TEST_F(AudioManagerTest, EffectiveVolumeTakesGroupGlobalAndDuckingAndDropsTheFra
     EXPECT_EQ(Manager().GetGroupVolume("loud"), 100.0f);
 
     const unsigned h = Manager().Play("beep", -2, -2, -2, -2, -2);
+    ASSERT_NE(h, 0u);
     Manager().SetGroupVolume("voice", 50.0f);
     Manager().SetGlobalVolume(50.0f);
     EXPECT_EQ(Live(h)->GetEffectiveVolume(), 12); // 12.5 truncated
@@ -235,6 +237,7 @@ TEST_F(AudioManagerTest, StopFadesOutOrCutsAndTheNextUpdateDiscards)
     const unsigned fading = Manager().Play("beep", -2, -2, -2, -2, -2);
     const unsigned cut = Manager().Play("drum", -2, -2, -2, -2, -2);
     const unsigned now = Manager().Play("beep", -2, -2, -2, -2, -2);
+    ASSERT_TRUE(fading != 0 && cut != 0 && now != 0);
     EXPECT_TRUE(Manager().Stop(fading, 500.0f));
     Manager().StopGroup("band", 500.0f);
     EXPECT_TRUE(Manager().Stop(now, 0.0f));
@@ -244,9 +247,11 @@ TEST_F(AudioManagerTest, StopFadesOutOrCutsAndTheNextUpdateDiscards)
     EXPECT_FALSE(Manager().IsSound(now));
     EXPECT_FLOAT_EQ(Manager().GetVolume(fading), 50.0f);
     EXPECT_FLOAT_EQ(Manager().GetVolume(cut), 100.0f); // a group stop keeps the volume
+    ASSERT_NE(Live(fading), nullptr);
     EXPECT_FALSE(Live(fading)->IsStopped());
     Frame(250);
     ASSERT_NE(Live(fading), nullptr);
+    ASSERT_NE(Live(cut), nullptr);
     EXPECT_TRUE(Live(fading)->IsStopped());
     EXPECT_TRUE(Live(cut)->IsStopped());
     Frame(10);
@@ -257,6 +262,7 @@ TEST_F(AudioManagerTest, StopFadesOutOrCutsAndTheNextUpdateDiscards)
     const unsigned a = Manager().Play("beep", -2, -2, -2, -2, -2);
     const unsigned b = Manager().Play("beep", -2, -2, -2, -2, -2);
     const unsigned drum = Manager().Play("drum", -2, -2, -2, -2, -2);
+    ASSERT_TRUE(a != 0 && b != 0 && drum != 0);
     EXPECT_TRUE(Manager().Stop("beep", 0.0f));
     EXPECT_FALSE(Manager().Stop("nothing", 0.0f));
     EXPECT_TRUE(Live(a)->IsStopped());
@@ -273,6 +279,7 @@ TEST_F(AudioManagerTest, PausesNestAndASoundStartedUnderAPausedClockStartsPaused
             Sound("beep", "sfx/beep.wav", " repeat=\"-1\" group_template=\"sfx\"") +
                 Sound("theme", "music/theme.wav", " repeat=\"-1\" group_template=\"music\""));
     const unsigned h = Manager().Play("beep", -2, -2, -2, -2, -2);
+    ASSERT_NE(h, 0u);
     Manager().PauseAll(true);
     Manager().PauseAll(true);
     EXPECT_EQ(ActiveState(h), kActivePaused);
@@ -284,6 +291,7 @@ TEST_F(AudioManagerTest, PausesNestAndASoundStartedUnderAPausedClockStartsPaused
 
     zq::core::CTimeManager::Instance().Pause(true);
     const unsigned started = Manager().Play("beep", -2, -2, -2, -2, -2);
+    ASSERT_NE(started, 0u);
     EXPECT_TRUE(Live(started)->IsPaused());
     EXPECT_EQ(ActiveState(started), kActivePaused);
     EXPECT_FALSE(Live(h)->IsPaused());
@@ -327,11 +335,13 @@ TEST_F(AudioManagerTest, AdmissionLimitsStartsAndResumes)
     // At most two; a paused one does not count, but it cannot come back while two play.
     const unsigned t1 = Manager().Play("tick", -2, -2, -2, -2, -2);
     const unsigned t2 = Manager().Play("tick", -2, -2, -2, -2, -2);
+    ASSERT_TRUE(t1 != 0 && t2 != 0);
     EXPECT_EQ(Manager().Play("tick", -2, -2, -2, -2, -2), 0u);
     Manager().Pause(t1, true);
     const unsigned t3 = Manager().Play("tick", -2, -2, -2, -2, -2);
     ASSERT_NE(t3, 0u);
     Manager().Pause(t1, false);
+    ASSERT_TRUE(Live(t1) && Live(t2));
     EXPECT_TRUE(Live(t1)->IsStopped());
     EXPECT_FALSE(Live(t2)->IsStopped());
 
@@ -348,6 +358,7 @@ TEST_F(AudioManagerTest, AdmissionLimitsStartsAndResumes)
     Manager().Pause(b2, true);
     Manager().Pause(b1, false);
     Manager().Pause(b2, false);
+    ASSERT_TRUE(Live(b1) && Live(b2));
     EXPECT_FALSE(Live(b1)->IsStopped());
     EXPECT_EQ(ActiveState(b1), kActivePlaying);
     EXPECT_TRUE(Live(b2)->IsStopped());

@@ -36,7 +36,8 @@ protected:
         // The time tree lags the clock by a fixed offset: after this update every step is whole.
         m_Clock->Advance(20.0);
         zq::core::CTimeManager::Instance().Update();
-        Manager();
+        // Every test here plays: without an output device it fails at once instead of on a handle of 0.
+        ASSERT_TRUE(Manager().IsAudioAvailable()) << "no audio output device could be opened";
         SetManualMixing(true);
     }
 

@@ -8,10 +8,15 @@
 
 namespace zqtest {
 
+std::string TestDataPath(const std::string& folder)
+{
+    return std::string(ZQ_TEST_DATA_DIR) + "/" + folder;
+}
+
 KeptInputCounts ReplayKeptInputs(const std::string& folder, InputCheck check)
 {
     KeptInputCounts counts;
-    const std::filesystem::path path = std::filesystem::path(ZQ_TEST_DATA_DIR) / folder;
+    const std::filesystem::path path = TestDataPath(folder);
     EXPECT_TRUE(std::filesystem::is_directory(path)) << path;
     if (!std::filesystem::is_directory(path))
         return counts;

@@ -14,6 +14,9 @@ struct KeptInputCounts {
     int invalid = 0;
 };
 
+// The folder tests/data/<folder> of the source tree.
+std::string TestDataPath(const std::string& folder);
+
 // Runs every file of tests/data/<folder> (fuzzing seeds, and inputs that once crashed) through the
 // check: a file named valid-* must be accepted, any other refused. Returns how many of each there
 // were.
