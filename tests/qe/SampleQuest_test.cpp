@@ -2,6 +2,7 @@
 
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
+#include "support/KeptInputs.h"
 #include "support/ScopedPack.h"
 #include "support/TempDir.h"
 
@@ -17,7 +18,7 @@ protected:
     void SetUp() override
     {
         QuestTest::SetUp();
-        const std::string xml = zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/../../demo/properties/quest.xml");
+        const std::string xml = zqtest::ReadFile(zqtest::TestDataPath("../../demo/properties/quest.xml"));
         ASSERT_FALSE(xml.empty());
         m_Pack = std::make_unique<zqtest::ScopedPack>(zqtest::ScopedPack::Files{});
         m_Pack->WriteLoose("properties/quest.xml", xml);
