@@ -8,9 +8,14 @@
 
 namespace zqtest {
 
+const char* DataDir()
+{
+    return ZQ_TEST_DATA_FOLDER;
+}
+
 std::string TestDataPath(const std::string& folder)
 {
-    return std::string(ZQ_TEST_DATA_DIR) + "/" + folder;
+    return std::string(DataDir()) + "/" + folder;
 }
 
 KeptInputCounts ReplayKeptInputs(const std::string& folder, InputCheck check)
