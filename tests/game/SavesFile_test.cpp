@@ -280,8 +280,14 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     int kills = 0;
     int leftovers = 0;
     int advanced = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(4);
-    for (; kills < 300 && std::chrono::steady_clock::now() < deadline; ++kills) {
+    // About four seconds of kills, but at least 40 of them (a start of the child under the
+    // sanitizers on a loaded machine can take a tenth of a second) within a minute.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = [&] {
+        const auto spent = std::chrono::steady_clock::now() - start;
+        return kills >= 300 || spent >= std::chrono::seconds(60) || (spent >= std::chrono::seconds(4) && kills >= 40);
+    };
+    for (; !enough(); ++kills) {
         int progress[2];
         ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
