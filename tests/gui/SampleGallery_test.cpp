@@ -21,6 +21,16 @@
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/TreeWidget.h"
+#include "engine/gui/extra/CheckboxWidget.h"
+#include "engine/gui/extra/ClipWidget.h"
+#include "engine/gui/extra/FlashWidget.h"
+#include "engine/gui/extra/ImageBoxWidget.h"
+#include "engine/gui/extra/ProgressBarWidget.h"
+#include "engine/gui/extra/RadioButtonGroupWidget.h"
+#include "engine/gui/extra/SliderWidget.h"
+#include "engine/gui/extra/TabWidget.h"
+#include "engine/gui/extra/TableWidget.h"
+#include "engine/gui/extra/ToolbarWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/platform/sys/Clock.h"
@@ -146,6 +156,21 @@ protected:
             for (int x = x0; x < x0 + w; ++x)
                 n += Near(Pixel(x, y), color) ? 1 : 0;
         return n;
+    }
+
+    // The screen point of a widget's corner plus (dx, dy).
+    Vector<int> At(const CWidget& widget, int dx, int dy)
+    {
+        const Vector<float> p = widget.GetAbsPos(true);
+        return Vector<int>(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
+    }
+    void ClickAt(const Vector<int>& p) { User().Click(p.x, p.y); }
+    // Shows the tab's panel as a user would, pressing its tab.
+    void ShowTab(int index)
+    {
+        const auto tabs = Find<CTabWidget>("extra_tabs");
+        ClickAt(At(*tabs->GetPanelButton(index), 40, 14));
+        Frames(200);
     }
 
     std::string Actions() { return mluabind::CallLuaFunction<std::string>(*m_Gallery.GetLua(), "Gallery.Actions"); }
@@ -391,6 +416,148 @@ TEST_F(SampleGalleryTest, TreeShowsTheHouseAndRearrangesIt)
 
     const std::string actions = Actions();
     EXPECT_NE(actions.find("selection_changed"), std::string::npos) << actions;
+}
+
+TEST_F(SampleGalleryTest, ChoicesTabChecksChoosesAndSlides)
+{
+    const auto tabs = Find<CTabWidget>("extra_tabs");
+    const auto check = Find<CCheckboxWidget>("sound_check");
+    const auto radio = Find<CRadioButtonGroupWidget>("difficulty_radio");
+    const auto slider = Find<CSliderWidget>("volume_slider");
+    ASSERT_TRUE(tabs && check && radio && slider);
+    ASSERT_EQ(tabs->EnumPanels(), 4u);
+    EXPECT_EQ(tabs->GetSelectedPanel(), 0);
+    EXPECT_EQ(tabs->GetPanelContent("choices_panel"), tabs->GetPanelContent(0));
+
+    const Vector<int> box = At(*check, 10, 10);
+    Draw();
+    EXPECT_EQ(CountNear(box.x - 4, box.y - 4, 8, 8, zq::tools::CGalleryArt::kMarkColor), 0);
+    ClickAt(box);
+    EXPECT_TRUE(check->IsChecked());
+    Frames(200);
+    User().Move(0, 0);
+    Draw();
+    EXPECT_EQ(CountNear(box.x - 4, box.y - 4, 8, 8, zq::tools::CGalleryArt::kMarkColor), 64);
+
+    ClickAt(At(*radio->GetButtons()[1], 10, 10));
+    EXPECT_EQ(radio->GetChecked(), 1);
+    ClickAt(At(*slider, 280, 12));
+    EXPECT_GT(slider->GetValue(), 0.8f);
+
+    const std::string actions = Actions();
+    for (const char* expected : {"check_changed", "change_checked", "value_changed"})
+        EXPECT_NE(actions.find(expected), std::string::npos) << expected << " in " << actions;
+}
+
+TEST_F(SampleGalleryTest, ProgressTabShowsTheRevealedShareAndThePlayingClip)
+{
+    const auto tabs = Find<CTabWidget>("extra_tabs");
+    const auto bar = Find<CProgressBarWidget>("load_progress");
+    const auto clip = Find<CClipWidget>("flame_clip");
+    ASSERT_TRUE(tabs && bar && clip);
+    // Hidden panels take no clicks: the bar is not reachable yet.
+    EXPECT_TRUE(tabs->GetPanelContent(1)->GetFlags() & CWidget::FlagHidden);
+    ShowTab(1);
+    EXPECT_EQ(tabs->GetSelectedPanel(), 1);
+    EXPECT_NE(Actions().find("pressed,panel_selected"), std::string::npos) << Actions();
+    User().Move(0, 0);
+    Draw();
+    const uint32_t fill = zq::tools::CGalleryArt::kProgressColor;
+    const Vector<int> b = At(*bar, 0, 12);
+    EXPECT_TRUE(Near(Pixel(b.x + 90, b.y), fill)) << std::hex << Pixel(b.x + 90, b.y);
+    EXPECT_TRUE(Near(Pixel(b.x + 170, b.y), fill));
+    EXPECT_FALSE(Near(Pixel(b.x + 190, b.y), fill)) << "60 % of 300 ends at 180";
+    EXPECT_FALSE(Near(Pixel(b.x + 270, b.y), fill));
+
+    // The flame is drawn where the clip widget is.
+    const Vector<int> c = At(*clip, 0, 0);
+    const int panel = CountNear(c.x, c.y, 48, 48, zq::tools::CGalleryArt::kTabPanelColor);
+    EXPECT_GT(48 * 48 - panel, 40);
+}
+
+TEST_F(SampleGalleryTest, RecordsTabDrawsTheGridSelectsAndScrolls)
+{
+    const auto table = Find<CTableWidget>("records_table");
+    ASSERT_TRUE(table);
+    ShowTab(2);
+    ASSERT_EQ(table->GetCellsCount(), zq::misc::Vector<int>(3, 8));
+    const auto bar = table->GetScroll();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->GetFlags() & CWidget::FlagHidden) << "five of eight rows show";
+    const std::vector<float> widths = table->GetColumnWidths();
+    const std::vector<float> heights = table->GetRowHeights();
+    ASSERT_EQ(widths.size(), 3u);
+    // The flex columns share the width left of the bar 2 : 1 : 1.
+    EXPECT_FLOAT_EQ(widths[0] + widths[1] + widths[2], table->GetSize().x - bar->GetSize().x);
+    EXPECT_FLOAT_EQ(widths[0], 2 * widths[1]);
+
+    User().Move(0, 0);
+    Draw();
+    const uint32_t line = zq::tools::CGalleryArt::kLineColor;
+    const Vector<int> t = At(*table, 0, 0);
+    const int midRow2 = static_cast<int>(heights[0] + heights[1] + heights[2] / 2);
+    const int edge1 = static_cast<int>(widths[0]);
+    // The separator between the first two columns, four pixels wide on the edge; none mid-cell.
+    EXPECT_EQ(CountNear(t.x + edge1 - 2, t.y + midRow2, 4, 1, line), 4) << std::hex << Pixel(t.x + edge1, t.y + midRow2);
+    EXPECT_EQ(CountNear(t.x + edge1 - 12, t.y + midRow2, 4, 1, line), 0);
+    const int edgeRow = static_cast<int>(heights[0]);
+    EXPECT_EQ(CountNear(t.x + edge1 + 20, t.y + edgeRow - 1, 1, 2, line), 2) << "under the title row";
+
+    // A click on a row selects it: its cells show the selection colour, the others not.
+    const int inCell2 = static_cast<int>(widths[0] + widths[1] - 8);
+    User().Click(t.x + inCell2, t.y + midRow2);
+    EXPECT_EQ(table->GetSelectedRow(), 2);
+    User().Move(0, 0);
+    Draw();
+    const uint32_t selection = zq::tools::CGalleryArt::kSelectionColor;
+    EXPECT_TRUE(Near(Pixel(t.x + inCell2, t.y + midRow2), selection)) << std::hex << Pixel(t.x + inCell2, t.y + midRow2);
+    EXPECT_FALSE(Near(Pixel(t.x + inCell2, t.y + midRow2 + static_cast<int>(heights[2])), selection));
+
+    // The wheel scrolls the rows under the title, which stays.
+    User().Move(t.x + 20, t.y + midRow2);
+    User().Wheel(-2);
+    EXPECT_GT(bar->GetValue(), 0);
+    EXPECT_EQ(table->GetCell(0, 0)->GetOffset().y, 0);
+    EXPECT_FLOAT_EQ(table->GetCell(1, 0)->GetOffset().y, heights[0] - bar->GetValue());
+    User().DoubleClick(t.x + 20, t.y + midRow2);
+
+    const std::string actions = Actions();
+    for (const char* expected : {"row_selected", "value_changed", "table_double_click"})
+        EXPECT_NE(actions.find(expected), std::string::npos) << expected << " in " << actions;
+}
+
+TEST_F(SampleGalleryTest, BoxesTabReportsPressesDragsTheToolbarAndHasNoFlash)
+{
+    const auto box = Find<CImageBoxWidget>("photo_box");
+    const auto toolbar = Find<CToolbarWidget>("tool_bar");
+    const auto tool = Find<CButtonWidget>("tool_button");
+    const auto flash = Find<CFlashWidget>("intro_flash");
+    ASSERT_TRUE(box && toolbar && tool && flash);
+    ShowTab(3);
+
+    ClickAt(At(*box, 60, 50));
+    EXPECT_NE(Actions().find("on_mouse_down"), std::string::npos) << Actions();
+
+    // Dragged by its bare end, the toolbar follows; its button takes its own press.
+    const Vector<float> before = toolbar->GetOffset();
+    const Vector<int> grab = At(*toolbar, 180, 24);
+    User().Move(grab.x, grab.y);
+    User().Press();
+    User().Move(grab.x - 30, grab.y + 40);
+    User().Release();
+    EXPECT_EQ(toolbar->GetOffset(), Vector<float>(before.x - 30, before.y + 40));
+    ClickAt(At(*tool, 20, 10));
+    EXPECT_EQ(toolbar->GetOffset(), Vector<float>(before.x - 30, before.y + 40));
+    const std::string actions = Actions();
+    EXPECT_EQ(actions.substr(actions.size() - 7), "pressed") << actions;
+
+    // No Flash control here: the widget keeps its size and draws its caption only.
+    EXPECT_FALSE(flash->GetFlash().HasControl());
+    EXPECT_FALSE(flash->LoadMovie(L"intro.swf", 348, 40, ""));
+    User().Move(0, 0);
+    Draw();
+    const Vector<int> f = At(*flash, 0, 0);
+    EXPECT_GT(CountNear(f.x, f.y, 348, 40, 0xFFFFFFFFu), 100) << "the caption's text";
 }
 
 } // namespace

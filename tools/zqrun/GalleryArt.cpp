@@ -106,6 +106,33 @@ std::vector<Picture> Pictures()
                    "cols=\"2\" rows=\"1\" anim_type=\"once\""});
     out.push_back({"gallery_tree_folder", 14, 12, [](int x, int y) { return Box(x, y, 14, 12, 1, 0xFFD09030u); }});
     out.push_back({"gallery_tree_leaf", 12, 12, [](int x, int y) { return Box(x, y, 12, 12, 1, 0xFF40A060u); }});
+
+    // The extended widgets' tabs. A shown tab is disabled: its picture matches the panel behind.
+    const uint32_t panel = CGalleryArt::kTabPanelColor;
+    out.push_back({"gallery_tab", 4 * 90, 28, Strip(90, [colors, panel](int f, int x, int y) {
+                       return Box(x, y, 90, 28, 2, f == 3 ? panel : Shade(colors[f], -40));
+                   })});
+    out.push_back({"gallery_tab_back", 48, 48, [panel](int x, int y) { return Box(x, y, 48, 48, 2, panel); }});
+    out.push_back({"gallery_check_box", 20, 20, [](int x, int y) { return Box(x, y, 20, 20, 2, 0xFF06080Cu); }});
+    out.push_back({"gallery_check_mark", 20, 20, [](int x, int y) {
+                       return (x >= 5 && x < 15 && y >= 5 && y < 15) ? CGalleryArt::kMarkColor : 0x00000000u;
+                   }});
+    out.push_back({"gallery_slider_track", 48, 8, [](int x, int y) { return Box(x, y, 48, 8, 2, 0xFF06080Cu); }});
+    out.push_back({"gallery_slider_thumb", 16, 24, [colors](int x, int y) { return Box(x, y, 16, 24, 2, colors[0]); }});
+    out.push_back({"gallery_progress_frame", 48, 24, [](int x, int y) { return Box(x, y, 48, 24, 2, 0xFF06080Cu); }});
+    out.push_back({"gallery_progress_fill", 48, 24, [](int x, int y) {
+                       return Box(x, y, 48, 24, 2, CGalleryArt::kProgressColor);
+                   }});
+    out.push_back({"gallery_table_cell", 16, 16, [](int, int) { return 0xFF141A22u; }});
+    out.push_back({"gallery_table_selection", 16, 16, [](int, int) { return CGalleryArt::kSelectionColor; }});
+    // Fifteen line pieces 6 wide, a pixel trimmed off each side when cut: lines 4 wide and 2 high.
+    out.push_back({"gallery_table_lines", 15 * 6, 2, [](int, int) { return CGalleryArt::kLineColor; }});
+    // The image box's frame lies over its content: open in the middle.
+    out.push_back({"gallery_frame", 48, 48, [](int x, int y) {
+                       const bool edge = x < 6 || y < 6 || x >= 42 || y >= 42;
+                       return edge ? 0xFFA07840u : 0x00000000u;
+                   }});
+    out.push_back({"gallery_toolbar", 48, 40, [](int x, int y) { return Box(x, y, 48, 40, 3, 0xFF3A3048u); }});
     return out;
 }
 

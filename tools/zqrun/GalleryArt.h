@@ -8,7 +8,9 @@ namespace zq::tools {
 // colour per state (normal blue, over green, pressed orange, disabled grey), the window, list, combo
 // box and edit backgrounds as nine-slice boxes, the scroll bar's track, thumb and arrow strips, the
 // combo box's opener, the edit caret, the horizontal bar's track and arrows and the tree's background,
-// two-frame expand box and node icons. Write puts them into "<folder>/gallery/" as PNG files and
+// two-frame expand box and node icons; for the extended widgets the tab strip and panel, check box
+// and mark, slider, progress frame and fill, table cells, selection and line strip, the image box's
+// open frame and the toolbar. Write puts them into "<folder>/gallery/" as PNG files and
 // declares them in "<folder>/properties/resources.xml" (made when missing) as textures of a group
 // "gallery".
 class CGalleryArt {
@@ -17,6 +19,13 @@ public:
     static constexpr unsigned kButtonColors[4] = {0xFF2060D0u, 0xFF20A040u, 0xFFE07810u, 0xFF707070u};
     // The sign in the tree's expand boxes: a minus when open, a plus when closed.
     static constexpr unsigned kTreeSignColor = 0xFFFFFFFFu;
+    // The extended widgets' colours: tab panels, the check mark, the progress fill, the table's
+    // selected rows and grid lines.
+    static constexpr unsigned kTabPanelColor = 0xFF1C2430u;
+    static constexpr unsigned kMarkColor = 0xFFFFE040u;
+    static constexpr unsigned kProgressColor = 0xFF30C050u;
+    static constexpr unsigned kSelectionColor = 0xFF2860D0u;
+    static constexpr unsigned kLineColor = 0xFF90A0B0u;
 
     // False with the reason in error.
     static bool Write(const std::string& folder, std::string& error);

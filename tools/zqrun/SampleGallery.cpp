@@ -1,5 +1,6 @@
 #include "tools/zqrun/SampleGallery.h"
 
+#include "engine/anim/ClipsLoader.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/ResourceDeclarations.h"
@@ -10,6 +11,7 @@
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/gui/TreeWidget.h"
+#include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/luaapi/BindZQ.h"
 
@@ -25,6 +27,7 @@ void LoadSampleDeclarations(core::CApplication& app)
     graphics::CTexturesAlpha::Instance();
     int fonts = 0;
     core::CFontManager::Instance().LoadAll(app.GetResourceDeclarations().GetRootGroup(), &fonts);
+    misc::anim::CClipsLoader::Instance()->Load();
 }
 
 namespace {
@@ -93,6 +96,9 @@ bool CSampleGallery::Open(core::CSettings& settings)
     m_Window.reset(new gui::CWindow());
     m_Window->Load(*element, templates);
     FillTrees(*element, *m_Window);
+    // Scripts cannot reach the bar yet: it shows a loading under way.
+    if (auto* progress = dynamic_cast<gui::CProgressBarWidget*>(m_Window->GetWidget("load_progress", true).get()))
+        progress->SetValue(0.6f);
     return true;
 }
 

@@ -17,7 +17,7 @@ namespace zq::tools {
 
 // The sample game's declarations as the game loads them before its first frame: the fonts of
 // "properties/fonts.xml", the textures of "properties/resources.xml" (or their cache), the texture
-// alpha cache, then the fonts themselves. Needs the application's device for the textures.
+// alpha cache, then the fonts themselves, and the clips. Needs the application's device for the textures.
 void LoadSampleDeclarations(core::CApplication& app);
 
 // The sample's widget gallery: the window "gallery" of "properties/gui.xml" with its templates from
