@@ -20,6 +20,8 @@
 #include "engine/gui/extra/SliderWidget.h"
 #include "engine/gui/extra/TabWidget.h"
 #include "engine/gui/extra/TableWidget.h"
+#include "engine/gui/extra/TimeLineWidget.h"
+#include "engine/gui/extra/TransformationWidget.h"
 #include "engine/gui/extra/ToolbarWidget.h"
 
 namespace zq::gui {
@@ -61,6 +63,8 @@ void RegisterStandardWidgets(WidgetFactory& factory)
     factory.Register("lua_widget", [] { return new CLuaWidget(CBaseWidget::Id(), 0, 0); });
     factory.Register("clip_widget", [] { return new CClipWidget(); });
     factory.Register("toolbar_widget", [] { return new CToolbarWidget(); });
+    factory.Register("time_line_widget", [] { return new CTimeLineWidget(CBaseWidget::Id(), 0, 10, 5); });
+    factory.Register("transformation_widget", [] { return new CTransformationWidget(); });
     factory.Register("tree_widget", [] { return new CTreeWidget(); });
     factory.Register("flash_widget", [] { return new CFlashWidget(); });
 }
