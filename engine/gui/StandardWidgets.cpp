@@ -21,8 +21,8 @@
 #include "engine/gui/extra/TabWidget.h"
 #include "engine/gui/extra/TableWidget.h"
 #include "engine/gui/extra/TimeLineWidget.h"
-#include "engine/gui/extra/TransformationWidget.h"
 #include "engine/gui/extra/ToolbarWidget.h"
+#include "engine/gui/extra/TransformationWidget.h"
 
 namespace zq::gui {
 
