@@ -55,4 +55,15 @@ if grep -q "\]\[3\]: " "$log"; then
     echo "FAILED: the log has errors"
     exit 1
 fi
+
+# The sample level in the window: it starts and runs its frames without a script error.
+rm -f "$log"
+xvfb-run -a "$zqrun" --frames 100 --level house "$game" > "$work/data.level" 2>&1
+status=$?
+cat "$work/data.level" "$log" 2>/dev/null
+if [ $status -ne 0 ] || ! grep -qF "level house shows scene hall" "$work/data.level" ||
+   ! grep -qF "shutdown complete..." "$log" || grep -q "\]\[3\]: " "$log"; then
+    echo "FAILED: the level house did not run cleanly"
+    exit 1
+fi
 echo "passed"

@@ -7,20 +7,40 @@
 // gallery (the window "gallery" of properties/gui.xml, scripted by scripts/gallery.lua) as the main
 // window: its buttons, scroll bar, list, combo box, edit and Lua widget take the mouse and keys.
 //
-//   zqrun [--frames N] [game folder]
+//   zqrun [--frames N] [--level ID] [game folder]
 //
 // --frames N closes the window after N frames (smoke tests); without it the program runs until the
-// window is closed. The game folder defaults to the current folder.
+// window is closed. --level ID plays that level of the quest instead of showing the gallery: the
+// level host "qe_level" with the engine's API, the level made from the quest cache (or the quest
+// XML), started by scripts/game_engine/quest.lua in a full-screen window; every frame runs the
+// scripts' threads and the effects, as the game's update will. The game folder defaults to the
+// current folder.
 
 #include "engine/core/Application.h"
 #include "engine/core/ResourceDeclarations.h"
 #include "engine/core/StandaloneApplicationWindows.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/gui/Window.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/UserdataHolder.h"
+#include "engine/luaapi/BindZQ.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "tools/zqrun/SampleGallery.h"
 #include "tools/zqrun/TestCard.h"
+#include "qe/EffectsList.h"
+#include "qe/Level.h"
+#include "qe/LevelStart.h"
+#include "qe/LuaThreadManager.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/SceneWidget.h"
+
+#include <lua.hpp>
+
+#include <memory>
+#include <typeinfo>
 
 #include <SDL.h>
 
@@ -36,12 +56,21 @@ namespace {
 // the optional frame limit.
 class CRunApplication : public zq::core::CApplication {
 public:
-    explicit CRunApplication(unsigned long frameLimit) : m_FrameLimit(frameLimit) {}
+    CRunApplication(unsigned long frameLimit, std::string level) : m_FrameLimit(frameLimit), m_LevelId(std::move(level)) {}
+    ~CRunApplication() override
+    {
+        qe::CLuaThreadManager::Instance().Clear();
+        m_LevelLua.reset();
+    }
 
     void Update() override
     {
         if (m_FrameLimit != 0 && ++m_Frames == m_FrameLimit)
             Stop();
+        if (m_LevelLua) {
+            qe::CLuaThreadManager::Instance().ManageThreads();
+            qe::CEffectsList::Instance().Update();
+        }
     }
 
     void DoLoad() override
@@ -50,7 +79,9 @@ public:
         zq::tools::LoadSampleDeclarations(*this);
         m_Card.SetFonts(zq::core::CFontManager::Instance().GetItem("title_font_32"),
                         zq::core::CFontManager::Instance().GetItem("white_font_16"));
-        if (m_Gallery.Open(GetSettings()))
+        if (!m_LevelId.empty())
+            StartLevel();
+        else if (m_Gallery.Open(GetSettings()))
             SetMainWindow(m_Gallery.GetWindow());
     }
 
@@ -61,15 +92,52 @@ public:
     }
 
 private:
+    void StartLevel()
+    {
+        qe::CQuestData& data = qe::CQuestData::Instance();
+        data.Load();
+        m_Level = data.CreateLevel(m_LevelId.c_str());
+        if (!m_Level) {
+            std::fprintf(stderr, "zqrun: the quest has no level %s\n", m_LevelId.c_str());
+            Stop();
+            return;
+        }
+        m_Window.reset(new zq::gui::CWindow);
+        m_Window->SetSize(1024, 768);
+        SetMainWindow(m_Window);
+        m_LevelLua = std::make_unique<zq::lua::CLua>("qe_level", true);
+        zq::lua::BindZQ(*m_LevelLua);
+        // The window reaches the scripts when the host knows its class.
+        zq::gui::CWindow* window =
+            m_LevelLua->FindClassByTypeName(typeid(zq::gui::CWindow).name()) ? m_Window.get() : nullptr;
+        qe::StartLevel(m_LevelLua.get(), window, m_Level.get(), "", nullptr, "", L"", "", false);
+        // Scripts that cannot reach the window's class leave the scene widget to this program.
+        lua_State* L = m_LevelLua->GetLuaState();
+        if (mluabind::CHost::PushGlobalByPath(L, "quest.scene_widget")) {
+            if (mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1)) {
+                auto* scene = static_cast<qe::CSceneWidget*>(holder->object);
+                if (scene && !scene->GetParentWidget())
+                    m_Window->AddWidget(zq::gui::CWidget::Ptr(scene));
+                if (scene)
+                    std::printf("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
+            }
+            lua_pop(L, 1);
+        }
+    }
+
     unsigned long m_FrameLimit;
+    std::string m_LevelId;
     unsigned long m_Frames = 0;
+    boost::intrusive_ptr<qe::CLevel> m_Level;
+    boost::intrusive_ptr<zq::gui::CWindow> m_Window;
+    std::unique_ptr<zq::lua::CLua> m_LevelLua;
     zq::tools::CTestCard m_Card;
     zq::tools::CSampleGallery m_Gallery;
 };
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: zqrun [--frames N] [game folder]\n");
+    std::fprintf(stderr, "usage: zqrun [--frames N] [--level ID] [game folder]\n");
     return 2;
 }
 
@@ -82,12 +150,15 @@ int main(int argc, char** argv)
 
     unsigned long frames = 0;
     std::string folder;
+    std::string level;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--frames") == 0 && i + 1 < argc) {
             char* end = nullptr;
             frames = std::strtoul(argv[++i], &end, 10);
             if (!end || *end != '\0' || frames == 0)
                 return Usage();
+        } else if (std::strcmp(argv[i], "--level") == 0 && i + 1 < argc && argv[i + 1][0] != '\0') {
+            level = argv[++i];
         } else if (argv[i][0] == '-' || !folder.empty()) {
             return Usage();
         } else {
@@ -110,7 +181,7 @@ int main(int argc, char** argv)
     {
         // The platform object outlives the application, whose shutdown still talks to it.
         zq::core::CStandaloneApplicationWindows windows(false);
-        CRunApplication app(frames);
+        CRunApplication app(frames, level);
         app.SetSystemIntegration(&windows);
         log = app.GetAppDataFolder() + L"/log.zqlog";
         app.LimitFPS(50);
