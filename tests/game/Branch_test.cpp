@@ -1,7 +1,7 @@
 #include "game/Branch.h"
 
 #include "gui/GuiFixture.h"
-#include "graphics/ImageFixtures.h"
+#include "LogoFiles.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -18,12 +18,8 @@ protected:
     // A PNG logo of that size in the temporary folder; its path.
     std::string Logo(const std::string& name, uint32_t width, uint32_t height)
     {
-        zqtest::PNGPicture picture;
-        picture.width = width;
-        picture.height = height;
-        picture.samples.assign(width * height * 4, 200);
         const std::string path = m_Dir.File(name);
-        EXPECT_TRUE(zqtest::WriteFile(path, zqtest::WritePNG(picture)));
+        EXPECT_TRUE(gametest::WriteLogo(path, width, height));
         return path;
     }
 

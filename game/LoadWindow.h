@@ -1,0 +1,33 @@
+#pragma once
+
+#include "game/Branch.h"
+
+#include "engine/gui/Window.h"
+
+namespace tavo {
+
+// The first main window: transparent while the logo slideshow runs over it, then the application's
+// load step, then the window with its clips from their start, then the game.
+class CLoadWindow : public zq::gui::CWindow {
+public:
+    using Ptr = boost::intrusive_ptr<CLoadWindow>;
+
+    // The standard logos.
+    CLoadWindow();
+    explicit CLoadWindow(const CBranch::Ptr& slideshow);
+    ~CLoadWindow() override;
+
+    CBranch* GetSlideshow() const { return m_Branch; }
+    bool IsStarted() const { return m_Started; }
+
+    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
+    void DoUpdate() override;
+
+private:
+    void RestartClips();
+
+    CBranch* m_Branch = nullptr;
+    bool m_Started = false;
+};
+
+} // namespace tavo
