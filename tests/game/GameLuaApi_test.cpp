@@ -48,6 +48,16 @@ protected:
     int m_Difficulty = 0;
 };
 
+TEST_F(GameLuaApiTest, BindingReportsNothing)
+{
+    zq::lua::CLua fresh("fresh", false);
+    zq::lua::BindZQ(fresh);
+    TakeLog();
+    tavo::BindGame(fresh);
+    tavo::BindGameForLevel(fresh);
+    EXPECT_EQ(TakeLog(), "");
+}
+
 TEST_F(GameLuaApiTest, FreeFunctionsOfTheTavoNamespace)
 {
     const Case cases[] = {

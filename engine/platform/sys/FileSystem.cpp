@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 
 namespace zq::platform {
@@ -162,6 +163,20 @@ bool GetWorkingFolder(std::string& path)
 bool SetWorkingFolder(const std::string& path)
 {
     return !path.empty() && ::chdir(NativePath(path).c_str()) == 0;
+}
+
+bool GetExecutableFolder(std::string& path)
+{
+    char buffer[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", buffer, sizeof(buffer) - 1);
+    if (n <= 0)
+        return false;
+    const std::string exe(buffer, static_cast<std::size_t>(n));
+    const std::size_t slash = exe.rfind('/');
+    if (slash == std::string::npos)
+        return false;
+    path = slash == 0 ? std::string("/") : exe.substr(0, slash);
+    return true;
 }
 
 std::string UserDataFolder()

@@ -48,6 +48,8 @@ bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries);
 
 bool GetWorkingFolder(std::string& path);
 bool SetWorkingFolder(const std::string& path);
+// The folder of the running program's file, without a '/' at the end; false when it is unknown.
+bool GetExecutableFolder(std::string& path);
 
 // The user's data folder: $XDG_DATA_HOME when it is an absolute path, else $HOME/.local/share
 // (the home folder from the user database when HOME is unset). Empty when neither is known.

@@ -1,0 +1,172 @@
+#include "game/ProgramEntry.h"
+
+#include "game/App.h"
+#include "game/LoadWindow.h"
+
+#include "engine/anim/ClipsLoader.h"
+#include "engine/anim/ParticlesLoader.h"
+#include "engine/core/FileAccess.h"
+#include "engine/core/Language.h"
+#include "engine/core/Log.h"
+#include "engine/core/Paths.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SettingsGroup.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/TexturesLoader.h"
+#include "engine/misc/FileWatcher.h"
+#include "engine/misc/StringTable.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
+#include "engine/sound/SoundsLoader.h"
+
+#include <cstdio>
+
+namespace tavo {
+
+namespace {
+
+const char* kChannel = "game";
+// The saves live under this folder whatever company game.xml names.
+const wchar_t* const kSavesCompany = L"Vorlane Kestrin";
+
+bool IsLowerLetter(char c)
+{
+    return c >= 'a' && c <= 'z';
+}
+
+} // namespace
+
+CEntrySteps::~CEntrySteps() = default;
+
+void CEntrySteps::EnterExecutableFolder()
+{
+    std::string folder;
+    if (zq::platform::GetExecutableFolder(folder))
+        zq::platform::SetWorkingFolder(folder);
+}
+
+void CEntrySteps::SetFileWatchingDisabled(bool disabled)
+{
+    zq::misc::SetFileWatchingDisabled(disabled);
+}
+
+std::unique_ptr<CApp> CEntrySteps::CreateApp()
+{
+    return std::make_unique<CApp>();
+}
+
+bool CEntrySteps::InitApp(CApp& app)
+{
+    return app.Init();
+}
+
+void CEntrySteps::WriteTexturesCache()
+{
+    zq::graphics::CTexturesLoader textures;
+    textures.Load();
+    textures.SaveDump();
+    textures.Release();
+}
+
+void CEntrySteps::WriteOtherCaches()
+{
+    zq::core::CSoundsLoader sounds;
+    sounds.Load();
+    sounds.SaveDump();
+    zq::misc::anim::CClipsLoader::Instance()->SaveDump();
+    zq::graphics::CParticlesLoader::Instance().SaveDump();
+    zq::misc::CStringTable::Instance().SaveBinaryImages();
+    zq::core::CFontManager::Instance().SaveDumps();
+    sounds.Release();
+}
+
+void CEntrySteps::RunLoadingWindow(CApp& app)
+{
+    const zq::core::CSettingsGroup& templates = app.GetSettings().GetChild("GUITemplates");
+    const zq::core::CSettingsGroup* element = app.GetSettings().GetChildByAttributeRef("window", "id", "loading", true);
+    CLoadWindow::Ptr window(new CLoadWindow());
+    if (element)
+        window->Load(*element, templates);
+    else
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "no window 'loading' in the settings");
+    app.SetMainWindow(window);
+    app.Run();
+}
+
+void CEntrySteps::Shutdown(CApp& app)
+{
+    app.DoShutdown();
+}
+
+std::string ReadProduct(const std::wstring& gameXml)
+{
+    zq::core::CSettings settings;
+    settings.LoadXmlDirect(gameXml);
+    std::string product;
+    settings.GetChild("settings").ReadValue("product", product);
+    return product;
+}
+
+std::wstring MakeSavesFolder(const std::wstring& dataFolder, const std::string& product)
+{
+    std::wstring folder = zq::core::AppendPath(dataFolder, kSavesCompany);
+    // The product comes from a file: one folder name, never a path out of the company's folder.
+    folder = zq::core::AppendPath(folder, zq::core::MakeFolderName(zq::misc::Utf8ToWide(product)));
+    return zq::core::AppendPath(folder, L"saves");
+}
+
+std::string PrepareLanguage(const std::wstring& savesFolder)
+{
+    const std::wstring path = zq::core::AppendPath(savesFolder, L"lang");
+    std::FILE* file = zq::core::FileOpenW(path, L"rb");
+    if (zq::core::FileAccessW(savesFolder, 0) != 0) {
+        zq::core::CreateDirectoryTree(savesFolder);
+        zq::core::SetNamedFullAccess(savesFolder, false);
+    }
+    if (file) {
+        char code[3] = {0, 0, 0};
+        const size_t read = std::fread(code, 1, 2, file);
+        std::fclose(file);
+        if (read == 2 && IsLowerLetter(code[0]) && IsLowerLetter(code[1])) {
+            zq::core::SetForcedLanguage(code);
+            return code;
+        }
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                         "the language file holds no two-letter code: written anew");
+    }
+    // The interface language sticks for later runs through the file; this run uses it anyway.
+    std::string code = "aa";
+    std::string user;
+    if (zq::core::GetUserLanguageCode(user) && user.size() == 2)
+        code = user;
+    if (std::FILE* out = zq::core::FileOpenW(path, L"wb")) {
+        std::fwrite(code.data(), 1, 2, out);
+        std::fclose(out);
+    }
+    return code;
+}
+
+int WinMain(const std::string& commandLine, CEntrySteps& steps)
+{
+    steps.EnterExecutableFolder();
+    steps.SetFileWatchingDisabled(true);
+    PrepareLanguage(MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml")));
+
+    std::unique_ptr<CApp> app = steps.CreateApp();
+    if (steps.InitApp(*app)) {
+        const bool dumps = commandLine.find("--create-dumps") != std::string::npos;
+        const bool textures = commandLine.find("--dump-textures") != std::string::npos;
+        if (dumps || textures) {
+            steps.WriteTexturesCache();
+            if (dumps)
+                steps.WriteOtherCaches();
+        } else {
+            steps.RunLoadingWindow(*app);
+        }
+    }
+    steps.Shutdown(*app);
+    app.reset();
+    return 0;
+}
+
+} // namespace tavo

@@ -1,0 +1,159 @@
+#include "game/ProgramEntry.h"
+
+#include "game/App.h"
+
+#include "core/ScopedEnv.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include "engine/core/Language.h"
+#include "engine/core/Log.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using zq::misc::Utf8ToWide;
+using zq::misc::WideToUtf8;
+
+namespace {
+
+// Writes the steps down; the application is made but not started.
+class RecordingEntry : public tavo::CEntrySteps {
+public:
+    explicit RecordingEntry(bool initResult) : m_InitResult(initResult) {}
+
+    std::vector<std::string> events;
+
+    void EnterExecutableFolder() override { events.push_back("EnterExecutableFolder"); }
+    void SetFileWatchingDisabled(bool disabled) override
+    {
+        events.push_back(std::string("SetFileWatchingDisabled ") + (disabled ? "1" : "0"));
+    }
+    std::unique_ptr<tavo::CApp> CreateApp() override
+    {
+        events.push_back("CreateApp");
+        return CEntrySteps::CreateApp();
+    }
+    bool InitApp(tavo::CApp&) override
+    {
+        events.push_back("InitApp");
+        return m_InitResult;
+    }
+    void WriteTexturesCache() override { events.push_back("WriteTexturesCache"); }
+    void WriteOtherCaches() override { events.push_back("WriteOtherCaches"); }
+    void RunLoadingWindow(tavo::CApp&) override { events.push_back("RunLoadingWindow"); }
+    void Shutdown(tavo::CApp&) override { events.push_back("Shutdown"); }
+
+private:
+    bool m_InitResult;
+};
+
+// A user data folder and a game folder of its own; the interface language reads as "fr".
+class ProgramEntryTest : public ::testing::Test {
+protected:
+    ProgramEntryTest()
+    {
+        m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
+        zq::core::SetForcedLanguage("fr");
+    }
+    ~ProgramEntryTest() override
+    {
+        zq::core::SetForcedLanguage(nullptr);
+        zq::misc::SetFileWatchingDisabled(false);
+        zq::diag::CLog::Instance().Close();
+    }
+
+    zqtest::ScopedEnv m_Env;
+    zqtest::TempDir m_Data;
+    zqtest::TempDir m_Game;
+};
+
+TEST_F(ProgramEntryTest, TheLanguageFileForcesOnlyATwoLetterCodeAndIsRewrittenOtherwise)
+{
+    struct Case {
+        const char* content; // null: no file
+        const char* code;    // in force afterwards
+        const char* file;    // the file afterwards
+    };
+    const Case cases[] = {
+        {"de", "de", "de"},
+        {"de\n", "de", "de\n"},
+        {nullptr, "fr", "fr"},
+        {"", "fr", "fr"},
+        {"x", "fr", "fr"},
+        {"DE", "fr", "fr"},
+        {"d1", "fr", "fr"},
+        {"\xc3\xa9t", "fr", "fr"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.content ? c.content : "(none)");
+        zq::core::SetForcedLanguage("fr");
+        zqtest::TempDir data;
+        const std::string saves = data.Path() + "/a/saves";
+        if (c.content) {
+            ASSERT_TRUE(zq::platform::CreateFolderTree(saves));
+            ASSERT_TRUE(zqtest::WriteFile(saves + "/lang", c.content));
+        }
+        EXPECT_EQ(tavo::PrepareLanguage(Utf8ToWide(saves)), c.code);
+        EXPECT_EQ(zqtest::ReadFile(saves + "/lang"), c.file);
+        std::string forced;
+        ASSERT_TRUE(zq::core::GetUserLanguageCode(forced));
+        EXPECT_EQ(forced, c.code);
+    }
+}
+
+TEST_F(ProgramEntryTest, TheProductIsOneFolderUnderTheFixedCompany)
+{
+    const std::wstring data = Utf8ToWide(m_Data.Path());
+    const struct {
+        const char* product;
+        std::string saves;
+    } cases[] = {
+        {"Tavo Demo", "/Vorlane Kestrin/Tavo Demo/saves"},
+        {"../../escape", "/Vorlane Kestrin/.._.._escape/saves"},
+        {"a\\b", "/Vorlane Kestrin/a_b/saves"},
+        {"..", "/Vorlane Kestrin/_/saves"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WideToUtf8(tavo::MakeSavesFolder(data, c.product)), m_Data.Path() + c.saves) << c.product;
+
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("game.xml"), "<?xml version=\"1.0\"?><settings product=\"Tavo Demo\"/>"));
+    EXPECT_EQ(tavo::ReadProduct(Utf8ToWide(m_Game.File("game.xml"))), "Tavo Demo");
+    EXPECT_EQ(tavo::ReadProduct(Utf8ToWide(m_Game.File("missing.xml"))), "");
+}
+
+TEST_F(ProgramEntryTest, TheEntryRunsItsStepsInOrder)
+{
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("game.xml"), "<?xml version=\"1.0\"?><settings product=\"Tavo Test\"/>"));
+    zqtest::CurrentFolder folder(m_Game.Path());
+    const std::vector<std::string> start = {"EnterExecutableFolder", "SetFileWatchingDisabled 1", "CreateApp",
+                                            "InitApp"};
+    struct Case {
+        const char* commandLine;
+        bool init;
+        std::vector<std::string> then;
+    };
+    const Case cases[] = {
+        {"", true, {"RunLoadingWindow", "Shutdown"}},
+        {"--dump-textures", true, {"WriteTexturesCache", "Shutdown"}},
+        {"-x --create-dumps", true, {"WriteTexturesCache", "WriteOtherCaches", "Shutdown"}},
+        {"--dump-textures x--create-dumpsy", true, {"WriteTexturesCache", "WriteOtherCaches", "Shutdown"}},
+        {"--create-dumps", false, {"Shutdown"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        RecordingEntry entry(c.init);
+        EXPECT_EQ(tavo::WinMain(c.commandLine, entry), 0);
+        std::vector<std::string> expected = start;
+        expected.insert(expected.end(), c.then.begin(), c.then.end());
+        EXPECT_EQ(entry.events, expected);
+    }
+    // The saves folder and its language file are made before the application.
+    EXPECT_EQ(zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves/lang"), "fr");
+}
+
+} // namespace
