@@ -1,0 +1,102 @@
+// The real start-up of tavo on the sample game's folder, headless: the program entry, the game
+// application with its own steps, the logo slideshow and the loading window until the game runs.
+
+#include "game/App.h"
+#include "game/LoadWindow.h"
+#include "game/ProgramEntry.h"
+
+#include "core/ScopedEnv.h"
+#include "support/CurrentFolder.h"
+#include "support/TempDir.h"
+
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/gui/WidgetManager.h"
+#include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/FileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+// The game's steps, without the frame limiter: the frames run as fast as they can on a fake clock.
+class UnlimitedSteps : public tavo::CAppSteps {
+public:
+    void LimitFPS(zq::core::CApplication&, unsigned) override {}
+};
+
+// The game, ending itself after a number of frames, each 20 ms of the fake clock.
+class FramedApp : public tavo::CApp {
+public:
+    FramedApp(zq::platform::FakeClock& clock, int frames)
+        : CApp(std::make_unique<UnlimitedSteps>()), m_Clock(clock), m_Left(frames)
+    {
+    }
+    void Update() override
+    {
+        CApp::Update();
+        m_Clock.Advance(20);
+        if (--m_Left == 0)
+            Stop();
+    }
+    int frames = 0;
+
+private:
+    zq::platform::FakeClock& m_Clock;
+    int m_Left;
+};
+
+class FramedEntry : public tavo::CEntrySteps {
+public:
+    FramedEntry(zq::platform::FakeClock& clock, int frames) : m_Clock(clock), m_Frames(frames) {}
+
+    void EnterExecutableFolder() override { zq::platform::SetWorkingFolder(ZQ_GAME_DIR); }
+    std::unique_ptr<tavo::CApp> CreateApp() override { return std::make_unique<FramedApp>(m_Clock, m_Frames); }
+    void Shutdown(tavo::CApp& app) override
+    {
+        state = app.GetState();
+        if (auto* window = dynamic_cast<tavo::CLoadWindow*>(app.GetMainWindow().get()))
+            started = window->IsStarted();
+        CEntrySteps::Shutdown(app);
+    }
+
+    int state = -1;
+    bool started = false;
+
+private:
+    zq::platform::FakeClock& m_Clock;
+    int m_Frames;
+};
+
+TEST(TavoStartup, TheSampleGameStartsFromTheEntryToRun)
+{
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    zqtest::TempDir data;
+    zqtest::ScopedEnv env;
+    env.Set("XDG_DATA_HOME", data.Path().c_str());
+    std::string previous;
+    zq::platform::GetWorkingFolder(previous);
+    zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
+    {
+        zq::platform::FakeClock clock(1000.0);
+        // Two logos of four seconds each, then the load.
+        FramedEntry entry(clock, 450);
+        EXPECT_EQ(tavo::WinMain("", entry), 0);
+        EXPECT_EQ(entry.state, zq::core::CApplication::StateLoaded);
+        EXPECT_TRUE(entry.started);
+    }
+    zq::diag::CLog::Instance().Close();
+    zq::platform::SetWorkingFolder(previous);
+
+    const std::string game = data.Path() + "/Vorlane Kestrin/Tavo Demo";
+    EXPECT_EQ(zqtest::ReadFile(game + "/saves/lang").size(), 2u);
+    const std::string log = zqtest::ReadFile(game + "/log.zqlog");
+    EXPECT_NE(log.find("loading complete"), std::string::npos);
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
+
+} // namespace
