@@ -15,6 +15,7 @@
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -75,6 +76,10 @@ TEST(TavoStartup, TheSampleGameStartsFromTheEntryToRun)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    // As the program does: Mesa stays loaded until the process ends (unloaded with the window, what
+    // it keeps for the process would read as leaks from an unknown module).
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        SDL_GL_LoadLibrary(nullptr);
     zqtest::TempDir data;
     zqtest::ScopedEnv env;
     env.Set("XDG_DATA_HOME", data.Path().c_str());
