@@ -150,4 +150,22 @@ TEST_F(TabTest, WithoutTabsThereAreNoPanelsAndNothingToSelect)
     EXPECT_EQ(tabs->GetSelectedPanel(), -1);
 }
 
+TEST_F(TabTest, AReloadReplacesTheTabsAndPanels)
+{
+    const auto tabs = Place("", "2");
+    const auto again = ParseSettings("<t tab_template='tt'><named_object name='tabs'><tabs><tab id='only' "
+                                     "caption='Only'/></tabs></named_object></t>");
+    const auto templates = ParseSettings(Templates(""));
+    tabs->Load(again->GetFirstChild(), templates->GetFirstChild());
+    Frame();
+    EXPECT_EQ(tabs->EnumPanels(), 1u);
+    EXPECT_EQ(tabs->GetSelectedPanel(), 0);
+    // One tab, one panel and one background are left of the earlier three of each.
+    int buttons = 0, others = 0;
+    for (const auto& child : tabs->GetWidgetList())
+        ++(dynamic_cast<CButtonWidget*>(child.get()) ? buttons : others);
+    EXPECT_EQ(buttons, 1);
+    EXPECT_EQ(others, 2);
+}
+
 } // namespace

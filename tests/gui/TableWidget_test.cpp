@@ -259,4 +259,30 @@ TEST_F(TableTest, GridLinesAreCutFromTheStripAndDrawnOnTheCellEdges)
     EXPECT_NE(ColorAt(quads, 100 + 20, 50 + 10), 0u);
 }
 
+TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
+{
+    CTableWidget::Ptr table;
+    {
+        // The element and the templates go before the row is loaded again.
+        const auto element = ParseSettings("<t table_template='tt'><named_object name='rows'><rows>" + Rows(2, 2) +
+                                           "</rows></named_object></t>");
+        const auto templates = ParseSettings(kTemplates);
+        table = LoadWidget<CTableWidget>("table_widget", "<t/>", kTemplates);
+        table->Load(element->GetFirstChild(), templates->GetFirstChild());
+        table->Load(element->GetFirstChild(), templates->GetFirstChild());
+    }
+    m_Main->AddWidget(table);
+    Frame();
+    // A reload made one scroll bar, not two.
+    int bars = 0;
+    for (const auto& child : table->GetWidgetList())
+        bars += dynamic_cast<zq::gui::CScrollWidget*>(child.get()) ? 1 : 0;
+    EXPECT_EQ(bars, 1);
+    table->ReloadRow(1);
+    table->ReloadRow(2);
+    EXPECT_EQ(table->GetCellsCount(), zq::misc::Vector<int>(2, 3));
+    EXPECT_EQ(table->GetRow(2)[0].back->GetImage().GetTexture(),
+              zq::core::CTextureManager::Instance().GetItem("tw_cell"));
+}
+
 } // namespace
