@@ -1,4 +1,5 @@
 #include "game/DrawWindowWidget.h"
+#include "game/GameLuaApi.h"
 #include "game/GuiEffectSettings.h"
 #include "game/SimpleSceneEffect.h"
 #include "game/WindowHideEffect.h"
@@ -228,6 +229,28 @@ TEST_F(WindowEffectsTest, SimpleSceneEffectMovesTheCentreTowardTheTarget)
     EXPECT_EQ(m_Window->GetOffset(), Vector<float>(200, 100));
     EXPECT_TRUE(effect->IsDead());
     EXPECT_FALSE(m_Window->GetFlags() & CBaseWidget::FlagDisabled);
+}
+
+// What scripts reach through tavo.AddEffectToWidget and tavo.AddRemoveEffectToWidget.
+TEST_F(WindowEffectsTest, ScriptEffectFunctionsScaleAndRemoveWidgets)
+{
+    m_Window->SetOffset(300, 200);
+    tavo::AddEffectToWidget(m_Window.get(), 1000, Vector<float>(-1000, -1000), Vector<float>(1, 1),
+                            Vector<float>(0, 0));
+    EXPECT_EQ(CountEffects<tavo::CSimpleSceneEffect>(*m_Window), 1u);
+    Frames(500, m_Window.get());
+    EXPECT_EQ(m_Window->GetOffset(), Vector<float>(250, 150));
+
+    const CBaseWidget::WidgetPtr item(new zq::gui::CWidget("item"));
+    m_Main->AddWidget(item);
+    tavo::AddRemoveEffectToWidget(item.get(), 200);
+    Frames(180, m_Main.get());
+    EXPECT_EQ(m_Main->GetWidget("item"), item);
+    Frames(60, m_Main.get());
+    EXPECT_EQ(m_Main->GetWidget("item"), nullptr);
+    // A null widget is left alone.
+    tavo::AddEffectToWidget(nullptr, 10, Vector<float>(), Vector<float>(), Vector<float>());
+    tavo::AddRemoveEffectToWidget(nullptr, 10);
 }
 
 } // namespace
