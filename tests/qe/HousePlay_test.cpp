@@ -1,6 +1,6 @@
 // The sample level "house" played by clicks through the scene widget, with the sample game's own
 // data from the built game folder: its quest (from the XML; Start(true) takes the quest cache), its pictures'
-// opacity masks and its level scripts.
+// opacity masks and its level scripts. Both the XML and the cache variant run.
 
 #include "QuestTestSupport.h"
 
@@ -14,6 +14,7 @@
 #include "engine/core/MessageBox.h"
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/graphics/TexturesAlpha.h"
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/luaapi/BindZQ.h"
 #include "qe/LevelStart.h"
@@ -55,8 +56,9 @@ protected:
         m_Folder = std::make_unique<zqtest::CurrentFolder>(game);
         // The pack of the game folder, not the one the fixture's textures came from.
         zq::core::CGamePack::Reopen("");
-        // The game's own textures instead of the fixture's.
+        // The game's own textures and opacity masks instead of the fixture's.
         zq::core::CTextureManager::DestroyInstance();
+        zq::graphics::CTexturesAlpha::DestroyInstance();
         m_App = std::make_unique<zq::core::CApplication>();
         zq::tools::LoadSampleDeclarations(*m_App);
         m_Log = std::make_unique<zqtest::LogCapture>();
@@ -72,6 +74,8 @@ protected:
         m_Folder.reset();
         zq::core::CGamePack::Reopen("");
         zq::core::CTextureManager::DestroyInstance();
+        // The masks point into the pack just reopened.
+        zq::graphics::CTexturesAlpha::DestroyInstance();
         qe::CSceneWidget::ClearScriptCache();
         QuestTest::TearDown();
     }
@@ -216,3 +220,4 @@ TEST_P(HousePlayTest, SolvedByPlay)
 }
 
 INSTANTIATE_TEST_SUITE_P(FromXml, HousePlayTest, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FromCache, HousePlayTest, ::testing::Values(true));
