@@ -64,6 +64,8 @@ public:
         return found != m_Items.end() ? &found->second : nullptr;
     }
     size_t GetItemCount() const { return m_Items.size(); }
+    // Every item under its name, for lookups by object rather than by name.
+    const std::map<std::string, T>& GetItems() const { return m_Items; }
 
 protected:
     std::map<std::string, T> m_Items; // map nodes keep item addresses stable

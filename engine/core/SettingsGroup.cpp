@@ -15,10 +15,28 @@ bool Equal(const misc::PooledName& pooled, const CSettingsGroup::Name& name)
 
 } // namespace
 
-CSettingsGroup::CSettingsGroup(const Name& name) : m_Name(name) {}
+namespace {
+int g_LiveGroups = 0;
+}
+
+CSettingsGroup::CSettingsGroup()
+{
+    ++g_LiveGroups;
+}
+
+CSettingsGroup::CSettingsGroup(const Name& name) : m_Name(name)
+{
+    ++g_LiveGroups;
+}
+
+int CSettingsGroup::LiveCount()
+{
+    return g_LiveGroups;
+}
 
 CSettingsGroup::~CSettingsGroup()
 {
+    --g_LiveGroups;
     // Children that outside holders keep alive must not point at a parent that is gone.
     for (const Ptr& child : m_Children) {
         if (child->m_Parent == this)

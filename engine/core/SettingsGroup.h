@@ -24,9 +24,11 @@ public:
     using Name = zq::String<char, 88>;
     using Ptr = boost::shared_ptr<CSettingsGroup>;
 
-    CSettingsGroup() = default;
+    CSettingsGroup();
     explicit CSettingsGroup(const Name& name);
     ~CSettingsGroup();
+    // Groups alive in the process (scripts make and hand over groups; tests count them).
+    static int LiveCount();
     // Children point back at their parent: a node is copied only with CopyTo.
     CSettingsGroup(const CSettingsGroup&) = delete;
     CSettingsGroup& operator=(const CSettingsGroup&) = delete;

@@ -15,6 +15,15 @@ int16_t Modulate(int16_t c, int16_t o)
     return ClampComponent(static_cast<int>(static_cast<double>(c) * static_cast<double>(o) / 255.0));
 }
 
+// In double and clamped before narrowing, so no factor can overflow the conversion.
+int16_t Scale(int16_t c, float k)
+{
+    const double v = static_cast<double>(c) * static_cast<double>(k);
+    if (!(v > 0.0))
+        return 0;
+    return static_cast<int16_t>(v > 255.0 ? 255.0 : v);
+}
+
 } // namespace
 
 Color::Color(uint32_t argb)
@@ -64,6 +73,37 @@ Color& Color::operator*=(const Color& o)
     b = Modulate(b, o.b);
     a = Modulate(a, o.a);
     return *this;
+}
+
+Color Color::operator+(const Color& o) const
+{
+    // Clamped in int: members held beyond 0..255 could overflow 16 bits.
+    Color c;
+    c.r = ClampComponent(r + o.r);
+    c.g = ClampComponent(g + o.g);
+    c.b = ClampComponent(b + o.b);
+    c.a = ClampComponent(a + o.a);
+    return c;
+}
+
+Color Color::operator-(const Color& o) const
+{
+    Color c;
+    c.r = ClampComponent(r - o.r);
+    c.g = ClampComponent(g - o.g);
+    c.b = ClampComponent(b - o.b);
+    c.a = ClampComponent(a - o.a);
+    return c;
+}
+
+Color Color::operator*(float k) const
+{
+    Color c;
+    c.r = Scale(r, k);
+    c.g = Scale(g, k);
+    c.b = Scale(b, k);
+    c.a = Scale(a, k);
+    return c;
 }
 
 } // namespace zq::graphics

@@ -27,6 +27,11 @@ struct Color {
     // Modulation: each component times the other's over 255, truncated, then clamped.
     Color operator*(const Color& o) const;
     Color& operator*=(const Color& o);
+    // Member-wise, then clamped.
+    Color operator+(const Color& o) const;
+    Color operator-(const Color& o) const;
+    // Each member times the factor, truncated toward zero, then clamped (NaN gives 0).
+    Color operator*(float k) const;
 
     bool operator==(const Color& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
     bool operator!=(const Color& o) const { return !(*this == o); }

@@ -129,19 +129,19 @@ void CImage::SetSourceRect(const misc::Rect<int>& rect)
         m_SourceRect = std::make_unique<misc::Rect<short>>(source);
 }
 
-misc::Rect<int> CImage::GetSourceRect() const
+misc::Rect<short> CImage::GetSourceRect() const
 {
     if (m_SourceRect)
-        return misc::Rect<int>(*m_SourceRect);
+        return *m_SourceRect;
     if (!m_Texture)
-        return misc::Rect<int>();
+        return misc::Rect<short>();
     const CSurface* surface = m_Texture->GetSurface();
     const float w = surface ? static_cast<float>(surface->GetWidth()) : 0.0f;
     const float h = surface ? static_cast<float>(surface->GetHeight()) : 0.0f;
     const UVRect uv = m_Texture->GetSurfaceRect();
-    return misc::Rect<int>(misc::TruncClamped<int>(w * uv.u1), misc::TruncClamped<int>(h * uv.v1),
-                           misc::TruncClamped<int>(w * (uv.u2 - uv.u1)),
-                           misc::TruncClamped<int>(h * (uv.v2 - uv.v1)));
+    return misc::Rect<short>(misc::TruncClamped<short>(w * uv.u1), misc::TruncClamped<short>(h * uv.v1),
+                             misc::TruncClamped<short>(w * (uv.u2 - uv.u1)),
+                             misc::TruncClamped<short>(h * (uv.v2 - uv.v1)));
 }
 
 void CImage::SetTime(int ms)

@@ -54,8 +54,9 @@ public:
     // Ignored for an animated texture, whose frames choose the source. A width or height of -1
     // removes the source rectangle; otherwise it is kept as 16-bit values.
     void SetSourceRect(const misc::Rect<int>& rect);
-    // The source rectangle, or the first frame's pixels when there is none.
-    misc::Rect<int> GetSourceRect() const;
+    // The source rectangle, or the first frame's pixels when there is none, as the 16-bit values
+    // it is kept in.
+    misc::Rect<short> GetSourceRect() const;
 
     void SetTransformationMatrix(const misc::FloatMatrix& matrix) { m_Matrix = matrix; }
     const misc::FloatMatrix& GetTransformationMatrix() const { return m_Matrix; }

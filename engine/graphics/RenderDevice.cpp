@@ -426,7 +426,7 @@ bool CRenderDevice::EnumerateModes(std::vector<Resolution>& modes)
     for (uint32_t i = 0; i < count; ++i) {
         DisplayMode mode;
         if (!Failed(driver->EnumAdapterModes(D3DFMT_X8R8G8B8, i, &mode)))
-            modes.emplace_back(static_cast<int32_t>(mode.width), static_cast<int32_t>(mode.height), true);
+            modes.emplace_back(static_cast<uint32_t>(mode.width), static_cast<uint32_t>(mode.height), true);
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "engine/misc/Vector.h"
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -76,6 +77,8 @@ public:
     misc::Vector<float> GetAspectOffset() const { return m_AspectOffset; }
 
     const std::vector<Resolution>& GetAvailableResolutions() const { return m_Resolutions; }
+    // The same modes into the caller's list, replacing what it held (scripts pass their own list).
+    void GetAvailableResolutions(std::list<Resolution>& list) const { list.assign(m_Resolutions.begin(), m_Resolutions.end()); }
     // Refills the list from the display's modes; called once by the application's initialisation.
     bool EnumerateResolutions();
     // Tests and tools set the list the display would report.

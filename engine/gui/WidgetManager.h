@@ -33,7 +33,17 @@ enum EngineKeyCode : int {
     ZQ_TAB,
     ZQ_ESC,
     ZQ_F1,
-    ZQ_F12 = ZQ_F1 + 11,
+    ZQ_F2,
+    ZQ_F3,
+    ZQ_F4,
+    ZQ_F5,
+    ZQ_F6,
+    ZQ_F7,
+    ZQ_F8,
+    ZQ_F9,
+    ZQ_F10,
+    ZQ_F11,
+    ZQ_F12,
     ZQ_OEM_2,
 };
 

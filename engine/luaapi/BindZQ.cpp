@@ -8,11 +8,11 @@ namespace zq::lua {
 void BindZQ(CLua& lua)
 {
     // The registrations run in this order; those not written yet keep their place in it:
-    //   BindCoreModule      zq.core       (not written yet)
-    //   BindGraphicsModule  zq.graphics   (not written yet)
+    BindCoreModule(lua);
+    BindGraphicsModule(lua);
     BindMiscModule(lua);
     BindLuaHostModule(lua);
-    //   BindGuiModule       zq.gui        (not written yet)
+    BindGuiModule(lua);
     BindSoundModule(lua);
     BindReplayModule(lua);
     BindDiagModule(lua);

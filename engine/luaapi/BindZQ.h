@@ -11,6 +11,12 @@ void BindZQ(CLua& lua);
 
 // The namespace registrations BindZQ runs. Each opens its own binding bracket on the host, builds
 // its declarations under a root "zq" and exports them.
+// zq.core: the application, settings, timers and the texture, font and audio managers.
+void BindCoreModule(CLua& lua);
+// zq.graphics: the renderer, images, textures, fonts, colours, particles, videos and Flash.
+void BindGraphicsModule(CLua& lua);
+// zq.gui: key codes, insets, widgets, windows, effects and the cursor.
+void BindGuiModule(CLua& lua);
 // zq.misc with the value types, the fixed strings in "zq", the global functions, and "std".
 void BindMiscModule(CLua& lua);
 // "std": the math functions and the classes string and wstring. Runs inside BindMiscModule's bracket.

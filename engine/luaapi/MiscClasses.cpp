@@ -122,6 +122,7 @@ void DeclareMiscClasses(NamespaceDeclaration* misc)
     misc->AddClass(MakeCCl<CXmlWriter>("CXmlWriter")
                        .Constructor<>()
                        .ExplicitConstructor<bool>()
+                       .ExplicitConstructor<bool, bool>()
                        .Method("SaveToFile", &CXmlWriter::SaveToFile)
                        .Method("Write", &XmlWriterOps::Write)
                        .Method("Write", &XmlWriterOps::WriteWide));

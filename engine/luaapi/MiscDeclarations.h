@@ -19,5 +19,7 @@ void DeclareUtilityFunctions(mluabind::NamespaceDeclaration* misc, mluabind::Nam
 void DeclareMiscClasses(mluabind::NamespaceDeclaration* misc);
 // The namespace "anim": clips and clip objects.
 void DeclareAnimClasses(mluabind::NamespaceDeclaration* misc);
+// The types clip object methods take and give: path objects, object descriptions and key points.
+void DeclareAnimTypes(mluabind::NamespaceDeclaration* misc);
 
 } // namespace zq::lua

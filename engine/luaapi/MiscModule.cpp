@@ -14,6 +14,7 @@ void BindMiscModule(CLua& lua)
 
     NamespaceDeclaration* misc = MakeNamespaceDeclaration("misc");
     DeclareAnimClasses(misc);
+    DeclareAnimTypes(misc);
     DeclareMiscClasses(misc);
     DeclareValueTypes(misc);
     NamespaceDeclaration* globals = MakeNamespaceDeclaration("");

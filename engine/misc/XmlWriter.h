@@ -15,6 +15,8 @@ public:
 
     // With the flag the text begins with the UTF-8 declaration line.
     explicit CXmlWriter(bool declaration = true);
+    // The second flag is accepted for the callers that pass it; it changes nothing.
+    CXmlWriter(bool declaration, bool) : CXmlWriter(declaration) {}
     ~CXmlWriter();
     CXmlWriter(const CXmlWriter&) = delete;
     CXmlWriter& operator=(const CXmlWriter&) = delete;

@@ -182,7 +182,7 @@ TEST_F(ImageTest, InitRestoresTheFieldsOfAnImageWithATexture)
     EXPECT_EQ(none.GetTextureSize(), Vector<int>(0, 0));
     EXPECT_EQ(none.GetFrameCount(), 0u);
     EXPECT_FALSE(none.IsAnimated());
-    EXPECT_EQ(none.GetSourceRect(), Rect<int>());
+    EXPECT_EQ(Rect<int>(none.GetSourceRect()), Rect<int>());
     EXPECT_TRUE(SameMatrix(none.GetTransformationMatrix(), MatrixIdentity()));
     EXPECT_EQ(none.GetScale(), 1.0f);
     EXPECT_EQ(none.GetColor(), Color(0xFFFFFFFFu));
@@ -281,7 +281,7 @@ TEST_F(ImageTest, SourceRectanglesAreSixteenBitOrTheFirstFramesPixels)
     // Without one, the first frame in whole pixels of the 64 x 32 surface, truncated.
     const Rect<int> stillFrame(28, 6, 28, 19);
     CImage image(m_Still.get());
-    EXPECT_EQ(image.GetSourceRect(), stillFrame);
+    EXPECT_EQ(Rect<int>(image.GetSourceRect()), stillFrame);
 
     struct Step
     {
@@ -295,18 +295,18 @@ TEST_F(ImageTest, SourceRectanglesAreSixteenBitOrTheFirstFramesPixels)
     };
     for (const Step& s : steps) {
         image.SetSourceRect(s.set);
-        EXPECT_EQ(image.GetSourceRect(), s.want)
+        EXPECT_EQ(Rect<int>(image.GetSourceRect()), s.want)
             << s.set.x << ", " << s.set.y << ", " << s.set.width << ", " << s.set.height;
     }
 
     // An animated texture's frames choose the source: setting one changes nothing.
     CImage animated(m_Loop.get());
     animated.SetSourceRect(Rect<int>(1, 2, 3, 4));
-    EXPECT_EQ(animated.GetSourceRect(), Rect<int>(0, 0, 32, 32));
+    EXPECT_EQ(Rect<int>(animated.GetSourceRect()), Rect<int>(0, 0, 32, 32));
     animated.Draw(*m_Renderer);
     ExpectDrawing(Drawn(), Rect<float>(0, 0, 32, 32), kFrame0, "animated");
 
-    EXPECT_EQ(CImage(nullptr).GetSourceRect(), Rect<int>());
+    EXPECT_EQ(Rect<int>(CImage(nullptr).GetSourceRect()), Rect<int>());
 }
 
 TEST_F(ImageTest, CopiesOwnTheirSourceRectangleAndTimer)
@@ -321,28 +321,28 @@ TEST_F(ImageTest, CopiesOwnTheirSourceRectangleAndTimer)
 
     CImage copy(still);
     EXPECT_EQ(copy.GetTexture(), m_Still.get());
-    EXPECT_EQ(copy.GetSourceRect(), Rect<int>(1, 2, 3, 4));
+    EXPECT_EQ(Rect<int>(copy.GetSourceRect()), Rect<int>(1, 2, 3, 4));
     EXPECT_EQ(copy.GetRect(), Rect<float>(5, 6, 7, 8));
     EXPECT_EQ(copy.GetScale(), 2.0f);
     EXPECT_EQ(copy.GetColor(), Color(0x80102030u));
     EXPECT_EQ(copy.GetFlags(), CImage::FlagIntDest);
     EXPECT_TRUE(SameMatrix(copy.GetTransformationMatrix(), MatrixTranslation(9, 10)));
     copy.SetSourceRect(Rect<int>(5, 6, 7, 8));
-    EXPECT_EQ(still.GetSourceRect(), Rect<int>(1, 2, 3, 4));
+    EXPECT_EQ(Rect<int>(still.GetSourceRect()), Rect<int>(1, 2, 3, 4));
 
     // Assignment allocates, overwrites or frees the source rectangle to match.
     CImage assigned(m_Still.get());
     assigned = still;
-    EXPECT_EQ(assigned.GetSourceRect(), Rect<int>(1, 2, 3, 4));
+    EXPECT_EQ(Rect<int>(assigned.GetSourceRect()), Rect<int>(1, 2, 3, 4));
     assigned = copy;
-    EXPECT_EQ(assigned.GetSourceRect(), Rect<int>(5, 6, 7, 8));
+    EXPECT_EQ(Rect<int>(assigned.GetSourceRect()), Rect<int>(5, 6, 7, 8));
     assigned.SetSourceRect(Rect<int>(0, 0, -1, -1));
-    EXPECT_EQ(copy.GetSourceRect(), Rect<int>(5, 6, 7, 8));
+    EXPECT_EQ(Rect<int>(copy.GetSourceRect()), Rect<int>(5, 6, 7, 8));
     still = assigned;
-    EXPECT_EQ(still.GetSourceRect(), Rect<int>(28, 6, 28, 19));
+    EXPECT_EQ(Rect<int>(still.GetSourceRect()), Rect<int>(28, 6, 28, 19));
     CImage& alias = copy;
     copy = alias;
-    EXPECT_EQ(copy.GetSourceRect(), Rect<int>(5, 6, 7, 8));
+    EXPECT_EQ(Rect<int>(copy.GetSourceRect()), Rect<int>(5, 6, 7, 8));
 
     // The timer is cloned with its state and runs on its own from then on.
     CImage animated(m_Loop.get());

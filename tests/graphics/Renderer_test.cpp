@@ -95,8 +95,8 @@ TEST_F(RendererTest, ResolutionsAreTheAdaptersModes)
     // One entry per refresh rate; modes without a size are left out.
     ASSERT_EQ(renderer.GetAvailableResolutions().size(), 2u);
     const zq::graphics::Resolution& first = renderer.GetAvailableResolutions()[0];
-    EXPECT_EQ(first.Width, 1024);
-    EXPECT_EQ(first.Height, 768);
+    EXPECT_EQ(first.Width, 1024u);
+    EXPECT_EQ(first.Height, 768u);
     EXPECT_TRUE(first.Bpp32);
 }
 

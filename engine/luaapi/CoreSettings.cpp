@@ -1,0 +1,157 @@
+#include "engine/luaapi/CoreDeclarations.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SettingsGroup.h"
+#include "engine/lua/binding/ArgList.h"
+#include "engine/lua/binding/Binding.h"
+#include "engine/lua/binding/UserdataHolder.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <lua.hpp>
+
+#include <new>
+#include <string>
+#include <typeinfo>
+
+namespace zq::lua {
+
+namespace {
+
+using namespace mluabind;
+using core::CSettings;
+using core::CSettingsGroup;
+using Name = CSettingsGroup::Name;
+using GroupPtr = boost::shared_ptr<CSettingsGroup>;
+
+const char* const kAnchorMeta = "zq.core.SettingsGroupAnchor";
+
+int AnchorGc(lua_State* L)
+{
+    static_cast<GroupPtr*>(lua_touserdata(L, 1))->~GroupPtr();
+    return 0;
+}
+
+// Makes the group's own userdata (at index) hold one more reference of the shared pointer, so the
+// group lives for as long as the script can still reach it, whoever else lets go of it first.
+void AnchorGroup(lua_State* L, int index, const GroupPtr& group)
+{
+    if (index < 0)
+        index = lua_gettop(L) + index + 1;
+    void* block = lua_newuserdata(L, sizeof(GroupPtr));
+    new (block) GroupPtr(group);
+    if (luaL_newmetatable(L, kAnchorMeta)) {
+        lua_pushcfunction(L, &AnchorGc);
+        lua_setfield(L, -2, "__gc");
+    }
+    lua_setmetatable(L, -2);
+    // The anchor goes into the userdata's environment table, beside what another keeper put there.
+    lua_getfenv(L, index);
+    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_GLOBALSINDEX)) {
+        lua_pop(L, 1);
+        lua_newtable(L);
+        lua_pushvalue(L, -1);
+        lua_setfenv(L, index);
+    }
+    lua_pushvalue(L, -2);
+    lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
+    lua_pop(L, 2);
+}
+
+// SettingsGroupPtrT(group): the shared pointer takes over a group that the script made and still
+// owns. Anything else (a group of the engine's tree, one taken over before, a document, a view of a
+// group through another class) would end up deleted twice or under its owner's feet: refused with
+// a log line, giving an empty pointer.
+void* CreateGroupPtr(CHost* host, lua_State* L, int first)
+{
+    UserdataHolder* holder = ToHolder(L, first);
+    if (!holder || !holder->object)
+        return new GroupPtr();
+    GenericClass* groupClass = host->FindClassByTypeName(typeid(CSettingsGroup).name());
+    if (!holder->owned || holder->origin || holder->genericClass != groupClass) {
+        diag::CLog::Instance().Print("lua", diag::LogError,
+                                     "SettingsGroupPtrT takes only a CSettingsGroup made by the script and not "
+                                     "taken over yet: the pointer stays empty");
+        return new GroupPtr();
+    }
+    GroupPtr* pointer = new GroupPtr(static_cast<CSettingsGroup*>(holder->object));
+    holder->owned = 0;
+    AnchorGroup(L, first, *pointer);
+    return pointer;
+}
+
+CSettingsGroup* GetHeld(const GroupPtr* pointer)
+{
+    return pointer->get();
+}
+
+// The engine adds under a name; a script that gives none indexes nothing.
+void AddChild(CSettingsGroup* group, const GroupPtr& child, const Name& name)
+{
+    group->AddChild(child, name);
+}
+void RemoveChild(CSettingsGroup* group, const CSettingsGroup& child)
+{
+    group->RemoveChild(child);
+}
+
+using G = CSettingsGroup;
+using Ref = const G& (G::*)(const Name&, bool) const;
+using Ptr = const G* (G::*)(const Name&, bool) const;
+using Ref0 = const G& (G::*)() const;
+using Ptr0 = const G* (G::*)() const;
+using RefAttr = const G& (G::*)(const Name&, const Name&, const std::string&, bool) const;
+using PtrAttr = const G* (G::*)(const Name&, const Name&, const std::string&, bool) const;
+
+CCl<CSettingsGroup>& RegisterSettingsGroup()
+{
+    return MakeCCl<CSettingsGroup>("CSettingsGroup")
+        .ExplicitConstructor<const Name&>()
+        .Method("GetId", &G::GetId)
+        .Method("AddChild", &AddChild)
+        .Method("RemoveChild", &RemoveChild)
+        .Method("EnumChildren", &G::EnumChildren)
+        .Method("GetFirstChild", static_cast<Ref0>(&G::GetFirstChild))
+        .Method("GetFirstChildRef", static_cast<Ptr0>(&G::GetFirstChildRef))
+        .Method("GetChild", static_cast<Ref>(&G::GetChild))
+        .Method("GetChildRef", static_cast<Ptr>(&G::GetChildRef))
+        .Method("GetChildByAttribute", static_cast<RefAttr>(&G::GetChildByAttribute))
+        .Method("GetChildByAttributeRef", static_cast<PtrAttr>(&G::GetChildByAttributeRef))
+        .Method("GetNamedChild", static_cast<Ref>(&G::GetNamedChild))
+        .Method("GetNamedChildRef", static_cast<Ptr>(&G::GetNamedChildRef))
+        .Method("GetNextSibling", static_cast<Ref0>(&G::GetNextSibling))
+        .Method("GetNextSiblingRef", static_cast<Ptr0>(&G::GetNextSiblingRef))
+        .Method("AddValue", static_cast<void (G::*)(const Name&, const std::string&)>(&G::AddValue))
+        .Method("AddValue", static_cast<void (G::*)(const char*, const char*)>(&G::AddValue))
+        .Method("IsValue", &G::IsValue)
+        .Method("GetValue", static_cast<const std::string& (G::*)(const Name&) const>(&G::GetValue))
+        .Method("EnumAttributes", &G::EnumAttributes)
+        .Method("GetAttribute", &G::GetAttribute)
+        .Method("CopyTo", &G::CopyTo);
+}
+
+CCl<GroupPtr>& RegisterGroupPtr()
+{
+    using Args = ArgList<CSettingsGroup*>;
+    CCl<GroupPtr>& cls = MakeCCl<GroupPtr>("SettingsGroupPtrT");
+    cls.AddConstructor(NewBindingObject<ConstructorRecord>(typeid(GroupPtr), &Args::Match, &Args::Signature,
+                                                           &CreateGroupPtr, nullptr, false, Args::kCount));
+    return cls.Method("get", &GetHeld);
+}
+
+} // namespace
+
+void DeclareSettingsClasses(NamespaceDeclaration* core)
+{
+    // A base goes before the classes that convert to it.
+    core->AddClass(RegisterSettingsGroup())
+        .AddClass(RegisterGroupPtr())
+        .AddClass(MakeCCl<CSettings>("CSettings")
+                      .Base<CSettingsGroup>()
+                      .Constructor<>()
+                      .Method("LoadXml", &CSettings::LoadXml)
+                      .Method("LoadXmlDirect", &CSettings::LoadXmlDirect));
+}
+
+} // namespace zq::lua

@@ -1,0 +1,17 @@
+#pragma once
+
+namespace mluabind {
+struct NamespaceDeclaration;
+}
+
+namespace zq::lua {
+
+// The parts of zq.gui that BindGuiModule puts together, each in its own unit.
+
+// The insets, the widget and window bases, the widget manager, the effects and the cursor, with
+// their PtrT classes.
+void DeclareFrameworkClasses(mluabind::NamespaceDeclaration* gui);
+// The concrete widget classes and their PtrT classes.
+void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);
+
+} // namespace zq::lua

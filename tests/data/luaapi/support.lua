@@ -1,0 +1,23 @@
+-- Helpers for the engine API scripts. The host reports a call that fits no overload through its
+-- log and the call answers nothing; refused() checks that such a report came.
+function refused(f, text)
+    take_log()
+    local results = { f() }
+    local log = take_log()
+    assert(#results == 0, "a refused call answers nothing")
+    assert(log:find(text or "Can't match", 1, true), "expected a report, got: " .. log)
+end
+
+-- The report of a call the engine turned away with a log line of its own.
+function reported(f, text)
+    take_log()
+    local results = { f() }
+    local log = take_log()
+    assert(log:find(text, 1, true), "expected '" .. text .. "' in the log, got: " .. log)
+    return unpack(results)
+end
+
+function collect()
+    collectgarbage("collect")
+    collectgarbage("collect")
+end

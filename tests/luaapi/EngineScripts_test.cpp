@@ -1,0 +1,102 @@
+#include "tests/luaapi/ScriptHostFixture.h"
+
+#include "engine/anim/ClipsBuilder.h"
+#include "engine/anim/ClipsLoader.h"
+#include "engine/core/SettingsGroup.h"
+#include "engine/gui/Widget.h"
+#include "engine/lua/binding/Binding.h"
+#include "engine/platform/gfx/CallLog.h"
+
+namespace luaapitest {
+namespace {
+
+// A widget that counts its live instances, so scripts can see when the engine deletes one.
+class CounterWidget : public zq::gui::CWidget {
+public:
+    explicit CounterWidget(const Id& id) : CWidget(id) { ++s_Live; }
+    ~CounterWidget() override { --s_Live; }
+    inline static int s_Live = 0;
+};
+
+// zq.gui.CounterWidget in the test's host, beside the engine's classes.
+void BindCounterWidget(zq::lua::CLua& lua)
+{
+    using namespace mluabind;
+    CHost::BeginBinding(&lua);
+    NamespaceDeclaration* gui = MakeNamespaceDeclaration("gui");
+    gui->AddClass(MakeCCl<CounterWidget>("CounterWidget").Base<zq::gui::CWidget>().ExplicitConstructor<const CounterWidget::Id&>());
+    NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
+    root->AddNamespace(gui);
+    lua.ExportDeclarations(root);
+    CHost::EndBinding();
+}
+
+// Each namespace's script runs in the host "main" with the whole engine API bound.
+class EngineScriptsTest : public ScriptHostTest {
+protected:
+    void SetUp() override
+    {
+        ScriptHostTest::SetUp();
+        BindCounterWidget(*m_Lua);
+        m_Counters["widgets"] = [] { return CounterWidget::s_Live; };
+        m_Counters["groups"] = [] { return zq::core::CSettingsGroup::LiveCount(); };
+        // The draw calls that reached the device so far.
+        m_Counters["draws"] = [this] {
+            zq::core::g_Application->GetRenderer()->Flush();
+            return static_cast<int>(zq::platform::gfx::CRecordingDriver::Setup().log->Draws().size());
+        };
+    }
+};
+
+TEST_F(EngineScriptsTest, Core)
+{
+    RunScript("core.lua");
+}
+
+TEST_F(EngineScriptsTest, Graphics)
+{
+    RunScript("graphics.lua");
+}
+
+// "door": one image object "knob" at (5, 6).
+class MiscScriptTest : public EngineScriptsTest {
+protected:
+    void SetUp() override
+    {
+        EngineScriptsTest::SetUp();
+        static const char kClips[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clips>\n"
+                                     "<Clip id=\"door\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
+                                     "  <image id=\"knob\" p=\"5 6\" vis=\"true\"/>"
+                                     "</Clip>"
+                                     "</Clips>\n";
+        zq::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.ParseText(kClips, sizeof(kClips) - 1));
+        std::unique_ptr<uint8_t[]> image;
+        uint32_t size = 0;
+        ASSERT_TRUE(builder.Finish(image, size));
+        m_Image.assign(image.get(), image.get() + size);
+        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size()));
+    }
+    void TearDown() override
+    {
+        EngineScriptsTest::TearDown();
+        zq::misc::anim::CClipsLoader::Instance()->Release();
+    }
+
+    std::vector<uint8_t> m_Image;
+};
+
+TEST_F(MiscScriptTest, Misc)
+{
+    RunScript("misc.lua");
+}
+
+TEST_F(EngineScriptsTest, Gui)
+{
+    RunScript("gui.lua");
+    // Nothing the script made outlives its values and the tree that held it.
+    EXPECT_EQ(CounterWidget::s_Live, 0);
+}
+
+} // namespace
+} // namespace luaapitest
