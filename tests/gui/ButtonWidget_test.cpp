@@ -31,7 +31,7 @@ TEST_F(ButtonTest, StripIsCutIntoFourStatePicturesWithPictureZeroInFront)
     for (int i = 0; i < 4; ++i) {
         const zq::gui::CImageWidget::Ptr image = button->GetStateImage(i);
         ASSERT_NE(image, nullptr);
-        EXPECT_EQ(image->GetImage().GetSourceRect(), Rect<int>(i * 100, 0, 100, 50)) << i;
+        EXPECT_EQ(Rect<int>(image->GetImage().GetSourceRect()), Rect<int>(i * 100, 0, 100, 50)) << i;
         EXPECT_EQ(image->GetImage().GetFlags() & 3u, 3u);
     }
     EXPECT_EQ(button->GetWidgetList().front(), button->GetStateImage(0));
