@@ -24,7 +24,8 @@ void BindCounterWidget(zq::lua::CLua& lua)
     using namespace mluabind;
     CHost::BeginBinding(&lua);
     NamespaceDeclaration* gui = MakeNamespaceDeclaration("gui");
-    gui->AddClass(MakeCCl<CounterWidget>("CounterWidget").Base<zq::gui::CWidget>().ExplicitConstructor<const CounterWidget::Id&>());
+    gui->AddClass(MakeCCl<CounterWidget>("CounterWidget").Base<zq::gui::CWidget>().ExplicitConstructor<const CounterWidget::Id&>())
+        .AddClass(RegisterPtrTClass<CounterWidget>("CounterWidgetPtrT"));
     NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
     root->AddNamespace(gui);
     lua.ExportDeclarations(root);

@@ -10,6 +10,22 @@
 
 namespace mluabind {
 
+// The pointer takes a T over from the script value passed in. Only a userdata of a counted class
+// gives anything up: a PtrT of a derived class converted to T keeps its ownership of itself, or
+// nothing would ever delete it (nor release the reference it holds).
+class PtrTAdoptPolicy : public AdoptPolicy {
+public:
+    PtrTAdoptPolicy() : AdoptPolicy(1) {}
+    PtrTAdoptPolicy(const PtrTAdoptPolicy& other) = default;
+
+    void Before(CHost* host, lua_State* L, UserdataHolder* holder, bool isConst, int first) override
+    {
+        UserdataHolder* argument = lua_gettop(L) >= first ? ToHolder(L, first) : nullptr;
+        if (argument && argument->Owner()->genericClass && argument->Owner()->genericClass->IsRefCounted())
+            AdoptPolicy::Before(host, L, holder, isConst, first);
+    }
+};
+
 // The operations of the smart-pointer class of T.
 template <typename T>
 struct PtrTOperations {
@@ -29,7 +45,7 @@ CCl<boost::intrusive_ptr<T>>& RegisterPtrTClass(const char* luaName)
     using Operations = PtrTOperations<T>;
     return MakeCCl<boost::intrusive_ptr<T>>(luaName)
         .template UpCast<T, &Operations::Held>()
-        .template Constructor<T*>(MakeAdoptPolicy(1))
+        .template Constructor<T*>(PtrTAdoptPolicy())
         .Method("get", &Operations::Get)
         .Method("swap", &Operations::Swap);
 }

@@ -136,6 +136,9 @@ window.Update()
 collect()
 assert(live("widgets") == base)
 window.AddWidget(gui.CWidgetPtrT(gui.CounterWidget("last")))
+-- A pointer of the derived class given where the base's pointer is taken: converted, not leaked.
+window.AddWidget(gui.CounterWidgetPtrT(gui.CounterWidget("derived")))
+assert(live("widgets") == base + 2)
 window, label, picture, found, it = nil, nil, nil, nil, nil
 collect()
 assert(live("widgets") == base)
