@@ -179,7 +179,18 @@ do
     assert(doc.get() == nil)
 end
 collect()
--- Every group the script made is deleted once it can no longer be reached.
+-- A child's reference keeps its parent's tree alive after the script drops the parent, and the
+-- shared empty node's does too, since the binding cannot tell it apart from a child.
+local kind = root.GetChild("leaf", false)
 root, leaf, found, settings = nil, nil, nil, nil
+collect()
+assert(live("groups") > start)
+assert(kind.GetValue("kind").c_str() == "door")
+assert(missing.GetId().c_str() == "")
+kind = nil
+collect()
+assert(live("groups") > start)
+-- Every group the script made is deleted once it can no longer be reached.
+missing = nil
 collect()
 assert(live("groups") == start)
