@@ -1,0 +1,190 @@
+// Calls game scripts make most through the engine's whole Lua API (BindZQ): a widget method and a
+// settings read, against the same engine operations reached through hand-written lua_CFunctions, in
+// the same run and the same host; the ratios API / raw are printed at the end.
+#include "engine/core/Settings.h"
+#include "engine/gui/Widget.h"
+#include "engine/lua/CurrentLuaStack.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/ClassParams.h"
+#include "engine/luaapi/BindZQ.h"
+
+#include <benchmark/benchmark.h>
+
+#include <lua.hpp>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+namespace {
+
+using zq::core::CSettingsGroup;
+using zq::gui::CWidget;
+
+// The objects both paths work on.
+struct Objects {
+    boost::intrusive_ptr<CWidget> widget{new CWidget(CWidget::Id("bench"), 0, 0)};
+    CSettingsGroup group{CSettingsGroup::Name("options")};
+    Objects() { group.AddValue("difficulty", "hard"); }
+};
+
+Objects& Shared()
+{
+    static Objects objects;
+    return objects;
+}
+
+// The raw floor: a widget's SetOffset and a settings value read by name, as lua_CFunctions on
+// light userdata.
+int RawSetOffset(lua_State* L)
+{
+    auto* widget = static_cast<CWidget*>(lua_touserdata(L, 1));
+    widget->SetOffset(static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)));
+    return 0;
+}
+
+int RawGetValue(lua_State* L)
+{
+    auto* group = static_cast<CSettingsGroup*>(lua_touserdata(L, 1));
+    const std::string& value = group->GetValue(CSettingsGroup::Name(luaL_checkstring(L, 2)));
+    lua_pushlstring(L, value.data(), value.size());
+    return 1;
+}
+
+// The API's settings read gives a std.string; the script takes its text as scripts do.
+const char kLoops[] = R"(
+    local widget, rawWidget, group, rawGroup = ...
+    local RawSetOffset, RawGetValue = RawSetOffset, RawGetValue
+    return {
+        function(n) for i = 1, n do widget.SetOffset(i, 2) end end,
+        function(n) for i = 1, n do RawSetOffset(rawWidget, i, 2) end end,
+        function(n) local s = 0 for i = 1, n do s = s + #group.GetValue("difficulty").c_str() end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + #RawGetValue(rawGroup, "difficulty") end return s end,
+    }
+)";
+
+constexpr int kCallsPerIteration = 1000;
+
+class Setup {
+public:
+    Setup() : m_Lua("bench", false)
+    {
+        zq::lua::BindZQ(m_Lua);
+        lua_State* L = m_Lua.GetLuaState();
+        lua_register(L, "RawSetOffset", &RawSetOffset);
+        lua_register(L, "RawGetValue", &RawGetValue);
+        mluabind::PushCurrentLua(&m_Lua);
+        if (luaL_loadstring(L, kLoops) != 0) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            return;
+        }
+        // The API's objects as scripts hold them (bound userdata), the raw ones as light userdata.
+        mluabind::PushObjectByPtr(L, typeid(CWidget), Shared().widget.get(), false);
+        lua_pushlightuserdata(L, Shared().widget.get());
+        mluabind::PushObjectByPtr(L, typeid(CSettingsGroup), &Shared().group, false);
+        lua_pushlightuserdata(L, &Shared().group);
+        if (lua_pcall(L, 4, 1, 0) != 0) {
+            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
+            return;
+        }
+        m_Loops = luaL_ref(L, LUA_REGISTRYINDEX);
+    }
+    ~Setup() { mluabind::PopCurrentLua(); }
+
+    // Runs loop number index (1-based) over n calls; false after a Lua error.
+    bool Run(int index, int n)
+    {
+        lua_State* L = m_Lua.GetLuaState();
+        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Loops);
+        lua_rawgeti(L, -1, index);
+        lua_pushinteger(L, n);
+        const bool ok = lua_pcall(L, 1, 1, 0) == 0;
+        benchmark::DoNotOptimize(lua_tonumber(L, -1));
+        lua_pop(L, 2);
+        return ok;
+    }
+
+private:
+    zq::lua::CLua m_Lua;
+    int m_Loops = LUA_NOREF;
+};
+
+Setup& SharedSetup()
+{
+    static Setup setup;
+    return setup;
+}
+
+void RunLoop(benchmark::State& state, int index)
+{
+    Setup& setup = SharedSetup();
+    for (auto _ : state) {
+        if (!setup.Run(index, kCallsPerIteration)) {
+            state.SkipWithError("Lua error");
+            break;
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+}
+
+void ApiWidgetMethod(benchmark::State& state) { RunLoop(state, 1); }
+void RawWidgetMethod(benchmark::State& state) { RunLoop(state, 2); }
+void ApiSettingsRead(benchmark::State& state) { RunLoop(state, 3); }
+void RawSettingsRead(benchmark::State& state) { RunLoop(state, 4); }
+
+BENCHMARK(ApiWidgetMethod);
+BENCHMARK(RawWidgetMethod);
+BENCHMARK(ApiSettingsRead);
+BENCHMARK(RawSettingsRead);
+
+// Keeps each benchmark's time per iteration for the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                continue;
+            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
+                m_Medians[run.run_name.function_name] = true;
+            }
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        const char* const pairs[][2] = {{"ApiWidgetMethod", "RawWidgetMethod"},
+                                        {"ApiSettingsRead", "RawSettingsRead"}};
+        for (const auto& pair : pairs) {
+            auto api = m_Times.find(pair[0]);
+            auto raw = m_Times.find(pair[1]);
+            if (api != m_Times.end() && raw != m_Times.end() && raw->second > 0)
+                std::printf("%-16s / %-16s = %.2f\n", pair[0], pair[1], api->second / raw->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> m_Times;
+    std::map<std::string, bool> m_Medians;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
