@@ -13,5 +13,7 @@ namespace zq::lua {
 void DeclareFrameworkClasses(mluabind::NamespaceDeclaration* gui);
 // The concrete widget classes and their PtrT classes.
 void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);
+// The check box, slider, radio group, progress bar and clip widgets and their PtrT classes.
+void DeclareExtraWidgetClasses(mluabind::NamespaceDeclaration* gui);
 
 } // namespace zq::lua

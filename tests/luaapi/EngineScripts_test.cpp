@@ -7,6 +7,9 @@
 #include "engine/lua/binding/Binding.h"
 #include "engine/platform/gfx/CallLog.h"
 
+#include <map>
+#include <string>
+
 namespace luaapitest {
 namespace {
 
@@ -15,7 +18,14 @@ class CounterWidget : public zq::gui::CWidget {
 public:
     explicit CounterWidget(const Id& id) : CWidget(id) { ++s_Live; }
     ~CounterWidget() override { --s_Live; }
+    // Counts what the children report, by action name.
+    void OnChildAction(const char* action, CWidget* sender) override
+    {
+        ++s_Actions[action];
+        CWidget::OnChildAction(action, sender);
+    }
     inline static int s_Live = 0;
+    inline static std::map<std::string, int> s_Actions;
 };
 
 // zq.gui.CounterWidget in the test's host, beside the engine's classes.
@@ -41,6 +51,10 @@ protected:
         BindCounterWidget(*m_Lua);
         m_Counters["widgets"] = [] { return CounterWidget::s_Live; };
         m_Counters["groups"] = [] { return zq::core::CSettingsGroup::LiveCount(); };
+        CounterWidget::s_Actions.clear();
+        for (const char* action : {"pressed", "value_changed", "line_selected", "text_changed", "check_changed",
+                                   "change_checked"})
+            m_Counters[std::string("action ") + action] = [action] { return CounterWidget::s_Actions[action]; };
         // The draw calls that reached the device so far.
         m_Counters["draws"] = [this] {
             zq::core::g_Application->GetRenderer()->Flush();
@@ -96,6 +110,12 @@ TEST_F(EngineScriptsTest, Gui)
 {
     RunScript("gui.lua");
     // Nothing the script made outlives its values and the tree that held it.
+    EXPECT_EQ(CounterWidget::s_Live, 0);
+}
+
+TEST_F(EngineScriptsTest, GuiWidgets)
+{
+    RunScript("gui_widgets.lua");
     EXPECT_EQ(CounterWidget::s_Live, 0);
 }
 
