@@ -7,7 +7,8 @@ namespace zq::lua {
 
 void BindZQ(CLua& lua)
 {
-    // The registrations run in this order; those not written yet keep their place in it:
+    // Later namespaces name classes of earlier ones (widgets take images, clips take the renderer),
+    // so the order is fixed:
     BindCoreModule(lua);
     BindGraphicsModule(lua);
     BindMiscModule(lua);

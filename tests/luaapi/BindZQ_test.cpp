@@ -14,7 +14,11 @@ TEST_F(BindZQTest, NamespacesAreTablesAtTheirDottedPaths)
 {
     const Case cases[] = {
         {"return type(zq)", "table"},
+        {"return type(zq.core) .. type(zq.core.CApplication)", "tabletable"},
+        {"return type(zq.graphics) .. type(zq.graphics.CRenderer)", "tabletable"},
         {"return type(zq.misc)", "table"},
+        {"return type(zq.misc.anim.CClip)", "table"},
+        {"return type(zq.gui.CWidget) .. type(zq.gui.CButtonWidgetPtrT)", "tabletable"},
         {"return type(zq.lua)", "table"},
         {"return type(zq.replay)", "table"},
         {"return type(zq.diag.message)", "table"},
