@@ -73,7 +73,7 @@ TEST_F(EngineScriptsTest, Graphics)
     RunScript("graphics.lua");
 }
 
-// "door": one image object "knob" at (5, 6).
+// "door": an image object "knob" at (5, 6), and "rider" on the path "route".
 class MiscScriptTest : public EngineScriptsTest {
 protected:
     void SetUp() override
@@ -82,6 +82,10 @@ protected:
         static const char kClips[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clips>\n"
                                      "<Clip id=\"door\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
                                      "  <image id=\"knob\" p=\"5 6\" vis=\"true\"/>"
+                                     "  <path id=\"route\" p=\"0 0\" py=\"0 0 100 0 100 100 0 100\" closed=\"false\">"
+                                     "    <p p1=\"0 0.5\" p2=\"0 0.5\" a=\"0 0.5\"/><p p1=\"1 0.5\" p2=\"1 0.5\" a=\"1 0.5\"/>"
+                                     "  </path>"
+                                     "  <image id=\"rider\" path=\"route\" snap=\"true\" vis=\"true\" p=\"30 90\"/>"
                                      "</Clip>"
                                      "</Clips>\n";
         zq::misc::anim::CClipsBuilder builder;

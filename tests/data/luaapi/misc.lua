@@ -55,3 +55,12 @@ assert(own.GetPath() == nil)
 own.SetColor(zq.graphics.Color(4, 5, 6))
 assert(own.GetColor() == zq.graphics.Color(4, 5, 6))
 assert(anim.CPathObject ~= nil and anim.CImageObject.GetClassType() == "image")
+
+-- A path found on an object of the clip is a CPathObject that another object may follow.
+local path = clip.FindObject("rider").GetPath()
+assert(path ~= nil and path.GetId().c_str() == "route")
+assert(clip.FindObject("rider").IsSnapToPath())
+own.SetPath(path)
+assert(own.GetPath().GetId().c_str() == "route")
+own.SetPath(nil)
+assert(own.GetPath() == nil)
