@@ -233,7 +233,8 @@ TEST_F(TableTest, GridLinesAreCutFromTheStripAndDrawnOnTheCellEdges)
                                      "</row>");
     // 150 / 15 = 10 a frame, one pixel trimmed each side.
     for (int k = 0; k < CTableWidget::PieceCount; ++k) {
-        EXPECT_EQ(table->GetLinePiece(k).GetSourceRect(), zq::misc::Rect<int>(10 * k + 1, 0, 8, 2)) << k;
+        EXPECT_EQ(zq::misc::Rect<int>(table->GetLinePiece(k).GetSourceRect()), zq::misc::Rect<int>(10 * k + 1, 0, 8, 2))
+            << k;
         EXPECT_EQ(table->GetLinePiece(k).GetFlags(), zq::graphics::CImage::FlagIntDest);
     }
     const auto quads = DrawnQuads(*table);

@@ -424,7 +424,7 @@ void CTableWidget::DrawPiece(graphics::CRenderer& renderer, int piece, float x, 
 void CTableWidget::DoDraw(graphics::CRenderer& renderer)
 {
     CBaseWidget::DoDraw(renderer);
-    const misc::Rect<int> source = m_Lines[PieceTopLeft].GetSourceRect();
+    const misc::Rect<short> source = m_Lines[PieceTopLeft].GetSourceRect();
     const float q = static_cast<float>(source.width), r = static_cast<float>(source.height);
     float W = 0;
     for (int j = 0; j < m_CellsCount.x; ++j)
