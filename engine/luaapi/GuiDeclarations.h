@@ -13,7 +13,8 @@ namespace zq::lua {
 void DeclareFrameworkClasses(mluabind::NamespaceDeclaration* gui);
 // The concrete widget classes and their PtrT classes.
 void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);
-// The check box, slider, radio group, progress bar and clip widgets and their PtrT classes.
+// The check box, slider, radio group, progress bar, clip, table, tab, Flash and toolbar widgets, and
+// the PtrT classes of the first six.
 void DeclareExtraWidgetClasses(mluabind::NamespaceDeclaration* gui);
 
 } // namespace zq::lua

@@ -1,15 +1,21 @@
 #include "engine/luaapi/GuiDeclarations.h"
 
 #include "engine/anim/Clip.h"
+#include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/Image.h"
 #include "engine/gui/extra/CheckboxWidget.h"
 #include "engine/gui/extra/ClipWidget.h"
+#include "engine/gui/extra/FlashWidget.h"
 #include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/gui/extra/RadioButtonGroupWidget.h"
 #include "engine/gui/extra/SliderWidget.h"
+#include "engine/gui/extra/TabWidget.h"
+#include "engine/gui/extra/TableWidget.h"
+#include "engine/gui/extra/ToolbarWidget.h"
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/Binding.h"
+#include "engine/media/Flash.h"
 
 #include <memory>
 #include <string>
@@ -24,9 +30,13 @@ using graphics::CFont;
 using graphics::CImage;
 using gui::CCheckboxWidget;
 using gui::CClipWidget;
+using gui::CFlashWidget;
 using gui::CProgressBarWidget;
 using gui::CRadioButtonGroupWidget;
 using gui::CSliderWidget;
+using gui::CTableWidget;
+using gui::CTabWidget;
+using gui::CToolbarWidget;
 using gui::CWidget;
 using Id = CWidget::Id;
 
@@ -103,6 +113,47 @@ CCl<CClipWidget>& RegisterClipWidget()
         .Method("GetClip", &CClipWidget::GetClip);
 }
 
+CCl<CTableWidget>& RegisterTableWidget()
+{
+    using W = CTableWidget;
+    return MakeCCl<CTableWidget>("CTableWidget")
+        .Base<CWidget>()
+        .Constructor<const Id&, unsigned, int>()
+        .Method("GetCell", static_cast<CWidget* (W::*)(int, int)>(&W::GetCell))
+        .Method("GetCell", static_cast<const CWidget* (W::*)(int, int) const>(&W::GetCell))
+        .Method("LoadRow", &W::LoadRow)
+        .Method("FitCells", &W::FitCells)
+        .Method("GetCellsCount", &W::GetCellsCount)
+        .Method("ClearTable", &W::ClearTable)
+        .Method("SelectRow", &W::SelectRow)
+        .Method("GetSelectedRow", &W::GetSelectedRow);
+}
+
+CCl<CTabWidget>& RegisterTabWidget()
+{
+    using W = CTabWidget;
+    return MakeCCl<CTabWidget>("CTabWidget")
+        .Base<CWidget>()
+        .Constructor<const Id&, unsigned, int>()
+        .Method("EnumPanels", &W::EnumPanels)
+        .Method("SelectPanel", &W::SelectPanel)
+        .Method("GetSelectedPanel", &W::GetSelectedPanel)
+        .Method("GetPanelContent", static_cast<CWidget* (W::*)(int) const>(&W::GetPanelContent))
+        .Method("GetPanelContent", static_cast<CWidget* (W::*)(const Id&) const>(&W::GetPanelContent));
+}
+
+CCl<CFlashWidget>& RegisterFlashWidget()
+{
+    using W = CFlashWidget;
+    using Sound = String<char, 88>;
+    return MakeCCl<CFlashWidget>("CFlashWidget")
+        .Base<CWidget>()
+        .Constructor<const std::wstring&, unsigned, unsigned, const Sound&, const Id&, unsigned, int>()
+        .Method("LoadMovie", &W::LoadMovie)
+        .Method("GetFlash", static_cast<graphics::CFlash& (W::*)()>(&W::GetFlash))
+        .Method("GetFlash", static_cast<const graphics::CFlash& (W::*)() const>(&W::GetFlash));
+}
+
 } // namespace
 
 void DeclareExtraWidgetClasses(NamespaceDeclaration* gui)
@@ -116,7 +167,14 @@ void DeclareExtraWidgetClasses(NamespaceDeclaration* gui)
         .AddClass(RegisterProgressBarWidget())
         .AddClass(RegisterPtrTClass<CProgressBarWidget>("CProgressBarWidgetPtrT"))
         .AddClass(RegisterClipWidget())
-        .AddClass(RegisterPtrTClass<CClipWidget>("CClipWidgetPtrT"));
+        .AddClass(RegisterPtrTClass<CClipWidget>("CClipWidgetPtrT"))
+        .AddClass(RegisterTableWidget())
+        .AddClass(RegisterPtrTClass<CTableWidget>("CTableWidgetPtrT"))
+        .AddClass(RegisterTabWidget())
+        .AddClass(RegisterPtrTClass<CTabWidget>("CTabWidgetPtrT"))
+        // Flash widgets and toolbars have no PtrT class; toolbars come from templates only.
+        .AddClass(RegisterFlashWidget())
+        .AddClass(MakeCCl<CToolbarWidget>("CToolbarWidget").Base<CWidget>());
 }
 
 } // namespace zq::lua

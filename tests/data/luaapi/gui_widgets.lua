@@ -10,11 +10,15 @@ local puff = g.CImage("puff")
 -- Every class carries CWidget's constants and has its PtrT class.
 for _, name in ipairs({ "CImageWidget", "CLabelWidget", "CButtonWidget", "CComboBoxWidget", "CEditWidget",
                         "CListWidget", "CScrollWidget", "CCheckboxWidget", "CSliderWidget",
-                        "CRadioButtonGroupWidget", "CProgressBarWidget", "CClipWidget" }) do
+                        "CRadioButtonGroupWidget", "CProgressBarWidget", "CClipWidget", "CTableWidget",
+                        "CTabWidget", "CFlashWidget", "CToolbarWidget" }) do
     assert(gui[name].FlagHidden == gui.CBaseWidget.FlagHidden, name)
     assert(gui[name].LayerAlwaysOnTop == -1, name)
-    assert(type(gui[name .. "PtrT"]) == "table", name .. "PtrT")
+    local pointers = name ~= "CFlashWidget" and name ~= "CToolbarWidget"
+    assert((type(gui[name .. "PtrT"]) == "table") == pointers, name .. "PtrT")
 end
+-- Toolbars come from templates only.
+assert(not pcall(gui.CToolbarWidget))
 assert(gui.CButtonWidget.StateNormal == 0 and gui.CButtonWidget.StateOver == 1)
 assert(gui.CButtonWidget.StatePressed == 2 and gui.CButtonWidget.StateDisabled == 3)
 assert(gui.CListWidget.ListColorTextNormal == 0 and gui.CListWidget.ListColorSelection == 3)
@@ -140,6 +144,64 @@ bar.SetImages(puff, puff)
 bar.SetValue(0.5)
 assert(gui.CProgressBarWidget().GetId().c_str() == "")
 
+-- Table: empty, it counts no cells and has none; rows loaded from settings made by the script.
+local core = zq.core
+local function group(name, values)
+    local made = core.CSettingsGroup(name)
+    for key, value in pairs(values or {}) do
+        made.AddValue(key, value)
+    end
+    return made
+end
+local function child(parent, made, name)
+    parent.AddChild(core.SettingsGroupPtrT(made), name or "")
+    return made
+end
+local tableWidget = add(gui.CTableWidget("table", 0, 0), gui.CTableWidgetPtrT)
+local counts = tableWidget.GetCellsCount()
+assert(counts.X == 0 and counts.Y == 0)
+assert(tableWidget.GetCell(0, 0) == nil)
+local row = group("row")
+child(row, group("cell", { id = "c1" }))
+child(row, group("cell", { id = "c2" }))
+tableWidget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
+tableWidget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
+counts = tableWidget.GetCellsCount()
+assert(counts.X == 2 and counts.Y == 2)
+assert(tableWidget.GetCell(1, 1).GetId().c_str() == "c2")
+assert(tableWidget.GetCell(2, 0) == nil and tableWidget.GetCell(0, 2) == nil and tableWidget.GetCell(-1, 0) == nil)
+tableWidget.FitCells()
+tableWidget.SelectRow(1)
+assert(tableWidget.GetSelectedRow() == 1)
+tableWidget.ClearTable()
+counts = tableWidget.GetCellsCount()
+assert(counts.X == 0 and counts.Y == 0 and tableWidget.GetCell(0, 0) == nil)
+
+-- Tabs: panels from settings; a panel's content is a CWidget, found by index or by name.
+local tabs = add(gui.CTabWidget("tabs", 0, 0), gui.CTabWidgetPtrT)
+assert(tabs.EnumPanels() == 0 and tabs.GetPanelContent(0) == nil and tabs.GetPanelContent("one") == nil)
+local templates = core.CSettingsGroup("GUITemplates")
+child(templates, group("button_template", { id = "tb", image = "puff" }))
+child(templates, group("tab_template", { id = "tt", button_template = "tb" }))
+local element = group("t", { tab_template = "tt" })
+local tabList = child(element, group("tabs"), "tabs")
+child(tabList, group("tab", { id = "one", caption = "A" }))
+child(tabList, group("tab", { id = "two", caption = "B" }))
+tabs.Load(element, templates)
+assert(tabs.EnumPanels() == 2)
+tabs.SelectPanel(1)
+assert(tabs.GetSelectedPanel() == 1)
+local panel = tabs.GetPanelContent("two")
+assert(panel.GetId().c_str() == "two" and tabs.GetPanelContent(1).GetId().c_str() == "two")
+assert(__cast(panel, gui.CTabWidget) == nil and __cast(panel, gui.CWidget) ~= nil)
+assert(tabs.GetPanelContent(5) == nil and tabs.GetPanelContent("three") == nil)
+
+-- Flash: no player here, so a movie does not load; the widget still has its movie object.
+local flash = gui.CFlashWidget("movie.swf", 10, 10, "", "flash", 0, 0)
+parent.AddWidget(gui.CWidgetPtrT(flash))
+assert(flash.LoadMovie("other.swf", 10, 10, "") == false)
+assert(flash.GetFlash() ~= nil)
+
 -- Clip widget: its clip is the widget's own, and a reference to it keeps the widget alive.
 local base = live("widgets")
 local clipWidget = gui.CounterWidget("holder")
@@ -168,5 +230,6 @@ assert(__cast(window.GetWidget("box", true), gui.CCheckboxWidget).IsChecked() ==
 window.Draw(app.GetRenderer())
 window.Update()
 window, parent, label, button, scroll, list, edit, box, slider, radio, bar, found = nil
+tableWidget, tabs, panel, flash, row, element, tabList, templates = nil
 collect()
 assert(live("widgets") == start)
