@@ -16,5 +16,7 @@ void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);
 // The check box, slider, radio group, progress bar, clip, table, tab, Flash and toolbar widgets, and
 // the PtrT classes of the first six.
 void DeclareExtraWidgetClasses(mluabind::NamespaceDeclaration* gui);
+// The timeline with its rows, key points and spans, and the transformation tool.
+void DeclareEditorWidgetClasses(mluabind::NamespaceDeclaration* gui);
 
 } // namespace zq::lua

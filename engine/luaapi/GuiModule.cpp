@@ -54,6 +54,7 @@ void BindGuiModule(CLua& lua)
     DeclareConstants(ns);
     DeclareFrameworkClasses(ns);
     DeclareWidgetClasses(ns);
+    DeclareEditorWidgetClasses(ns);
     NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
     root->AddNamespace(ns);
     lua.ExportDeclarations(root);
