@@ -22,6 +22,7 @@
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/TreeWidget.h"
 #include "engine/gui/extra/CheckboxWidget.h"
+#include "engine/anim/ClipObject.h"
 #include "engine/gui/extra/ClipWidget.h"
 #include "engine/gui/extra/FlashWidget.h"
 #include "engine/gui/extra/ImageBoxWidget.h"
@@ -31,6 +32,9 @@
 #include "engine/gui/extra/TabWidget.h"
 #include "engine/gui/extra/TableWidget.h"
 #include "engine/gui/extra/ToolbarWidget.h"
+#include "engine/gui/extra/ClipWidget.h"
+#include "engine/gui/extra/TimeLineAnimationBarWidget.h"
+#include "engine/gui/extra/TimeLineWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/platform/sys/Clock.h"
@@ -425,7 +429,7 @@ TEST_F(SampleGalleryTest, ChoicesTabChecksChoosesAndSlides)
     const auto radio = Find<CRadioButtonGroupWidget>("difficulty_radio");
     const auto slider = Find<CSliderWidget>("volume_slider");
     ASSERT_TRUE(tabs && check && radio && slider);
-    ASSERT_EQ(tabs->EnumPanels(), 4u);
+    ASSERT_EQ(tabs->EnumPanels(), 5u);
     EXPECT_EQ(tabs->GetSelectedPanel(), 0);
     EXPECT_EQ(tabs->GetPanelContent("choices_panel"), tabs->GetPanelContent(0));
 
@@ -558,6 +562,63 @@ TEST_F(SampleGalleryTest, BoxesTabReportsPressesDragsTheToolbarAndHasNoFlash)
     Draw();
     const Vector<int> f = At(*flash, 0, 0);
     EXPECT_GT(CountNear(f.x, f.y, 348, 40, 0xFFFFFFFFu), 100) << "the caption's text";
+}
+
+} // namespace
+
+namespace {
+
+// The editors' page: its script puts the flame clip's key frames on the timeline and the tool on the
+// picture; scrubbing the ruler moves the clip, dragging the tool's corner resizes the picture.
+TEST_F(SampleGalleryTest, EditorsPageIsFilledAndDrivenByItsScript)
+{
+    ShowTab(4);
+    const auto timeline = Find<CTimeLineWidget>("editor_timeline");
+    const auto clip = Find<zq::gui::CClipWidget>("editor_clip");
+    const auto photo = Find<CImageWidget>("editor_photo");
+    ASSERT_TRUE(timeline && clip && photo);
+    // 20 frames a second: 0, 300 and 600 ms are frames 0, 6 and 12.
+    const auto describe = [&] {
+        return mluabind::CallLuaFunction<std::string>(*m_Gallery.GetLua(), "GalleryEditors.Describe");
+    };
+    EXPECT_EQ(describe(), "0 6 12,0 12;180 180 48 48");
+
+    // The ruler: its frame 6 lies at the panel's x plus the frame's position.
+    const auto scale = timeline->GetWidget("panel_scale", true);
+    ClickAt(At(*scale, static_cast<int>(timeline->GetPosByFrame(6)) + 2, 10));
+    EXPECT_EQ(timeline->GetCurrentFrame(), 6);
+    const zq::misc::anim::CClipObject* flameObject = clip->GetClip().FindObject("flame");
+    ASSERT_NE(flameObject, nullptr);
+    EXPECT_EQ(flameObject->GetTime(), 300);
+    Frames(20);
+
+    // A key point dragged along its row reports through the window's handlers.
+    const auto bars = timeline->GetAnimationBars();
+    CTimeLineWidget::CAnimationBarWidget* flame = bars.Get().first.get();
+    const Vector<int> key = At(*flame, static_cast<int>(timeline->GetPosByFrame(6)), 5);
+    User().Move(key.x, key.y);
+    User().Press();
+    User().Move(key.x + 24, key.y);
+    User().Release();
+    Frames(40);
+    EXPECT_EQ(describe().substr(0, 10), "0 8 12,0 1");
+    EXPECT_NE(Actions().find("key_point_selected,key_point_changed"), std::string::npos) << Actions();
+
+    // The tool's bottom-right corner pulled 20 right and 10 down: the picture follows.
+    const Vector<int> corner = At(*photo, 48, 48);
+    User().Move(corner.x, corner.y);
+    User().Press();
+    User().Move(corner.x + 20, corner.y + 10);
+    User().Release();
+    Frames(20);
+    EXPECT_EQ(describe().substr(describe().find(';')), ";180 180 68 58");
+
+    // Drawn: the selected key point in its pressed colour, the current-frame thumb on frame 6.
+    Draw();
+    const Vector<int> selected = At(*flame, static_cast<int>(timeline->GetPosByFrame(8)) - 2, 3);
+    EXPECT_GT(CountNear(selected.x, selected.y, 4, 4, zq::tools::CGalleryArt::kKeyPointSelectedColor), 8);
+    const Vector<int> thumb = At(*scale, static_cast<int>(timeline->GetPosByFrame(6)) - 1, 8);
+    EXPECT_GT(CountNear(thumb.x, thumb.y, 2, 10, zq::tools::CGalleryArt::kThumbColor), 10);
 }
 
 } // namespace

@@ -133,6 +133,31 @@ std::vector<Picture> Pictures()
                        return edge ? 0xFFA07840u : 0x00000000u;
                    }});
     out.push_back({"gallery_toolbar", 48, 40, [](int x, int y) { return Box(x, y, 48, 40, 3, 0xFF3A3048u); }});
+    // The timeline: key points and spans are four-state strips (pressed while selected).
+    out.push_back({"gallery_tl_key", 4 * 10, 10, Strip(10, [](int f, int x, int y) {
+                       return Box(x, y, 10, 10, 2, f == 2 ? CGalleryArt::kKeyPointSelectedColor : 0xFFF0D040u);
+                   })});
+    out.push_back({"gallery_tl_span", 4 * 12, 10, Strip(12, [](int f, int, int y) {
+                       return y < 3 || y > 6 ? 0x00000000u : (f == 2 ? 0xFFFFFFFFu : 0xFF6070A0u);
+                   })});
+    out.push_back({"gallery_tl_span_on", 4 * 12, 10, Strip(12, [](int f, int, int y) {
+                       return y < 2 || y > 7 ? 0x00000000u : (f == 2 ? 0xFFFFFFFFu : 0xFF40C070u);
+                   })});
+    out.push_back({"gallery_tl_bar", 48, 20, [](int x, int y) { return Box(x, y, 48, 20, 1, 0xFF20262Eu); }});
+    out.push_back({"gallery_tl_back", 48, 48, [](int x, int y) { return Box(x, y, 48, 48, 2, 0xFF10141Cu); }});
+    out.push_back({"gallery_tl_scale", 48, 24, [](int x, int y) { return Box(x, y, 48, 24, 1, 0xFF303848u); }});
+    out.push_back({"gallery_tl_thumb", 6, 24, [](int, int) { return CGalleryArt::kThumbColor; }});
+    // The transformation tool's handles and its own cursors.
+    out.push_back({"gallery_tr_point", 8, 8, [](int x, int y) { return Box(x, y, 8, 8, 1, 0xFF000000u); }});
+    out.push_back({"gallery_tr_pivot", 10, 10, [](int x, int y) {
+                       const int dx = x - 5, dy = y - 5;
+                       return dx * dx + dy * dy <= 16 ? 0xFFE04040u : 0x00000000u;
+                   }});
+    for (const char* cursor : {"gallery_tr_resize", "gallery_tr_rotate", "gallery_tr_distort"}) {
+        out.push_back({cursor, 16, 16, [](int x, int y) {
+                           return (x == 7 || x == 8 || y == 7 || y == 8) ? 0xFFFFFFFFu : 0x00000000u;
+                       }});
+    }
     return out;
 }
 

@@ -27,6 +27,10 @@ public:
     static constexpr unsigned kSelectionColor = 0xFF2860D0u;
     static constexpr unsigned kLineColor = 0xFF90A0B0u;
 
+    // The selected key point of the editors' timeline and the timeline's current-frame thumb.
+    static constexpr unsigned kKeyPointSelectedColor = 0xFFFF4020u;
+    static constexpr unsigned kThumbColor = 0xFFE03030u;
+
     // False with the reason in error.
     static bool Write(const std::string& folder, std::string& error);
 };

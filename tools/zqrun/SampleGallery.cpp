@@ -13,6 +13,7 @@
 #include "engine/gui/TreeWidget.h"
 #include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/lua/Lua.h"
+#include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/luaapi/BindZQ.h"
 
 namespace zq::tools {
@@ -99,6 +100,8 @@ bool CSampleGallery::Open(core::CSettings& settings)
     // Scripts cannot reach the bar yet: it shows a loading under way.
     if (auto* progress = dynamic_cast<gui::CProgressBarWidget*>(m_Window->GetWidget("load_progress", true).get()))
         progress->SetValue(0.6f);
+    // The editors' page is filled by its script.
+    mluabind::CallLuaFunction(*m_Lua, "GalleryEditors.Open", static_cast<gui::CBaseWidget*>(m_Window.get()));
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/gui/ImageWidget.h"
+#include "engine/gui/extra/TimeLineAnimationWidget.h"
+#include "engine/gui/extra/TimeLineKeyPointWidget.h"
 #include "engine/gui/extra/TimeLineWidget.h"
 
 #include <list>
