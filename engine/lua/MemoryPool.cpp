@@ -152,25 +152,32 @@ void* CMemoryPool::TakeFromArena(uint32_t a)
     // A size freed before: its bin, in constant time.
     if (a < kLargeBlock && m_Lists[bin] != kNone)
         h = PopHead(static_cast<int>(bin));
-    // A few sizes up, used whole; the range ends at bin 127 and does not wrap around.
+    // The first non-empty bin above; a large request has none.
+    const int up = h || a >= kLargeBlock ? -1 : FirstBinFrom(bin + 1);
+    // Up to three sizes up it is used whole; the range ends at bin 127 and does not wrap around.
     const uint32_t limit = (bin + 3) % kBinCount;
-    for (uint32_t i = bin + 1; !h && i <= limit; ++i)
-        if (m_Lists[i] != kNone)
-            h = PopHead(static_cast<int>(i));
+    if (up >= 0 && static_cast<uint32_t>(up) <= limit)
+        h = PopHead(up);
     // First fit on the large list.
-    for (uint32_t o = m_Lists[kLargeList]; !h && o != kNone; o = At(o)->nextFree) {
-        if (SizeOf(At(o)) >= a) {
-            h = At(o);
-            Unlink(h);
-            cut = true;
+    if (!h && a <= m_LargeMax) {
+        uint32_t largest = 0;
+        for (uint32_t o = m_Lists[kLargeList]; o != kNone; o = At(o)->nextFree) {
+            const uint32_t size = SizeOf(At(o));
+            if (size >= a) {
+                h = At(o);
+                Unlink(h);
+                cut = true;
+                break;
+            }
+            largest = std::max(largest, size);
         }
+        if (!h)
+            m_LargeMax = largest;
     }
-    // Last resort: a larger small block, cut.
-    for (uint32_t i = bin + 3; !h && i < kBinCount; ++i) {
-        if (m_Lists[i] != kNone) {
-            h = PopHead(static_cast<int>(i));
-            cut = true;
-        }
+    // Last resort: a larger small block from bin + 3 up, cut.
+    if (!h && up >= 0 && static_cast<uint32_t>(up) >= bin + 3) {
+        h = PopHead(up);
+        cut = true;
     }
     if (!h)
         return nullptr;
@@ -240,14 +247,22 @@ void CMemoryPool::PushFree(SHeader* h)
     if (h->nextFree != kNone)
         At(h->nextFree)->prevFree = o;
     m_Lists[list] = o;
+    if (list < kBinCount)
+        m_BinMask[list / 64] |= uint64_t(1) << (list % 64);
+    else
+        m_LargeMax = std::max(m_LargeMax, SizeOf(h));
 }
 
 void CMemoryPool::Unlink(SHeader* h)
 {
-    if (h->prevFree != kNone)
+    if (h->prevFree != kNone) {
         At(h->prevFree)->nextFree = h->nextFree;
-    else
-        m_Lists[ListFor(SizeOf(h))] = h->nextFree;
+    } else {
+        const int list = ListFor(SizeOf(h));
+        m_Lists[list] = h->nextFree;
+        if (h->nextFree == kNone && list < kBinCount)
+            m_BinMask[list / 64] &= ~(uint64_t(1) << (list % 64));
+    }
     if (h->nextFree != kNone)
         At(h->nextFree)->prevFree = h->prevFree;
     h->nextFree = kNone;
@@ -259,6 +274,17 @@ CMemoryPool::SHeader* CMemoryPool::PopHead(int list)
     SHeader* h = At(m_Lists[list]);
     Unlink(h);
     return h;
+}
+
+int CMemoryPool::FirstBinFrom(uint32_t from) const
+{
+    for (uint32_t word = from / 64; word < kBinCount / 64; ++word) {
+        const uint64_t bits = m_BinMask[word] & (~uint64_t(0) << (from % 64));
+        if (bits)
+            return static_cast<int>(word * 64 + static_cast<uint32_t>(__builtin_ctzll(bits)));
+        from = (word + 1) * 64;
+    }
+    return -1;
 }
 
 int CMemoryPool::ListFor(uint32_t size)
@@ -367,8 +393,12 @@ std::string CMemoryPool::CheckIntegrity() const
                 return "free-list back link broken in list " + std::to_string(list) + at(o);
             if (ListFor(SizeOf(At(o))) != list)
                 return "free block on the wrong list " + std::to_string(list) + at(o);
+            if (list == kLargeList && SizeOf(At(o)) > m_LargeMax)
+                return "large block above the recorded largest size" + at(o);
             prevEntry = o;
         }
+        if (list < kBinCount && ((m_BinMask[list / 64] >> (list % 64)) & 1) != (m_Lists[list] != kNone))
+            return "bin mask disagrees with bin " + std::to_string(list);
     }
     if (!freeBlocks.empty())
         return "free block on no list" + at(*freeBlocks.begin());

@@ -104,6 +104,9 @@ private:
     static bool IsFree(const SHeader* h) { return (h->size & kFreeBit) != 0; }
     static int ListFor(uint32_t size);
 
+    // The first non-empty bin at or above `from`, or -1; constant time through the bin mask.
+    int FirstBinFrom(uint32_t from) const;
+
     void PushFree(SHeader* h);
     void Unlink(SHeader* h);
     SHeader* PopHead(int list);
@@ -119,6 +122,11 @@ private:
     std::size_t m_Size = 0;
     uint32_t m_End = kNone;
     uint32_t m_Lists[kBinCount + 1] = {};
+    // Bit i set while bin i is not empty, so that a request finds the next bin up without a scan.
+    uint64_t m_BinMask[kBinCount / 64] = {};
+    // No block on the large list is bigger than this; lowered by a walk that found nothing, so that
+    // requests the large list cannot serve (every one once the arena is full) skip the walk.
+    uint32_t m_LargeMax = 0;
     std::size_t m_UsedBytes = 0;
     std::size_t m_HeapBytes = 0;
     std::size_t m_HeapBlocks = 0;

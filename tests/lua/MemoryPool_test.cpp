@@ -414,6 +414,78 @@ TEST(MemoryPoolTest, RandomRunKeepsEveryInvariant)
     }
 }
 
+namespace {
+
+// The block a request of n bytes gets, by the rule read straight off the free lists: its own bin,
+// the next three bins up (not past bin 127) whole, first fit on the large list, a bin from three up
+// to be cut; null for the heap.
+const void* ModelChoice(const CMemoryPool& pool, std::size_t n)
+{
+    const std::size_t a = std::max<std::size_t>(8, (n + 7) / 8 * 8);
+    const std::size_t bin = a / 8;
+    auto head = [&](std::size_t list) -> const void* {
+        const std::vector<const void*> entries = pool.GetFreeList(static_cast<int>(list));
+        return entries.empty() ? nullptr : entries.front();
+    };
+    if (a < CMemoryPool::kLargeBlock && head(bin))
+        return head(bin);
+    for (std::size_t i = bin + 1; i <= (bin + 3) % CMemoryPool::kBinCount; ++i)
+        if (head(i))
+            return head(i);
+    for (const void* p : pool.GetFreeList(CMemoryPool::kLargeList))
+        if (BlockAt(pool, p).size >= a)
+            return p;
+    for (std::size_t i = bin + 3; i < CMemoryPool::kBinCount; ++i)
+        if (head(i))
+            return head(i);
+    return nullptr;
+}
+
+} // namespace
+
+// The pool finds its block through a bin mask and skips large-list walks that cannot succeed; in a
+// random run over a small arena every allocation must still take the block the rule names.
+TEST(MemoryPoolTest, AllocationsTakeTheBlockTheRuleNames)
+{
+    LogCapture log;
+    std::set<int> outcomes; // 0 heap, 1 bin, 2 large list
+    for (unsigned seed : {7u, 8u, 9u}) {
+        SCOPED_TRACE(seed);
+        std::mt19937 rng(seed);
+        CMemoryPool pool;
+        ASSERT_EQ(pool.Create(48 * 1024), 0);
+        std::vector<void*> live;
+        for (int step = 0; step < 4000; ++step) {
+            if (live.empty() || rng() % 2 == 0) {
+                const std::size_t n = rng() % 4 ? 1 + rng() % 1100 : 1 + rng() % 3000;
+                const void* expected = ModelChoice(pool, n);
+                const bool large = OnList(pool, expected, CMemoryPool::kLargeBlock);
+                void* p = pool.Allocate(n);
+                ASSERT_NE(p, nullptr);
+                if (expected) {
+                    ASSERT_EQ(p, expected) << "step " << step << ", " << n << " bytes";
+                    outcomes.insert(large ? 2 : 1);
+                } else {
+                    ASSERT_FALSE(pool.IsInArena(p)) << "step " << step << ", " << n << " bytes";
+                    outcomes.insert(0);
+                }
+                live.push_back(p);
+            } else {
+                const std::size_t i = rng() % live.size();
+                pool.Free(live[i]);
+                live[i] = live.back();
+                live.pop_back();
+            }
+            ASSERT_EQ(pool.CheckIntegrity(), "") << "step " << step;
+        }
+        for (void* p : live)
+            pool.Free(p);
+        ExpectPristine(pool);
+    }
+    // The runs must have taken every path.
+    EXPECT_EQ(outcomes.size(), 3u);
+}
+
 TEST(MemoryPoolTest, FullArenaFallsBackToTheHeapAndShrinksNeverFail)
 {
     LogCapture log;
