@@ -1,4 +1,6 @@
-// Name equality: the fixed string with cached hashes against std::string on the same texts.
+// Name equality: the fixed string with cached hashes against std::string on the same texts; the
+// ratios are printed at the end.
+#include "bench/RatioReporter.h"
 #include "engine/misc/String.h"
 
 #include <benchmark/benchmark.h>
@@ -44,3 +46,14 @@ BENCHMARK_CAPTURE(ZqStringEquality, equal, kName, kSameName);
 BENCHMARK_CAPTURE(ZqStringEquality, unequal, kName, kOtherName);
 BENCHMARK_CAPTURE(StdStringEquality, equal, kName, kSameName);
 BENCHMARK_CAPTURE(StdStringEquality, unequal, kName, kOtherName);
+
+int main(int argc, char** argv)
+{
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        for (const char* pair : {"equal", "unequal"}) {
+            const std::string label = std::string("string ") + pair + ": fixed / std::string";
+            zq::bench::CRatioReporter::PrintRatio(label.c_str(), r.Seconds(std::string("ZqStringEquality/") + pair),
+                                                  r.Seconds(std::string("StdStringEquality/") + pair), "<= 1.0");
+        }
+    });
+}

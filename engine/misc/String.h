@@ -166,7 +166,19 @@ public:
     template <size_t M>
     bool operator==(const String<C, M>& other) const
     {
-        return Core::Equal(kSize, Length(), m_Hash, m_Text, other.Length(), other.m_Hash, other.m_Text);
+        // Inline, because names are compared in every lookup: with both hashes cached, a test ends
+        // at the lengths or the hashes, or compares the bytes of known length.
+        const size_t length = Length();
+        if (length != other.Length())
+            return false;
+        if (m_Hash && other.m_Hash) {
+            if (m_Hash != other.m_Hash)
+                return false;
+            // Different bytes may still be equal texts when one holds a NUL: Compare settles that.
+            return std::memcmp(m_Text, other.m_Text, length * kSize) == 0 ||
+                   Core::Compare(kSize, m_Text, other.m_Text) == 0;
+        }
+        return Core::Equal(kSize, length, m_Hash, m_Text, length, other.m_Hash, other.m_Text);
     }
     template <size_t M>
     bool operator!=(const String<C, M>& other) const { return !(*this == other); }
