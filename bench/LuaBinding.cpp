@@ -1,6 +1,8 @@
 // Calls from Lua into bound C++ through the binding (a free function, a method with two arguments,
-// a member read) against the same operations written as raw lua_CFunctions, in the same run; the
-// ratios bound / raw are printed at the end.
+// a member read) against the same operations written as raw lua_CFunctions, in the same run. The
+// loop's own cost (the same loop without the call) is taken off both sides before the ratios
+// bound / raw are printed at the end.
+#include "bench/RatioReporter.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Binding.h"
@@ -71,6 +73,7 @@ const char kLoops[] = R"(
         function(n) local s = 0 for i = 1, n do s = s + raw:Add(i, 2) end return s end,
         function(n) local s = 0 for i = 1, n do s = s + bound.value end return s end,
         function(n) local s = 0 for i = 1, n do s = s + raw.value end return s end,
+        function(n) local s = 0 for i = 1, n do s = s + i end return s end,
     }
 )";
 
@@ -165,6 +168,7 @@ void BoundMethod(benchmark::State& state) { RunLoop(state, 3); }
 void RawMethod(benchmark::State& state) { RunLoop(state, 4); }
 void BoundMemberRead(benchmark::State& state) { RunLoop(state, 5); }
 void RawMemberRead(benchmark::State& state) { RunLoop(state, 6); }
+void EmptyLoop(benchmark::State& state) { RunLoop(state, 7); }
 
 BENCHMARK(BoundFunction);
 BENCHMARK(RawFunction);
@@ -172,54 +176,22 @@ BENCHMARK(BoundMethod);
 BENCHMARK(RawMethod);
 BENCHMARK(BoundMemberRead);
 BENCHMARK(RawMemberRead);
-
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        // With repetitions the median stands for the benchmark.
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
-                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-                m_Medians[run.run_name.function_name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        const char* const pairs[][2] = {{"BoundFunction", "RawFunction"},
-                                        {"BoundMethod", "RawMethod"},
-                                        {"BoundMemberRead", "RawMemberRead"}};
-        for (const auto& pair : pairs) {
-            auto bound = m_Times.find(pair[0]);
-            auto raw = m_Times.find(pair[1]);
-            if (bound != m_Times.end() && raw != m_Times.end() && raw->second > 0)
-                std::printf("%-16s / %-14s = %.2f\n", pair[0], pair[1], bound->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-    std::map<std::string, bool> m_Medians;
-};
+BENCHMARK(EmptyLoop);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        const char* const pairs[][3] = {{"BoundFunction", "RawFunction", "binding free call: bound / raw"},
+                                        {"BoundMethod", "RawMethod", "binding method call: bound / raw"},
+                                        {"BoundMemberRead", "RawMemberRead", "binding member read: bound / raw"}};
+        const double loop = r.Seconds("EmptyLoop");
+        for (const auto& pair : pairs) {
+            const double bound = r.Seconds(pair[0]), raw = r.Seconds(pair[1]);
+            zq::bench::CRatioReporter::PrintRatio(pair[2], bound > loop ? bound - loop : 0.0,
+                                                  raw > loop ? raw - loop : 0.0,
+                                                  pair[0] == std::string("BoundFunction") ? "<= 1.3" : "-");
+        }
+    });
 }

@@ -1,11 +1,15 @@
 // XML parsing throughput: the engine's in-place event parser against pugixml (DOM, in place) and
 // expat (SAX) on the same generated documents, of the kinds the engine reads: attribute-heavy
-// declaration files and a text-heavy string table with entities.
+// declaration files and a text-heavy string table with entities. Every side parses from memory it
+// has touched before, so that no figure is page faults; the ratios to pugixml are printed at the end.
+#include "bench/RatioReporter.h"
 #include "engine/misc/XmlParser.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
 #include <pugixml.hpp>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstring>
@@ -127,14 +131,18 @@ void PugiWalk(const pugi::xml_node& node, Sink& sink)
     }
 }
 
-// pugixml parses in place too, but writes into its buffer, so each round starts from a fresh copy.
+// pugixml parses in place too, but writes into its buffer: each round restores the text (outside
+// the timing) into the same buffer and parses into the same document, whose memory pages the
+// previous round has already touched.
 void Pugixml(benchmark::State& state, int which)
 {
     const std::string& xml = Input(which);
-    std::vector<char> buffer(xml.size());
+    std::vector<char> buffer(xml.begin(), xml.end());
+    pugi::xml_document doc;
     for (auto _ : state) {
+        state.PauseTiming();
         std::memcpy(buffer.data(), xml.data(), xml.size());
-        pugi::xml_document doc;
+        state.ResumeTiming();
         const pugi::xml_parse_result result = doc.load_buffer_inplace(buffer.data(), buffer.size());
         if (!result)
             state.SkipWithError("rejected");
@@ -184,3 +192,20 @@ BENCHMARK_CAPTURE(Expat, declarations, 0);
 BENCHMARK_CAPTURE(ZqParser, strings, 1);
 BENCHMARK_CAPTURE(Pugixml, strings, 1);
 BENCHMARK_CAPTURE(Expat, strings, 1);
+
+int main(int argc, char** argv)
+{
+    // pugixml frees its node pages when a document is reloaded; the C library would hand them back
+    // to the system and fault them in again each round. Keeping freed memory measures the parsing.
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        for (const char* input : {"declarations", "strings"}) {
+            const std::string suffix = std::string("/") + input;
+            const std::string label = std::string("xml ") + input + ": pugixml / ours";
+            // Speed: how many times as fast as pugixml.
+            zq::bench::CRatioReporter::PrintRatio(label.c_str(), r.Seconds("Pugixml" + suffix),
+                                                  r.Seconds("ZqParser" + suffix), ">= 1.5");
+        }
+    });
+}
