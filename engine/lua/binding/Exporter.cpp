@@ -155,55 +155,36 @@ void Exporter::ExportFunction(CHost* host, lua_State* L, GenericFunction* functi
         Export(host, L, Kind::Function, function, function->GetFullName());
 }
 
-int LuaGlobalFunctionDispatcher(lua_State* L)
+namespace {
+
+int CallFunction(CHost* host, GenericFunction* function, lua_State* L)
 {
-    CHost* host = CurrentHostForCall();
-    if (!host)
-        return 0;
-    const std::vector<GenericFunction*>* overloads = nullptr;
-    const char* name = nullptr;
-    const auto* exported = static_cast<const GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
-    if (exported && exported->GetExportHost() == host) {
-        overloads = exported->GetOverloads();
-    } else {
-        std::size_t length = 0;
-        name = lua_tolstring(L, lua_upvalueindex(1), &length);
-        if (!name)
-            return 0;
-        overloads = host->FindFunctions(std::string_view(name, length));
-    }
-    if (!overloads || overloads->empty()) {
-        if (!name)
-            name = lua_tostring(L, lua_upvalueindex(1));
-        host->ReportError("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
-        return 0;
-    }
-    const int count = static_cast<int>(overloads->size());
-    const int firstCost = overloads->front()->Match(L);
+    return CallGuarded(host, [&] {
+        TemporariesScope scope(host);
+        return function->Call(host, L);
+    });
+}
+
+// Among the overloads of a call whose first overload has cost firstCost: the one to call, or the
+// report of why there is none (name null: read from the closure).
+__attribute__((noinline)) int ChooseOverload(lua_State* L, CHost* host, const std::vector<GenericFunction*>& overloads,
+                                             int firstCost, const char* name)
+{
+    const int count = static_cast<int>(overloads.size());
     // One overload: the choice is whether it matches.
-    if (count == 1 && firstCost < NoMatchCost) {
-        GenericFunction* function = overloads->front();
-        return CallGuarded(host, [&] {
-            TemporariesScope scope(host);
-            return function->Call(host, L);
-        });
-    }
+    if (count == 1 && firstCost < NoMatchCost)
+        return CallFunction(host, overloads.front(), L);
     if (!name)
         name = lua_tostring(L, lua_upvalueindex(1));
     CandidateChoice choice(CandidateChoice::kFunctionCap);
     choice.Offer(0, firstCost);
     for (int i = 1; i < count; ++i)
-        choice.Offer(i, (*overloads)[i]->Match(L));
-    if (choice.IsChosen()) {
-        GenericFunction* function = (*overloads)[choice.GetChosen()];
-        return CallGuarded(host, [&] {
-            TemporariesScope scope(host);
-            return function->Call(host, L);
-        });
-    }
+        choice.Offer(i, overloads[i]->Match(L));
+    if (choice.IsChosen())
+        return CallFunction(host, overloads[choice.GetChosen()], L);
     std::string lines;
     for (int i = 0; i < choice.GetCount(); ++i) {
-        GenericFunction* function = (*overloads)[choice.GetKept(i)];
+        GenericFunction* function = overloads[choice.GetKept(i)];
         SmallString signature;
         function->SignatureText(signature, host);
         lines += function->GetFullName().c_str();
@@ -215,6 +196,45 @@ int LuaGlobalFunctionDispatcher(lua_State* L)
     host->ReportError("Can't match function to call %s, candidates are:\n%sParameters are:\n%sCaused by: %s.\n", name,
                       lines.c_str(), arguments.c_str(), choice.GetCause());
     return 0;
+}
+
+// A call without the exporting host current: the overloads are looked up by name.
+__attribute__((noinline)) int DispatchByName(lua_State* L)
+{
+    CHost* host = CurrentHostForCall();
+    if (!host)
+        return 0;
+    std::size_t length = 0;
+    const char* name = lua_tolstring(L, lua_upvalueindex(1), &length);
+    if (!name)
+        return 0;
+    const std::vector<GenericFunction*>* overloads = host->FindFunctions(std::string_view(name, length));
+    if (!overloads || overloads->empty()) {
+        host->ReportError("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n", name);
+        return 0;
+    }
+    return ChooseOverload(L, host, *overloads, overloads->front()->Match(L), name);
+}
+
+} // namespace
+
+// The common call, kept short: the exporting host is current and the name's one overload matches.
+int LuaGlobalFunctionDispatcher(lua_State* L)
+{
+    const auto* exported = static_cast<const GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+    CHost* host = GetCurrentLua();
+    if (!exported || !host || exported->GetExportHost() != host)
+        return DispatchByName(L);
+    const std::vector<GenericFunction*>& overloads = *exported->GetOverloads();
+    if (overloads.empty()) {
+        host->ReportError("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n",
+                          lua_tostring(L, lua_upvalueindex(1)));
+        return 0;
+    }
+    const int firstCost = overloads.front()->Match(L);
+    if (overloads.size() == 1 && firstCost < NoMatchCost)
+        return CallFunction(host, overloads.front(), L);
+    return ChooseOverload(L, host, overloads, firstCost, nullptr);
 }
 
 } // namespace mluabind
