@@ -7,13 +7,16 @@
 #include "engine/platform/gfx/GfxQuery.h"
 
 #include <cstring>
-#include <thread>
 
 namespace zq::graphics {
 
 using namespace platform::gfx;
 
 namespace {
+
+// How long one sleep waiting for the end of a frame lasts at most before the query is polled again
+// (a lost device ends the wait that way).
+constexpr uint32_t kFrameWaitMilliseconds = 50;
 
 CGfxDevice* Device()
 {
@@ -172,10 +175,11 @@ void CRenderDevice::EndScene()
         }
         const bool presented = !CheckResult(device->Present(), "Present", diag::LogTrace);
         if (query) {
-            // The frame ends only when the card has finished it.
+            // The frame ends only when the card has finished it; between polls the thread sleeps
+            // in the device, leaving the processor to a software rasteriser.
             if (presented) {
                 while (query->GetData(nullptr, 0, D3DGETDATA_FLUSH) == S_FALSE)
-                    std::this_thread::yield();
+                    query->Wait(kFrameWaitMilliseconds);
             }
             query->Release();
         }

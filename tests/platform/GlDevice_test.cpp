@@ -449,6 +449,16 @@ TEST_F(GlDeviceTest, EventQueryCompletesAndPresentSucceeds)
     for (int polls = 0; polls < 1000000 && r == S_FALSE; ++polls)
         r = query->GetData(nullptr, 0, D3DGETDATA_FLUSH);
     EXPECT_EQ(r, D3D_OK);
+
+    // Waiting flushes and sleeps until the frame is done: one poll afterwards, without a flush,
+    // finds it passed.
+    ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+    for (int i = 0; i < 50; ++i)
+        Draw(Quad(-0.5f, -0.5f, 63.5f, 47.5f, 0x80FFFFFF));
+    ASSERT_EQ(m_Device->EndScene(), D3D_OK);
+    ASSERT_EQ(query->Issue(D3DISSUE_END), D3D_OK);
+    query->Wait(10000);
+    EXPECT_EQ(query->GetData(nullptr, 0, 0), D3D_OK);
     query->Release();
 }
 

@@ -658,6 +658,12 @@ Result CGfxDevice::IssueQuery(CGfxQuery& query, uint32_t flags)
     return r;
 }
 
+void CGfxDevice::WaitQuery(CGfxQuery& query, uint32_t milliseconds)
+{
+    if (Drawing() && query.m_Issued && query.m_Handle)
+        OnWaitQuery(query.m_Handle, milliseconds);
+}
+
 Result CGfxDevice::QueryData(CGfxQuery& query, uint32_t flags)
 {
     Result r = Injected(GfxCall::GetData);

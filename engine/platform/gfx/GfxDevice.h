@@ -158,6 +158,8 @@ protected:
     virtual uint32_t OnMaxTextureSize() = 0;
     virtual uintptr_t OnIssueQuery(uintptr_t previous) = 0;
     virtual bool OnQueryDone(uintptr_t handle, bool flush) = 0;
+    // Blocks until the marker is passed or the time is up.
+    virtual void OnWaitQuery(uintptr_t handle, uint32_t milliseconds) = 0;
     virtual void OnDestroyQuery(uintptr_t handle) = 0;
 
     // Shaders: check a prepared fragment source (false with the messages), build a shader's object
@@ -198,6 +200,7 @@ private:
     void RebuildPixelShaders();
     Result IssueQuery(CGfxQuery& query, uint32_t flags);
     Result QueryData(CGfxQuery& query, uint32_t flags);
+    void WaitQuery(CGfxQuery& query, uint32_t milliseconds);
     bool TracingOn() const { return m_Log != nullptr; }
 
     DeviceStates m_States;

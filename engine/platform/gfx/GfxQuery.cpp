@@ -28,4 +28,10 @@ Result CGfxQuery::GetData(void* data, uint32_t size, uint32_t flags)
     return r;
 }
 
+void CGfxQuery::Wait(uint32_t milliseconds)
+{
+    if (GetDevice())
+        GetDevice()->WaitQuery(*this, milliseconds);
+}
+
 } // namespace zq::platform::gfx

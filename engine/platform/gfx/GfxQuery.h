@@ -16,6 +16,10 @@ public:
     uint32_t GetType() const { return D3DQUERYTYPE_EVENT; }
     Result Issue(uint32_t flags);
     Result GetData(void* data, uint32_t size, uint32_t flags);
+    // Sleeps until the event has passed or the time is up, flushing the commands first. A caller
+    // waiting for a frame puts this between its GetData polls instead of spinning: a software
+    // rasteriser needs the processor that a polling loop would take.
+    void Wait(uint32_t milliseconds);
 
 private:
     friend class CGfxDevice;

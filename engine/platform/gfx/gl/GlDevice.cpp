@@ -558,6 +558,13 @@ bool CGlDevice::OnQueryDone(uintptr_t handle, bool flush)
     return status != GL_TIMEOUT_EXPIRED;
 }
 
+void CGlDevice::OnWaitQuery(uintptr_t handle, uint32_t milliseconds)
+{
+    if (m_Context && m_Gl.HasSync())
+        m_Gl.ClientWaitSync(reinterpret_cast<GLsync>(handle), GL_SYNC_FLUSH_COMMANDS_BIT,
+                            static_cast<GLuint64>(milliseconds) * 1000000u);
+}
+
 void CGlDevice::OnDestroyQuery(uintptr_t handle)
 {
     if (m_Context && m_Gl.HasSync())

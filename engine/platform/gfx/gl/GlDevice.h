@@ -44,6 +44,7 @@ protected:
     uint32_t OnMaxTextureSize() override;
     uintptr_t OnIssueQuery(uintptr_t previous) override;
     bool OnQueryDone(uintptr_t handle, bool flush) override;
+    void OnWaitQuery(uintptr_t handle, uint32_t milliseconds) override;
     void OnDestroyQuery(uintptr_t handle) override;
     bool OnCompileShader(const std::string& source, std::string& errors) override;
     bool OnCreatePixelShader(CGfxPixelShader& shader) override;

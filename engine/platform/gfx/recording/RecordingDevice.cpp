@@ -89,6 +89,11 @@ uintptr_t CRecordingDevice::OnIssueQuery(uintptr_t previous)
     return handle;
 }
 
+// Nothing to wait for: the polls decide when a query is done.
+void CRecordingDevice::OnWaitQuery(uintptr_t, uint32_t)
+{
+}
+
 bool CRecordingDevice::OnQueryDone(uintptr_t handle, bool)
 {
     auto it = m_PendingPolls.find(handle);
