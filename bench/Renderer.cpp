@@ -1,14 +1,17 @@
-// The renderer against the raw floor, in the same run: a 1024 x 768 scene of 2000 textured,
-// coloured quads sharing four textures (in runs of 50), drawn every frame
-//  - through the renderer on the OpenGL device (offscreen, Mesa's software rasteriser here),
-//  - by a minimal OpenGL client-array loop in its own context on its own window of the same size,
+// The renderer against the raw floor, in the same run, on the reference scene: 2000 rotated,
+// tinted, alpha-blended 64 x 64 quads alternating between 8 textures at 1024 x 768, drawn every frame
+//  - through the renderer on the OpenGL device (offscreen, Mesa's software rasteriser here, with
+//    its threads),
+//  - by a minimal OpenGL client-array loop (two triangles a quad) in its own context on its own
+//    window of the same size,
 //  - through the renderer on the recording device, which draws nothing: the renderer's own CPU cost.
 // Both OpenGL frames clear, draw with the same blending, filtering and texture changes, present and
-// wait for the frame to finish. Frames per second, the ratio of the two frame times and the
-// renderer's CPU time per quad are printed at the end.
+// wait for the frame to finish. Frames per second, the ratio of the two frame times (wall time) and
+// the renderer's CPU time per quad are printed at the end.
 //
 // Runs headless: SDL_VIDEODRIVER defaults to "offscreen".
 
+#include "bench/RatioReporter.h"
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Surface.h"
@@ -35,18 +38,17 @@ namespace {
 using zq::graphics::CDirect3D;
 using zq::graphics::CRenderer;
 using zq::graphics::CTexture;
-using zq::misc::Rect;
 namespace gfx = zq::platform::gfx;
 
 constexpr int kWidth = 1024;
 constexpr int kHeight = 768;
 constexpr int kQuads = 2000;
-constexpr int kTextures = 4;
+constexpr int kTextures = 8;
 constexpr int kTextureSize = 64;
-constexpr int kRun = 50;
 
 struct Quad {
-    Rect<float> dest;
+    // Corners clockwise from the top left, as the texture's corners map onto them.
+    zq::misc::Poly<4> corners;
     uint32_t color;
     int texture;
 };
@@ -61,12 +63,21 @@ const std::vector<Quad>& Scene()
             seed = seed * 1664525u + 1013904223u;
             return seed >> 8;
         };
+        const float half = kTextureSize / 2.0f;
         for (int i = 0; i < kQuads; ++i) {
-            const float size = 24.0f + static_cast<float>(next() % 41);
-            const float x = static_cast<float>(next() % static_cast<uint32_t>(kWidth - size));
-            const float y = static_cast<float>(next() % static_cast<uint32_t>(kHeight - size));
-            const uint32_t color = 0x80000000u | (next() & 0x7FFFFFFFu) | 0x00404040u;
-            quads.push_back({Rect<float>(x, y, size, size), color, (i / kRun) % kTextures});
+            const float cx = half + static_cast<float>(next() % static_cast<uint32_t>(kWidth - kTextureSize));
+            const float cy = half + static_cast<float>(next() % static_cast<uint32_t>(kHeight - kTextureSize));
+            const float angle = static_cast<float>(next() % 3600) * 3.14159265f / 1800.0f;
+            const float c = std::cos(angle), s = std::sin(angle);
+            Quad q;
+            const float offsets[4][2] = {{-half, -half}, {half, -half}, {half, half}, {-half, half}};
+            for (int k = 0; k < 4; ++k) {
+                q.corners.points[k].x = cx + offsets[k][0] * c - offsets[k][1] * s;
+                q.corners.points[k].y = cy + offsets[k][0] * s + offsets[k][1] * c;
+            }
+            q.color = 0x80000000u | (next() & 0x7FFFFFFFu) | 0x00404040u;
+            q.texture = i % kTextures;
+            quads.push_back(q);
         }
         return quads;
     }();
@@ -77,7 +88,8 @@ const std::vector<Quad>& Scene()
 std::vector<uint32_t> TexturePixels(int t)
 {
     std::vector<uint32_t> pixels(kTextureSize * kTextureSize);
-    const uint32_t tint[kTextures] = {0x00FF8040u, 0x0040FF80u, 0x008040FFu, 0x00FFFFFFu};
+    const uint32_t tint[kTextures] = {0x00FF8040u, 0x0040FF80u, 0x008040FFu, 0x00FFFFFFu,
+                                      0x00FFFF40u, 0x0040FFFFu, 0x00FF40FFu, 0x00808080u};
     for (int y = 0; y < kTextureSize; ++y) {
         for (int x = 0; x < kTextureSize; ++x) {
             const float dx = x - kTextureSize / 2 + 0.5f, dy = y - kTextureSize / 2 + 0.5f;
@@ -140,7 +152,7 @@ public:
             std::exit(1);
         }
         for (const Quad& q : Scene())
-            m_Renderer->RenderTexture(&m_Textures[q.texture], q.dest, 0u, zq::graphics::Color(q.color));
+            m_Renderer->RenderTexture(&m_Textures[q.texture], q.corners, 0u, zq::graphics::Color(q.color));
         m_Renderer->EndScene();
     }
 
@@ -220,18 +232,12 @@ public:
                 glBindTexture(GL_TEXTURE_2D, m_Names[q.texture]);
                 bound = q.texture;
             }
-            const float l = q.dest.x, t = q.dest.y, r = l + q.dest.width, b = t + q.dest.height;
             const GLubyte c[4] = {GLubyte(q.color >> 16), GLubyte(q.color >> 8), GLubyte(q.color),
                                   GLubyte(q.color >> 24)};
-            auto put = [&](float x, float y, float u, float v) {
-                m_Vertices.push_back({x, y, {c[0], c[1], c[2], c[3]}, u, v});
-            };
-            put(l, t, 0, 0);
-            put(r, t, 1, 0);
-            put(l, b, 0, 1);
-            put(l, b, 0, 1);
-            put(r, t, 1, 0);
-            put(r, b, 1, 1);
+            static const float kUV[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+            for (int k : {0, 1, 2, 0, 2, 3})
+                m_Vertices.push_back(
+                    {q.corners.points[k].x, q.corners.points[k].y, {c[0], c[1], c[2], c[3]}, kUV[k][0], kUV[k][1]});
         }
         flush();
         SDL_GL_SwapWindow(m_Window->GetSdlWindow());
@@ -317,61 +323,20 @@ BENCHMARK(RendererGl)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGl)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RendererRecording)->Unit(benchmark::kMicrosecond);
 
-// Keeps each benchmark's time per iteration (the median with repetitions) for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            const std::string& name = run.run_name.function_name;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            if ((run.run_type == Run::RT_Iteration && !m_Median.count(name)) || median) {
-                // Seconds per frame: wall time for the OpenGL frames, CPU time for the recording one.
-                const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
-                m_Seconds[name] =
-                    (name == "RendererRecording" ? run.GetAdjustedCPUTime() : run.GetAdjustedRealTime()) / multiplier;
-                if (median)
-                    m_Median[name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintSummary() const
-    {
-        auto seconds = [&](const char* name) {
-            auto it = m_Seconds.find(name);
-            return it == m_Seconds.end() ? 0.0 : it->second;
-        };
-        const double renderer = seconds("RendererGl"), raw = seconds("RawGl"), cpu = seconds("RendererRecording");
-        if (renderer > 0 && raw > 0) {
-            std::printf("renderer on OpenGL: %.1f frames/s, raw OpenGL loop: %.1f frames/s, renderer / raw frame "
-                        "time = %.2f\n",
-                        1.0 / renderer, 1.0 / raw, renderer / raw);
-        }
-        if (cpu > 0)
-            std::printf("renderer on the recording device: %.1f ns of CPU per quad\n", cpu / kQuads * 1e9);
-    }
-
-private:
-    std::map<std::string, double> m_Seconds;
-    std::map<std::string, bool> m_Median;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    SummaryReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    CRendererSetup::Release();
-    reporter.PrintSummary();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        CRendererSetup::Release();
+        const double renderer = r.Seconds("RendererGl", false), raw = r.Seconds("RawGl", false);
+        const double cpu = r.Seconds("RendererRecording");
+        if (renderer > 0 && raw > 0)
+            std::printf("renderer on OpenGL: %.1f frames/s, raw OpenGL loop: %.1f frames/s\n", 1.0 / renderer,
+                        1.0 / raw);
+        if (cpu > 0)
+            std::printf("renderer on the recording device: %.1f ns of CPU per quad\n", cpu / kQuads * 1e9);
+        zq::bench::CRatioReporter::PrintRatio("renderer: frame time / raw GL", renderer, raw, "<= 1.2");
+    });
 }
