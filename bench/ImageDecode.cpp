@@ -1,6 +1,8 @@
 // Picture decoding: the engine's PNG and JPEG decoders against the raw floor of each library on the
 // same generated 1024×768 picture: libpng's simplified API reading straight into a BGRA buffer, and
-// libjpeg-turbo decoding into BGRA rows of the output buffer.
+// libjpeg-turbo decoding into BGRA rows of the output buffer. The ratios engine / library are
+// printed at the end.
+#include "bench/RatioReporter.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
 
@@ -176,3 +178,13 @@ BENCHMARK(BM_PNG_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PNG_LibpngSimplified)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JPEG_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JPEG_LibjpegTurboBGRA)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char** argv)
+{
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        zq::bench::CRatioReporter::PrintRatio("JPEG decode: ours / libjpeg-turbo", r.Seconds("BM_JPEG_Engine"),
+                                              r.Seconds("BM_JPEG_LibjpegTurboBGRA"), "<= 1.1");
+        zq::bench::CRatioReporter::PrintRatio("PNG decode: ours / libpng", r.Seconds("BM_PNG_Engine"),
+                                              r.Seconds("BM_PNG_LibpngSimplified"), "-");
+    });
+}

@@ -1,5 +1,6 @@
 #include "engine/graphics/JPEGDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -29,7 +30,6 @@ struct CJPEGDecoder::State
     bool created = false;
     bool startOfFile = true;
     JOCTET input[kInputBufferSize];
-    JSAMPLE* row = nullptr;
     char message[JMSG_LENGTH_MAX + 32];
 };
 
@@ -113,7 +113,6 @@ bool CJPEGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint
     State& state = *m_State;
     state.owner = this;
     state.created = false;
-    state.row = nullptr;
     state.message[0] = '\0';
     state.info.err = jpeg_std_error(&state.error);
     state.error.error_exit = Callbacks::ErrorExit;
@@ -125,8 +124,6 @@ bool CJPEGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint
         if (m_State->created)
             jpeg_destroy_decompress(&m_State->info);
         m_State->created = false;
-        std::free(m_State->row);
-        m_State->row = nullptr;
         m_Target.Reset();
         LogFailure(kKind, m_State->message);
         return false;
@@ -134,8 +131,6 @@ bool CJPEGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint
     ReadPicture(width, height, image == nullptr);
     jpeg_destroy_decompress(&state.info);
     state.created = false;
-    std::free(state.row);
-    state.row = nullptr;
     if (image)
         image->Swap(m_Target);
     m_Target.Reset();
@@ -166,10 +161,11 @@ void CJPEGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnl
                       info.image_width, info.image_height);
         Fail(reason);
     }
-    // Grey pictures too: the rows below are read as three bytes per pixel.
-    info.out_color_space = JCS_RGB;
+    // Grey pictures too: the library writes the rows straight in the buffer's 32-bit form (blue,
+    // green, red and an opaque alpha in memory order), so no row is converted here.
+    info.out_color_space = JCS_EXT_BGRA;
     jpeg_start_decompress(&info);
-    if (info.output_components != 3 || !IsImageSizeAllowed(info.output_width, info.output_height))
+    if (info.output_components != 4 || !IsImageSizeAllowed(info.output_width, info.output_height))
         Fail("the picture does not decode to RGB");
     const uint32_t w = info.output_width;
     const uint32_t h = info.output_height;
@@ -179,18 +175,18 @@ void CJPEGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnl
         return;
     }
 
-    state.row = static_cast<JSAMPLE*>(std::malloc(static_cast<std::size_t>(w) * 3));
-    if (!state.row || !m_Target.Allocate(w, h))
+    if (!m_Target.Allocate(w, h))
         Fail("out of memory");
+    // As many rows a call as the library gives (an MCU row of a subsampled picture is two or more).
+    constexpr uint32_t kRowsPerCall = 16;
     while (info.output_scanline < h) {
-        uint32_t* out = m_Target.pixels + static_cast<std::size_t>(info.output_scanline) * w;
-        JSAMPROW rows[1] = {state.row};
-        if (jpeg_read_scanlines(&info, rows, 1) != 1)
+        JSAMPROW rows[kRowsPerCall];
+        const uint32_t first = info.output_scanline;
+        const uint32_t count = std::min(kRowsPerCall, h - first);
+        for (uint32_t i = 0; i < count; ++i)
+            rows[i] = reinterpret_cast<JSAMPROW>(m_Target.pixels + static_cast<std::size_t>(first + i) * w);
+        if (jpeg_read_scanlines(&info, rows, count) == 0)
             Fail("the decoder stopped before the last row");
-        const JSAMPLE* in = state.row;
-        for (uint32_t x = 0; x < w; ++x, in += 3)
-            out[x] =
-                0xFF000000u | static_cast<uint32_t>(in[0]) << 16 | static_cast<uint32_t>(in[1]) << 8 | in[2];
     }
     jpeg_finish_decompress(&info);
 }
