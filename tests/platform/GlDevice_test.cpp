@@ -216,6 +216,30 @@ TEST_F(GlDeviceTest, AddressModesBeyondTheTextureEdge)
     t->Release();
 }
 
+// Draws that change only the bound texture take the short way (textures bound again, the other
+// states kept); each must still sample its own texture, and no texture means white.
+TEST_F(GlDeviceTest, DrawsBetweenTextureChangesSampleTheirOwnTexture)
+{
+    CGfxTexture* red = Texture(1, 1, {0xFFFF0000});
+    CGfxTexture* blue = Texture(1, 1, {0xFF0000FF});
+    ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
+    CGfxTexture* const sequence[] = {red, blue, nullptr, blue, red};
+    for (int i = 0; i < 5; ++i) {
+        m_Device->SetTexture(0, sequence[i]);
+        const float x = 2.0f * i - 0.5f;
+        Draw(Quad(x, -0.5f, x + 1.0f, 0.5f, 0xFF00FF00 | (sequence[i] ? 0x00FFFFFF : 0)));
+    }
+    const std::vector<uint32_t> px = ReadBack();
+    m_Device->EndScene();
+    const uint32_t expected[] = {0xFFFF0000, 0xFF0000FF, 0xFF00FF00, 0xFF0000FF, 0xFFFF0000};
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(px[2 * i], expected[i]) << "quad " << i;
+    m_Device->SetTexture(0, nullptr);
+    red->Release();
+    blue->Release();
+}
+
 TEST_F(GlDeviceTest, TexturedQuadsCopyTexelsExactly)
 {
     const std::vector<uint32_t> texels = Checker();

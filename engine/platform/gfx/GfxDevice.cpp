@@ -446,6 +446,7 @@ Result CGfxDevice::SetTexture(uint32_t stage, CGfxTexture* texture)
         if (old)
             old->Release();
         ++m_StateSerial;
+        ++m_TextureSerial;
     }
     if (TracingOn())
         Trace(r, "SetTexture %u %s", stage, Name(texture).c_str());

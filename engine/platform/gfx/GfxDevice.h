@@ -133,6 +133,9 @@ protected:
     const DeviceStates& States() const { return m_States; }
     // Changes whenever a state, a bound texture or the render target changes.
     uint32_t StateSerial() const { return m_StateSerial; }
+    // Changes with every texture binding (which changes the state serial too): when both moved by
+    // the same amount, only textures were bound since.
+    uint32_t TextureSerial() const { return m_TextureSerial; }
     const Viewport& CurrentViewport() const { return m_Viewport; }
     // The texture drawn into, null for the back buffer.
     CGfxTexture* CurrentTargetTexture() const { return m_Target ? m_Target->GetTexture() : nullptr; }
@@ -205,6 +208,7 @@ private:
 
     DeviceStates m_States;
     uint32_t m_StateSerial = 1;
+    uint32_t m_TextureSerial = 0;
     uint32_t m_Fvf = 0;
     CGfxTexture* m_Textures[kMaxStages] = {};
     CGfxSurface m_BackBuffer{this};

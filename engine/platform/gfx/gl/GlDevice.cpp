@@ -146,8 +146,21 @@ void CGlDevice::BindTarget()
 
 void CGlDevice::Prepare()
 {
-    if (m_AppliedSerial != 0 && m_AppliedSerial == StateSerial())
-        return;
+    CGfxTexture* textures[kMaxStages];
+    for (uint32_t s = 0; s < kMaxStages; ++s)
+        textures[s] = GetTexture(s);
+    if (m_AppliedSerial != 0) {
+        if (m_AppliedSerial == StateSerial())
+            return;
+        // Only textures were bound since (a sprite batch changing pictures): binding them is all,
+        // as sending every state again makes the driver validate its whole pipeline each draw.
+        if (StateSerial() - m_AppliedSerial == TextureSerial() - m_AppliedTextureSerial) {
+            m_States.ApplyTextures(States(), textures, m_White, m_ProgramActive);
+            m_AppliedSerial = StateSerial();
+            m_AppliedTextureSerial = TextureSerial();
+            return;
+        }
+    }
     const GLsizei width = static_cast<GLsizei>(CurrentTargetWidth());
     const GLsizei height = static_cast<GLsizei>(CurrentTargetHeight());
     const bool flipped = Flipped();
@@ -167,12 +180,10 @@ void CGlDevice::Prepare()
     glScissor(static_cast<GLint>(view.x), y, static_cast<GLsizei>(view.width),
               static_cast<GLsizei>(view.height));
 
-    CGfxTexture* textures[kMaxStages];
-    for (uint32_t s = 0; s < kMaxStages; ++s)
-        textures[s] = GetTexture(s);
     const GLuint program = UseProgram();
     m_States.Apply(States(), textures, m_White, flipped, program != 0);
     m_AppliedSerial = StateSerial();
+    m_AppliedTextureSerial = TextureSerial();
 }
 
 GLuint CGlDevice::UseProgram()

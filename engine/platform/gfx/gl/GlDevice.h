@@ -78,6 +78,7 @@ private:
     GLuint m_White = 0;
     GLint m_MaxTextureSize = 0;
     uint32_t m_AppliedSerial = 0; // 0: apply everything before the next draw
+    uint32_t m_AppliedTextureSerial = 0;
     bool m_ProgramActive = false;
     std::vector<GlVertex> m_Scratch;
 };

@@ -132,6 +132,21 @@ void CGlStates::Apply(const DeviceStates& states, CGfxTexture* const* textures, 
     m_Gl.ActiveTexture(GL_TEXTURE0);
 }
 
+void CGlStates::ApplyTextures(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool shader)
+{
+    for (uint32_t s = 0; s < kMaxStages; ++s) {
+        // Apply binds on the enabled units, and on every unit for a shader.
+        if (!m_Enabled[s] && !shader)
+            continue;
+        m_Gl.ActiveTexture(GL_TEXTURE0 + s);
+        CGfxTexture* texture = textures[s];
+        glBindTexture(GL_TEXTURE_2D, texture ? static_cast<GLuint>(texture->Backend().object) : white);
+        if (texture)
+            ApplySampling(*texture, states.sampler[s]);
+    }
+    m_Gl.ActiveTexture(GL_TEXTURE0);
+}
+
 void CGlStates::ApplyBlend(const DeviceStates& states)
 {
     if (states.render[D3DRS_ALPHABLENDENABLE] == 0) {

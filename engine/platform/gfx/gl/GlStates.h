@@ -20,6 +20,9 @@ public:
     // flipped: drawing into the back buffer, whose rows run bottom-up in OpenGL. shader: a pixel
     // shader replaces the combiners, and samples the texture of every stage, enabled or not.
     void Apply(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool flipped, bool shader);
+    // Binds the textures again on the units Apply set up, with their sampling; everything else
+    // stays as the last Apply left it.
+    void ApplyTextures(const DeviceStates& states, CGfxTexture* const* textures, GLuint white, bool shader);
     // Which units Apply left enabled (texture coordinates are fed to those).
     bool UnitEnabled(uint32_t unit) const { return unit < kMaxStages && m_Enabled[unit]; }
 
