@@ -29,6 +29,8 @@ public:
             if ((run.run_type == Run::RT_Iteration && !m_Median.count(name)) || median) {
                 const double multiplier = benchmark::GetTimeUnitMultiplier(run.time_unit);
                 m_Times[name] = {run.GetAdjustedCPUTime() / multiplier, run.GetAdjustedRealTime() / multiplier};
+                for (const auto& counter : run.counters)
+                    m_Counters[name + "." + counter.first] = counter.second.value;
                 if (median)
                     m_Median[name] = true;
             }
@@ -44,6 +46,13 @@ public:
         if (it == m_Times.end())
             return 0.0;
         return cpu ? it->second.cpu : it->second.real;
+    }
+
+    // A counter a benchmark set (its median with repetitions); 0 when it did not run.
+    double Counter(const std::string& name, const std::string& counter) const
+    {
+        const auto it = m_Counters.find(name + "." + counter);
+        return it == m_Counters.end() ? 0.0 : it->second;
     }
 
     // "ratio <label> <ours / theirs> aim <aim>"; nothing when either side is missing.
@@ -70,6 +79,7 @@ private:
 
     std::map<std::string, Times> m_Times;
     std::map<std::string, bool> m_Median;
+    std::map<std::string, double> m_Counters;
 };
 
 // The main of a comparing program: runs what the command line selects, then prints the ratios.

@@ -25,6 +25,8 @@
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -310,6 +312,33 @@ void RawGl(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// Both OpenGL frames in turn, each timed on the wall clock, so that the two sides share whatever
+// load the machine has at that moment; the median of the frame-time ratios of the pairs.
+void PairedFrames(benchmark::State& state)
+{
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> ratios;
+    bool rendererFirst = true;
+    for (auto _ : state) {
+        double seconds[2] = {}; // renderer, raw
+        for (int side : {rendererFirst ? 0 : 1, rendererFirst ? 1 : 0}) {
+            const Clock::time_point start = Clock::now();
+            if (side == 0)
+                CRendererSetup::For(gfx::Backend::OpenGL).Frame();
+            else
+                CRawSetup::Instance().Frame();
+            seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
+        }
+        rendererFirst = !rendererFirst;
+        if (seconds[1] > 0)
+            ratios.push_back(seconds[0] / seconds[1]);
+    }
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+    }
+}
+
 void RendererRecording(benchmark::State& state)
 {
     CRendererSetup& setup = CRendererSetup::For(gfx::Backend::Recording);
@@ -321,6 +350,7 @@ void RendererRecording(benchmark::State& state)
 
 BENCHMARK(RendererGl)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(RawGl)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(PairedFrames)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(RendererRecording)->Unit(benchmark::kMicrosecond);
 
 } // namespace
@@ -338,5 +368,8 @@ int main(int argc, char** argv)
         if (cpu > 0)
             std::printf("renderer on the recording device: %.1f ns of CPU per quad\n", cpu / kQuads * 1e9);
         zq::bench::CRatioReporter::PrintRatio("renderer: frame time / raw GL", renderer, raw, "<= 1.2");
+        // The same, frame against frame at the same moments.
+        zq::bench::CRatioReporter::PrintRatio("renderer: paired frames / raw GL", r.Counter("PairedFrames", "ratio"),
+                                              1.0, "<= 1.2");
     });
 }
