@@ -2,6 +2,7 @@
 // from "properties/resources.xml" (parsing, plus the picture headers read for the images without
 // parts) and from the cache "properties/resources.bindump" (one checked copy). The cache exists to
 // be faster; the run ends with how much.
+#include "bench/RatioReporter.h"
 #include "engine/core/GamePack.h"
 #include "engine/graphics/TexturesLoader.h"
 #include "tools/zqpack/PackBuilder.h"
@@ -150,41 +151,22 @@ void BM_TextureDeclarations_FromCache(benchmark::State& state)
 BENCHMARK(BM_TextureDeclarations_FromXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TextureDeclarations_FromCache)->Unit(benchmark::kMicrosecond);
 
-// The console report, keeping each benchmark's time per iteration for the comparison at the end.
-class Reporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times; // seconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
     Folders folders;
     g_Folders = &folders;
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto xml = reporter.times.find("BM_TextureDeclarations_FromXml");
-    const auto cache = reporter.times.find("BM_TextureDeclarations_FromCache");
-    if (xml != reporter.times.end() && cache != reporter.times.end() && cache->second > 0.0)
-        std::printf("Loading the declarations from the cache is %.1f times as fast as building them from XML "
-                    "(%.3f ms against %.3f ms)\n",
-                    xml->second / cache->second, cache->second * 1e3, xml->second * 1e3);
+    // The medians when the run has repetitions, whether or not single runs are reported.
+    const int result = zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        const double xml = r.Seconds("BM_TextureDeclarations_FromXml", false);
+        const double cache = r.Seconds("BM_TextureDeclarations_FromCache", false);
+        if (xml > 0.0 && cache > 0.0)
+            std::printf("Loading the declarations from the cache is %.1f times as fast as building them from XML "
+                        "(%.3f ms against %.3f ms)\n",
+                        xml / cache, cache * 1e3, xml * 1e3);
+        zq::bench::CRatioReporter::PrintRatio("texture declarations: XML / cache", xml, cache, "> 1");
+    });
     g_Folders = nullptr;
-    benchmark::Shutdown();
-    return 0;
+    return result;
 }
