@@ -8,12 +8,13 @@
 #include "engine/lua/binding/ClassParams.h"
 #include "engine/luaapi/BindZQ.h"
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -140,51 +141,14 @@ BENCHMARK(RawWidgetMethod);
 BENCHMARK(ApiSettingsRead);
 BENCHMARK(RawSettingsRead);
 
-// Keeps each benchmark's time per iteration for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.error_occurred)
-                continue;
-            if (run.run_type == Run::RT_Iteration && !m_Medians.count(run.run_name.function_name))
-                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-            else if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-                m_Times[run.run_name.function_name] = run.GetAdjustedCPUTime();
-                m_Medians[run.run_name.function_name] = true;
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    void PrintRatios() const
-    {
-        const char* const pairs[][2] = {{"ApiWidgetMethod", "RawWidgetMethod"},
-                                        {"ApiSettingsRead", "RawSettingsRead"}};
-        for (const auto& pair : pairs) {
-            auto api = m_Times.find(pair[0]);
-            auto raw = m_Times.find(pair[1]);
-            if (api != m_Times.end() && raw != m_Times.end() && raw->second > 0)
-                std::printf("%-16s / %-16s = %.2f\n", pair[0], pair[1], api->second / raw->second);
-        }
-    }
-
-private:
-    std::map<std::string, double> m_Times;
-    std::map<std::string, bool> m_Medians;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatios();
-    benchmark::Shutdown();
-    return 0;
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        zq::bench::CRatioReporter::PrintRatio("Lua API widget method: api / raw", r.Seconds("ApiWidgetMethod"),
+                                              r.Seconds("RawWidgetMethod"), "-");
+        zq::bench::CRatioReporter::PrintRatio("Lua API settings read: api / raw", r.Seconds("ApiSettingsRead"),
+                                              r.Seconds("RawSettingsRead"), "-");
+    });
 }
