@@ -15,7 +15,6 @@
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesAlpha.h"
-#include "engine/lua/binding/UserdataHolder.h"
 #include "engine/luaapi/BindZQ.h"
 #include "qe/LevelStart.h"
 #include "qe/Quest.h"
@@ -106,13 +105,7 @@ protected:
     template <typename T>
     T* Object(const char* path)
     {
-        lua_State* L = m_Lua->GetLuaState();
-        if (!mluabind::CHost::PushGlobalByPath(L, path))
-            return nullptr;
-        mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1);
-        T* object = holder ? static_cast<T*>(holder->object) : nullptr;
-        lua_pop(L, 1);
-        return object;
+        return questtest::GlobalObject<T>(*m_Lua, path);
     }
     // A press at a design point on the scene widget, then a few frames of the game's update.
     void Click(int x, int y)

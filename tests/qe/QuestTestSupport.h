@@ -8,6 +8,8 @@
 
 #include "engine/core/Settings.h"
 #include "engine/lua/Lua.h"
+#include "engine/lua/Host.h"
+#include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 #include "qe/Cursor.h"
@@ -199,6 +201,19 @@ inline std::string Global(zq::lua::CLua& lua, const char* name)
     std::string value = text ? text : "";
     lua_pop(L, 1);
     return value;
+}
+
+// The engine object a Lua global (a dotted path) holds; null when it holds none.
+template <typename T>
+T* GlobalObject(zq::lua::CLua& lua, const char* path)
+{
+    lua_State* L = lua.GetLuaState();
+    if (!mluabind::CHost::PushGlobalByPath(L, path))
+        return nullptr;
+    mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1);
+    T* object = holder ? static_cast<T*>(holder->object) : nullptr;
+    lua_pop(L, 1);
+    return object;
 }
 
 } // namespace questtest

@@ -7,7 +7,6 @@
 #include "engine/core/GroupTimer.h"
 #include "engine/core/MessageBox.h"
 #include "engine/core/TimeManager.h"
-#include "engine/lua/binding/UserdataHolder.h"
 #include "engine/luaapi/BindZQ.h"
 #include "qe/LevelStart.h"
 #include "qe/SceneWidget.h"
@@ -151,17 +150,10 @@ protected:
         return m_Level->FindObjectById(id, true, true)->ReadObjectFlag(static_cast<CBaseSceneObject::SceneObjectFlags>(flag));
     }
 
-    // The engine object a Lua global holds.
     template <typename T>
     T* Widget(const char* path)
     {
-        lua_State* L = m_Lua->GetLuaState();
-        if (!mluabind::CHost::PushGlobalByPath(L, path))
-            return nullptr;
-        mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1);
-        T* object = holder ? static_cast<T*>(holder->object) : nullptr;
-        lua_pop(L, 1);
-        return object;
+        return questtest::GlobalObject<T>(*m_Lua, path);
     }
 
     std::unique_ptr<zqtest::ScopedPack> m_Pack;
