@@ -1,0 +1,22 @@
+// zqsoundgen: writes the sample game's sound files into "<game folder>/sounds/".
+//
+//   zqsoundgen <game folder>
+
+#include "tools/zqsoundgen/SampleSounds.h"
+
+#include <cstdio>
+#include <string>
+
+int main(int argc, char** argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: zqsoundgen <game folder>\n");
+        return 2;
+    }
+    std::string error;
+    if (!zq::tools::CSampleSounds::Write(argv[1], error)) {
+        std::fprintf(stderr, "zqsoundgen: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
