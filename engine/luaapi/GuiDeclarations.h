@@ -18,5 +18,7 @@ void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);
 void DeclareExtraWidgetClasses(mluabind::NamespaceDeclaration* gui);
 // The timeline with its rows, key points and spans, and the transformation tool.
 void DeclareEditorWidgetClasses(mluabind::NamespaceDeclaration* gui);
+// The tree with its node and selection classes, and its PtrT class.
+void DeclareTreeWidgetClasses(mluabind::NamespaceDeclaration* gui);
 
 } // namespace zq::lua

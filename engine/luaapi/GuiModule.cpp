@@ -55,6 +55,7 @@ void BindGuiModule(CLua& lua)
     DeclareFrameworkClasses(ns);
     DeclareWidgetClasses(ns);
     DeclareEditorWidgetClasses(ns);
+    DeclareTreeWidgetClasses(ns);
     NamespaceDeclaration* root = MakeNamespaceDeclaration("zq");
     root->AddNamespace(ns);
     lua.ExportDeclarations(root);

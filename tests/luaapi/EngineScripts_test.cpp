@@ -123,5 +123,10 @@ TEST_F(EngineScriptsTest, GuiWidgets)
     EXPECT_EQ(CounterWidget::s_Live, 0);
 }
 
+TEST_F(EngineScriptsTest, GuiTree)
+{
+    RunScript("gui_tree.lua");
+}
+
 } // namespace
 } // namespace luaapitest

@@ -118,6 +118,9 @@ protected:
         EXPECT_EQ(rest.find("[lua][3]"), std::string::npos) << "reports the script did not take:\n" << rest;
     }
 
+    // What was logged since the last look (by this or by a script's take_log).
+    std::string TakeLog() { return NewLog(); }
+
     // Named counters that scripts read through live(name).
     std::map<std::string, std::function<int()>> m_Counters;
     std::unique_ptr<zq::lua::CLua> m_Lua;

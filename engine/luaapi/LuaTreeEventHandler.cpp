@@ -1,0 +1,81 @@
+#include "engine/luaapi/LuaTreeEventHandler.h"
+
+#include "engine/core/Log.h"
+#include "engine/lua/Lua.h"
+#include "engine/lua/binding/CallLuaFunction.h"
+
+#include <lua.hpp>
+
+namespace zq::lua {
+
+namespace {
+
+using gui::CTreeWidget;
+using CNode = CTreeWidget::CNode;
+
+struct Call {
+    CTreeWidget* tree;
+    int event;
+    CNode* node;
+    CNode* other;
+    bool answer = false;
+};
+
+int PushArguments(lua_State* L, void* context)
+{
+    const Call& call = *static_cast<Call*>(context);
+    // An object the host cannot show (its class is not bound there) is reported and passed as nil.
+    auto push = [L](CNode* node) {
+        if (!node || mluabind::PushLuaArgument<CNode*>(L, node) != 1)
+            lua_pushnil(L);
+    };
+    if (mluabind::PushLuaArgument<CTreeWidget*>(L, call.tree) != 1)
+        lua_pushnil(L);
+    lua_pushnumber(L, call.event);
+    push(call.node);
+    push(call.other);
+    return 4;
+}
+
+// A boolean is the answer; a number answers true unless it is 0. Anything else does not convert.
+bool ConvertResult(lua_State* L, int index, void* context)
+{
+    Call& call = *static_cast<Call*>(context);
+    switch (lua_type(L, index)) {
+    case LUA_TBOOLEAN:
+        call.answer = lua_toboolean(L, index) != 0;
+        return true;
+    case LUA_TNUMBER:
+        call.answer = lua_tonumber(L, index) != 0;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+LuaTreeEventHandler::LuaTreeEventHandler(const std::string& hostName, const std::string& functionName)
+    : m_HostName(hostName), m_FunctionName(functionName)
+{
+}
+
+bool LuaTreeEventHandler::operator()(CTreeWidget& tree, CTreeWidget::Events event, CNode& node, CNode* other) const
+{
+    // Copies: the function may replace the tree's handler, which destroys this object mid-call.
+    const std::string hostName = m_HostName;
+    const std::string functionName = m_FunctionName;
+    CLua* host = CLua::GetLua(hostName);
+    if (!host || !host->GetLuaState()) {
+        diag::CLog::Instance().Print("lua", diag::LogError,
+                                     "Tree event handler %s: no Lua host '%s' any more, the event is refused",
+                                     functionName.c_str(), hostName.c_str());
+        return false;
+    }
+    Call call{&tree, static_cast<int>(event), &node, other};
+    mluabind::LuaCallRequest request{host, functionName.c_str(), true, &PushArguments, &ConvertResult, &call};
+    // A failed call or an unconvertible result was reported by the call itself.
+    return mluabind::RunLuaCall(request) && call.answer;
+}
+
+} // namespace zq::lua
