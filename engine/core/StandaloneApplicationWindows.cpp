@@ -1,6 +1,7 @@
 #include "engine/core/StandaloneApplicationWindows.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/platform/win/Messages.h"
 
@@ -28,7 +29,23 @@ CStandaloneApplicationWindows::~CStandaloneApplicationWindows() = default;
 
 bool CStandaloneApplicationWindows::Init()
 {
+    LoadIcon();
     return m_Video.IsHeld() || m_Video.Acquire();
+}
+
+void CStandaloneApplicationWindows::LoadIcon()
+{
+    // An executable here carries no icon resource: the game's data holds the picture instead.
+    m_Icon.clear();
+    CGamePack& pack = CGamePack::Instance();
+    std::size_t size = 0;
+    const uint8_t* data = pack.GetFileData(kIconFile, &size);
+    if (!data) {
+        diag::CLog::Instance().Print("app", diag::LogInfo, "no window icon %s: the window keeps the default", kIconFile);
+        return;
+    }
+    m_Icon.assign(data, data + size);
+    pack.ReleaseFileData(data);
 }
 
 void CStandaloneApplicationWindows::Run()
@@ -161,6 +178,8 @@ bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int w
     params.openGl = true;
     if (!m_Window.Create(params))
         return false;
+    if (!m_Icon.empty())
+        m_Window.SetIcon(m_Icon.data(), m_Icon.size());
     m_Pump.SetMainWindow(m_Window.GetHandle());
     return true;
 }

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace zq::core {
 
@@ -24,6 +25,8 @@ public:
     CStandaloneApplicationWindows(const CStandaloneApplicationWindows&) = delete;
     CStandaloneApplicationWindows& operator=(const CStandaloneApplicationWindows&) = delete;
 
+    // The window class's part: the icon the main window gets when it is made, the picture kIconFile
+    // of the game's data.
     bool Init() override;
     void Run() override;
     void Stop() override;
@@ -59,8 +62,11 @@ public:
     uint32_t GetNotifyMessage() const { return m_NotifyMessage; }
     bool IsStopped() const { return m_Stop; }
 
+    static constexpr const char* kIconFile = "icon.bmp";
+
 private:
     platform::LResult WindowProc();
+    void LoadIcon();
     void PollSingleInstance(platform::CMessagePump& pump);
 
     // Declared first so that it goes last: the cursors and the window need video until they are gone.
@@ -77,6 +83,7 @@ private:
     int m_CursorKind = 0;
     bool m_SystemCursorVisible = true;
     bool m_ResizableFrame;
+    std::vector<uint8_t> m_Icon;
 };
 
 // The main window of a stand-alone platform object; 0 for any other platform object or none. The

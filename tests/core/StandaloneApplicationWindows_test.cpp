@@ -176,3 +176,51 @@ TEST_F(WindowedAppTest, WindowedModesAreCentredAndKeepTheirPlaceUntilLeavingFull
     EXPECT_EQ(window.GetPosition(), placed);
     EXPECT_EQ(zq::platform::CPlatformWindow::GetStyle(window.GetMode()), 0x90CA0000u);
 }
+
+namespace {
+
+// A BMP picture of the size, as SDL writes one: 32-bit with an alpha channel.
+std::string BmpPicture(int width, int height)
+{
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_FillRect(surface, nullptr, 0x80FF8000u);
+    std::string bytes(static_cast<size_t>(width * height * 4 + 1024), '\0');
+    SDL_RWops* out = SDL_RWFromMem(bytes.data(), static_cast<int>(bytes.size()));
+    SDL_SaveBMP_RW(surface, out, 0);
+    bytes.resize(static_cast<size_t>(SDL_RWtell(out)));
+    SDL_RWclose(out);
+    SDL_FreeSurface(surface);
+    return bytes;
+}
+
+} // namespace
+
+TEST_F(WindowedAppTest, TheMainWindowTakesTheIconOfTheGameData)
+{
+    const struct {
+        const char* name;
+        std::string file;  // icon.bmp; empty for none
+        zq::misc::Vector<int> size;
+        bool warned;
+    } cases[] = {
+        {"a picture", BmpPicture(48, 32), {48, 32}, false},
+        {"no file", "", {0, 0}, false},
+        {"no picture", "BM not a bitmap at all", {0, 0}, true},
+        {"a cut picture", BmpPicture(48, 32).substr(0, 60), {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.file.empty())
+            WriteGameFile("icon.bmp", c.file);
+        TestApplication& app = MakeWindowedApp();
+        ASSERT_TRUE(app.Init());
+        ASSERT_TRUE(m_Windows->ApplyScreenMode(false, true, 320, 240));
+        EXPECT_EQ(m_Windows->GetWindow().GetIconSize(), c.size);
+        zq::diag::CLog::Instance().Flush();
+        const std::string log = zqtest::ReadFile(m_Data.File("Vorlane Kestrin/log.zqlog"));
+        EXPECT_EQ(log.find("the window icon is no picture") != std::string::npos, c.warned) << log;
+        m_App.reset();
+        m_Windows.reset();
+        std::remove(m_Game.File("icon.bmp").c_str());
+    }
+}

@@ -62,7 +62,25 @@ void CPlatformWindow::Destroy()
         SDL_DestroyWindow(m_Window);
         m_Window = nullptr;
     }
+    m_IconSize = misc::Vector<int>(0, 0);
     m_Video.Release();
+}
+
+bool CPlatformWindow::SetIcon(const void* bmp, std::size_t size)
+{
+    if (!m_Window || !bmp || size == 0 || size > INT32_MAX)
+        return false;
+    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
+    if (!icon) {
+        diag::CLog::Instance().Print("platform", diag::LogWarning, "the window icon is no picture: %s",
+                                     SDL_GetError());
+        return false;
+    }
+    // SDL copies the pixels for the window manager.
+    SDL_SetWindowIcon(m_Window, icon);
+    m_IconSize = misc::Vector<int>(icon->w, icon->h);
+    SDL_FreeSurface(icon);
+    return true;
 }
 
 WindowHandle CPlatformWindow::GetHandle() const

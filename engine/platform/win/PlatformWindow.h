@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -74,6 +75,11 @@ public:
     // Keeps the window above every other one, or stops doing so.
     bool SetTopmost(bool topmost);
     void SetTitle(const std::wstring& title);
+    // The window's icon from a BMP picture in memory (32-bit with alpha, or any depth SDL reads);
+    // false, with a log line, when the bytes are no picture or there is no window. Drivers without
+    // icons (offscreen) take it silently; GetIconSize tells what was set, (0, 0) for none.
+    bool SetIcon(const void* bmp, std::size_t size);
+    misc::Vector<int> GetIconSize() const { return m_IconSize; }
 
     misc::Vector<int> GetPosition() const;
     misc::Vector<int> GetClientSize() const;
@@ -105,6 +111,7 @@ private:
     CVideoSubsystem m_Video;
     SDL_Window* m_Window = nullptr;
     WindowMode m_Mode = WindowMode::Windowed;
+    misc::Vector<int> m_IconSize{0, 0};
 };
 
 } // namespace zq::platform
