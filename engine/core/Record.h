@@ -14,8 +14,9 @@ class CRenderer;
 namespace zq::replay {
 
 // The input recorder: while recording, each Record... call appends an event stamped with the
-// application time since Start (time spent paused does not count). The events only grow; SaveEvents
-// writes them as a replay file. Main thread only.
+// application time since Start (time spent paused does not count). The widget manager's input entry
+// points make these calls, so real input and anything else driving those entry points is recorded.
+// The events only grow; SaveEvents writes them as a replay file. Main thread only.
 class CRecord {
 public:
     static CRecord& Instance();

@@ -2,6 +2,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Playback.h"
+#include "engine/core/Record.h"
 #include "engine/core/SystemIntegration.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/Cursor.h"
@@ -72,28 +73,34 @@ CBaseWindow* CWidgetManager::InputWindow() const
     return m_MainWindow.get();
 }
 
+// The input entry points, which real input and playback both come through. While the recorder
+// records, each appends its event first, so that a recording replays as the same calls.
 // Handlers may replace, drop or disable the main window; each call holds the window it was made on.
 
 void CWidgetManager::OnChar(uint16_t character, unsigned modifiers, int keyData)
 {
+    replay::CRecord::Instance().RecordChar(character, modifiers, static_cast<uint32_t>(keyData));
     if (WindowPtr window = WindowPtr(InputWindow()))
         window->OnChar(character, modifiers, keyData, false);
 }
 
 void CWidgetManager::OnKeyDown(int key, unsigned modifiers, int keyData)
 {
+    replay::CRecord::Instance().RecordKeyDown(static_cast<uint16_t>(key), modifiers, static_cast<uint32_t>(keyData));
     if (WindowPtr window = WindowPtr(InputWindow()))
         window->OnKeyDown(key, modifiers, keyData, false);
 }
 
 void CWidgetManager::OnKeyUp(int key, unsigned modifiers, int keyData)
 {
+    replay::CRecord::Instance().RecordKeyUp(static_cast<uint16_t>(key), modifiers, static_cast<uint32_t>(keyData));
     if (WindowPtr window = WindowPtr(InputWindow()))
         window->OnKeyUp(key, modifiers, keyData, false);
 }
 
 void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers)
 {
+    replay::CRecord::Instance().RecordMouseMove(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseMove(pos, modifiers, broadcast);
@@ -102,6 +109,7 @@ void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, unsigned modifier
 
 void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers)
 {
+    replay::CRecord::Instance().RecordMouseDown(pos, static_cast<uint16_t>(button), modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseDown(pos, button, modifiers, broadcast);
@@ -110,6 +118,7 @@ void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, unsig
 
 void CWidgetManager::OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers)
 {
+    replay::CRecord::Instance().RecordMouseUp(pos, static_cast<uint16_t>(button), modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseUp(pos, button, modifiers, broadcast);
@@ -118,6 +127,7 @@ void CWidgetManager::OnMouseUp(const misc::Vector<int>& pos, int button, unsigne
 
 void CWidgetManager::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers)
 {
+    replay::CRecord::Instance().RecordDoubleClick(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnDoubleClick(pos, modifiers, broadcast);
@@ -126,6 +136,8 @@ void CWidgetManager::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifi
 
 void CWidgetManager::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers)
 {
+    // Notches go into the file's 16 bits; playback reads them back signed.
+    replay::CRecord::Instance().RecordMouseWheel(pos, static_cast<uint16_t>(delta), modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseWheel(pos, delta, modifiers, broadcast);

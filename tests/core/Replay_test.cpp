@@ -3,10 +3,12 @@
 #include "engine/core/InputEvent.h"
 #include "fuzz/ReplayCheck.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/win/Message.h"
 #include "engine/platform/win/Messages.h"
 #include "support/KeptInputs.h"
 
 #include <filesystem>
+#include <functional>
 
 using namespace apptest;
 using zq::replay::CPlayback;
@@ -224,4 +226,74 @@ TEST_F(AppTest, RealInputIsIgnoredWhilePlaying)
     m_Platform.Send(zq::platform::WM_LBUTTONDOWN, zq::platform::MK_LBUTTON, at);
     ASSERT_EQ(m_Events.size(), 2u);
     EXPECT_EQ(m_Events[0].rfind("down 30 40 0 0 @", 0), 0u) << m_Events[0];
+}
+
+// Whatever reaches the widget manager's input entry points while recording (real input through the
+// message handler, or direct calls) plays back from the saved file as the same calls, each at the
+// first tick after its recorded time.
+TEST_F(AppTest, ARecordingPlaysBackAsTheSameCallsAtTheirTimes)
+{
+    using namespace zq::platform;
+    TestApplication& app = MakeApp();
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    app.ChangeScreenMode(false, true, 1024, 768);
+    boost::intrusive_ptr<RecordingWindow> window(new RecordingWindow(m_Events));
+    app.SetMainWindow(window);
+    Frame(10.0);
+    Frame(10.0);
+
+    const auto input = [this]() {
+        std::vector<std::string> kept;
+        for (const std::string& e : m_Events) {
+            if (e.find(" @") != std::string::npos)
+                kept.push_back(e);
+        }
+        m_Events.clear();
+        return kept;
+    };
+    const auto appTime = []() { return zq::core::CTimeManager::Instance().GetAppTime(); };
+
+    CRecord& record = CRecord::Instance();
+    record.Start();
+    const int recordStart = appTime();
+    m_Events.clear();
+    const std::vector<std::function<void()>> steps = {
+        [&] { m_Platform.Send(WM_MOUSEMOVE, 0, MakeLParam(30, 40)); },
+        [&] { m_Platform.Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(31, 41)); },
+        [&] { m_Platform.Send(WM_LBUTTONUP, MK_SHIFT, MakeLParam(32, 42)); },
+        // Negative notches and a key message's lParam with its high bit set survive the file.
+        [&] { m_Platform.Send(WM_MOUSEWHEEL, MakeWParam(0, -2 * WHEEL_DELTA), MakeLParam(500, 600)); },
+        [&] { m_Platform.Send(WM_KEYDOWN, 'A', 0x1E0001); },
+        [&] { m_Platform.Send(WM_CHAR, 'a', 0x1E0001); },
+        [&] { m_Platform.Send(WM_KEYUP, 'A', static_cast<LParam>(0xC01E0001u)); },
+        [&] { app.GetWidgetManager().OnDoubleClick(Vector<int>(-3, 700), 2); },
+    };
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        // Two events in one frame, then frames of uneven lengths.
+        steps[i]();
+        if (i != 4)
+            Frame(10.0 * static_cast<double>(1 + i % 3));
+    }
+    record.Stop();
+    const std::vector<std::string> recorded = input();
+    ASSERT_EQ(recorded.size(), steps.size());
+    ASSERT_TRUE(record.SaveEvents(L"replay"));
+
+    for (int i = 0; i < 5; ++i)
+        Frame(10.0);
+    CPlayback& playback = CPlayback::Instance();
+    ASSERT_TRUE(playback.LoadEvents(L"replay"));
+    playback.Start();
+    const int playStart = appTime();
+    for (int i = 0; i < 100 && playback.IsPlaying(); ++i)
+        Frame(10.0);
+    EXPECT_FALSE(playback.IsPlaying());
+
+    std::vector<std::string> expected;
+    for (const std::string& e : recorded) {
+        const std::size_t at = e.find(" @");
+        const int time = std::stoi(e.substr(at + 2)) - recordStart;
+        expected.push_back(e.substr(0, at + 2) + std::to_string(playStart + time + 10));
+    }
+    EXPECT_EQ(input(), expected);
 }
