@@ -17,6 +17,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <string>
@@ -83,6 +84,10 @@ TEST(TavoStartup, TheSampleGameStartsFromTheEntryToRun)
     zqtest::TempDir data;
     zqtest::ScopedEnv env;
     env.Set("XDG_DATA_HOME", data.Path().c_str());
+    // A single-instance guard of its own: another copy of the game on the machine must not stop it.
+    const std::string runtime = data.File("runtime");
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    env.Set("XDG_RUNTIME_DIR", runtime.c_str());
     std::string previous;
     zq::platform::GetWorkingFolder(previous);
     zq::core::CGamePack::Reopen(ZQ_GAME_DIR);

@@ -13,6 +13,7 @@
 #include "engine/platform/sys/FileSystem.h"
 
 #include <SDL.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <memory>
@@ -115,6 +116,11 @@ bool CHeadlessGame::Run(int maxFrames, const FrameHook& hook, const std::string&
     ScopedVariable video("SDL_VIDEODRIVER", "offscreen");
     ScopedVariable audio("SDL_AUDIODRIVER", "dummy");
     ScopedVariable data("XDG_DATA_HOME", m_DataFolder);
+    // The single-instance guard of a folder of this run's own: other copies of the game on the
+    // machine (another test, a player) must neither stop this one nor be asked to the front.
+    const std::string runtime = m_DataFolder + "/runtime";
+    mkdir(runtime.c_str(), 0700);
+    ScopedVariable guard("XDG_RUNTIME_DIR", runtime);
     // As the program does: Mesa stays loaded until the process ends.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         SDL_GL_LoadLibrary(nullptr);
