@@ -10,9 +10,11 @@
 #include "engine/gui/Cursor.h"
 #include "engine/gui/Effect.h"
 #include "engine/gui/Insets.h"
+#include "engine/gui/LuaWidget.h"
 #include "engine/gui/PositionChangeEffect.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetManager.h"
+#include "engine/gui/Window.h"
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/Binding.h"
 #include "engine/lua/binding/NumberConvert.h"
@@ -31,7 +33,9 @@ using gui::CBaseWidget;
 using gui::CBaseWindow;
 using gui::CCursor;
 using gui::CEffect;
+using gui::CLuaWidget;
 using gui::CWidget;
+using gui::CWindow;
 using Id = CBaseWidget::Id;
 using IntVector = misc::Vector<int>;
 using FloatVector = misc::Vector<float>;
@@ -117,6 +121,56 @@ struct WindowOps {
     static bool OnMouseMove(CBaseWindow* w, const IntVector& p, int modifiers, bool broadcast)
     {
         return w->OnMouseMove(p, static_cast<unsigned>(modifiers), broadcast);
+    }
+};
+
+// The window's own handlers, for Lua handlers that fall back on them; modifiers and characters
+// cross as ints.
+struct WindowSuperOps {
+    static bool OnChar(CWindow* w, int code, int modifiers, int keyData, bool broadcast)
+    {
+        return w->SuperOnChar(static_cast<uint16_t>(code), static_cast<unsigned>(modifiers), keyData, broadcast);
+    }
+    static bool OnKeyDown(CWindow* w, int code, int modifiers, int keyData, bool broadcast)
+    {
+        return w->SuperOnKeyDown(code, static_cast<unsigned>(modifiers), keyData, broadcast);
+    }
+    static bool OnKeyUp(CWindow* w, int code, int modifiers, int keyData, bool broadcast)
+    {
+        return w->SuperOnKeyUp(code, static_cast<unsigned>(modifiers), keyData, broadcast);
+    }
+    static bool OnMouseMove(CWindow* w, const IntVector& p, int modifiers, bool broadcast)
+    {
+        return w->SuperOnMouseMove(p, static_cast<unsigned>(modifiers), broadcast);
+    }
+    static bool OnMouseDown(CWindow* w, const IntVector& p, int button, int modifiers, bool broadcast)
+    {
+        return w->SuperOnMouseDown(p, button, static_cast<unsigned>(modifiers), broadcast);
+    }
+    static bool OnMouseUp(CWindow* w, const IntVector& p, int button, int modifiers, bool broadcast)
+    {
+        return w->SuperOnMouseUp(p, button, static_cast<unsigned>(modifiers), broadcast);
+    }
+    static bool OnDoubleClick(CWindow* w, const IntVector& p, int modifiers, bool broadcast)
+    {
+        return w->SuperOnDoubleClick(p, static_cast<unsigned>(modifiers), broadcast);
+    }
+    static bool OnMouseWheel(CWindow* w, const IntVector& p, int steps, int modifiers, bool broadcast)
+    {
+        return w->SuperOnMouseWheel(p, steps, static_cast<unsigned>(modifiers), broadcast);
+    }
+    static void OnChildAction(CWindow* w, const char* action, CWidget* sender)
+    {
+        w->SuperOnChildAction(action ? action : "", sender);
+    }
+};
+
+struct LuaWidgetOps {
+    // A nil renderer draws nothing.
+    static void BaseDoDraw(const CLuaWidget* w, graphics::CRenderer* r)
+    {
+        if (r)
+            const_cast<CLuaWidget*>(w)->BaseDoDraw(*r);
     }
 };
 
@@ -235,6 +289,41 @@ CCl<CBaseWindow>& RegisterBaseWindow()
         .Method("OnMouseMove", &WindowOps::OnMouseMove);
 }
 
+CCl<CWindow>& RegisterWindow()
+{
+    using W = CWindow;
+    using O = WindowSuperOps;
+    return MakeCCl<CWindow>("CWindow")
+        .Base<CBaseWindow>()
+        .Constructor<>()
+        .Constructor<const graphics::CImage&, const Id&>()
+        .Method("SetCanDrag", &W::SetCanDrag)
+        .Method("IsCanDrag", &W::IsCanDrag)
+        .Method("HideToolTip", &W::HideToolTip)
+        .Method("SuperOnChar", &O::OnChar)
+        .Method("SuperOnKeyDown", &O::OnKeyDown)
+        .Method("SuperOnKeyUp", &O::OnKeyUp)
+        .Method("SuperOnMouseMove", &O::OnMouseMove)
+        .Method("SuperOnMouseDown", &O::OnMouseDown)
+        .Method("SuperOnMouseUp", &O::OnMouseUp)
+        .Method("SuperOnDoubleClick", &O::OnDoubleClick)
+        .Method("SuperOnMouseWheel", &O::OnMouseWheel)
+        .Method("SuperOnChildAction", &O::OnChildAction);
+}
+
+CCl<CLuaWidget>& RegisterLuaWidget()
+{
+    using W = CLuaWidget;
+    return MakeCCl<CLuaWidget>("CLuaWidget")
+        .Base<CWidget>()
+        .Constructor<const Id&, unsigned, int>()
+        .Method("SetLua", &W::SetLua)
+        .Method("SetOverloadTable", &W::SetOverloadTable)
+        .Method("GetOverloadTable", &W::GetOverloadTable)
+        .Method("BaseDoUpdate", &W::BaseDoUpdate)
+        .Method("BaseDoDraw", &LuaWidgetOps::BaseDoDraw);
+}
+
 } // namespace
 
 void DeclareFrameworkClasses(NamespaceDeclaration* gui)
@@ -242,6 +331,7 @@ void DeclareFrameworkClasses(NamespaceDeclaration* gui)
     gui->AddClass(RegisterInsets<float>("FloatInsets")).AddClass(RegisterInsets<int>("IntInsets"));
 
     gui->AddClass(RegisterBaseWidget()).AddClass(RegisterWidget()).AddClass(RegisterBaseWindow());
+    gui->AddClass(RegisterWindow()).AddClass(RegisterLuaWidget());
     NamespaceDeclaration* iterators = MakeNamespaceDeclaration("CBaseWidget");
     iterators->AddClass(RegisterGenericIterator<CBaseWidget::WidgetIterator>("WidgetIteratorT"))
         .AddClass(RegisterGenericIterator<CBaseWidget::ConstWidgetIterator>("ConstWidgetIteratorT"));
@@ -272,7 +362,8 @@ void DeclareFrameworkClasses(NamespaceDeclaration* gui)
         .AddClass(RegisterPtrTClass<gui::CColorChangeEffect>("CColorChangeEffectPtrT"))
         .AddClass(RegisterPtrTClass<CBaseWidget>("CBaseWidgetPtrT"))
         .AddClass(RegisterPtrTClass<CWidget>("CWidgetPtrT"))
-        .AddClass(RegisterPtrTClass<CBaseWindow>("CBaseWindowPtrT"));
+        .AddClass(RegisterPtrTClass<CBaseWindow>("CBaseWindowPtrT"))
+        .AddClass(RegisterPtrTClass<CWindow>("CWindowPtrT"));
 
     gui->AddClass(MakeCCl<CCursor>("CCursor")
                       .Constant("CursorPointer", CCursor::CursorPointer)

@@ -7,6 +7,7 @@
 #include "engine/core/GroupTimer.h"
 #include "engine/core/MessageBox.h"
 #include "engine/core/TimeManager.h"
+#include "engine/gui/Window.h"
 #include "engine/luaapi/BindZQ.h"
 #include "qe/LevelStart.h"
 #include "qe/SceneWidget.h"
@@ -36,6 +37,12 @@ private:
 
 // A parent that notes what its children report.
 struct Ender : zq::gui::CWidget {
+    void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
+    std::string heard;
+};
+
+// A game window that notes what its children report.
+struct EarWindow : zq::gui::CWindow {
     void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
     std::string heard;
 };
@@ -223,5 +230,40 @@ TEST_F(SampleScriptsTest, LevelPlayedToTheMiniGamesEnd)
     EXPECT_EQ(Eval("return lights.Lit()"), "0");
     EXPECT_EQ(parent->heard, "end_game;");
     EXPECT_EQ(game->GetGameResult(), 1.0f);
+    EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
+}
+
+// What the game calls: the level's widgets go into the given window as one root widget; the
+// mini-game's end calls the function named by the start's first text in the host "main" with the
+// level id and the result, and reaches the window too; closing takes the root out of the window and
+// leaves the thread manager without host.
+TEST_F(SampleScriptsTest, GameWindowHostsTheLevelAndHearsItsEnd)
+{
+    zqtest::LogCapture log;
+    zq::lua::CLua main("main", false);
+    ASSERT_TRUE(main.Run("ended = '' function Game_LevelEnded(id, result) ended = ended .. id .. ':' .. result end"));
+    boost::intrusive_ptr<EarWindow> window(new EarWindow);
+    ASSERT_EQ(qe::StartLevel(m_Lua.get(), window.get(), m_Level.get(), "Game_LevelEnded", nullptr, "", L"", "", false), 1);
+    const zq::gui::CBaseWidget::WidgetPtr root = window->GetWidget("quest_root");
+    ASSERT_NE(root, nullptr);
+    for (const char* id : {"game_cursor", "back_arrow"})
+        EXPECT_NE(root->GetWidget(id), nullptr) << id;
+    EXPECT_EQ(Eval("return quest.scene_widget.GetParentWidget().GetId().c_str()"), "quest_root");
+    EXPECT_EQ(qe::CLuaThreadManager::Instance().GetLua(), m_Lua.get());
+
+    ASSERT_TRUE(m_Lua->Run("quest.StartLights()"));
+    vminigames::CMiniGameWidget* game = Widget<vminigames::CMiniGameWidget>("quest.minigame");
+    ASSERT_NE(game, nullptr);
+    EXPECT_EQ(game->GetParentWidget(), root.get());
+    game->OnMouseDown(Vector<int>(40, 40), 0, 0, false);
+    EXPECT_EQ(Global(main, "ended"), "");
+    game->OnMouseDown(Vector<int>(200, 200), 0, 0, false);
+    EXPECT_EQ(Global(main, "ended"), "house:1");
+    EXPECT_EQ(window->heard, "end_game;");
+
+    EXPECT_TRUE(qe::OnClose(m_Lua.get()));
+    window->Update();
+    EXPECT_EQ(window->GetWidget("quest_root"), nullptr);
+    EXPECT_EQ(qe::CLuaThreadManager::Instance().GetLua(), nullptr);
     EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
 }

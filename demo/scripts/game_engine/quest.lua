@@ -1,5 +1,34 @@
--- The level's scripts, run in the level host "qe_level" by qe.StartLevel: the click protocol the
--- scene widget calls, a scheduler of script threads over the thread manager, and the level "house".
+-- The level's scripts, run in the level host "qe_level" by qe.StartLevel: the level's widgets (scene,
+-- inventory box, back arrow, cursor layer), the click protocol the scene widget calls, a scheduler
+-- of script threads over the thread manager, and the level "house".
+--
+-- Playing a level from the game's host "main" (which has zq, qe and the game's API bound):
+--
+--   level_host = zq.lua.CLua("qe_level", true)          -- keep it while the level runs
+--   zq.lua.BindZQ(level_host)
+--   __QEBindGame(level_host)
+--   level = qe.g_QuestData.Instance().CreateLevel("house") -- keep it too (a CLevelPtrT)
+--   qe.StartLevel(level_host, window, level, "OnLevelEnd", nil, "", "", "", false)
+--
+-- qe.StartLevel binds qe and vminigames into the host, loads this file there and calls
+-- quest.StartLevel below, which answers 1 when the level runs (0: no level). Its arguments:
+--   window      a zq.gui.CWindow: the level's widgets go into it, as one full-screen widget
+--               "quest_root" laid on top of the window's other children. Without a window the
+--               widget is made all the same and a C++ host adds quest.root itself.
+--   level       the level to play (a qe.CLevel); its first scene is shown by its start script.
+--   text A      the name of a global function of the host "main" (a dotted path is fine) that is
+--               called as f(level_id, result) when the level ends, that is when its mini-game
+--               reports "end_game" (result: the mini-game's result, 1 for a win). Empty: none.
+--               The "end_game" action also bubbles on to the window, for a window that prefers
+--               its own OnChildAction.
+--   the rest    settings, wide text, text B, flag: not used by this level.
+--
+-- The function named by text A runs while the level host is inside a script, so it must not
+-- drop the last reference to the level host there: it should close the level on a later frame.
+-- Closing: qe.OnClose(level_host) (or quest.OnClose in the level host) takes the level's widgets
+-- out of the window, stops its script threads, clears the game cursor and answers true; the game
+-- then drops its references to the host and the level. Each frame the game's update runs the
+-- thread manager ("ManageThreads" here) and the effects list, as the game application does.
 
 quest = quest or {}
 
@@ -127,10 +156,7 @@ function quest.OnCloseScene(widget)
 end
 
 function quest.OnLevelChanged()
-end
-
-function quest.OnClose()
-  return true
+  quest.UpdateBackArrow()
 end
 
 ---------------------------------------------------------------------------------------------------
@@ -142,9 +168,21 @@ function say(what)
   table.insert(quest.messages, what)
 end
 
-function cursor_look() end
-function cursor_normal() end
-function cursor_exit() end
+-- The pointer's look over hot spots (the enter and leave scripts of areas).
+function cursor_look()
+  quest.SetPointer(zq.gui.CCursor.CursorHand)
+end
+function cursor_exit()
+  quest.SetPointer(zq.gui.CCursor.CursorHand)
+end
+function cursor_normal()
+  quest.SetPointer(zq.gui.CCursor.CursorPointer)
+end
+
+function quest.SetPointer(kind)
+  quest.pointer = kind
+  zq.gui.g_Cursor.Instance().SetCursor(kind)
+end
 
 -- Objects reach scripts as scene objects; a group's own operations need the group's class.
 local function AsGroup(object)
@@ -183,7 +221,9 @@ function use_door(self)
   quest.SetModifyFlag(true)
 end
 
-function show_scene(id)
+-- Shows a scene: one in its own window opens as a close-up over the current scene, any other
+-- replaces the current scene, which the back arrow then leads back to.
+function show_scene(id, going_back)
   local scene = quest.level.GetSceneById(id)
   if not scene then
     return
@@ -194,19 +234,35 @@ function show_scene(id)
     quest.AddWidget(widget)
     quest.closeup = widget
   else
+    local current = quest.scene_widget.GetSceneId().c_str()
+    if not going_back and current ~= "" and current ~= id then
+      table.insert(quest.history, current)
+    end
     quest.scene_widget.SetScene(scene)
   end
   scene.RunSceneScript()
   quest.SetModifyFlag(true)
+  quest.UpdateBackArrow()
 end
 
 function close_scene()
   if quest.closeup then
-    quest.closeup.CloseScene()
-    quest.RemoveWidget(quest.closeup)
+    local closeup = quest.closeup
     quest.closeup = nil
+    closeup.CloseScene()
+    quest.RemoveWidget(closeup)
   end
   quest.SetModifyFlag(true)
+  quest.UpdateBackArrow()
+end
+
+-- The back arrow: out of a close-up, else to the scene shown before this one.
+function quest.GoBack()
+  if quest.closeup then
+    close_scene()
+  elseif #quest.history > 0 then
+    show_scene(table.remove(quest.history), true)
+  end
 end
 
 function dig_flowerbed(self)
@@ -243,10 +299,187 @@ function place_gem(self)
 end
 
 ---------------------------------------------------------------------------------------------------
+-- The inventory box: a strip of slots along the bottom edge showing quest.box, drawn and clicked
+-- here. A click on an item runs the item's inventory script, which puts it on the cursor.
+
+inventory_box = { slot = 72, slots = 8, height = 64 }
+
+-- One table for every widget of this kind.
+function inventory_box.__CreateInstance()
+  return ""
+end
+
+function inventory_box.Create()
+  local box = qe.CObjectsBoxWidget()
+  box.SetSize(inventory_box.slot * inventory_box.slots, inventory_box.height)
+  box.SetOffset((1024 - inventory_box.slot * inventory_box.slots) / 2, 768 - inventory_box.height)
+  box.SetLua("qe_level")
+  box.SetOverloadTable("inventory_box")
+  return box
+end
+
+-- The item of the slot under a point of the box, nil for an empty slot.
+function inventory_box.ItemAt(point)
+  local index = math.floor(point.X / inventory_box.slot)
+  if point.X < 0 or index >= quest.box.EnumObjects() then
+    return nil
+  end
+  return quest.box.GetObject(index)
+end
+
+function inventory_box.DoDraw(widget, renderer)
+  local size = widget.GetSize()
+  local color = zq.graphics.Color(0, 0, 0, 160)
+  renderer.RenderFilledPoly4(zq.misc.Poly4FromRect(zq.misc.FloatRect(0, 0, size.X, size.Y)), color)
+  local frame = zq.graphics.Color(200, 170, 90, 255)
+  for i = 0, inventory_box.slots - 1 do
+    local x = i * inventory_box.slot
+    renderer.RenderRect(zq.misc.FloatRect(x + 2, 2, inventory_box.slot - 4, size.Y - 4), frame)
+  end
+  local fit = inventory_box.slot - 16
+  for i = 0, quest.box.EnumObjects() - 1 do
+    local state = quest.box.GetObject(i).InventState
+    if state then
+      local object_size = state.GetSize()
+      if object_size.X > 0 and object_size.Y > 0 then
+        local s = math.min(fit / object_size.X, fit / object_size.Y)
+        renderer.PushState()
+        renderer.ApplyMatrix(zq.misc.MatrixTranslation((i + 0.5) * inventory_box.slot, size.Y / 2))
+        renderer.ApplyMatrix(zq.misc.MatrixScale(s, s))
+        state.Draw(renderer)
+        renderer.PopState()
+      end
+    end
+  end
+  return true
+end
+
+function inventory_box.OnMouseDown(widget, point, button, modifiers, broadcast)
+  if broadcast then
+    return false
+  end
+  local item = inventory_box.ItemAt(point)
+  if item then
+    quest.scene_widget.RunIventoryClickScript(item.Item)
+  end
+  -- The strip keeps every press inside it from the scene behind.
+  return true
+end
+
+function inventory_box.OnMouseMove(widget, point, modifiers, broadcast)
+  return not broadcast
+end
+
+---------------------------------------------------------------------------------------------------
+-- The cursor layer: a full-screen widget above everything that draws the game cursor (the carried
+-- item and the hint). It takes no input. The level calls SetGameCursor and DropGameCursor as the
+-- mouse enters and leaves objects.
+
+cursor_lua_widget = {}
+
+-- One table for every widget of this kind.
+function cursor_lua_widget.__CreateInstance()
+  return ""
+end
+
+function cursor_lua_widget.Create()
+  local layer = zq.gui.CLuaWidget("game_cursor", 0, 0)
+  layer.SetLayer(zq.gui.CWidget.LayerAlwaysOnTop)
+  layer.SetSize(1024, 768)
+  layer.AddFlags(zq.gui.CBaseWidget.FlagDisabled)
+  layer.SetLua("qe_level")
+  layer.SetOverloadTable("cursor_lua_widget")
+  return layer
+end
+
+function cursor_lua_widget.DoDraw(widget, renderer)
+  qe.g_Cursor.Instance().Draw(renderer)
+  return true
+end
+
+function cursor_lua_widget.SetGameCursor(id)
+  cursor_lua_widget.over = id
+  quest.SetPointer(zq.gui.CCursor.CursorHand)
+end
+
+function cursor_lua_widget.DropGameCursor()
+  cursor_lua_widget.over = nil
+  quest.SetPointer(zq.gui.CCursor.CursorPointer)
+end
+
+---------------------------------------------------------------------------------------------------
+-- The level's root widget: it holds the others and takes the back arrow's presses. The arrow is an
+-- alpha image widget, which takes presses on its opaque pixels but reports none; the root asks it
+-- first, so a press on its transparent corners reaches the scene behind.
+
+quest_root = {}
+
+-- One table for every widget of this kind.
+function quest_root.__CreateInstance()
+  return ""
+end
+
+function quest_root.Create()
+  local root = zq.gui.CLuaWidget("quest_root", 0, 0)
+  root.SetSize(1024, 768)
+  root.SetLua("qe_level")
+  root.SetOverloadTable("quest_root")
+  return root
+end
+
+function quest_root.OnMouseDown(widget, point, button, modifiers, broadcast)
+  local arrow = quest.back_arrow
+  if broadcast or not arrow or quest.IsHidden(arrow) then
+    return false
+  end
+  local at = arrow.GetOffset()
+  local local_point = zq.misc.IntVector(point.X - math.floor(at.X), point.Y - math.floor(at.Y))
+  if arrow.OnMouseDown(local_point, button, modifiers, false) then
+    quest.GoBack()
+    return true
+  end
+  return false
+end
+
+function quest_root.OnChildAction(widget, action, sender)
+  if action == "mouse_move" then
+    -- Over the arrow's opaque part.
+    quest.SetPointer(zq.gui.CCursor.CursorHand)
+    return true
+  end
+  if action == "end_game" then
+    quest.OnEndGame(sender)
+  end
+  -- Everything else goes on to the window.
+  return false
+end
+
+function quest.IsHidden(widget)
+  return math.floor(widget.GetFlags() / zq.gui.CBaseWidget.FlagHidden) % 2 == 1
+end
+
+function quest.UpdateBackArrow()
+  local arrow = quest.back_arrow
+  if not arrow then
+    return
+  end
+  if quest.closeup or #quest.history > 0 then
+    arrow.RemFlags(zq.gui.CBaseWidget.FlagHidden)
+  else
+    arrow.AddFlags(zq.gui.CBaseWidget.FlagHidden)
+  end
+end
+
+---------------------------------------------------------------------------------------------------
 -- The lights-out mini-game: 3 x 3 lamps; a press toggles a lamp and its four neighbours; the game
 -- ends when every lamp is off.
 
 lights = { size = 3, cell = 80 }
+
+-- One table for every widget of this kind.
+function lights.__CreateInstance()
+  return ""
+end
 
 function quest.StartLights()
   local game = vminigames.CMiniGameWidget("lights")
@@ -254,6 +487,16 @@ function quest.StartLights()
   game.SetOnMouseDownScriptName("OnMouseDown")
   game.SetOnPreferredSizeScriptName("OnPreferredSize")
   game.SetOnLoadScriptName("lights.OnLoad", "qe_level")
+  local side = lights.size * lights.cell
+  game.SetSize(side, side)
+  game.SetOffset((1024 - side) / 2, (768 - side) / 2)
+  -- The lamps are drawn by a board under the game's own input handling.
+  local board = zq.gui.CLuaWidget("lights_board", 0, 0)
+  board.SetSize(side, side)
+  board.AddFlags(zq.gui.CBaseWidget.FlagDisabled)
+  board.SetLua("qe_level")
+  board.SetOverloadTable("lights")
+  game.AddWidget(board)
   quest.minigame = game
   quest.AddWidget(game)
 end
@@ -310,35 +553,128 @@ function lights.OnMouseDown(game, point, button, modifiers, broadcast)
   return true
 end
 
+-- The board: lit lamps yellow, dark ones grey.
+function lights.DoDraw(board, renderer)
+  local lit = zq.graphics.Color(255, 220, 60, 255)
+  local dark = zq.graphics.Color(60, 60, 70, 255)
+  local c = lights.cell
+  renderer.RenderFilledPoly4(zq.misc.Poly4FromRect(zq.misc.FloatRect(0, 0, lights.size * c, lights.size * c)),
+                             zq.graphics.Color(20, 20, 24, 255))
+  for y = 0, lights.size - 1 do
+    for x = 0, lights.size - 1 do
+      local rect = zq.misc.FloatRect(x * c + 6, y * c + 6, c - 12, c - 12)
+      renderer.RenderFilledPoly4(zq.misc.Poly4FromRect(rect), lights.on[y * lights.size + x] and lit or dark)
+    end
+  end
+  return true
+end
+
 ---------------------------------------------------------------------------------------------------
--- Starting the level.
+-- The end of the level.
+
+function quest.OnEndGame(game)
+  if quest.finished then
+    return
+  end
+  quest.finished = true
+  -- The sender reaches scripts as a plain widget.
+  local minigame = game and __cast(game, "vminigames.CMiniGameWidget")
+  quest.result = minigame and minigame.GetGameResult() or 0
+  local level_id = quest.level.GetId().c_str()
+  say("level " .. level_id .. " solved")
+  if quest.on_end ~= "" then
+    local main = zq.lua.CLua.GetLua("main")
+    if main then
+      main.Run(string.format("%s(%q, %s)", quest.on_end, level_id, tostring(quest.result)))
+    end
+  end
+end
+
+---------------------------------------------------------------------------------------------------
+-- Starting and closing the level.
 
 function quest.AddWidget(widget)
-  if quest.window then
-    quest.window.AddWidget(widget)
+  if quest.root then
+    quest.root.AddWidget(widget)
   end
 end
 
 function quest.RemoveWidget(widget)
-  if quest.window then
-    quest.window.RemoveWidget(widget)
+  if quest.root then
+    quest.root.RemoveWidget(widget)
   end
 end
 
--- window: where the level is shown; level: the level made from the quest data.
-function quest.StartLevel(window, level, text_a, settings, wide_text, text_b, flag)
+function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, flag)
+  if not level then
+    return 0
+  end
   quest.window = window
   quest.level = level
+  quest.on_end = on_end or ""
   quest.box = qe.CObjectsBox()
   quest.messages = {}
+  quest.history = {}
   quest.carried = nil
-  qe.g_LuaThreadManager.Instance().SetLua(zq.lua.CLua.GetLua("qe_level"))
+  quest.closeup = nil
+  quest.minigame = nil
+  quest.finished = false
+  threads = {}
+  click_thread = nil
+  click_pending = false
+
+  local manager = qe.g_LuaThreadManager.Instance()
+  manager.SetLua(zq.lua.CLua.GetLua("qe_level"))
+  local app = zq.core.g_Application
+  if app then
+    quest.timer = app.GetTimeManager().AttachGroupTimer("quest_level", nil)
+    manager.SetTimer(quest.timer)
+  end
   qe.CSceneWidget.ClearScriptCache()
+  local cursor = qe.g_Cursor.Instance()
+  cursor.ClearCursor(true)
+  cursor.SetHintFont("white_font_16")
   __g_InitScript()
 
+  -- Back to front: the scene, the back arrow, the inventory box; the cursor layer is always on top.
+  quest.root = quest_root.Create()
   quest.scene_widget = qe.CSceneWidget()
   quest.AddWidget(quest.scene_widget)
+  quest.back_arrow = qe.CAlphaImageWidget("quest_back_arrow", "back_arrow", 0, 0)
+  quest.back_arrow.SetOffset(16, 768 - 64)
+  quest.AddWidget(quest.back_arrow)
+  quest.inventory = inventory_box.Create()
+  quest.AddWidget(quest.inventory)
+  quest.cursor_layer = cursor_lua_widget.Create()
+  quest.AddWidget(quest.cursor_layer)
+  quest.UpdateBackArrow()
+  if window then
+    window.AddWidget(quest.root)
+  end
+
   level.RunLevelScript()
   level.RunStartLevelScript()
   return 1
+end
+
+function quest.OnClose()
+  if quest.root then
+    local parent = quest.root.GetParentWidget()
+    if parent then
+      parent.RemoveWidget(quest.root)
+    end
+  end
+  threads = {}
+  click_thread = nil
+  qe.g_LuaThreadManager.Instance().Clear()
+  qe.g_Cursor.Instance().ClearCursor(true)
+  qe.g_EffectsList.Instance().Clear()
+  qe.CSceneWidget.ClearScriptCache()
+  if quest.timer and zq.core.g_Application then
+    zq.core.g_Application.GetTimeManager().RemoveGroupTimer(quest.timer)
+    quest.timer = nil
+  end
+  quest.root = nil
+  quest.window = nil
+  return true
 end

@@ -162,3 +162,40 @@ app.SetMainWindow(main)
 app.GetWidgetManager()
 assert(app.GetMainWindow().get() == nil or app.GetMainWindow().GetId().c_str() == "root")
 app.SetMainWindow(gui.CBaseWindowPtrT(nil))
+
+-- A Lua widget: its handler table takes the events first, and __CreateInstance may give the widget
+-- a table of its own. A window made from Lua offers it presses through the window's own handler.
+LuaPanel = {}
+function LuaPanel.__CreateInstance()
+    return "LuaPanelOwn"
+end
+LuaPanelOwn = { presses = 0 }
+function LuaPanelOwn.OnMouseDown(widget, point, button, modifiers, broadcast)
+    LuaPanelOwn.presses = LuaPanelOwn.presses + 1
+    LuaPanelOwn.at = point.X .. "," .. point.Y
+    return true
+end
+function LuaPanelOwn.DoDraw(widget, renderer)
+    LuaPanelOwn.drawn = widget.GetId().c_str()
+    widget.BaseDoDraw(renderer)
+    return true
+end
+local lua_widget = gui.CLuaWidget("lua_panel", 0, 0)
+lua_widget.SetLua("main")
+lua_widget.SetOverloadTable("LuaPanel")
+assert(lua_widget.GetOverloadTable() == "LuaPanelOwn")
+lua_widget.SetSize(40, 40)
+lua_widget.SetOffset(10, 10)
+local lua_window = gui.CWindowPtrT(gui.CWindow())
+lua_window.SetSize(100, 100)
+lua_window.AddWidget(gui.CWidgetPtrT(lua_widget))
+assert(lua_window.SuperOnMouseDown(misc.IntVector(15, 20), gui.CBaseWidget.LeftButton, 0, false))
+assert(LuaPanelOwn.presses == 1 and LuaPanelOwn.at == "5,10", LuaPanelOwn.at)
+assert(not lua_window.SuperOnMouseDown(misc.IntVector(80, 80), gui.CBaseWidget.LeftButton, 0, false))
+assert(LuaPanelOwn.presses == 1)
+lua_window.Draw(renderer)
+assert(LuaPanelOwn.drawn == "lua_panel")
+lua_window.SetCanDrag(true)
+assert(lua_window.IsCanDrag())
+lua_window, lua_widget = nil, nil
+collect()
