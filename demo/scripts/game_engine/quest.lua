@@ -151,8 +151,16 @@ function clear_cursor()
   end
 end
 
+-- A close-up closed (by close_scene, the back arrow or its own close button) leaves the scene.
 function quest.OnCloseScene(widget)
   quest.closed_scenes = (quest.closed_scenes or 0) + 1
+  if quest.closeup and quest.closeup.GetSceneId().c_str() == widget.GetSceneId().c_str() then
+    quest.closeup = nil
+  end
+  local parent = widget.GetParentWidget()
+  if parent then
+    parent.RemoveWidget(widget)
+  end
 end
 
 function quest.OnLevelChanged()
@@ -229,9 +237,10 @@ function show_scene(id, going_back)
     return
   end
   if scene.ReadFlag(qe.CScene.FlagSceneInNewWindow) then
+    -- A child of the scene widget, which offers it the clicks first and closes it.
     local widget = qe.CSceneWidget()
     widget.SetScene(scene)
-    quest.AddWidget(widget)
+    quest.scene_widget.AddWidget(widget)
     quest.closeup = widget
   else
     local current = quest.scene_widget.GetSceneId().c_str()
@@ -247,10 +256,7 @@ end
 
 function close_scene()
   if quest.closeup then
-    local closeup = quest.closeup
-    quest.closeup = nil
-    closeup.CloseScene()
-    quest.RemoveWidget(closeup)
+    quest.scene_widget.CloseChildSceneById(quest.closeup.GetSceneId().c_str())
   end
   quest.SetModifyFlag(true)
   quest.UpdateBackArrow()

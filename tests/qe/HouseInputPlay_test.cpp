@@ -1,0 +1,429 @@
+// The sample level "house" played as a player plays it: the game folder's data and scripts, the
+// level started in a game window by scripts/game_engine/quest.lua, and nothing but SDL mouse events
+// through the platform's translation into the application's widget manager, drawn on the offscreen
+// GL driver and read back. Where to click is worked out from the quest data (object positions, area
+// points), the script's own layout (inventory slots, lamp cells) and the back arrow's opaque pixels,
+// so a moved object moves the click with it. Both the quest XML and the quest cache are played.
+
+#include "QuestTestSupport.h"
+
+#include "core/ScopedEnv.h"
+#include "graphics/GlTestSupport.h"
+#include "gui/GuiInput.h"
+#include "support/CurrentFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/core/MessageBox.h"
+#include "engine/core/Playback.h"
+#include "engine/core/TimeManager.h"
+#include "engine/graphics/FontManager.h"
+#include "engine/graphics/Renderer.h"
+#include "engine/graphics/Texture.h"
+#include "engine/graphics/TextureManager.h"
+#include "engine/graphics/TexturesAlpha.h"
+#include "engine/gui/Cursor.h"
+#include "engine/gui/Window.h"
+#include "engine/luaapi/BindZQ.h"
+#include "engine/platform/sys/Clock.h"
+#include "qe/AlphaImageWidget.h"
+#include "qe/LevelStart.h"
+#include "qe/ObjectsBoxWidget.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
+#include "qe/SceneWidget.h"
+#include "qe/minigames/MiniGameWidget.h"
+#include "tools/zqrun/SampleGallery.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+
+using namespace questtest;
+using zq::misc::Vector;
+
+namespace {
+
+std::string GameFolder()
+{
+    std::error_code ec;
+    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return (exe.parent_path().parent_path() / "game").string();
+}
+
+int Channel(uint32_t c, int shift)
+{
+    return static_cast<int>((c >> shift) & 0xFF);
+}
+
+bool Near(uint32_t a, uint32_t b, int tolerance = 12)
+{
+    for (int shift = 0; shift < 24; shift += 8) {
+        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+class HouseInputPlayTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        zq::diag::message::Supress(true);
+        const std::string game = GameFolder();
+        ASSERT_TRUE(std::filesystem::exists(game + "/properties/quest.bindump"))
+            << "the sample game folder " << game << " is built with the default target";
+        m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
+        const std::string opened = m_Window.Open(1024, 768, L"house");
+        ASSERT_TRUE(opened.empty()) << opened;
+        zq::core::CTimeManager::DestroyInstance();
+        zq::core::CTimeManager::Instance();
+        zq::replay::CPlayback::Instance().Stop();
+        ResetQuestSingletons();
+        m_Folder = std::make_unique<zqtest::CurrentFolder>(game);
+        // The game folder's pack, textures and opacity masks, not an earlier test's.
+        zq::core::CGamePack::Reopen("");
+        zq::core::CTextureManager::DestroyInstance();
+        zq::graphics::CTexturesAlpha::DestroyInstance();
+        m_App = std::make_unique<zq::core::CApplication>();
+        zq::tools::LoadSampleDeclarations(*m_App);
+        m_App->GetRenderer()->SetSourceResolution(1024, 768);
+        m_Renderer = std::make_unique<zq::graphics::CRenderer>();
+        m_Renderer->SetSourceResolution(1024, 768);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, 1024, 768));
+        Manager().SetScreenArea(zq::misc::Rect<float>(0, 0, 1024, 768), Vector<float>(1, 1));
+        m_GameWindow.reset(new zq::gui::CWindow);
+        m_GameWindow->SetSize(1024, 768);
+        Manager().SetMainWindow(m_GameWindow);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+        m_User = std::make_unique<guitest::UserInput>(Manager());
+        m_Log = std::make_unique<zqtest::LogCapture>();
+    }
+
+    void TearDown() override
+    {
+        if (m_Lua)
+            qe::OnClose(m_Lua.get());
+        qe::CLuaThreadManager::Instance().Clear();
+        m_User.reset();
+        if (m_App)
+            Manager().Reset();
+        m_GameWindow.reset();
+        m_Lua.reset();
+        m_Level.reset();
+        m_Quest.reset();
+        qe::CQuestData::DestroyInstance();
+        qe::CSceneWidget::ClearScriptCache();
+        ResetQuestSingletons();
+        m_Log.reset();
+        m_Renderer.reset();
+        m_App.reset();
+        m_Folder.reset();
+        zq::core::CGamePack::Reopen("");
+        zq::core::CFontManager::DestroyInstance();
+        zq::core::CTimeManager::DestroyInstance();
+        // The masks point into the pack just reopened.
+        zq::graphics::CTexturesAlpha::DestroyInstance();
+        zq::diag::CLog::Instance().Close();
+        m_Window.Close();
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    static void ResetQuestSingletons()
+    {
+        qe::CEffectsList::DestroyInstance();
+        qe::CLuaThreadManager::DestroyInstance();
+        qe::CCursor::DestroyInstance();
+    }
+
+    // The level from the quest's XML or from the quest cache, started in the game window.
+    void Start(bool fromCache)
+    {
+        if (fromCache) {
+            qe::CQuestData::Instance().Load();
+            m_Level = qe::CQuestData::Instance().CreateLevel("house");
+        } else {
+            m_Quest = std::make_unique<qe::CQuest>();
+            ASSERT_TRUE(m_Quest->Load());
+            m_Level = m_Quest->GetLevelById("house");
+        }
+        ASSERT_NE(m_Level, nullptr);
+        m_Lua = std::make_unique<zq::lua::CLua>("qe_level", false);
+        zq::lua::BindZQ(*m_Lua);
+        ASSERT_EQ(qe::StartLevel(m_Lua.get(), m_GameWindow.get(), m_Level.get(), "", nullptr, "", L"", "", false), 1);
+        Frames(40);
+    }
+
+    zq::gui::CWidgetManager& Manager() { return m_App->GetWidgetManager(); }
+
+    // Frames of the game over ms: time, the script threads, the effects, the widgets.
+    void Frames(int ms)
+    {
+        for (; ms > 0; ms -= 20) {
+            m_Clock.Advance(20);
+            zq::core::CTimeManager::Instance().Update();
+            qe::CLuaThreadManager::Instance().ManageThreads();
+            qe::CEffectsList::Instance().Update();
+            Manager().Update();
+        }
+    }
+    void Draw()
+    {
+        ASSERT_TRUE(m_Renderer->BeginScene());
+        Manager().Draw(*m_Renderer);
+        m_Renderer->Flush();
+        ASSERT_TRUE(m_Window.ReadBackBuffer(m_Pixels));
+        m_Renderer->EndScene();
+    }
+    uint32_t Pixel(const Vector<int>& p) const { return m_Pixels[static_cast<size_t>(p.y) * 1024 + p.x] | 0xFF000000u; }
+
+    // A click as the player makes it, then time for the scripts.
+    void ClickAt(const Vector<int>& p, int ms = 100)
+    {
+        m_User->Click(p.x, p.y);
+        Frames(ms);
+    }
+
+    std::string Eval(const std::string& code)
+    {
+        EXPECT_TRUE(m_Lua->Run("__out = tostring((function() " + code + "\nend)())")) << code;
+        return Global(*m_Lua, "__out");
+    }
+    int Number(const std::string& expression) { return std::atoi(Eval("return " + expression).c_str()); }
+    template <typename T>
+    T* Object(const char* path)
+    {
+        return questtest::GlobalObject<T>(*m_Lua, path);
+    }
+    static Vector<int> Screen(const zq::gui::CWidget& widget, float x, float y)
+    {
+        const Vector<float> p = widget.GetAbsPos(true);
+        return Vector<int>(static_cast<int>(p.x + x), static_cast<int>(p.y + y));
+    }
+
+    // The on-screen centre of an object shown by a scene widget: a group's shown state, or the
+    // middle of an area's points.
+    Vector<int> AtObject(const char* id, const char* widgetPath = "quest.scene_widget")
+    {
+        const qe::CSceneWidget* widget = Object<qe::CSceneWidget>(widgetPath);
+        EXPECT_NE(widget, nullptr) << widgetPath;
+        if (!widget || !widget->GetScene())
+            return Vector<int>(-1, -1);
+        qe::CScene* scene = widget->GetScene();
+        if (CBaseSceneObject* area = scene->IsContentArea(id)) {
+            Vector<float> sum(0, 0);
+            const auto& points = static_cast<qe::CArea*>(area)->GetPoints();
+            for (const auto& point : points)
+                sum = sum + point->GetPos();
+            const float n = static_cast<float>(points.size());
+            return Screen(*widget, sum.x / n, sum.y / n);
+        }
+        CBaseSceneObject* object = m_Level->FindObjectById(id, true, false);
+        EXPECT_NE(object, nullptr) << id;
+        if (!object)
+            return Vector<int>(-1, -1);
+        if (auto* group = dynamic_cast<qe::CSceneGroup*>(object)) {
+            for (const auto& state : group->GetChilds()) {
+                if (!state->ReadObjectFlag(CBaseSceneObject::ObjectFlagHidden)) {
+                    object = state.get();
+                    break;
+                }
+            }
+        }
+        const Vector<float> pos = object->GetPos();
+        return Screen(*widget, pos.x, pos.y);
+    }
+    // The middle of an inventory slot.
+    Vector<int> AtSlot(int index)
+    {
+        const zq::gui::CWidget* box = Object<qe::CObjectsBoxWidget>("quest.inventory");
+        EXPECT_NE(box, nullptr);
+        const float slot = static_cast<float>(Number("inventory_box.slot"));
+        return box ? Screen(*box, (index + 0.5f) * slot, box->GetSize().y / 2) : Vector<int>(-1, -1);
+    }
+    // The middle of a lamp of the lights-out board.
+    Vector<int> AtLamp(int x, int y)
+    {
+        const zq::gui::CWidget* game = Object<vminigames::CMiniGameWidget>("quest.minigame");
+        EXPECT_NE(game, nullptr);
+        const float cell = static_cast<float>(Number("lights.cell"));
+        return game ? Screen(*game, (x + 0.5f) * cell, (y + 0.5f) * cell) : Vector<int>(-1, -1);
+    }
+    qe::CAlphaImageWidget* Arrow() { return Object<qe::CAlphaImageWidget>("quest.back_arrow"); }
+    // The middle of the opaque run of the arrow's middle row; its top-left pixel is transparent.
+    Vector<int> AtArrow(bool opaque)
+    {
+        const qe::CAlphaImageWidget* arrow = Arrow();
+        EXPECT_NE(arrow, nullptr);
+        if (!arrow)
+            return Vector<int>(-1, -1);
+        if (!opaque) {
+            EXPECT_FALSE(arrow->IsOpaqueAt(Vector<int>(0, 0)));
+            return Screen(*arrow, 0, 0);
+        }
+        const int y = static_cast<int>(arrow->GetSize().y / 2);
+        int first = -1, last = -1;
+        for (int x = 0; x < static_cast<int>(arrow->GetSize().x); ++x) {
+            if (arrow->IsOpaqueAt(Vector<int>(x, y))) {
+                first = first < 0 ? x : first;
+                last = x;
+            }
+        }
+        EXPECT_GE(first, 0) << "the arrow has opaque pixels";
+        return Screen(*arrow, static_cast<float>((first + last) / 2), static_cast<float>(y));
+    }
+    bool ArrowShown()
+    {
+        const qe::CAlphaImageWidget* arrow = Arrow();
+        return arrow && !(arrow->GetFlags() & zq::gui::CWidget::FlagHidden);
+    }
+
+    // The colour of a texture's middle pixel, as its picture has it.
+    uint32_t TexelColor(const char* image)
+    {
+        const zq::graphics::CTexture* texture = zq::core::CTextureManager::Instance().GetItem(image);
+        EXPECT_NE(texture, nullptr) << image;
+        if (!texture)
+            return 0;
+        texture->CreateBuffer();
+        texture->LoadBuffer();
+        const uint32_t* pixel = texture->Pixel(texture->GetWidth() / 2, texture->GetHeight() / 2, -1);
+        EXPECT_NE(pixel, nullptr) << image;
+        return pixel ? (*pixel | 0xFF000000u) : 0;
+    }
+
+    std::string Scene() { return Eval("return quest.scene_widget.GetSceneId().c_str()"); }
+    std::string Box()
+    {
+        return Eval("local ids = {} for i = 0, quest.box.EnumObjects() - 1 do "
+                    "ids[#ids + 1] = quest.box.GetObject(i).Item.GetId().c_str() end return table.concat(ids, ',')");
+    }
+    bool Flag(const char* id, int flag)
+    {
+        CBaseSceneObject* object = m_Level->FindObjectById(id, true, true);
+        return object && object->ReadObjectFlag(static_cast<CBaseSceneObject::SceneObjectFlags>(flag));
+    }
+    bool IsCurrent(const char* group, const char* state)
+    {
+        auto* g = dynamic_cast<qe::CSceneGroup*>(m_Level->FindObjectById(group, false, true));
+        return g && g->IsCurrent(state);
+    }
+    std::string Carried()
+    {
+        const CBaseSceneObject* object = qe::CCursor::Instance().GetCursorObject();
+        return object ? object->GetId() : "";
+    }
+
+    zqtest::TempDir m_Data;
+    zqtest::ScopedEnv m_Env;
+    zqtest::GlWindow m_Window;
+    zq::platform::FakeClock m_Clock{1000.0};
+    std::unique_ptr<zqtest::CurrentFolder> m_Folder;
+    std::unique_ptr<zq::core::CApplication> m_App;
+    std::unique_ptr<zq::graphics::CRenderer> m_Renderer;
+    boost::intrusive_ptr<zq::gui::CWindow> m_GameWindow;
+    std::unique_ptr<guitest::UserInput> m_User;
+    std::unique_ptr<zqtest::LogCapture> m_Log;
+    std::unique_ptr<qe::CQuest> m_Quest;
+    boost::intrusive_ptr<qe::CLevel> m_Level;
+    std::unique_ptr<zq::lua::CLua> m_Lua;
+    std::vector<uint32_t> m_Pixels;
+};
+
+} // namespace
+
+TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
+{
+    Start(GetParam());
+    ASSERT_EQ(Scene(), "hall");
+    EXPECT_FALSE(ArrowShown()) << "nowhere to go back to";
+    EXPECT_EQ(Box(), "");
+
+    // Over the chest: its hint on the game cursor and the hand pointer; the chest is locked.
+    m_User->Move(AtObject("chest").x, AtObject("chest").y);
+    Frames(20);
+    EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"An old chest");
+    EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorHand));
+    ClickAt(AtObject("chest"));
+    EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "locked");
+
+    // The door opens (a cross-fade), then leads to the garden; the way back shows.
+    ClickAt(AtObject("door"), 400);
+    EXPECT_TRUE(IsCurrent("door", "door_open"));
+    ClickAt(AtObject("door"));
+    ASSERT_EQ(Scene(), "garden");
+    EXPECT_TRUE(ArrowShown());
+
+    // The key and the shovel go into the box, which shows the key's inventory picture.
+    ClickAt(AtObject("key"));
+    ClickAt(AtObject("shovel"));
+    EXPECT_EQ(Box(), "key,shovel");
+    EXPECT_TRUE(Flag("key", CBaseSceneObject::ObjectFlagRemoved));
+    EXPECT_TRUE(Flag("gem", CBaseSceneObject::ObjectFlagHidden));
+    Draw();
+    EXPECT_TRUE(Near(Pixel(AtSlot(0)), TexelColor("quest_key_inv"))) << std::hex << Pixel(AtSlot(0));
+    EXPECT_TRUE(Near(Pixel(AtSlot(1)), TexelColor("quest_shovel"))) << std::hex << Pixel(AtSlot(1));
+
+    // The shovel taken from the box rides on the cursor layer under the pointer.
+    ClickAt(AtSlot(1));
+    EXPECT_EQ(Carried(), "shovel");
+    const Vector<int> away(600, 300);
+    m_User->Move(away.x, away.y);
+    Frames(20);
+    Draw();
+    EXPECT_TRUE(Near(Pixel(away), TexelColor("quest_shovel"))) << std::hex << Pixel(away);
+
+    // Digging: the dug state fades in and the gem shows when the fade is over.
+    ClickAt(AtObject("flowerbed"), 500);
+    EXPECT_TRUE(IsCurrent("flowerbed", "flowerbed_dug"));
+    EXPECT_FALSE(Flag("gem", CBaseSceneObject::ObjectFlagHidden));
+    EXPECT_EQ(Carried(), "");
+    ClickAt(AtObject("gem"));
+    EXPECT_EQ(Box(), "key,gem");
+
+    // A press on the arrow's transparent corner reaches the scene behind it; one on the arrow goes back.
+    const int wrong = Number("quest.wrong_clicks or 0");
+    ClickAt(AtArrow(false));
+    EXPECT_EQ(Number("quest.wrong_clicks or 0"), wrong + 1);
+    EXPECT_EQ(Scene(), "garden");
+    ClickAt(AtArrow(true));
+    ASSERT_EQ(Scene(), "hall");
+    EXPECT_FALSE(ArrowShown());
+
+    // The key opens the chest's close-up; the arrow leaves it again.
+    ClickAt(AtSlot(0));
+    EXPECT_EQ(Carried(), "key");
+    ClickAt(AtObject("chest"));
+    ASSERT_EQ(Eval("return quest.closeup and quest.closeup.GetSceneId().c_str()"), "chest_closeup");
+    EXPECT_EQ(Box(), "gem");
+    EXPECT_TRUE(ArrowShown());
+    ClickAt(AtObject("chest_gleam", "quest.closeup"));
+    EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "chest_empty");
+    ClickAt(AtArrow(true));
+    EXPECT_EQ(Eval("return quest.closeup"), "nil");
+    EXPECT_FALSE(ArrowShown());
+
+    // The gem on the pedestal starts the lights; the corners put them out and the level ends.
+    ClickAt(AtSlot(0));
+    ClickAt(AtObject("pedestal"));
+    EXPECT_EQ(Box(), "");
+    EXPECT_TRUE(IsCurrent("pedestal", "pedestal_gem"));
+    ASSERT_NE(Object<vminigames::CMiniGameWidget>("quest.minigame"), nullptr);
+    EXPECT_EQ(Number("lights.Lit()"), 6);
+    ClickAt(AtLamp(0, 0));
+    EXPECT_EQ(Number("lights.Lit()"), 3);
+    EXPECT_EQ(Eval("return quest.finished"), "false");
+    ClickAt(AtLamp(2, 2));
+    EXPECT_EQ(Number("lights.Lit()"), 0);
+    EXPECT_EQ(Eval("return quest.finished"), "true");
+    EXPECT_EQ(Number("quest.result"), 1);
+
+    EXPECT_FALSE(m_Log->Contains("[lua][3]")) << m_Log->Text();
+    EXPECT_FALSE(m_Log->Contains("Lua Error")) << m_Log->Text();
+}
+
+INSTANTIATE_TEST_SUITE_P(FromXml, HouseInputPlayTest, ::testing::Values(false));
+INSTANTIATE_TEST_SUITE_P(FromCache, HouseInputPlayTest, ::testing::Values(true));
