@@ -7,6 +7,7 @@
 --   level_host = zq.lua.CLua("qe_level", true)          -- keep it while the level runs
 --   zq.lua.BindZQ(level_host)
 --   __QEBindGame(level_host)
+--   qe.g_QuestData.Instance().Load()                      -- once: the quest cache, else the XML
 --   level = qe.g_QuestData.Instance().CreateLevel("house") -- keep it too (a CLevelPtrT)
 --   qe.StartLevel(level_host, window, level, "OnLevelEnd", nil, "", "", "", false)
 --
