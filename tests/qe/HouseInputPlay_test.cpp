@@ -179,6 +179,15 @@ protected:
         m_Renderer->EndScene();
     }
     uint32_t Pixel(const Vector<int>& p) const { return m_Pixels[static_cast<size_t>(p.y) * 1024 + p.x] | 0xFF000000u; }
+    // The white pixels where the cursor layer writes the hint: right of and below the pointer.
+    int HintPixels(const Vector<int>& pointer) const
+    {
+        int n = 0;
+        for (int y = pointer.y + 10; y < pointer.y + 30; ++y)
+            for (int x = pointer.x + 10; x < pointer.x + 130; ++x)
+                n += Near(Pixel(Vector<int>(x, y)), 0xFFFFFFFFu, 40) ? 1 : 0;
+        return n;
+    }
 
     // A click as the player makes it, then time for the scripts.
     void ClickAt(const Vector<int>& p, int ms = 100)
@@ -342,11 +351,21 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_FALSE(ArrowShown()) << "nowhere to go back to";
     EXPECT_EQ(Box(), "");
 
-    // Over the chest: its hint on the game cursor and the hand pointer; the chest is locked.
+    // Over the chest: its hint drawn by the cursor layer beside the pointer, and the hand pointer;
+    // over the bare wall neither. The chest is locked.
+    const Vector<int> wall(300, 450);
     m_User->Move(AtObject("chest").x, AtObject("chest").y);
     Frames(20);
     EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"An old chest");
     EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorHand));
+    Draw();
+    EXPECT_GT(HintPixels(AtObject("chest")), 20);
+    m_User->Move(wall.x, wall.y);
+    Frames(20);
+    EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"");
+    EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorPointer));
+    Draw();
+    EXPECT_EQ(HintPixels(wall), 0);
     ClickAt(AtObject("chest"));
     EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "locked");
 

@@ -12,9 +12,9 @@
 // --frames N closes the window after N frames (smoke tests); without it the program runs until the
 // window is closed. --level ID plays that level of the quest instead of showing the gallery: the
 // level host "qe_level" with the engine's API, the level made from the quest cache (or the quest
-// XML), started by scripts/game_engine/quest.lua in a full-screen window; every frame runs the
-// scripts' threads and the effects, as the game's update will. The game folder defaults to the
-// current folder.
+// XML), started by scripts/game_engine/quest.lua in a full-screen window, with its inventory box,
+// back arrow and game cursor; every frame runs the scripts' threads and the effects, as the game's
+// update does. The game folder defaults to the current folder.
 
 #include "engine/core/Application.h"
 #include "engine/core/ResourceDeclarations.h"
@@ -40,7 +40,6 @@
 #include <lua.hpp>
 
 #include <memory>
-#include <typeinfo>
 
 #include <SDL.h>
 
@@ -107,18 +106,12 @@ private:
         SetMainWindow(m_Window);
         m_LevelLua = std::make_unique<zq::lua::CLua>("qe_level", true);
         zq::lua::BindZQ(*m_LevelLua);
-        // The window reaches the scripts when the host knows its class.
-        zq::gui::CWindow* window =
-            m_LevelLua->FindClassByTypeName(typeid(zq::gui::CWindow).name()) ? m_Window.get() : nullptr;
-        qe::StartLevel(m_LevelLua.get(), window, m_Level.get(), "", nullptr, "", L"", "", false);
-        // Scripts that cannot reach the window's class leave the scene widget to this program.
+        // The scripts put the level's widgets into the window.
+        qe::StartLevel(m_LevelLua.get(), m_Window.get(), m_Level.get(), "", nullptr, "", L"", "", false);
         lua_State* L = m_LevelLua->GetLuaState();
         if (mluabind::CHost::PushGlobalByPath(L, "quest.scene_widget")) {
             if (mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1)) {
-                auto* scene = static_cast<qe::CSceneWidget*>(holder->object);
-                if (scene && !scene->GetParentWidget())
-                    m_Window->AddWidget(zq::gui::CWidget::Ptr(scene));
-                if (scene)
+                if (const auto* scene = static_cast<const qe::CSceneWidget*>(holder->object))
                     std::printf("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
             }
             lua_pop(L, 1);
