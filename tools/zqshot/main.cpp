@@ -1,0 +1,91 @@
+// zqshot: pictures of the game drawn by its own renderer, headless (SDL's offscreen video driver
+// unless another is set), read back from the frame buffer and written as PNG files.
+//
+//   zqshot menu <game folder> <out.png>   the game started as tavo starts it, 50 frames after "Run"
+//                                         (what its scripts show first: the main menu)
+//   zqshot hall <game folder> <out.png>   the level "house" played from its start (the hall scene)
+//
+// The game's saves and log go to a scratch folder, so every picture shows a first start.
+
+#include "tools/zqshot/GameShot.h"
+#include "tools/zqshot/SampleHall.h"
+
+#include "engine/platform/sys/FileSystem.h"
+
+#include <SDL.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+constexpr int kWidth = 1024;
+constexpr int kHeight = 768;
+
+int Usage()
+{
+    std::fprintf(stderr, "usage: zqshot menu|hall <game folder> <out.png>\n");
+    return 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
+        return Usage();
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    char scratch[] = "/tmp/zqshot-XXXXXX";
+    if (!mkdtemp(scratch)) {
+        std::fprintf(stderr, "zqshot: no scratch folder\n");
+        return 1;
+    }
+    setenv("XDG_DATA_HOME", scratch, 1);
+    const std::string folder = std::filesystem::absolute(argv[2]).string();
+    const std::string out = std::filesystem::absolute(argv[3]).string();
+    // Mesa stays loaded until the process ends, as in the game.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+        SDL_GL_LoadLibrary(nullptr);
+
+    std::vector<uint32_t> pixels;
+    std::string error;
+    if (std::strcmp(argv[1], "menu") == 0) {
+        zq::tools::CGameShot::Result result = zq::tools::CGameShot::Run(folder, 50);
+        if (!result.ran)
+            error = "the game did not reach Run";
+        else if (result.pixels.empty())
+            error = "the frame could not be read back";
+        pixels.swap(result.pixels);
+    } else {
+        std::string previous;
+        zq::platform::GetWorkingFolder(previous);
+        zq::platform::SetWorkingFolder(folder);
+        {
+            zq::tools::CSampleHall hall("house");
+            if (hall.Start(error)) {
+                for (int i = 0; i < 50; ++i)
+                    hall.Frame();
+                if (!hall.Capture(pixels))
+                    error = "the frame could not be read back";
+            }
+        }
+        zq::platform::SetWorkingFolder(previous);
+    }
+    std::error_code ec;
+    std::filesystem::remove_all(scratch, ec);
+    if (error.empty())
+        zq::tools::WritePng(out, kWidth, kHeight, pixels, error);
+    if (!error.empty()) {
+        std::fprintf(stderr, "zqshot: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("%s\n", out.c_str());
+    return 0;
+}
