@@ -8,8 +8,8 @@ namespace zq::lua {
 
 // The parts of zq.gui that BindGuiModule puts together, each in its own unit.
 
-// The insets, the widget and window bases, the window, the Lua widget, the widget manager, the
-// effects and the cursor, with their PtrT classes.
+// The insets, the widget and window bases, the window, the Lua widget, the tool-tip helper, the
+// widget manager, the effects and the cursor, with their PtrT classes.
 void DeclareFrameworkClasses(mluabind::NamespaceDeclaration* gui);
 // The concrete widget classes and their PtrT classes.
 void DeclareWidgetClasses(mluabind::NamespaceDeclaration* gui);

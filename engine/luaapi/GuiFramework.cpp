@@ -12,6 +12,7 @@
 #include "engine/gui/Insets.h"
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/PositionChangeEffect.h"
+#include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/gui/Window.h"
@@ -332,6 +333,10 @@ void DeclareFrameworkClasses(NamespaceDeclaration* gui)
 
     gui->AddClass(RegisterBaseWidget()).AddClass(RegisterWidget()).AddClass(RegisterBaseWindow());
     gui->AddClass(RegisterWindow()).AddClass(RegisterLuaWidget());
+    gui->AddClass(MakeCCl<gui::CToolTipHelperWidget>("CToolTipHelperWidget")
+                      .Base<CWidget>()
+                      .Constructor<>()
+                      .Method("StopShowToolTip", &gui::CToolTipHelperWidget::StopShowToolTip));
     NamespaceDeclaration* iterators = MakeNamespaceDeclaration("CBaseWidget");
     iterators->AddClass(RegisterGenericIterator<CBaseWidget::WidgetIterator>("WidgetIteratorT"))
         .AddClass(RegisterGenericIterator<CBaseWidget::ConstWidgetIterator>("ConstWidgetIteratorT"));
@@ -363,7 +368,8 @@ void DeclareFrameworkClasses(NamespaceDeclaration* gui)
         .AddClass(RegisterPtrTClass<CBaseWidget>("CBaseWidgetPtrT"))
         .AddClass(RegisterPtrTClass<CWidget>("CWidgetPtrT"))
         .AddClass(RegisterPtrTClass<CBaseWindow>("CBaseWindowPtrT"))
-        .AddClass(RegisterPtrTClass<CWindow>("CWindowPtrT"));
+        .AddClass(RegisterPtrTClass<CWindow>("CWindowPtrT"))
+        .AddClass(RegisterPtrTClass<gui::CToolTipHelperWidget>("CToolTipHelperWidgetPtrT"));
 
     gui->AddClass(MakeCCl<CCursor>("CCursor")
                       .Constant("CursorPointer", CCursor::CursorPointer)

@@ -199,3 +199,47 @@ lua_window.SetCanDrag(true)
 assert(lua_window.IsCanDrag())
 lua_window, lua_widget = nil, nil
 collect()
+
+-- A window built from Lua: dragging, and handlers in a table named by its settings that fall back to
+-- the window's own behaviour through the Super methods.
+local core = zq.core
+local frame = gui.CWindow(zq.graphics.CImage("puff"), "scripted")
+local keepFrame = gui.CWindowPtrT(frame)
+assert(frame.GetId().c_str() == "scripted" and gui.CWindow.FlagHidden == 1)
+frame.SetCanDrag(false)
+assert(frame.IsCanDrag() == false)
+frame.SetCanDrag(true)
+assert(frame.IsCanDrag())
+ScriptedWindow = { heard = {} }
+function ScriptedWindow.OnMouseMove(window, point, modifiers, broadcast)
+    table.insert(ScriptedWindow.heard, point.X)
+    return window.SuperOnMouseMove(point, modifiers, broadcast)
+end
+function ScriptedWindow.OnChildAction(window, action, sender)
+    table.insert(ScriptedWindow.heard, action)
+    window.SuperOnChildAction(action, sender)
+    return true
+end
+local settings = core.CSettingsGroup("window")
+settings.AddValue("id", "scripted")
+settings.AddValue("lua", "main")
+settings.AddValue("lua_overload_table", "ScriptedWindow")
+frame.Load(settings, core.CSettingsGroup("GUITemplates"))
+assert(frame.OnMouseMove(misc.IntVector(7, 1), 0, false) == false)
+local child = gui.CWidget("child", 0, 0)
+frame.AddWidget(gui.CWidgetPtrT(child))
+child.OnChildAction("pressed", child)
+assert(table.concat(ScriptedWindow.heard, ",") == "7,pressed")
+assert(frame.SuperOnKeyDown(gui.ZQ_F5, 0, 0, false) == false and frame.SuperOnKeyUp(gui.ZQ_F5, 0, 0, false) == false)
+assert(frame.SuperOnMouseMove(misc.IntVector(1, 1), 0, false) == false)
+assert(frame.SuperOnMouseWheel(misc.IntVector(1, 1), 1, 0, false) == false)
+assert(frame.SuperOnChar(65, 0, 0, false) == false)
+frame.HideToolTip()
+
+-- The tool-tip helper.
+local helper = gui.CToolTipHelperWidget()
+helper.StopShowToolTip()
+frame.AddWidget(gui.CToolTipHelperWidgetPtrT(helper))
+assert(helper.GetParentWidget().GetId().c_str() == "scripted")
+frame, keepFrame, child, helper, settings = nil
+collect()
