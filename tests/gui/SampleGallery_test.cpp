@@ -6,21 +6,25 @@
 #include "core/ScopedEnv.h"
 #include "graphics/GlTestSupport.h"
 #include "support/CurrentFolder.h"
+#include "support/LogCapture.h"
 #include "support/TempDir.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Playback.h"
+#include "engine/core/Settings.h"
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/EditWidget.h"
+#include "engine/gui/LabelWidget.h"
 #include "engine/gui/ListWidget.h"
 #include "engine/gui/LuaWidget.h"
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/TreeWidget.h"
+#include "engine/gui/Window.h"
 #include "engine/gui/extra/CheckboxWidget.h"
 #include "engine/anim/ClipObject.h"
 #include "engine/gui/extra/ClipWidget.h"
@@ -429,7 +433,7 @@ TEST_F(SampleGalleryTest, ChoicesTabChecksChoosesAndSlides)
     const auto radio = Find<CRadioButtonGroupWidget>("difficulty_radio");
     const auto slider = Find<CSliderWidget>("volume_slider");
     ASSERT_TRUE(tabs && check && radio && slider);
-    ASSERT_EQ(tabs->EnumPanels(), 5u);
+    ASSERT_EQ(tabs->EnumPanels(), 6u);
     EXPECT_EQ(tabs->GetSelectedPanel(), 0);
     EXPECT_EQ(tabs->GetPanelContent("choices_panel"), tabs->GetPanelContent(0));
 
@@ -619,6 +623,78 @@ TEST_F(SampleGalleryTest, EditorsPageIsFilledAndDrivenByItsScript)
     EXPECT_GT(CountNear(selected.x, selected.y, 4, 4, zq::tools::CGalleryArt::kKeyPointSelectedColor), 8);
     const Vector<int> thumb = At(*scale, static_cast<int>(timeline->GetPosByFrame(6)) - 1, 8);
     EXPECT_GT(CountNear(thumb.x, thumb.y, 2, 10, zq::tools::CGalleryArt::kThumbColor), 10);
+}
+
+// The script's page: its button opens the window GalleryScript builds from Lua, with a caption, a
+// button whose presses the script writes to the application's settings and reads back, a swatch it
+// fills through the renderer in the colour the tab's settings give, the flame clip it loads and plays,
+// and a button that closes it.
+TEST_F(SampleGalleryTest, ScriptPageOpensAWindowBuiltDrawnAndDrivenFromLua)
+{
+    const zqtest::LogCapture log;
+    ShowTab(5);
+    const auto open = Find<CButtonWidget>("script_open");
+    ASSERT_TRUE(open);
+    EXPECT_EQ(m_Gallery.GetWindow()->GetChildWindow(), nullptr);
+    ClickAt(At(*open, 60, 20));
+    Frames(40);
+    const CBaseWindow::Ptr window = m_Gallery.GetWindow()->GetChildWindow();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->GetId(), "script_window");
+    const auto find = [&](const char* id) { return window->GetWidget(id, true); };
+    const auto caption = boost::dynamic_pointer_cast<CLabelWidget>(find("script_caption"));
+    const auto button = boost::dynamic_pointer_cast<CButtonWidget>(find("script_button"));
+    const auto count = boost::dynamic_pointer_cast<CLabelWidget>(find("script_count"));
+    const auto canvas = boost::dynamic_pointer_cast<CLuaWidget>(find("script_canvas"));
+    const auto clip = boost::dynamic_pointer_cast<zq::gui::CClipWidget>(find("script_clip"));
+    const auto close = boost::dynamic_pointer_cast<CButtonWidget>(find("script_close"));
+    ASSERT_TRUE(dynamic_cast<CWindow*>(window.get()) && caption && button && count && canvas && clip && close);
+    EXPECT_EQ(caption->GetText(), L"Built from Lua");
+    EXPECT_EQ(count->GetText(), L"Presses kept: 0");
+
+    for (int i = 0; i < 2; ++i) {
+        ClickAt(At(*button, 60, 20));
+        Frames(40);
+    }
+    const zq::core::CSettingsGroup* state = m_App->GetSettings().GetChildRef("gallery_script");
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->GetValue("presses"), "2");
+    EXPECT_EQ(m_App->GetSettings().EnumChildren("gallery_script"), 1u) << "each press replaces the group";
+    EXPECT_EQ(count->GetText(), L"Presses kept: 2");
+
+    // The clip plays: its flame moves on with the frames.
+    const zq::misc::anim::CClipObject* flame = clip->GetClip().FindObject("flame");
+    ASSERT_NE(flame, nullptr);
+    const int before = flame->GetTime();
+    Frames(100);
+    EXPECT_NE(flame->GetTime(), before);
+
+    User().Move(0, 0);
+    Draw();
+    // The swatch is orange inside its white outline.
+    const Vector<int> swatch = At(*canvas, 0, 0);
+    EXPECT_GT(CountNear(swatch.x + 4, swatch.y + 4, 56, 56, 0xFFFF8000u), 56 * 56 - 20) << std::hex
+        << Pixel(swatch.x + 30, swatch.y + 30);
+    EXPECT_TRUE(Near(Pixel(swatch.x + 30, swatch.y), 0xFFFFFFFFu)) << std::hex << Pixel(swatch.x + 30, swatch.y);
+    // The flame is drawn where the clip widget is, over the window's plain background.
+    const Vector<int> c = At(*clip, 0, 0);
+    const uint32_t background = Pixel(c.x + 100, c.y + 24);
+    EXPECT_GT(48 * 48 - CountNear(c.x, c.y, 48, 48, background), 40);
+
+    // Closed, the gallery takes the input again.
+    ClickAt(At(*close, 60, 20));
+    Frames(40);
+    EXPECT_EQ(m_Gallery.GetWindow()->GetChildWindow(), nullptr);
+    EXPECT_EQ(Actions().find("script"), std::string::npos);
+    ClickAt(At(*open, 60, 20));
+    Frames(40);
+    ASSERT_NE(m_Gallery.GetWindow()->GetChildWindow(), nullptr) << "opened again";
+    EXPECT_EQ(boost::dynamic_pointer_cast<CLabelWidget>(m_Gallery.GetWindow()->GetChildWindow()->GetWidget(
+                  "script_count", true))
+                  ->GetText(),
+              L"Presses kept: 2")
+        << "read back from the settings";
+    EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
 }
 
 } // namespace

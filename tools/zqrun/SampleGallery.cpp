@@ -100,8 +100,9 @@ bool CSampleGallery::Open(core::CSettings& settings)
     // Scripts cannot reach the bar yet: it shows a loading under way.
     if (auto* progress = dynamic_cast<gui::CProgressBarWidget*>(m_Window->GetWidget("load_progress", true).get()))
         progress->SetValue(0.6f);
-    // The editors' page is filled by its script.
+    // The editors' page is filled by its script, and the script's page is built by it.
     mluabind::CallLuaFunction(*m_Lua, "GalleryEditors.Open", static_cast<gui::CBaseWidget*>(m_Window.get()));
+    mluabind::CallLuaFunction(*m_Lua, "GalleryScript.Open", static_cast<gui::CBaseWidget*>(m_Window.get()));
     return true;
 }
 
