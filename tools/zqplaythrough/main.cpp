@@ -1,0 +1,93 @@
+// zqplaythrough: plays the sample game once through its real start-up, headless, with the engine
+// recording the input, and writes the recording and the saves the game made:
+//   zqplaythrough <game folder> <output folder>
+// writes <output folder>/replay (the replay file) and <output folder>/saves/ (every file of the
+// saves folder but the language file). The replay test of tests/tavo plays the file back and
+// expects those saves. Exit status 1 when the play-through did not reach its end.
+
+#include "tools/zqplaythrough/HeadlessGame.h"
+#include "tools/zqplaythrough/InputSession.h"
+#include "tools/zqplaythrough/SamplePlaythrough.h"
+
+#include "game/App.h"
+
+#include "engine/core/Record.h"
+#include "engine/misc/TextConvert.h"
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace fs = std::filesystem;
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: zqplaythrough <game folder> <output folder>\n");
+        return 2;
+    }
+    std::setlocale(LC_CTYPE, "C.UTF-8");
+    const fs::path game = fs::absolute(argv[1]);
+    const fs::path out = fs::absolute(argv[2]);
+
+    // The user's data folder of this run only: a fresh start with no saves.
+    std::string scratch = (fs::temp_directory_path() / "zqplaythrough-XXXXXX").string();
+    if (!mkdtemp(scratch.data())) {
+        std::perror("zqplaythrough: temporary folder");
+        return 1;
+    }
+
+    zq::replay::CRecord& record = zq::replay::CRecord::Instance();
+    record.Clear();
+    zq::tools::CInputSession session;
+    zq::tools::sample::AddPlaythrough(session);
+    zq::tools::CHeadlessGame headless(game.string(), scratch);
+    bool recording = false;
+    // Some 10 minutes of game time at most.
+    const bool closed = headless.Run(30000, [&](tavo::CApp& app, int) {
+        if (!recording && zq::tools::CHeadlessGame::IsGameRunning(app)) {
+            recording = true;
+            record.Start();
+        }
+        if (recording)
+            session.Frame(app);
+        if (!session.GetFailure().empty())
+            app.Stop();
+    });
+    record.Stop();
+
+    int status = 0;
+    if (!session.GetFailure().empty()) {
+        std::fprintf(stderr, "zqplaythrough: stuck at \"%s\"\n", session.GetFailure().c_str());
+        status = 1;
+    } else if (!session.IsFinished() || !closed) {
+        std::fprintf(stderr, "zqplaythrough: the game did not end (last step \"%s\", %d frames)\n",
+                     session.GetCurrentStep().c_str(), headless.GetFrames());
+        status = 1;
+    }
+    if (status == 0) {
+        std::error_code ec;
+        fs::create_directories(out / "saves", ec);
+        for (const auto& entry : fs::directory_iterator(out / "saves", ec))
+            fs::remove(entry.path(), ec);
+        if (!record.SaveEvents(zq::misc::Utf8ToWide((out / "replay").string())))
+            status = 1;
+        for (const auto& entry : fs::directory_iterator(headless.GetSavesFolder(), ec)) {
+            if (entry.is_regular_file() && entry.path().filename() != "lang")
+                fs::copy_file(entry.path(), out / "saves" / entry.path().filename(),
+                              fs::copy_options::overwrite_existing, ec);
+        }
+        std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
+                    record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
+    }
+    // The scratch folder stays when the play-through failed, for its log.
+    if (status == 0) {
+        std::error_code ec;
+        fs::remove_all(scratch, ec);
+    } else {
+        std::fprintf(stderr, "zqplaythrough: the game's log is %s\n", headless.GetLogPath().c_str());
+    }
+    return status;
+}
