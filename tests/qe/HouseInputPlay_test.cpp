@@ -347,6 +347,13 @@ protected:
 TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
 {
     Start(GetParam());
+    // Started again in the same host, the level replaces its widgets.
+    ASSERT_EQ(qe::StartLevel(m_Lua.get(), m_GameWindow.get(), m_Level.get(), "", nullptr, "", L"", "", false), 1);
+    Frames(20);
+    int roots = 0;
+    for (const auto& child : m_GameWindow->GetWidgetList())
+        roots += child->GetId() == "quest_root" ? 1 : 0;
+    EXPECT_EQ(roots, 1);
     ASSERT_EQ(Scene(), "hall");
     EXPECT_FALSE(ArrowShown()) << "nowhere to go back to";
     EXPECT_EQ(Box(), "");
@@ -439,6 +446,14 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_EQ(Number("lights.Lit()"), 0);
     EXPECT_EQ(Eval("return quest.finished"), "true");
     EXPECT_EQ(Number("quest.result"), 1);
+
+    // Closing takes the level out of the window and its clock from the thread manager before the
+    // clock goes.
+    EXPECT_GT(qe::CLuaThreadManager::Instance().GetElapsedTime(), 0.0f);
+    EXPECT_TRUE(qe::OnClose(m_Lua.get()));
+    EXPECT_EQ(qe::CLuaThreadManager::Instance().GetElapsedTime(), 0.0f);
+    Frames(20);
+    EXPECT_EQ(m_GameWindow->GetWidget("quest_root"), nullptr);
 
     EXPECT_FALSE(m_Log->Contains("[lua][3]")) << m_Log->Text();
     EXPECT_FALSE(m_Log->Contains("Lua Error")) << m_Log->Text();

@@ -612,9 +612,22 @@ function quest.RemoveWidget(widget)
   end
 end
 
+-- The level's clock, made at each start; a level started again in the same host drops the old one.
+function quest.DropTimer()
+  if quest.timer and zq.core.g_Application then
+    qe.g_LuaThreadManager.Instance().SetTimer(nil)
+    zq.core.g_Application.GetTimeManager().RemoveGroupTimer(quest.timer)
+  end
+  quest.timer = nil
+end
+
 function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, flag)
   if not level then
     return 0
+  end
+  -- A level started again in this host first takes the running one out.
+  if quest.root then
+    quest.OnClose()
   end
   quest.window = window
   quest.level = level
@@ -632,6 +645,7 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
 
   local manager = qe.g_LuaThreadManager.Instance()
   manager.SetLua(zq.lua.CLua.GetLua("qe_level"))
+  quest.DropTimer()
   local app = zq.core.g_Application
   if app then
     quest.timer = app.GetTimeManager().AttachGroupTimer("quest_level", nil)
@@ -677,10 +691,7 @@ function quest.OnClose()
   qe.g_Cursor.Instance().ClearCursor(true)
   qe.g_EffectsList.Instance().Clear()
   qe.CSceneWidget.ClearScriptCache()
-  if quest.timer and zq.core.g_Application then
-    zq.core.g_Application.GetTimeManager().RemoveGroupTimer(quest.timer)
-    quest.timer = nil
-  end
+  quest.DropTimer()
   quest.root = nil
   quest.window = nil
   return true
