@@ -382,6 +382,15 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     ClickAt(AtObject("door"));
     ASSERT_EQ(Scene(), "garden");
     EXPECT_TRUE(ArrowShown());
+    // The arrow reports the pointer moving over its opaque part, which shows the hand.
+    const Vector<int> bare(600, 300);
+    m_User->Move(AtObject("shovel").x, AtObject("shovel").y);
+    m_User->Move(bare.x, bare.y);
+    Frames(20);
+    EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorPointer));
+    m_User->Move(AtArrow(true).x, AtArrow(true).y);
+    Frames(20);
+    EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorHand));
 
     // The key and the shovel go into the box, which shows the key's inventory picture.
     ClickAt(AtObject("key"));
@@ -396,7 +405,7 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     // The shovel taken from the box rides on the cursor layer under the pointer.
     ClickAt(AtSlot(1));
     EXPECT_EQ(Carried(), "shovel");
-    const Vector<int> away(600, 300);
+    const Vector<int> away = bare;
     m_User->Move(away.x, away.y);
     Frames(20);
     Draw();
