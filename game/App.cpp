@@ -59,6 +59,7 @@ bool CApp::Init()
     m_Lua = m_Steps->CreateLua("main", true);
     m_Steps->BindZQ(*m_Lua);
     m_Steps->BindGame(*m_Lua);
+    m_Steps->BindQE(*m_Lua);
 
     m_SavesFolder = zq::core::AppendPath(GetAppDataFolder(), L"saves");
     m_Steps->MakeSavesFolder(m_SavesFolder);

@@ -4,6 +4,7 @@
 #include "game/GameLuaApi.h"
 #include "game/ProfileManager.h"
 #include "game/RecordTable.h"
+#include "qe/luaapi/BindQE.h"
 
 #include "engine/anim/Clip.h"
 #include "engine/anim/ClipsLoader.h"
@@ -112,6 +113,11 @@ void CAppSteps::BindZQ(zq::lua::CLua& lua)
 void CAppSteps::BindGame(zq::lua::CLua& lua)
 {
     tavo::BindGame(lua);
+}
+
+void CAppSteps::BindQE(zq::lua::CLua& lua)
+{
+    qe::BindQE(lua);
 }
 
 void CAppSteps::MakeSavesFolder(const std::wstring& folder)

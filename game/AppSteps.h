@@ -36,6 +36,7 @@ public:
     virtual std::unique_ptr<zq::lua::CLua> CreateLua(const std::string& name, bool watch);
     virtual void BindZQ(zq::lua::CLua& lua);
     virtual void BindGame(zq::lua::CLua& lua);
+    virtual void BindQE(zq::lua::CLua& lua);
     // Makes the folder (with its parents) when it is missing.
     virtual void MakeSavesFolder(const std::wstring& folder);
     virtual void SetSourceResolution(zq::core::CApplication& app, int width, int height);

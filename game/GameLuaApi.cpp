@@ -263,9 +263,7 @@ void BindGame(zq::lua::CLua& lua)
                       .Method("Save", &CRecordTable::Save))
         .AddNamespace(recordTable)
         .AddNamespace(records)
-        // Its base class CWindow joins once the engine's gui classes are bound; until then a base
-        // the host does not know would fail every conversion.
-        .AddClass(MakeCCl<CFontViewerWindow>("CFontViewerWindow").Constructor<>())
+        .AddClass(MakeCCl<CFontViewerWindow>("CFontViewerWindow").Base<zq::gui::CWindow>().Constructor<>())
         .AddClass(RegisterPtrTClass<CFontViewerWindow>("CFontViewerWindowPtrT"));
     lua.ExportDeclarations(ns);
     CHost::EndBinding();

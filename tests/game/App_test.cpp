@@ -57,6 +57,7 @@ public:
     }
     void BindZQ(zq::lua::CLua& lua) override { Add("BindZQ " + lua.GetId()); }
     void BindGame(zq::lua::CLua& lua) override { Add("BindGame " + lua.GetId()); }
+    void BindQE(zq::lua::CLua& lua) override { Add("BindQE " + lua.GetId()); }
     void MakeSavesFolder(const std::wstring& folder) override { Add("MakeSavesFolder " + WideToUtf8(folder)); }
     void SetSourceResolution(zq::core::CApplication&, int w, int h) override
     {
@@ -134,6 +135,7 @@ TEST_F(GameAppTest, StartUpRunsItsStepsInOrder)
         "CreateLua main watched",
         "BindZQ main",
         "BindGame main",
+        "BindQE main",
         "MakeSavesFolder " + saves,
         "SetSourceResolution 1024x768",
         "SetProfilesFolder " + saves,
