@@ -1,0 +1,362 @@
+-- The game's windows: the main menu with its options, profiles and records windows, the game window
+-- that plays the level "house", and the font viewer (F12). Each window comes from properties/menus.xml
+-- and hands its input and its widgets' actions to the table of the same name below.
+
+local gui = zq.gui
+
+-- A window of properties/menus.xml, loaded; nil (with a log line) when the file lacks it.
+local function LoadWindow(id, window)
+  local settings = zq.core.g_Application.GetSettings()
+  local element = settings.GetChild("menus", false).GetChildByAttributeRef("window", "id", id, false)
+  if not element then
+    zq.diag.LogA("game", zq.diag.LogError, "properties/menus.xml has no window '" .. id .. "'")
+    return nil
+  end
+  window = window or gui.CWindowPtrT(gui.CWindow())
+  window.Load(element, settings.GetChild("GUITemplates", false))
+  return window
+end
+
+local function Widget(window, id, class)
+  return __cast(window.GetWidget(id, true), class)
+end
+
+local function SenderId(sender)
+  return sender and sender.GetId().c_str() or ""
+end
+
+-- Texts that widgets and profiles hand out are their own strings, which change with them: a copy
+-- as a Lua string.
+local function Copy(text)
+  if type(text) == "string" then
+    return text
+  end
+  return text.c_str()
+end
+
+local function Profiles()
+  return tavo.g_ProfileManager.Instance()
+end
+
+---------------------------------------------------------------------------------------------------
+-- The main menu: the game's main window once loading is over. The other windows open over it as
+-- its child window, one at a time.
+
+Menu = {}
+
+function Menu.Open()
+  Menu.window = LoadWindow("main_menu")
+  zq.core.g_Application.SetMainWindow(Menu.window)
+  Menu.ShowPlayer()
+end
+
+-- The player's name under the title.
+function Menu.ShowPlayer()
+  local profile = Profiles().GetCurrentProfile()
+  local text = profile and ("Player: " .. Copy(profile.GetName())) or "No player yet"
+  Widget(Menu.window, "player_name", gui.CLabelWidget).SetText(text)
+end
+
+-- Opens a window over the menu in place of the one open before.
+function Menu.Show(window)
+  Menu.window.RemoveChildWindow()
+  Menu.window.AddChildWindow(window)
+end
+
+function Menu.Close()
+  Menu.window.RemoveChildWindow()
+  Menu.ShowPlayer()
+end
+
+function Menu.OnChildAction(window, action, sender)
+  if action ~= "pressed" then
+    return false
+  end
+  local id = SenderId(sender)
+  if id == "play" then
+    if Profiles().GetCurrentProfile() then
+      Game.Open()
+    else
+      ProfilesWindow.Open("Create a player first")
+    end
+  elseif id == "options" then
+    OptionsWindow.Open()
+  elseif id == "profiles" then
+    ProfilesWindow.Open("")
+  elseif id == "records" then
+    RecordsWindow.Open()
+  elseif id == "quit" then
+    zq.core.g_Application.Stop()
+  end
+  return true
+end
+
+function Menu.OnKeyDown(window, key, modifiers, keyData, broadcast)
+  if key == gui.ZQ_F12 and not broadcast then
+    FontViewer.Open()
+    return true
+  end
+  return window.SuperOnKeyDown(key, modifiers, keyData, broadcast)
+end
+
+---------------------------------------------------------------------------------------------------
+-- Options: the volumes as sliders (0..1 for 0..100), full screen, difficulty. The volumes are heard
+-- while the sliders move; OK keeps and saves everything, Cancel brings back the saved state.
+
+OptionsWindow = {}
+
+function OptionsWindow.Open()
+  local window = LoadWindow("options")
+  local options = tavo.g_GameOptions.Instance()
+  Widget(window, "music_slider", gui.CSliderWidget).SetValue(options.GetMusicVolume() / 100, true)
+  Widget(window, "sound_slider", gui.CSliderWidget).SetValue(options.GetSoundVolume() / 100, true)
+  Widget(window, "voice_slider", gui.CSliderWidget).SetValue(options.GetVoiceVolume() / 100, true)
+  Widget(window, "full_screen_check", gui.CCheckboxWidget).Check(options.GetFullScreenMode())
+  Widget(window, "difficulty_radio", gui.CRadioButtonGroupWidget).Check(options.GetDificultyLevel())
+  OptionsWindow.window = window
+  Menu.Show(window)
+end
+
+local function Volume(window, id)
+  return Widget(window, id, gui.CSliderWidget).GetValue() * 100
+end
+
+-- The window's values into the current options; the volumes take effect at once.
+function OptionsWindow.Take(window)
+  local options = tavo.g_GameOptions.Instance()
+  options.SetMusicVolume(Volume(window, "music_slider"))
+  options.SetSoundVolume(Volume(window, "sound_slider"))
+  options.SetVoiceVolume(Volume(window, "voice_slider"))
+  options.SetFullScreenMode(Widget(window, "full_screen_check", gui.CCheckboxWidget).IsChecked())
+  options.SetDificultyLevel(Widget(window, "difficulty_radio", gui.CRadioButtonGroupWidget).GetChecked())
+  options.ApplyMusicChanges()
+end
+
+function OptionsWindow.OnChildAction(window, action, sender)
+  local id = SenderId(sender)
+  if action == "value_changed" then
+    OptionsWindow.Take(window)
+  elseif action == "pressed" and id == "ok" then
+    OptionsWindow.Take(window)
+    local options = tavo.g_GameOptions.Instance()
+    options.UpdateLocalSettings()
+    options.ApplyOptionsChanges()
+    options.Save()
+    Menu.Close()
+  elseif action == "pressed" and id == "cancel" then
+    tavo.g_GameOptions.Instance().RestoreOptions()
+    tavo.g_GameOptions.Instance().ApplyMusicChanges()
+    Menu.Close()
+  end
+  return true
+end
+
+---------------------------------------------------------------------------------------------------
+-- Profiles: the list of players, a new player by name, select and delete. Every change is saved.
+
+ProfilesWindow = {}
+
+function ProfilesWindow.Open(message)
+  local window = LoadWindow("profiles")
+  ProfilesWindow.window = window
+  ProfilesWindow.Fill(window)
+  ProfilesWindow.Say(message)
+  Menu.Show(window)
+end
+
+function ProfilesWindow.Say(text)
+  Widget(ProfilesWindow.window, "message", gui.CLabelWidget).SetText(text)
+end
+
+-- The list shows every profile; the current one is selected.
+function ProfilesWindow.Fill(window)
+  local list = Widget(window, "profile_list", gui.CListWidget)
+  list.ClearLines()
+  local manager = Profiles()
+  local current = manager.GetCurrentProfile()
+  for i = 0, manager.EnumProfiles() - 1 do
+    local name = Copy(manager.GetProfile(i).GetName())
+    list.AddLine(name)
+    if current and Copy(current.GetName()) == name then
+      list.SelectLine(i, true)
+    end
+  end
+end
+
+local function SelectedName(window)
+  local list = Widget(window, "profile_list", gui.CListWidget)
+  local line = list.GetSelectedLine()
+  if line < 0 or line >= list.EnumLines() then
+    return nil
+  end
+  return Copy(list.GetLine(line))
+end
+
+function ProfilesWindow.Create(window)
+  local name = Copy(Widget(window, "name_edit", gui.CEditWidget).GetText())
+  if not tavo.IsValidProfileName(name) then
+    ProfilesWindow.Say("Type a name first")
+    return
+  end
+  local manager = Profiles()
+  if manager.GetProfile(name) then
+    ProfilesWindow.Say("That player exists already")
+    return
+  end
+  manager.CreateProfile(name, true)
+  manager.Save()
+  Widget(window, "name_edit", gui.CEditWidget).SetText("")
+  ProfilesWindow.Fill(window)
+  ProfilesWindow.Say("Welcome, " .. name)
+end
+
+function ProfilesWindow.OnChildAction(window, action, sender)
+  if action ~= "pressed" then
+    return false
+  end
+  local id = SenderId(sender)
+  local manager = Profiles()
+  if id == "create" then
+    ProfilesWindow.Create(window)
+  elseif id == "select" then
+    local name = SelectedName(window)
+    if name then
+      manager.SetCurrentProfile(name)
+      manager.Save()
+      ProfilesWindow.Say("Playing as " .. name)
+    end
+  elseif id == "delete" then
+    local name = SelectedName(window)
+    if name then
+      manager.DeleteProfile(name)
+      manager.Save()
+      ProfilesWindow.Fill(window)
+      ProfilesWindow.Say("")
+    end
+  elseif id == "close" then
+    Menu.Close()
+  end
+  return true
+end
+
+---------------------------------------------------------------------------------------------------
+-- Records: the ten best, the one entered last highlighted.
+
+RecordsWindow = {}
+
+function RecordsWindow.Open()
+  local window = LoadWindow("records")
+  local table = Widget(window, "records_table", gui.CTableWidget)
+  local row = 1
+  local it = tavo.g_RecordTable.Instance().GetRecords()
+  while not it.IsEnd() and row <= 10 do
+    local record = it.Get()
+    __cast(table.GetCell(row, 1), gui.CLabelWidget).SetText(record.Name)
+    __cast(table.GetCell(row, 2), gui.CLabelWidget).SetText(tostring(record.Score))
+    row = row + 1
+    it.Next()
+  end
+  local last = tavo.g_RecordTable.Instance().GetLastRecordPos()
+  if last >= 0 then
+    table.SelectRow(last + 1)
+  end
+  RecordsWindow.window = window
+  Menu.Show(window)
+end
+
+function RecordsWindow.OnChildAction(window, action, sender)
+  if action == "pressed" and SenderId(sender) == "close" then
+    Menu.Close()
+  end
+  return true
+end
+
+---------------------------------------------------------------------------------------------------
+-- The game window: the level "house" in its own host "qe_level", started by qe.StartLevel with
+-- scripts/game_engine/quest.lua. The mini-game's end ("end_game") solves the level: the score enters
+-- the records, and the records are shown over the menu.
+
+Game = {}
+
+function Game.Open()
+  local window = LoadWindow("game")
+  Game.window = window
+  Menu.Show(window)
+  Game.Start(window)
+end
+
+function Game.Start(window)
+  local app = zq.core.g_Application
+  if not Game.host then
+    Game.host = zq.lua.CLua("qe_level", false)
+    zq.lua.BindZQ(Game.host)
+    __QEBindGame(Game.host)
+    qe.g_QuestData.Instance().Load()
+    Game.timer = app.GetTimeManager().AttachGroupTimer("level", nil)
+  end
+  qe.g_LuaThreadManager.Instance().SetTimer(Game.timer)
+  local profile = Profiles().GetCurrentProfile()
+  -- A new run of the level: the records know it by its own identity.
+  profile.SetGameGUID(tavo.misc.CreateGUIDString())
+  profile.SetLevelState(tavo.CProfile.LevelStateTypeInGame)
+  profile.SetStep("house")
+  Profiles().Save()
+  Game.started = app.GetTimeManager().GetTime()
+  Game.level = qe.g_QuestData.Instance().CreateLevel("house")
+  Game.running = qe.StartLevel(Game.host, window, Game.level, "", app.GetSettings(), "", "", "", false) == 1
+end
+
+-- The score: a thousand, less two a second, half again on the hard level; never below a hundred.
+function Game.Score()
+  local seconds = (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) / 1000
+  local score = math.max(100, math.floor(1000 - 2 * seconds))
+  if tavo.g_GameOptions.Instance().GetDificultyLevel() == tavo.CGameOptions.DificultyLevelHard then
+    score = math.floor(score * 1.5)
+  end
+  return score
+end
+
+function Game.Solved()
+  local profile = Profiles().GetCurrentProfile()
+  local score = Game.Score()
+  profile.SetLevelState(tavo.CProfile.LevelStateTypeFinished)
+  profile.SetPointsCount(score)
+  Profiles().Save()
+  local records = tavo.g_RecordTable.Instance()
+  records.AddRecord(profile, score)
+  records.Save()
+  Game.Leave()
+  RecordsWindow.Open()
+end
+
+-- The level is left. The window stays held until the next game: the level's scripts keep it.
+function Game.Leave()
+  if Game.running then
+    Game.running = false
+    qe.OnClose(Game.host)
+  end
+end
+
+function Game.OnChildAction(window, action, sender)
+  local id = SenderId(sender)
+  if action == "end_game" then
+    Game.Solved()
+  elseif action == "pressed" and id == "menu" then
+    Game.Leave()
+    Menu.Close()
+  end
+  return true
+end
+
+---------------------------------------------------------------------------------------------------
+-- The font viewer, for the game's developers: Escape closes it.
+
+FontViewer = {}
+
+function FontViewer.Open()
+  local viewer = tavo.CFontViewerWindowPtrT(tavo.CFontViewerWindow())
+  if not LoadWindow("font_viewer", viewer) then
+    return
+  end
+  Menu.window.DoModal(viewer)
+end

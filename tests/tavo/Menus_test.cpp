@@ -1,0 +1,238 @@
+// The sample game played through its menus, headless: the real start-up of tavo on the sample's game
+// folder, then mouse and keyboard input on the main menu, the options, the profiles, the records and
+// the game window, checked against the files the game writes and the windows it shows.
+
+#include "game/App.h"
+#include "game/GameOptions.h"
+#include "game/ProfileManager.h"
+#include "game/ProgramEntry.h"
+
+#include "core/ScopedEnv.h"
+#include "gui/GuiInput.h"
+#include "support/TempDir.h"
+
+#include "engine/core/GamePack.h"
+#include "engine/core/Log.h"
+#include "engine/gui/BaseWindow.h"
+#include "engine/gui/LabelWidget.h"
+#include "engine/gui/WidgetManager.h"
+#include "engine/lua/Lua.h"
+#include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/FileSystem.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using zq::gui::CBaseWidget;
+using zq::gui::CBaseWindow;
+
+class UnlimitedSteps : public tavo::CAppSteps {
+public:
+    void LimitFPS(zq::core::CApplication&, unsigned) override {}
+};
+
+// A user's session: the steps run one after the other, each some frames (20 ms of the fake clock
+// each) after the one before, once the main menu is there. The game ends after the last step.
+class Session {
+public:
+    using Step = std::function<void()>;
+    void Add(int framesBefore, Step step) { m_Steps.push_back({framesBefore, std::move(step)}); }
+
+    // One frame of the game: true while the session goes on.
+    bool Frame(tavo::CApp& app)
+    {
+        if (++m_Frames > kMaxFrames)
+            return false;
+        const CBaseWindow::Ptr main = app.GetMainWindow();
+        if (!main || main->GetId() != "main_menu")
+            return m_Next == 0;
+        if (m_Next >= m_Steps.size())
+            return false;
+        if (++m_Waited < m_Steps[m_Next].framesBefore)
+            return true;
+        m_Waited = 0;
+        m_Steps[m_Next++].step();
+        return true;
+    }
+    bool Finished() const { return m_Next == m_Steps.size(); }
+
+private:
+    static constexpr int kMaxFrames = 5000;
+    struct Entry {
+        int framesBefore;
+        Step step;
+    };
+    std::vector<Entry> m_Steps;
+    std::size_t m_Next = 0;
+    int m_Waited = 0;
+    int m_Frames = 0;
+};
+
+class SessionApp : public tavo::CApp {
+public:
+    SessionApp(zq::platform::FakeClock& clock, Session& session)
+        : CApp(std::make_unique<UnlimitedSteps>()), m_Clock(clock), m_Session(session)
+    {
+    }
+    void Update() override
+    {
+        CApp::Update();
+        m_Clock.Advance(20);
+        if (!m_Session.Frame(*this))
+            Stop();
+    }
+
+private:
+    zq::platform::FakeClock& m_Clock;
+    Session& m_Session;
+};
+
+class SessionEntry : public tavo::CEntrySteps {
+public:
+    SessionEntry(zq::platform::FakeClock& clock, Session& session) : m_Clock(clock), m_Session(session) {}
+    void EnterExecutableFolder() override { zq::platform::SetWorkingFolder(ZQ_GAME_DIR); }
+    std::unique_ptr<tavo::CApp> CreateApp() override
+    {
+        auto app = std::make_unique<SessionApp>(m_Clock, m_Session);
+        m_App = app.get();
+        return app;
+    }
+    void Shutdown(tavo::CApp& app) override
+    {
+        CEntrySteps::Shutdown(app);
+        m_App = nullptr;
+    }
+    tavo::CApp* m_App = nullptr;
+
+private:
+    zq::platform::FakeClock& m_Clock;
+    Session& m_Session;
+};
+
+class TavoMenusTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
+            SDL_GL_LoadLibrary(nullptr);
+        m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
+        zq::platform::GetWorkingFolder(m_Previous);
+        zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
+        // The profiles live as long as the process: none is left from another test.
+        tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
+        while (profiles.EnumProfiles() > 0)
+            profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
+    }
+    void TearDown() override
+    {
+        zq::diag::CLog::Instance().Close();
+        zq::platform::SetWorkingFolder(m_Previous);
+    }
+
+    // Runs the game from its entry through the session.
+    void Play()
+    {
+        zq::platform::FakeClock clock(1000.0);
+        SessionEntry entry(clock, m_Session);
+        m_Entry = &entry;
+        EXPECT_EQ(tavo::WinMain("", entry), 0);
+        m_Entry = nullptr;
+        EXPECT_TRUE(m_Session.Finished());
+    }
+
+    tavo::CApp& App() { return *m_Entry->m_App; }
+    guitest::UserInput& Input()
+    {
+        if (!m_Input)
+            m_Input = std::make_unique<guitest::UserInput>(App().GetWidgetManager());
+        return *m_Input;
+    }
+    // The window over the main menu, or null.
+    CBaseWindow::Ptr Top() { return App().GetMainWindow()->GetChildWindow(); }
+    std::string TopId()
+    {
+        const CBaseWindow::Ptr top = Top();
+        return top ? top->GetId().c_str() : "";
+    }
+    CBaseWidget* Find(const CBaseWindow::Ptr& window, const char* id)
+    {
+        if (!window)
+            return nullptr;
+        return window->GetWidget(id, true).get();
+    }
+    // A click in the middle of the widget of that id in the window.
+    void Click(const CBaseWindow::Ptr& window, const char* id)
+    {
+        CBaseWidget* widget = Find(window, id);
+        ASSERT_NE(widget, nullptr) << id;
+        const zq::misc::Vector<float> at = widget->GetAbsPos(true) + widget->GetSize() / 2.0f;
+        Input().Click(static_cast<int>(at.x), static_cast<int>(at.y));
+    }
+    std::wstring Text(const CBaseWindow::Ptr& window, const char* id)
+    {
+        auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, id));
+        return label ? label->GetText() : L"<none>";
+    }
+    std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
+    std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
+
+    zqtest::TempDir m_Data;
+    zqtest::ScopedEnv m_Env;
+    std::string m_Previous;
+    Session m_Session;
+    SessionEntry* m_Entry = nullptr;
+    std::unique_ptr<guitest::UserInput> m_Input;
+};
+
+// Frames that let a window's show or hide effect finish.
+constexpr int kSettle = 25;
+
+TEST_F(TavoMenusTest, PlayWithoutAPlayerAsksForOneThenStartsTheLevelInTheGameWindow)
+{
+    m_Session.Add(1, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"No player yet");
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "profiles");
+        Click(Top(), "name_edit");
+        Input().Type("Ann");
+        Click(Top(), "create");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "message"), L"Welcome, Ann");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Ann");
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "game");
+        EXPECT_NE(Find(Top(), "menu"), nullptr);
+        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->Run("assert(quest.scene_widget.GetSceneId().c_str() == 'hall')"));
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    Play();
+
+    const std::string saves = zqtest::ReadFile(Saves() + "saves.xml");
+    EXPECT_NE(saves.find("current_profile_name=\"Ann\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("step=\"house\""), std::string::npos) << saves;
+    const std::string log = Log();
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
+
+} // namespace
