@@ -22,6 +22,7 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <functional>
@@ -125,6 +126,10 @@ protected:
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
             SDL_GL_LoadLibrary(nullptr);
         m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
+        // A single-instance guard of its own: another copy of the game on the machine must not stop it.
+        const std::string runtime = m_Data.File("runtime");
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        m_Env.Set("XDG_RUNTIME_DIR", runtime.c_str());
         zq::platform::GetWorkingFolder(m_Previous);
         zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
         // The profiles live as long as the process: none is left from another test.

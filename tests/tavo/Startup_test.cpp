@@ -2,7 +2,6 @@
 // application with its own steps, the logo slideshow and the loading window until the game runs.
 
 #include "game/App.h"
-#include "game/LoadWindow.h"
 #include "game/ProgramEntry.h"
 
 #include "core/ScopedEnv.h"
@@ -60,13 +59,14 @@ public:
     void Shutdown(tavo::CApp& app) override
     {
         state = app.GetState();
-        if (auto* window = dynamic_cast<tavo::CLoadWindow*>(app.GetMainWindow().get()))
-            started = window->IsStarted();
+        // The game started: its "Run" put the main menu in the loading window's place.
+        if (app.GetMainWindow())
+            mainWindow = app.GetMainWindow()->GetId().c_str();
         CEntrySteps::Shutdown(app);
     }
 
     int state = -1;
-    bool started = false;
+    std::string mainWindow;
 
 private:
     zq::platform::FakeClock& m_Clock;
@@ -97,7 +97,7 @@ TEST(TavoStartup, TheSampleGameStartsFromTheEntryToRun)
         FramedEntry entry(clock, 450);
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         EXPECT_EQ(entry.state, zq::core::CApplication::StateLoaded);
-        EXPECT_TRUE(entry.started);
+        EXPECT_EQ(entry.mainWindow, "main_menu");
     }
     zq::diag::CLog::Instance().Close();
     zq::platform::SetWorkingFolder(previous);
