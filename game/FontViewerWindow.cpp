@@ -7,6 +7,7 @@
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/EditWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/WidgetManager.h"
 #include "engine/misc/TextConvert.h"
 
 #include <cstring>
@@ -15,6 +16,8 @@ namespace tavo {
 
 namespace {
 
+// The widget manager hands windows the engine's key code for Escape, not the character 27: with 27
+// alone the modal viewer could never be closed. Both end it.
 const int kKeyEscape = 27;
 // The sample sits this far below the edit field.
 const float kLabelGap = 10;
@@ -84,7 +87,7 @@ void CFontViewerWindow::Load(const zq::core::CSettingsGroup& element, const zq::
 
 bool CFontViewerWindow::OnKeyDown(int key, unsigned modifiers, int keyData, bool broadcast)
 {
-    if (key == kKeyEscape) {
+    if (key == kKeyEscape || key == zq::gui::ZQ_ESC) {
         EndModal(0);
         return true;
     }

@@ -48,6 +48,13 @@ function Menu.Open()
   Menu.window = LoadWindow("main_menu")
   zq.core.g_Application.SetMainWindow(Menu.window)
   Menu.ShowPlayer()
+  -- The theme loops under everything, at the music group's volume.
+  Menu.Play("music_theme", 70, -1)
+end
+
+-- A sound of properties/sounds.xml; its group's volume (the options) applies.
+function Menu.Play(id, volume, repeats)
+  zq.core.g_Application.GetAudioManager().Play(id, 0, volume, 0, repeats, 1)
 end
 
 -- The player's name under the title.
@@ -108,10 +115,10 @@ OptionsWindow = {}
 function OptionsWindow.Open()
   local window = LoadWindow("options")
   local options = tavo.g_GameOptions.Instance()
-  Widget(window, "music_slider", gui.CSliderWidget).SetValue(options.GetMusicVolume() / 100, true)
-  Widget(window, "sound_slider", gui.CSliderWidget).SetValue(options.GetSoundVolume() / 100, true)
-  Widget(window, "voice_slider", gui.CSliderWidget).SetValue(options.GetVoiceVolume() / 100, true)
-  Widget(window, "full_screen_check", gui.CCheckboxWidget).Check(options.GetFullScreenMode())
+  Widget(window, "music_slider", gui.CSliderWidget).SetValue(options.GetMusicVolume() / 100, false)
+  Widget(window, "sound_slider", gui.CSliderWidget).SetValue(options.GetSoundVolume() / 100, false)
+  Widget(window, "voice_slider", gui.CSliderWidget).SetValue(options.GetVoiceVolume() / 100, false)
+  Widget(window, "full_screen_check", gui.CCheckboxWidget).Check(options.GetFullScreenMode(), false)
   Widget(window, "difficulty_radio", gui.CRadioButtonGroupWidget).Check(options.GetDificultyLevel())
   OptionsWindow.window = window
   Menu.Show(window)
@@ -192,19 +199,31 @@ local function SelectedName(window)
   return Copy(list.GetLine(line))
 end
 
+function ProfilesWindow.Exists(name)
+  local manager = Profiles()
+  for i = 0, manager.EnumProfiles() - 1 do
+    if Copy(manager.GetProfile(i).GetName()) == name then
+      return true
+    end
+  end
+  return false
+end
+
 function ProfilesWindow.Create(window)
   local name = Copy(Widget(window, "name_edit", gui.CEditWidget).GetText())
   if not tavo.IsValidProfileName(name) then
+    Widget(window, "name_edit", gui.CEditWidget).SetText("")
     ProfilesWindow.Say("Type a name first")
     return
   end
   local manager = Profiles()
-  if manager.GetProfile(name) then
+  if ProfilesWindow.Exists(name) then
     ProfilesWindow.Say("That player exists already")
     return
   end
   manager.CreateProfile(name, true)
   manager.Save()
+  Menu.Play("voice_welcome", 100, 1)
   Widget(window, "name_edit", gui.CEditWidget).SetText("")
   ProfilesWindow.Fill(window)
   ProfilesWindow.Say("Welcome, " .. name)
@@ -306,6 +325,14 @@ function Game.Start(window)
   Game.running = qe.StartLevel(Game.host, window, Game.level, "", app.GetSettings(), "", "", "", false) == 1
 end
 
+function Game.DoUpdate(window)
+  if Game.ended then
+    Game.ended = false
+    Game.Solved()
+  end
+  return false
+end
+
 -- The score: a thousand, less two a second, half again on the hard level; never below a hundred.
 function Game.Score()
   local seconds = (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) / 1000
@@ -316,6 +343,7 @@ function Game.Score()
   return score
 end
 
+-- The level is solved: its score enters the records, shown over the menu with the new record lit.
 function Game.Solved()
   local profile = Profiles().GetCurrentProfile()
   local score = Game.Score()
@@ -340,7 +368,8 @@ end
 function Game.OnChildAction(window, action, sender)
   local id = SenderId(sender)
   if action == "end_game" then
-    Game.Solved()
+    -- Reported from inside the level's scripts: the level is closed on the next frame.
+    Game.ended = true
   elseif action == "pressed" and id == "menu" then
     Game.Leave()
     Menu.Close()

@@ -7,6 +7,7 @@
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/EditWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/WidgetManager.h"
 #include "engine/misc/FileWatcher.h"
 
 #include <cstdio>
@@ -138,6 +139,8 @@ TEST_F(FontViewerTest, EscapeEndsTheWindowOtherKeysGoToTheWindow)
     Open("<fonts/>");
     EXPECT_TRUE(m_Viewer->OnKeyDown(27, 0, 0, false));
     EXPECT_EQ(m_Viewer->GetModalResult(), 0);
+    // What the widget manager makes of the Escape key.
+    EXPECT_TRUE(m_Viewer->OnKeyDown(zq::gui::ZQ_ESC, 0, 0, false));
     EXPECT_FALSE(m_Viewer->OnKeyDown('A', 0, 0, false));
 }
 

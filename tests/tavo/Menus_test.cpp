@@ -14,8 +14,13 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/gui/BaseWindow.h"
+#include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/ListWidget.h"
 #include "engine/gui/WidgetManager.h"
+#include "engine/gui/extra/SliderWidget.h"
+#include "engine/gui/extra/TableWidget.h"
+#include "engine/sound/AudioManager.h"
 #include "engine/lua/Lua.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
@@ -179,15 +184,40 @@ protected:
     {
         CBaseWidget* widget = Find(window, id);
         ASSERT_NE(widget, nullptr) << id;
-        const zq::misc::Vector<float> at = widget->GetAbsPos(true) + widget->GetSize() / 2.0f;
-        Input().Click(static_cast<int>(at.x), static_cast<int>(at.y));
+        ClickAt(*widget, 0.5f);
     }
+    // A click across the widget at a share of its width (0 its left edge), half-way down.
+    void ClickAt(const CBaseWidget& widget, float across)
+    {
+        const zq::misc::Vector<float> at = widget.GetAbsPos(true);
+        Input().Click(static_cast<int>(at.x + widget.GetSize().x * across), static_cast<int>(at.y + widget.GetSize().y / 2));
+    }
+    // The profiles window: a name typed into the edit field, then "create".
+    void CreatePlayer(const std::string& name)
+    {
+        Click(Top(), "name_edit");
+        Input().Type(name);
+        Click(Top(), "create");
+    }
+    void ClickLine(const char* listId, unsigned line)
+    {
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), listId));
+        ASSERT_NE(list, nullptr);
+        ASSERT_LT(line, list->EnumLines());
+        // The lines lie in the list's coordinates, across moved right by its left inset.
+        const zq::gui::CLabelWidget& label = *list->GetLineLabel(line);
+        const zq::misc::Vector<float> at = list->GetAbsPos(true) + label.GetOffset() + label.GetSize() / 2.0f;
+        Input().Click(static_cast<int>(at.x + list->GetInsets().left), static_cast<int>(at.y));
+    }
+    zq::gui::CSliderWidget* Slider(const char* id) { return dynamic_cast<zq::gui::CSliderWidget*>(Find(Top(), id)); }
+    float MusicGroup() { return App().GetAudioManager().GetGroupVolume("music"); }
     std::wstring Text(const CBaseWindow::Ptr& window, const char* id)
     {
         auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, id));
         return label ? label->GetText() : L"<none>";
     }
     std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
+    std::string File(const char* name) { return zqtest::ReadFile(Saves() + name); }
     std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
 
     zqtest::TempDir m_Data;
@@ -238,6 +268,124 @@ TEST_F(TavoMenusTest, PlayWithoutAPlayerAsksForOneThenStartsTheLevelInTheGameWin
     EXPECT_NE(saves.find("step=\"house\""), std::string::npos) << saves;
     const std::string log = Log();
     EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
+
+TEST_F(TavoMenusTest, OptionsOkSavesTheSlidersAndTheDifficultyCancelBringsTheSavedValuesBack)
+{
+    std::string saved;
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Bea");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "options"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "options");
+        // The new player's options are the defaults of properties/constants.xml.
+        ASSERT_NE(Slider("music_slider"), nullptr);
+        EXPECT_FLOAT_EQ(Slider("music_slider")->GetValue(), 0.7f);
+        EXPECT_FLOAT_EQ(MusicGroup(), 70.0f);
+        // The music heard at once while the slider moves.
+        ClickAt(*Slider("music_slider"), 0.02f);
+        EXPECT_FLOAT_EQ(tavo::CGameOptions::Instance().GetMusicVolume(), 0.0f);
+        EXPECT_FLOAT_EQ(MusicGroup(), 0.0f);
+        // "Hard", the right one of the group's two buttons.
+        CBaseWidget* group = Find(Top(), "difficulty_radio");
+        ASSERT_NE(group, nullptr);
+        CBaseWidget* hard = nullptr;
+        for (const CBaseWidget::WidgetPtr& button : group->GetWidgetList()) {
+            if (!hard || button->GetOffset().x > hard->GetOffset().x)
+                hard = button.get();
+        }
+        ASSERT_NE(hard, nullptr);
+        ClickAt(*hard, 0.2f);
+    });
+    m_Session.Add(kSettle, [&] { Click(Top(), "ok"); });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_EQ(tavo::CGameOptions::Instance().GetDificultyLevel(), 1);
+        saved = File("options.xml");
+        EXPECT_NE(saved.find("<option id=\"music_volume\" value=\"0\" />"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<option id=\"dificulty_level\" value=\"1\" />"), std::string::npos) << saved;
+        EXPECT_NE(saved.find("<option id=\"sound_volume\" value=\"80\" />"), std::string::npos) << saved;
+        Click(App().GetMainWindow(), "options");
+    });
+    m_Session.Add(kSettle, [&] {
+        // The window shows what was saved; a change is heard, then cancelled.
+        ASSERT_NE(Slider("music_slider"), nullptr);
+        EXPECT_FLOAT_EQ(Slider("music_slider")->GetValue(), 0.0f);
+        ClickAt(*Slider("music_slider"), 0.98f);
+        EXPECT_FLOAT_EQ(MusicGroup(), 100.0f);
+        Click(Top(), "cancel");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_FLOAT_EQ(tavo::CGameOptions::Instance().GetMusicVolume(), 0.0f);
+        EXPECT_FLOAT_EQ(MusicGroup(), 0.0f);
+        EXPECT_EQ(File("options.xml"), saved);
+    });
+    Play();
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        Click(Top(), "create");
+        EXPECT_EQ(Text(Top(), "message"), L"Type a name first");
+        CreatePlayer("   ");
+        EXPECT_EQ(Text(Top(), "message"), L"Type a name first");
+        EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), 0u);
+        CreatePlayer("Cid");
+        CreatePlayer("Dee");
+        EXPECT_EQ(Text(Top(), "message"), L"Welcome, Dee");
+        // The same name again is refused.
+        CreatePlayer("Cid");
+        EXPECT_EQ(Text(Top(), "message"), L"That player exists already");
+    });
+    m_Session.Add(2, [&] {
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->EnumLines(), 2u);
+        EXPECT_EQ(list->GetSelectedLine(), 1);
+        ClickLine("profile_list", 0);
+        Click(Top(), "select");
+        EXPECT_EQ(Text(Top(), "message"), L"Playing as Cid");
+    });
+    m_Session.Add(2, [&] {
+        const std::string saves = File("saves.xml");
+        EXPECT_NE(saves.find("current_profile_name=\"Cid\""), std::string::npos) << saves;
+        EXPECT_NE(saves.find("name=\"Dee\""), std::string::npos) << saves;
+        ClickLine("profile_list", 1);
+        Click(Top(), "delete");
+    });
+    m_Session.Add(2, [&] {
+        const std::string saves = File("saves.xml");
+        EXPECT_EQ(saves.find("Dee"), std::string::npos) << saves;
+        EXPECT_NE(saves.find("current_profile_name=\"Cid\""), std::string::npos) << saves;
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Cid"); });
+    Play();
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// F12 opens the developer's font viewer over the menu, listing the declared fonts; Escape closes it.
+TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
+{
+    m_Session.Add(1, [&] { Input().Key(SDLK_F12); });
+    m_Session.Add(kSettle, [&] {
+        const CBaseWindow::Ptr viewer = Top();
+        ASSERT_NE(viewer, nullptr);
+        auto* fonts = dynamic_cast<zq::gui::CComboBoxWidget*>(Find(viewer, "combobox_fonts"));
+        ASSERT_NE(fonts, nullptr);
+        EXPECT_EQ(fonts->EnumLines(), 3u);
+        Input().Key(SDLK_ESCAPE);
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    Play();
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
 } // namespace
