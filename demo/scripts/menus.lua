@@ -270,8 +270,8 @@ function RecordsWindow.Open()
   local it = tavo.g_RecordTable.Instance().GetRecords()
   while not it.IsEnd() and row <= 10 do
     local record = it.Get()
-    __cast(table.GetCell(row, 1), gui.CLabelWidget).SetText(record.Name)
-    __cast(table.GetCell(row, 2), gui.CLabelWidget).SetText(tostring(record.Score))
+    Widget(window, "name_" .. row, gui.CLabelWidget).SetText(record.Name)
+    Widget(window, "score_" .. row, gui.CLabelWidget).SetText(tostring(record.Score))
     row = row + 1
     it.Next()
   end
@@ -292,8 +292,8 @@ end
 
 ---------------------------------------------------------------------------------------------------
 -- The game window: the level "house" in its own host "qe_level", started by qe.StartLevel with
--- scripts/game_engine/quest.lua. The mini-game's end ("end_game") solves the level: the score enters
--- the records, and the records are shown over the menu.
+-- scripts/game_engine/quest.lua. The mini-game won solves the level: the score enters the records,
+-- and the records are shown over the menu.
 
 Game = {}
 
@@ -311,9 +311,7 @@ function Game.Start(window)
     zq.lua.BindZQ(Game.host)
     __QEBindGame(Game.host)
     qe.g_QuestData.Instance().Load()
-    Game.timer = app.GetTimeManager().AttachGroupTimer("level", nil)
   end
-  qe.g_LuaThreadManager.Instance().SetTimer(Game.timer)
   local profile = Profiles().GetCurrentProfile()
   -- A new run of the level: the records know it by its own identity.
   profile.SetGameGUID(tavo.misc.CreateGUIDString())
@@ -322,7 +320,15 @@ function Game.Start(window)
   Profiles().Save()
   Game.started = app.GetTimeManager().GetTime()
   Game.level = qe.g_QuestData.Instance().CreateLevel("house")
-  Game.running = qe.StartLevel(Game.host, window, Game.level, "", app.GetSettings(), "", "", "", false) == 1
+  Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
+end
+
+-- Called by the level's scripts when its mini-game is over (result 1: won). The level's host is
+-- inside a script then: the level is closed on the next frame.
+function Game.OnLevelEnd(level_id, result)
+  if result == 1 then
+    Game.ended = true
+  end
 end
 
 function Game.DoUpdate(window)
@@ -367,10 +373,7 @@ end
 
 function Game.OnChildAction(window, action, sender)
   local id = SenderId(sender)
-  if action == "end_game" then
-    -- Reported from inside the level's scripts: the level is closed on the next frame.
-    Game.ended = true
-  elseif action == "pressed" and id == "menu" then
+  if action == "pressed" and id == "menu" then
     Game.Leave()
     Menu.Close()
   end

@@ -371,6 +371,57 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
+// The level's end: the mini-game won by two presses enters the player's score into the records,
+// which open over the menu with the new record highlighted.
+TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
+{
+    int score = 0;
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Eve");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        // The gem on the pedestal starts the lights; the rest of the level is played elsewhere.
+        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->Run("quest.StartLights()"));
+    });
+    m_Session.Add(5, [&] {
+        CBaseWidget* lights = Find(Top(), "lights");
+        ASSERT_NE(lights, nullptr);
+        const zq::misc::Vector<float> at = lights->GetAbsPos(true);
+        Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
+        Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "records");
+        auto* table = dynamic_cast<zq::gui::CTableWidget*>(Find(Top(), "records_table"));
+        ASSERT_NE(table, nullptr);
+        EXPECT_EQ(table->GetSelectedRow(), 1);
+        EXPECT_EQ(Text(Top(), "name_1"), L"Eve");
+        // A thousand less two a second: the level took a few seconds.
+        score = std::stoi(Text(Top(), "score_1"));
+        EXPECT_GT(score, 980);
+        EXPECT_LE(score, 1000);
+        EXPECT_EQ(Text(Top(), "name_2"), L"Nobody");
+        EXPECT_EQ(Text(Top(), "score_2"), L"0");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    Play();
+
+    const std::string records = File("records.xml");
+    EXPECT_NE(records.find("last_record_num=\"0\""), std::string::npos) << records;
+    EXPECT_NE(records.find("<record name=\"Eve\" score=\"" + std::to_string(score) + "\""), std::string::npos)
+        << records;
+    const std::string saves = File("saves.xml");
+    EXPECT_NE(saves.find("level_state=\"2\""), std::string::npos) << saves;
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
 // F12 opens the developer's font viewer over the menu, listing the declared fonts; Escape closes it.
 TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
 {
