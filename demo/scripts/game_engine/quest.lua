@@ -28,8 +28,9 @@
 -- drop the last reference to the level host there: it should close the level on a later frame.
 -- Closing: qe.OnClose(level_host) (or quest.OnClose in the level host) takes the level's widgets
 -- out of the window, stops its script threads, clears the game cursor and answers true; the game
--- then drops its references to the host and the level. Each frame the game's update runs the
--- thread manager ("ManageThreads" here) and the effects list, as the game application does.
+-- then drops its references to the host and the level. A level started again in the same host
+-- closes the running one first. Each frame the game's update runs the thread manager
+-- ("ManageThreads" here) and the effects list, as the game application does.
 
 quest = quest or {}
 
