@@ -363,12 +363,28 @@ function Game.Solved()
   RecordsWindow.Open()
 end
 
--- The level is left. The window stays held until the next game: the level's scripts keep it.
+-- The level is left, its state saved. The window stays held until the next game: the level's
+-- scripts keep it.
 function Game.Leave()
   if Game.running then
     Game.running = false
+    Game.SaveLevel()
     qe.OnClose(Game.host)
   end
+end
+
+-- The state of the level's objects into the player's save file (<guid>.sav in the saves folder).
+function Game.SaveLevel()
+  local profile = Profiles().GetCurrentProfile()
+  if not profile or not Game.level then
+    return
+  end
+  local writer = zq.misc.CXmlWriter(true, false)
+  local save = zq.misc.CXmlElement(writer, "Save")
+  save.Attr("level_state", tostring(profile.GetLevelState()))
+  Game.level.Save(save, true)
+  save.Flush()
+  writer.SaveToFile(profile.GetSaveFileName())
 end
 
 function Game.OnChildAction(window, action, sender)

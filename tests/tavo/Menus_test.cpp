@@ -22,6 +22,7 @@
 #include "engine/gui/extra/TableWidget.h"
 #include "engine/sound/AudioManager.h"
 #include "engine/lua/Lua.h"
+#include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
 
@@ -218,6 +219,12 @@ protected:
     }
     std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
     std::string File(const char* name) { return zqtest::ReadFile(Saves() + name); }
+    // The player's level save: the file named after the profile's identity.
+    std::string LevelSave(const char* player)
+    {
+        const tavo::CProfile* profile = tavo::CProfileManager::Instance().GetProfile(zq::misc::Utf8ToWide(player));
+        return profile ? File((profile->GetGUID() + ".sav").c_str()) : "";
+    }
     std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
 
     zqtest::TempDir m_Data;
@@ -266,6 +273,11 @@ TEST_F(TavoMenusTest, PlayWithoutAPlayerAsksForOneThenStartsTheLevelInTheGameWin
     const std::string saves = zqtest::ReadFile(Saves() + "saves.xml");
     EXPECT_NE(saves.find("current_profile_name=\"Ann\""), std::string::npos) << saves;
     EXPECT_NE(saves.find("step=\"house\""), std::string::npos) << saves;
+    // Leaving the level saved the state of its objects.
+    const std::string level = LevelSave("Ann");
+    EXPECT_NE(level.find("<Save level_state=\"1\""), std::string::npos) << level;
+    EXPECT_NE(level.find("<level id=\"house\""), std::string::npos) << level;
+    EXPECT_NE(level.find("<scene id=\"garden\""), std::string::npos) << level;
     const std::string log = Log();
     EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
 }
@@ -419,6 +431,7 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         << records;
     const std::string saves = File("saves.xml");
     EXPECT_NE(saves.find("level_state=\"2\""), std::string::npos) << saves;
+    EXPECT_NE(LevelSave("Eve").find("<Save level_state=\"2\""), std::string::npos);
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
