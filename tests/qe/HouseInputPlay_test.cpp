@@ -373,6 +373,11 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorPointer));
     Draw();
     EXPECT_EQ(HintPixels(wall), 0);
+    // Nor over the inventory box, whichever object the pointer comes from.
+    m_User->Move(AtObject("chest").x, AtObject("chest").y);
+    m_User->Move(AtSlot(0).x, AtSlot(0).y);
+    Frames(20);
+    EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"");
     ClickAt(AtObject("chest"));
     EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "locked");
 

@@ -374,8 +374,15 @@ function inventory_box.OnMouseDown(widget, point, button, modifiers, broadcast)
   return true
 end
 
+-- The strip hides the scene under it: the object the pointer came from loses its hint.
 function inventory_box.OnMouseMove(widget, point, modifiers, broadcast)
-  return not broadcast
+  if broadcast then
+    return false
+  end
+  if quest.level then
+    quest.level.UpdateFocusedObject(nil)
+  end
+  return true
 end
 
 ---------------------------------------------------------------------------------------------------
