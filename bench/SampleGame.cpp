@@ -66,9 +66,13 @@ struct Folders {
     bool ok = false;
 };
 
+// Made on first use only: a run that times only the hall makes no packs.
+bool g_FoldersMade = false;
+
 const Folders& GameFolders()
 {
     static Folders folders = [] {
+        g_FoldersMade = true;
         Folders f;
         char root[] = "/tmp/zqbench-XXXXXX";
         if (!mkdtemp(root))
@@ -181,7 +185,7 @@ int main(int argc, char** argv)
                                               "below 1 (the caches save loading time)");
     });
     std::error_code ec;
-    if (!GameFolders().root.empty())
+    if (g_FoldersMade && !GameFolders().root.empty())
         fs::remove_all(GameFolders().root, ec);
     return result;
 }
