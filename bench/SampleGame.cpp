@@ -5,7 +5,9 @@
 //  - the game's start-up as tavo starts it (program entry, application, declarations, loading window,
 //    load) up to the first frame after "Run" (where the scripts open the main menu), from a pack with
 //    the binary caches the build ships against one without them, in the same run. The logos are
-//    left out of both packs: the slideshow's time is the same with or without caches.
+//    left out of both packs: the slideshow's time is the same with or without caches. Each start
+//    runs in a process of its own; its CPU time (all threads) is the timed figure, its wall time a
+//    counter.
 //
 // Runs headless: SDL_VIDEODRIVER defaults to "offscreen".
 
@@ -88,19 +90,26 @@ const Folders& GameFolders()
     return folders;
 }
 
+struct StartTimes {
+    double cpu = -1.0;   // the process's CPU seconds (all threads) from the entry to "Run"
+    double wall = -1.0;  // wall seconds over the same span
+};
+
 // One start in a process of its own, as the game starts once a process (the engine's singletons keep
-// what they read from the first pack): the seconds from the entry to "Run", or a negative number.
-double StartOnce(const std::string& folder)
+// what they read from the first pack); negative times when it did not reach "Run".
+StartTimes StartOnce(const std::string& folder)
 {
+    StartTimes times;
     const std::string command = "'" + fs::read_symlink("/proc/self/exe").string() + "' --start-once '" + folder + "'";
     std::FILE* child = popen(command.c_str(), "r");
     if (!child)
-        return -1.0;
-    double seconds = -1.0;
+        return times;
     char line[256];
     while (std::fgets(line, sizeof line, child))
-        std::sscanf(line, "start %lf", &seconds);
-    return pclose(child) == 0 ? seconds : -1.0;
+        std::sscanf(line, "start %lf %lf", &times.cpu, &times.wall);
+    if (pclose(child) != 0)
+        times = StartTimes();
+    return times;
 }
 
 void StartUp(benchmark::State& state, bool caches)
@@ -110,14 +119,19 @@ void StartUp(benchmark::State& state, bool caches)
         state.SkipWithError("the game folders could not be made");
         return;
     }
+    // The CPU time is the timed figure: on a shared machine it moves far less than the wall time,
+    // which is kept as a counter (its mean over the iterations).
+    double wall = 0.0;
     for (auto _ : state) {
-        const double seconds = StartOnce(caches ? folders.cached : folders.plain);
-        if (seconds < 0) {
+        const StartTimes times = StartOnce(caches ? folders.cached : folders.plain);
+        if (times.cpu < 0) {
             state.SkipWithError("the game did not reach Run");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(times.cpu);
+        wall += times.wall;
     }
+    state.counters["wall_ms"] = benchmark::Counter(wall * 1e3, benchmark::Counter::kAvgIterations);
 }
 
 void BM_StartUpWithCaches(benchmark::State& state)
@@ -165,11 +179,18 @@ int main(int argc, char** argv)
     // Mesa stays loaded until the process ends, as in the game.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         SDL_GL_LoadLibrary(nullptr);
+    // The runs' single-instance lock is their own: a game running meanwhile does not stop them.
+    char runtime[] = "/tmp/zqbench-run-XXXXXX";
+    const bool ownRuntime = std::getenv("ZQBENCH_RUNTIME") == nullptr && mkdtemp(runtime) != nullptr;
+    if (ownRuntime) {
+        setenv("XDG_RUNTIME_DIR", runtime, 1);
+        setenv("ZQBENCH_RUNTIME", runtime, 1);
+    }
     if (argc == 3 && std::string(argv[1]) == "--start-once") {
         const zq::tools::CGameShot::Result result = zq::tools::CGameShot::Run(argv[2], 0);
         if (!result.ran)
             return 1;
-        std::printf("start %.9f\n", result.startSeconds);
+        std::printf("start %.9f %.9f\n", result.startCpuSeconds, result.startSeconds);
         return 0;
     }
     const int result = zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
@@ -179,13 +200,24 @@ int main(int argc, char** argv)
                         r.Seconds("BM_HallFrame", false) * 1e3, frame / kFrameBudget * 100.0);
         zq::bench::CRatioReporter::PrintRatio("hall frame CPU / 20 ms budget", frame, kFrameBudget,
                                               "well below 1 (the frame's share of its budget)");
-        // Manual times are reported as wall time.
-        zq::bench::CRatioReporter::PrintRatio("start-up with caches / without", r.Seconds("BM_StartUpWithCaches", false),
-                                              r.Seconds("BM_StartUpWithoutCaches", false),
+        // Manual times are reported as wall time: here they are the start's CPU time.
+        const double with = r.Seconds("BM_StartUpWithCaches", false);
+        const double without = r.Seconds("BM_StartUpWithoutCaches", false);
+        if (with > 0 && without > 0)
+            std::printf("start-up to Run: %.1f ms CPU with the caches, %.1f ms without (wall %.1f / %.1f ms)\n",
+                        with * 1e3, without * 1e3, r.Counter("BM_StartUpWithCaches", "wall_ms"),
+                        r.Counter("BM_StartUpWithoutCaches", "wall_ms"));
+        zq::bench::CRatioReporter::PrintRatio("start-up CPU with caches / without", with, without,
                                               "below 1 (the caches save loading time)");
+        zq::bench::CRatioReporter::PrintRatio("start-up wall with caches / without",
+                                              r.Counter("BM_StartUpWithCaches", "wall_ms"),
+                                              r.Counter("BM_StartUpWithoutCaches", "wall_ms"),
+                                              "below 1 (noisy on a shared machine)");
     });
     std::error_code ec;
     if (g_FoldersMade && !GameFolders().root.empty())
         fs::remove_all(GameFolders().root, ec);
+    if (ownRuntime)
+        fs::remove_all(runtime, ec);
     return result;
 }

@@ -11,6 +11,7 @@
 #include "engine/platform/sys/FileSystem.h"
 
 #include <chrono>
+#include <ctime>
 #include <memory>
 
 namespace zq::tools {
@@ -27,9 +28,10 @@ public:
 
 class CShotApp : public tavo::CApp {
 public:
-    CShotApp(platform::FakeClock& clock, int framesAfterRun, CGameShot::Result& result, Clock::time_point start)
+    CShotApp(platform::FakeClock& clock, int framesAfterRun, CGameShot::Result& result, Clock::time_point start,
+             std::clock_t startCpu)
         : CApp(std::make_unique<CShotSteps>()), m_Clock(clock), m_FramesAfterRun(framesAfterRun), m_Result(result),
-          m_Start(start)
+          m_Start(start), m_StartCpu(startCpu)
     {
     }
 
@@ -43,6 +45,7 @@ public:
             if ((loading && loading->IsStarted()) || (GetMainWindow() && !loading)) {
                 m_Result.ran = true;
                 m_Result.startSeconds = std::chrono::duration<double>(Clock::now() - m_Start).count();
+                m_Result.startCpuSeconds = double(std::clock() - m_StartCpu) / CLOCKS_PER_SEC;
             }
         } else {
             ++m_After;
@@ -70,6 +73,7 @@ private:
     int m_FramesAfterRun;
     CGameShot::Result& m_Result;
     Clock::time_point m_Start;
+    std::clock_t m_StartCpu;
     int m_Frames = 0;
     int m_After = 0;
     bool m_Capture = false;
@@ -89,7 +93,7 @@ public:
     }
     std::unique_ptr<tavo::CApp> CreateApp() override
     {
-        return std::make_unique<CShotApp>(m_Clock, m_FramesAfterRun, m_Result, m_Start);
+        return std::make_unique<CShotApp>(m_Clock, m_FramesAfterRun, m_Result, m_Start, m_StartCpu);
     }
 
 private:
@@ -98,6 +102,7 @@ private:
     CGameShot::Result& m_Result;
     platform::FakeClock m_Clock{1000.0};
     Clock::time_point m_Start = Clock::now();
+    std::clock_t m_StartCpu = std::clock();
 };
 
 } // namespace

@@ -16,6 +16,7 @@ public:
         bool ran = false;  // the game reached "Run"
         std::vector<uint32_t> pixels;  // 1024 x 768, 0xAARRGGBB, top row first; empty when not read
         double startSeconds = 0.0;  // wall time from the program entry to the first frame after "Run"
+        double startCpuSeconds = 0.0;  // the process's CPU time (all its threads) over the same span
     };
 
     // framesAfterRun 0 stops at the first frame after "Run" without reading the picture.

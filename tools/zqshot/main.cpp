@@ -5,7 +5,8 @@
 //                                         (what its scripts show first: the main menu)
 //   zqshot hall <game folder> <out.png>   the level "house" played from its start (the hall scene)
 //
-// The game's saves and log go to a scratch folder, so every picture shows a first start.
+// The game's saves, log and single-instance lock go to a scratch folder, so every picture shows a
+// first start, whatever else runs.
 
 #include "tools/zqshot/GameShot.h"
 #include "tools/zqshot/SampleHall.h"
@@ -48,6 +49,8 @@ int main(int argc, char** argv)
         return 1;
     }
     setenv("XDG_DATA_HOME", scratch, 1);
+    // The single-instance lock too: a game running meanwhile does not stop the picture.
+    setenv("XDG_RUNTIME_DIR", scratch, 1);
     const std::string folder = std::filesystem::absolute(argv[2]).string();
     const std::string out = std::filesystem::absolute(argv[3]).string();
     // Mesa stays loaded until the process ends, as in the game.
