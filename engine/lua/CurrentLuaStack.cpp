@@ -23,6 +23,7 @@ CurrentLuaStack& CurrentLuaStack::Instance()
 void CurrentLuaStack::Push(CHost* host)
 {
     m_Entries.push_back(host);
+    s_Current = host;
 }
 
 void CurrentLuaStack::Pop()
@@ -34,12 +35,14 @@ void CurrentLuaStack::Pop()
         return;
     }
     m_Entries.pop_back();
+    s_Current = m_Entries.empty() ? nullptr : m_Entries.back();
 }
 
 void CurrentLuaStack::Reset()
 {
     m_Entries.clear();
     m_Entries.reserve(kUsualDepth);
+    s_Current = nullptr;
 }
 
 void PushCurrentLua(CHost* host)
@@ -50,11 +53,6 @@ void PushCurrentLua(CHost* host)
 void PopCurrentLua()
 {
     CurrentLuaStack::Instance().Pop();
-}
-
-CHost* GetCurrentLua()
-{
-    return CurrentLuaStack::Instance().GetCurrent();
 }
 
 } // namespace mluabind

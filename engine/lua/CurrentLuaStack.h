@@ -13,16 +13,18 @@ class CHost;
 // Main thread only.
 class CurrentLuaStack {
 public:
+    // The one stack of the process.
     static CurrentLuaStack& Instance();
 
-    CurrentLuaStack() { Reset(); }
     CurrentLuaStack(const CurrentLuaStack&) = delete;
     CurrentLuaStack& operator=(const CurrentLuaStack&) = delete;
 
     void Push(CHost* host);
     void Pop();
     // The top entry; null while the stack is empty.
-    CHost* GetCurrent() const { return m_Entries.empty() ? nullptr : m_Entries.back(); }
+    CHost* GetCurrent() const { return s_Current; }
+    // The same without finding the stack first: every bound call asks for it.
+    static CHost* Current() { return s_Current; }
     // Index of the top entry; -1 while the stack is empty.
     int GetTop() const { return static_cast<int>(m_Entries.size()) - 1; }
 
@@ -34,12 +36,19 @@ public:
     void Reset();
 
 private:
+    CurrentLuaStack() { Reset(); }
+
     std::vector<CHost*> m_Entries;
+    // The top entry, kept apart so that reading it costs one load (there is one stack).
+    static inline CHost* s_Current = nullptr;
 };
 
 // The process-wide stack's operations.
 void PushCurrentLua(CHost* host);
 void PopCurrentLua();
-CHost* GetCurrentLua();
+inline CHost* GetCurrentLua()
+{
+    return CurrentLuaStack::Current();
+}
 
 } // namespace mluabind

@@ -201,6 +201,43 @@ TEST_F(DispatchTest, FunctionsAreLookedUpInTheCurrentHost)
     PopCurrentLua();
     ASSERT_EQ(other.reports.size(), 1u);
     EXPECT_EQ(other.reports[0], "LuaGlobalFunctionDispatcher: panic - can't find GenericFunction zq.test.EchoInt!\n");
+
+    // With no host current the call is ignored (and logged), not run.
+    lua_getglobal(L, "zq");
+    lua_getfield(L, -1, "test");
+    lua_getfield(L, -1, "EchoInt");
+    lua_pushinteger(L, 3);
+    EXPECT_EQ(lua_pcall(L, 1, 1, 0), 0);
+    EXPECT_TRUE(lua_isnil(L, -1));
+    lua_settop(L, 0);
+    EXPECT_EQ(TakeReports(), "");
+}
+
+const char* Truth(bool value)
+{
+    return value ? "yes" : "no";
+}
+int PlusOne(int x)
+{
+    return x + 1;
+}
+
+TEST_F(DispatchTest, AFunctionKeptBeforeAnotherOverloadArrivesChoosesAmongAll)
+{
+    const auto bind = [this](auto function) {
+        CHost::BeginBinding(m_Host.get());
+        m_Host->ExportDeclarations(&MakeNamespaceDeclaration("late")->AddFunction(MakeFunctionClass("F", function)));
+        CHost::EndBinding();
+    };
+    bind(&Truth);
+    EXPECT_EQ(Eval("kept = late.F return kept(1)"), "yes");
+    // The number now fits the new overload better than the one the function was exported with.
+    bind(&PlusOne);
+    EXPECT_EQ(Eval("return kept(2) .. kept(false) .. late.F(3)"), "3no4");
+    EXPECT_EQ(TakeReports(), "");
+    EXPECT_EQ(Eval("return kept({})"), "none");
+    EXPECT_EQ(TakeReports(), "Can't match function to call late.F, candidates are:\nlate.F(bool)\nlate.F(int)\n"
+                             "Parameters are:\n* table\nCaused by: no one can be used.\n");
 }
 
 TEST_F(DispatchTest, ABareHostRaisesTheReportAsALuaError)

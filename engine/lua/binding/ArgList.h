@@ -9,12 +9,21 @@
 
 namespace mluabind {
 
+// Whether converting a parameter may queue a temporary in the host: unless its rule says it never does.
+template <typename Traits, typename = void>
+struct MakesTemporaries : std::true_type {};
+template <typename Traits>
+struct MakesTemporaries<Traits, std::void_t<decltype(Traits::kMakesTemporaries)>>
+    : std::bool_constant<Traits::kMakesTemporaries> {};
+
 // The operations of one parameter list A...: matcher, signature text, and the call with arguments
 // converted from the Lua values from first on.
 template <typename... A>
 struct ArgList {
     static constexpr int kCount = static_cast<int>(sizeof...(A));
     using Storage = std::tuple<typename ParamTraits<A>::Storage...>;
+    // A call without temporaries needs no scope to free them.
+    static constexpr bool kMakesTemporaries = (MakesTemporaries<ParamTraits<A>>::value || ...);
 
     static int Match(lua_State* L, int first, int required, int allowImplicit)
     {

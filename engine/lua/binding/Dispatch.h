@@ -55,8 +55,9 @@ inline CHost* CurrentHostForCall()
 // host and the call gives no values. Lua's own errors pass through.
 void ReportCppException(CHost* host, const char* what);
 
+// Inlined: a call's own frame would cost as much as the rest of a small bound call.
 template <typename F>
-int CallGuarded(CHost* host, F&& call)
+__attribute__((always_inline)) inline int CallGuarded(CHost* host, F&& call)
 {
     try {
         return call();

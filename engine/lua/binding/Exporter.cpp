@@ -88,7 +88,7 @@ void ExportFunctionItem(CHost* host, lua_State* L, GenericFunction* function)
     function->SetExported(host, host->FindFunctions(function->GetFullName().View()));
     lua_pushlstring(L, function->GetFullName().c_str(), function->GetFullName().length());
     lua_pushlightuserdata(L, function);
-    lua_pushcclosure(L, &LuaGlobalFunctionDispatcher, 2);
+    lua_pushcclosure(L, function->GetEntry(), 2);
     lua_setfield(L, -2, key);
     lua_pop(L, 1);
 }
@@ -218,7 +218,13 @@ __attribute__((noinline)) int DispatchByName(lua_State* L)
 
 } // namespace
 
-// The common call, kept short: the exporting host is current and the name's one overload matches.
+int ReportUnmatchedCall(lua_State* L, CHost* host, const std::vector<GenericFunction*>& overloads)
+{
+    return ChooseOverload(L, host, overloads, NoMatchCost, nullptr);
+}
+
+// Any call of an exported name; the common one (its only overload, called while the exporting host is
+// current) usually comes through the record's own entry instead.
 int LuaGlobalFunctionDispatcher(lua_State* L)
 {
     const auto* exported = static_cast<const GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
@@ -226,15 +232,18 @@ int LuaGlobalFunctionDispatcher(lua_State* L)
     if (!exported || !host || exported->GetExportHost() != host)
         return DispatchByName(L);
     const std::vector<GenericFunction*>& overloads = *exported->GetOverloads();
+    if (overloads.size() == 1) {
+        int results = 0;
+        if (overloads.front()->CallIfMatches(host, L, results))
+            return results;
+        return ReportUnmatchedCall(L, host, overloads);
+    }
     if (overloads.empty()) {
         host->ReportError("LuaGlobalFunctionDispatcher: panic - can't find GenericFunction %s!\n",
                           lua_tostring(L, lua_upvalueindex(1)));
         return 0;
     }
-    const int firstCost = overloads.front()->Match(L);
-    if (overloads.size() == 1 && firstCost < NoMatchCost)
-        return CallFunction(host, overloads.front(), L);
-    return ChooseOverload(L, host, overloads, firstCost, nullptr);
+    return ChooseOverload(L, host, overloads, overloads.front()->Match(L), nullptr);
 }
 
 } // namespace mluabind

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 struct lua_State;
 
 namespace mluabind {
@@ -19,5 +21,7 @@ public:
 // The closure exported for a global function name: dispatches among the current host's overloads
 // registered under that name (upvalue 1).
 int LuaGlobalFunctionDispatcher(lua_State* L);
+// The report of a call that matches none of the overloads.
+int ReportUnmatchedCall(lua_State* L, CHost* host, const std::vector<GenericFunction*>& overloads);
 
 } // namespace mluabind

@@ -2,9 +2,12 @@
 
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/BindingMemory.h"
+#include "engine/lua/binding/Dispatch.h"
+#include "engine/lua/binding/Exporter.h"
 #include "engine/lua/binding/FunctionTraits.h"
 #include "engine/lua/binding/GenericFunction.h"
 #include "engine/lua/binding/GenericMethodPolicy.h"
+#include "engine/lua/binding/TemporariesScope.h"
 
 #include <utility>
 
@@ -23,13 +26,11 @@ public:
     {
     }
 
-    int Perform(CHost*, lua_State* L) override
-    {
-        F function = m_Function;
-        return Args::template Invoke<typename Traits::Result>(L, 1, [function](auto&&... args) -> decltype(auto) {
-            return function(std::forward<decltype(args)>(args)...);
-        });
-    }
+    int Perform(CHost*, lua_State* L) override { return Invoke(L); }
+
+    bool CallIfMatches(CHost* host, lua_State* L, int& results) override { return Run(host, L, results); }
+
+    int (*GetEntry() const)(lua_State* L) override { return &Entry; }
 
     bool IsSameOverload(const GenericFunction& other) const override
     {
@@ -38,6 +39,47 @@ public:
     }
 
 private:
+    // The exported closure's function: the common call runs here without further indirection; any
+    // other goes to the dispatcher, and a failed match to its report.
+    static int Entry(lua_State* L)
+    {
+        auto* self = static_cast<GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
+        // The export host is never null, so no current host fails the test.
+        CHost* host = GetCurrentLua();
+        if (!self || !self->IsOnlyOverloadIn(host))
+            return LuaGlobalFunctionDispatcher(L);
+        int results = 0;
+        if (static_cast<FunctionClass*>(self)->Run(host, L, results))
+            return results;
+        return ReportUnmatchedCall(L, host, *self->GetOverloads());
+    }
+
+    // Inlined into the entry: the common call is a few Lua API calls and the function.
+    __attribute__((always_inline)) bool Run(CHost* host, lua_State* L, int& results)
+    {
+        if (Args::Match(L, 1, 0, 1) >= NoMatchCost)
+            return false;
+        // Only class parameters make temporaries, and without a policy nothing runs around the
+        // function: the common call needs neither the scope nor the hooks.
+        if (!Args::kMakesTemporaries && !HasPolicy()) {
+            results = CallGuarded(host, [this, L] { return Invoke(L); });
+            return true;
+        }
+        results = CallGuarded(host, [this, host, L] {
+            TemporariesScope scope(host);
+            return Call(host, L);
+        });
+        return true;
+    }
+
+    int Invoke(lua_State* L)
+    {
+        F function = m_Function;
+        return Args::template Invoke<typename Traits::Result>(L, 1, [function](auto&&... args) -> decltype(auto) {
+            return function(std::forward<decltype(args)>(args)...);
+        });
+    }
+
     F m_Function;
 };
 

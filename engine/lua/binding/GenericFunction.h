@@ -29,6 +29,14 @@ public:
         return GenericMethodPolicy::RunAfter(m_Policy, host, L, nullptr, false, results);
     }
     void SignatureText(SmallString& out, CHost* host) const { m_Signature(out, host); }
+    // The whole call of a name whose only overload this is, guarded as Call is by the dispatcher:
+    // false, with nothing done, when the arguments do not match; otherwise results is the count of
+    // values pushed.
+    virtual bool CallIfMatches(CHost* host, lua_State* L, int& results) = 0;
+    // The C function of the closure exported for this record (upvalue 1 the full name, upvalue 2
+    // the record): one that makes the common call itself and leaves the rest to
+    // LuaGlobalFunctionDispatcher, which serves any record.
+    virtual int (*GetEntry() const)(lua_State* L) = 0;
 
     // Set at export: the host whose registry now lists this record, and that list, which lives as
     // long as the host. Calls made while that host is current need no lookup.
@@ -39,6 +47,14 @@ public:
     }
     CHost* GetExportHost() const { return m_ExportHost; }
     const std::vector<GenericFunction*>* GetOverloads() const { return m_Overloads; }
+    // The common call: host is the exporting host and this record is its name's only overload.
+    bool IsOnlyOverloadIn(const CHost* host) const
+    {
+        return m_ExportHost == host && m_Overloads->size() == 1 && m_Overloads->front() == this;
+    }
+
+protected:
+    bool HasPolicy() const { return m_Policy != nullptr; }
 
 private:
     MatcherFunction m_Matcher;

@@ -24,7 +24,9 @@ namespace mluabind {
 //   Extract(L, index) -> Storage, called only after Match accepted the value;
 //   Valid(storage) -> false when a conversion failed (reported) and the call must not happen;
 //   Pass(storage) -> the argument handed to the native function;
-//   AppendTypeText(out, host) -> the type's text in signatures.
+//   AppendTypeText(out, host) -> the type's text in signatures;
+//   kMakesTemporaries -> false when Extract never queues a temporary in the host (a type that does
+//   not say so is taken to make them).
 // ResultTraits<R>::Push(L, value) pushes a native result and returns the values pushed.
 // Types without a rule do not compile.
 
@@ -84,6 +86,7 @@ struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove
                                         std::is_const<std::remove_reference_t<P>>::value)>> {
     using Value = std::remove_cv_t<std::remove_reference_t<P>>;
     using Storage = Value;
+    static constexpr bool kMakesTemporaries = false;
     static int Match(lua_State* L, int index, int)
     {
         const int type = lua_type(L, index);
@@ -115,6 +118,7 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove
                                        (!std::is_reference<P>::value ||
                                         std::is_const<std::remove_reference_t<P>>::value)>> {
     using Storage = bool;
+    static constexpr bool kMakesTemporaries = false;
     static int Match(lua_State* L, int index, int)
     {
         const int type = lua_type(L, index);
@@ -142,6 +146,7 @@ struct ParamTraits<P, std::enable_if_t<(std::is_same<std::remove_cv_t<std::remov
                                         std::is_const<std::remove_reference_t<P>>::value)>> {
     using Value = std::remove_cv_t<std::remove_reference_t<P>>;
     using Storage = Value;
+    static constexpr bool kMakesTemporaries = false;
     static int Match(lua_State* L, int index, int)
     {
         return lua_type(L, index) == LUA_TSTRING && lua_objlen(L, index) == 1 ? 1 : NoMatchCost;
@@ -169,6 +174,7 @@ struct ParamTraits<P, std::enable_if_t<(std::is_same<std::remove_cv_t<std::remov
 template <typename P>
 struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const char*>::value>> {
     using Storage = const char*;
+    static constexpr bool kMakesTemporaries = false;
     static int Match(lua_State* L, int index, int)
     {
         const int type = lua_type(L, index);
@@ -187,6 +193,7 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const c
 template <typename P>
 struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const wchar_t*>::value>> {
     using Storage = const wchar_t*;
+    static constexpr bool kMakesTemporaries = false;
     static int Match(lua_State* L, int index, int)
     {
         const int type = lua_type(L, index);
@@ -217,6 +224,8 @@ struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove
     // Only a const reference (or a const value) admits const objects.
     static constexpr bool kConst = std::is_reference<P>::value && std::is_const<std::remove_reference_t<P>>::value;
     using Storage = Class*;
+    // A value the class can be built from becomes a temporary object.
+    static constexpr bool kMakesTemporaries = true;
     static int Match(lua_State* L, int index, int allowImplicit)
     {
         return MatchClass(L, index, typeid(Class), !kConst, allowImplicit);
@@ -242,6 +251,8 @@ struct ParamTraits<P, std::enable_if_t<std::is_pointer<std::remove_cv_t<P>>::val
     using Class = std::remove_cv_t<Pointee>;
     static constexpr bool kConst = std::is_const<Pointee>::value;
     using Storage = Class*;
+    // A value the class can be built from becomes a temporary object.
+    static constexpr bool kMakesTemporaries = true;
     static int Match(lua_State* L, int index, int allowImplicit)
     {
         if (lua_type(L, index) == LUA_TNIL)
