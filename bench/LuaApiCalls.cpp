@@ -8,17 +8,15 @@
 #include "engine/lua/binding/ClassParams.h"
 #include "engine/luaapi/BindZQ.h"
 
+#include "bench/LuaLoops.h"
 #include "bench/RatioReporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
 
-#include <cstdio>
-#include <memory>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 namespace {
 
@@ -67,8 +65,6 @@ const char kLoops[] = R"(
     }
 )";
 
-constexpr int kCallsPerIteration = 1000;
-
 class Setup {
 public:
     Setup() : m_Lua("bench", false)
@@ -78,39 +74,22 @@ public:
         lua_register(L, "RawSetOffset", &RawSetOffset);
         lua_register(L, "RawGetValue", &RawGetValue);
         mluabind::PushCurrentLua(&m_Lua);
-        if (luaL_loadstring(L, kLoops) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            return;
-        }
         // The API's objects as scripts hold them (bound userdata), the raw ones as light userdata.
-        mluabind::PushObjectByPtr(L, typeid(CWidget), Shared().widget.get(), false);
-        lua_pushlightuserdata(L, Shared().widget.get());
-        mluabind::PushObjectByPtr(L, typeid(CSettingsGroup), &Shared().group, false);
-        lua_pushlightuserdata(L, &Shared().group);
-        if (lua_pcall(L, 4, 1, 0) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            return;
-        }
-        m_Loops = luaL_ref(L, LUA_REGISTRYINDEX);
+        m_Loops.Load(L, kLoops, [](lua_State* S) {
+            mluabind::PushObjectByPtr(S, typeid(CWidget), Shared().widget.get(), false);
+            lua_pushlightuserdata(S, Shared().widget.get());
+            mluabind::PushObjectByPtr(S, typeid(CSettingsGroup), &Shared().group, false);
+            lua_pushlightuserdata(S, &Shared().group);
+            return 4;
+        });
     }
     ~Setup() { mluabind::PopCurrentLua(); }
 
-    // Runs loop number index (1-based) over n calls; false after a Lua error.
-    bool Run(int index, int n)
-    {
-        lua_State* L = m_Lua.GetLuaState();
-        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Loops);
-        lua_rawgeti(L, -1, index);
-        lua_pushinteger(L, n);
-        const bool ok = lua_pcall(L, 1, 1, 0) == 0;
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ok;
-    }
+    const zq::bench::CLuaLoops& Loops() const { return m_Loops; }
 
 private:
     zq::lua::CLua m_Lua;
-    int m_Loops = LUA_NOREF;
+    zq::bench::CLuaLoops m_Loops;
 };
 
 Setup& SharedSetup()
@@ -121,14 +100,7 @@ Setup& SharedSetup()
 
 void RunLoop(benchmark::State& state, int index)
 {
-    Setup& setup = SharedSetup();
-    for (auto _ : state) {
-        if (!setup.Run(index, kCallsPerIteration)) {
-            state.SkipWithError("Lua error");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    SharedSetup().Loops().Measure(state, index);
 }
 
 void ApiWidgetMethod(benchmark::State& state) { RunLoop(state, 1); }

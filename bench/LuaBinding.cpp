@@ -2,6 +2,7 @@
 // a member read) against the same operations written as raw lua_CFunctions, in the same run. The
 // loop's own cost (the same loop without the call) is taken off both sides before the ratios
 // bound / raw are printed at the end.
+#include "bench/LuaLoops.h"
 #include "bench/RatioReporter.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
@@ -11,11 +12,8 @@
 
 #include <lua.hpp>
 
-#include <cstdio>
 #include <cstring>
-#include <map>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -77,8 +75,6 @@ const char kLoops[] = R"(
     }
 )";
 
-constexpr int kCallsPerIteration = 1000;
-
 class Setup {
 public:
     Setup()
@@ -112,11 +108,7 @@ public:
         lua_setfield(L, -2, "NewRaw");
         lua_pop(L, 1);
         PushCurrentLua(&m_Host);
-        if (luaL_loadstring(L, kLoops) != 0 || lua_pcall(L, 0, 1, 0) != 0) {
-            std::fprintf(stderr, "%s\n", lua_tostring(L, -1));
-            return;
-        }
-        m_Loops = luaL_ref(L, LUA_REGISTRYINDEX);
+        m_Loops.Load(L, kLoops);
     }
     ~Setup() { PopCurrentLua(); }
 
@@ -126,22 +118,11 @@ public:
         return counter;
     }
 
-    // Runs loop number index (1-based) over n calls; false after a Lua error.
-    bool Run(int index, int n)
-    {
-        lua_State* L = m_Host.GetLuaState();
-        lua_rawgeti(L, LUA_REGISTRYINDEX, m_Loops);
-        lua_rawgeti(L, -1, index);
-        lua_pushinteger(L, n);
-        const bool ok = lua_pcall(L, 1, 1, 0) == 0;
-        benchmark::DoNotOptimize(lua_tonumber(L, -1));
-        lua_pop(L, 2);
-        return ok;
-    }
+    const zq::bench::CLuaLoops& Loops() const { return m_Loops; }
 
 private:
     CHost m_Host;
-    int m_Loops = LUA_NOREF;
+    zq::bench::CLuaLoops m_Loops;
 };
 
 Setup& Shared()
@@ -152,14 +133,7 @@ Setup& Shared()
 
 void RunLoop(benchmark::State& state, int index)
 {
-    Setup& setup = Shared();
-    for (auto _ : state) {
-        if (!setup.Run(index, kCallsPerIteration)) {
-            state.SkipWithError("Lua error");
-            break;
-        }
-    }
-    state.SetItemsProcessed(state.iterations() * kCallsPerIteration);
+    Shared().Loops().Measure(state, index);
 }
 
 void BoundFunction(benchmark::State& state) { RunLoop(state, 1); }
