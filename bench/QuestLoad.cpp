@@ -1,7 +1,8 @@
 // Quest loading: the sample's level scaled up to 50 scenes of 200 objects each (image objects,
 // groups of states, areas with points, scripts and hints), made into a level from the quest XML
 // (parsing from memory, then the loaders) and from the quest cache image already in memory (the
-// checked reader), in the same run. The cache exists to be faster; the run ends with how much.
+// checked reader), in the same run. The cache exists to be faster; the run ends with how much, and the ratio.
+#include "bench/RatioReporter.h"
 #include "engine/core/Settings.h"
 #include "qe/Level.h"
 #include "qe/Quest.h"
@@ -11,7 +12,6 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -108,38 +108,18 @@ void BM_QuestLoad_FromCache(benchmark::State& state)
 BENCHMARK(BM_QuestLoad_FromXml)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_QuestLoad_FromCache)->Unit(benchmark::kMillisecond);
 
-// The console report, keeping each benchmark's time per iteration for the comparison at the end.
-class Reporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred)
-                times[run.benchmark_name()] =
-                    run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> times; // seconds
-};
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Reporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto xml = reporter.times.find("BM_QuestLoad_FromXml");
-    const auto cache = reporter.times.find("BM_QuestLoad_FromCache");
-    if (xml != reporter.times.end() && cache != reporter.times.end() && cache->second > 0.0)
-        std::printf("Making the level from the quest cache is %.1f times as fast as from the quest XML "
-                    "(%.3f ms against %.3f ms)\n",
-                    xml->second / cache->second, cache->second * 1e3, xml->second * 1e3);
-    benchmark::Shutdown();
-    return 0;
+    // The medians when the run has repetitions, whether or not single runs are reported.
+    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+        const double xml = r.Seconds("BM_QuestLoad_FromXml", false);
+        const double cache = r.Seconds("BM_QuestLoad_FromCache", false);
+        if (xml > 0.0 && cache > 0.0)
+            std::printf("Making the level from the quest cache is %.1f times as fast as from the quest XML "
+                        "(%.3f ms against %.3f ms)\n",
+                        xml / cache, cache * 1e3, xml * 1e3);
+        zq::bench::CRatioReporter::PrintRatio("quest level: XML / cache", xml, cache, "> 1");
+    });
 }
