@@ -293,6 +293,9 @@ void CHost::RegisterFunction(GenericFunction* function)
         if (existing == function || existing->IsSameOverload(*function))
             return;
     }
+    // The records already listed are no longer the name's only overload.
+    for (GenericFunction* existing : overloads)
+        existing->JoinedByAnother();
     overloads.push_back(function);
 }
 

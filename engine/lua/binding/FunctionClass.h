@@ -44,7 +44,6 @@ private:
     static int Entry(lua_State* L)
     {
         auto* self = static_cast<GenericFunction*>(lua_touserdata(L, lua_upvalueindex(2)));
-        // The export host is never null, so no current host fails the test.
         CHost* host = GetCurrentLua();
         if (!self || !self->IsOnlyOverloadIn(host))
             return LuaGlobalFunctionDispatcher(L);

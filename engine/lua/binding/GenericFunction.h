@@ -44,14 +44,15 @@ public:
     {
         m_ExportHost = host;
         m_Overloads = overloads;
+        m_AloneIn = overloads && overloads->size() == 1 && overloads->front() == this ? host : nullptr;
     }
     CHost* GetExportHost() const { return m_ExportHost; }
     const std::vector<GenericFunction*>* GetOverloads() const { return m_Overloads; }
-    // The common call: host is the exporting host and this record is its name's only overload.
-    bool IsOnlyOverloadIn(const CHost* host) const
-    {
-        return m_ExportHost == host && m_Overloads->size() == 1 && m_Overloads->front() == this;
-    }
+    // The common call: host (null when none is current) is the exporting host and this record is
+    // its name's only overload there.
+    bool IsOnlyOverloadIn(const CHost* host) const { return m_AloneIn == host && host; }
+    // Another overload joined a list that holds this record.
+    void JoinedByAnother() { m_AloneIn = nullptr; }
 
 protected:
     bool HasPolicy() const { return m_Policy != nullptr; }
@@ -62,6 +63,9 @@ private:
     GenericMethodPolicy* m_Policy;
     CHost* m_ExportHost = nullptr;
     const std::vector<GenericFunction*>* m_Overloads = nullptr;
+    // The export host while this record is its name's only overload there; null otherwise. Kept
+    // apart from the list so that the common call tests it with one load.
+    CHost* m_AloneIn = nullptr;
 };
 
 } // namespace mluabind
