@@ -18,8 +18,8 @@ public:
     static void ExportFunction(CHost* host, lua_State* L, GenericFunction* function);
 };
 
-// The closure exported for a global function name: dispatches among the current host's overloads
-// registered under that name (upvalue 1).
+// Any call of an exported global function name: dispatches among the current host's overloads
+// registered under that name (upvalue 1). The records' own closure functions end here for the rest.
 int LuaGlobalFunctionDispatcher(lua_State* L);
 // The report of a call that matches none of the overloads.
 int ReportUnmatchedCall(lua_State* L, CHost* host, const std::vector<GenericFunction*>& overloads);
