@@ -75,7 +75,7 @@ TEST(TavoReplay, InputRecordedInTheGamePlaysBackThroughCtrlAltP)
     };
     int started = -1;
     zq::tools::CHeadlessGame recording(game.Path(), data.Path());
-    EXPECT_FALSE(recording.Run(700, [&](tavo::CApp& app, int frame) {
+    recording.Run(700, [&](tavo::CApp& app, int frame) {
         if (started < 0 && zq::tools::CHeadlessGame::IsGameRunning(app)) {
             started = frame;
             record.Start();
@@ -85,9 +85,11 @@ TEST(TavoReplay, InputRecordedInTheGamePlaysBackThroughCtrlAltP)
         const auto [first, last] = input.equal_range(frame - started);
         for (auto it = first; it != last; ++it)
             it->second(app.GetWidgetManager());
-        if (frame - started == 20)
+        if (frame - started == 20) {
             record.Stop();
-    }));
+            app.Stop();
+        }
+    });
     ASSERT_GE(started, 0) << "the game never ran";
     const std::vector<InputEvent> recorded = record.GetEvents();
     ASSERT_EQ(recorded.size(), input.size());
@@ -108,6 +110,7 @@ TEST(TavoReplay, InputRecordedInTheGamePlaysBackThroughCtrlAltP)
             record.Start();
         } else if (pressed >= 0 && finished < 0 && !CPlayback::Instance().IsPlaying()) {
             finished = frame;
+            app.Stop();
         }
     });
     record.Stop();
