@@ -1,0 +1,132 @@
+// The sample game's recorded play-through (tests/data/playthrough, made by
+// scripts/record-playthrough.sh) played back headless through tavo's real start-up with Ctrl+Alt+P,
+// in a fresh user data folder: the game must end by itself with the saves, options and records the
+// recording made, and an error-free log.
+
+#include "tools/zqplaythrough/HeadlessGame.h"
+#include "tools/zqplaythrough/SamplePlaythrough.h"
+
+#include "support/KeptInputs.h"
+#include "support/TempDir.h"
+
+#include "engine/core/Playback.h"
+#include "engine/core/Record.h"
+#include "game/App.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kRecording = zqtest::TestDataPath("playthrough");
+
+// The built game folder seen through links, with the recording as its "replay".
+class ReplayGameFolder {
+public:
+    explicit ReplayGameFolder(const std::string& replay)
+    {
+        for (const auto& entry : fs::directory_iterator(ZQ_GAME_DIR)) {
+            if (entry.path().filename() != "replay")
+                fs::create_symlink(entry.path(), m_Dir.File(entry.path().filename().string()));
+        }
+        fs::copy_file(replay, m_Dir.File("replay"));
+    }
+    const std::string& Path() const { return m_Dir.Path(); }
+
+private:
+    zqtest::TempDir m_Dir;
+};
+
+// The files of a saves folder but the language file, each with its identities (32 hex digits, new
+// in every run) numbered in the order they first appear, so that two runs compare equal when the
+// same identity stands in the same places.
+std::map<std::string, std::string> SavesWithoutIdentities(const std::string& folder)
+{
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && entry.path().filename() != "lang")
+            files[entry.path().filename().string()] = zqtest::ReadFile(entry.path().string());
+    }
+    const std::regex guid("[0-9a-f]{32}");
+    std::map<std::string, std::string> names;
+    for (auto& [name, text] : files) {
+        std::string out;
+        auto from = text.cbegin();
+        for (std::sregex_iterator it(text.begin(), text.end(), guid), end; it != end; ++it) {
+            out.append(from, text.cbegin() + it->position());
+            auto [known, added] = names.emplace(it->str(), "");
+            if (added)
+                known->second = "guid" + std::to_string(names.size());
+            out += known->second;
+            from = text.cbegin() + it->position() + it->length();
+        }
+        out.append(from, text.cend());
+        text = out;
+    }
+    return files;
+}
+
+} // namespace
+
+TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
+{
+    ASSERT_TRUE(fs::exists(kRecording + "/replay")) << "record it with scripts/record-playthrough.sh";
+    ReplayGameFolder game(kRecording + "/replay");
+    zqtest::TempDir data;
+    zq::replay::CRecord::Instance().Clear();
+    zq::replay::CPlayback& playback = zq::replay::CPlayback::Instance();
+
+    zq::tools::CHeadlessGame headless(game.Path(), data.Path());
+    bool pressed = false;
+    int delivered = -1;
+    // The game quits with the recording's last click; a game that does not is stopped a while after
+    // the last event.
+    const bool closed = headless.Run(60000, [&](tavo::CApp& app, int frame) {
+        if (!pressed && zq::tools::CHeadlessGame::IsGameRunning(app)) {
+            pressed = true;
+            headless.PressPlaybackKey(app);
+        } else if (pressed && delivered < 0 && !playback.IsPlaying()) {
+            delivered = frame;
+        } else if (delivered >= 0 && frame - delivered > 200) {
+            app.Stop();
+        }
+    });
+    EXPECT_TRUE(pressed);
+    EXPECT_GT(playback.GetEventCount(), 0u);
+    EXPECT_EQ(playback.GetNextIndex(), playback.GetEventCount()) << "not every recorded event was delivered";
+    EXPECT_FALSE(playback.IsPlaying());
+    EXPECT_TRUE(closed) << "the game did not quit at the end of the recording";
+
+    const auto expected = SavesWithoutIdentities(kRecording + "/saves");
+    const auto played = SavesWithoutIdentities(headless.GetSavesFolder());
+    const auto names = [](const std::map<std::string, std::string>& files) {
+        std::set<std::string> out;
+        for (const auto& file : files)
+            out.insert(file.first);
+        return out;
+    };
+    ASSERT_EQ(names(played), names(expected));
+    ASSERT_TRUE(played.count("saves.xml") && played.count("options.xml") && played.count("records.xml"));
+    for (const auto& [name, text] : expected) {
+        const auto it = played.find(name);
+        ASSERT_NE(it, played.end()) << name;
+        EXPECT_EQ(it->second, text) << name;
+    }
+    // What the play-through did, read from the files themselves.
+    const std::string player = zq::tools::sample::kPlayerName;
+    EXPECT_NE(played.at("saves.xml").find("current_profile_name=\"" + player + "\""), std::string::npos);
+    EXPECT_NE(played.at("saves.xml").find("step=\"house\""), std::string::npos);
+    EXPECT_NE(played.at("records.xml").find("<record name=\"" + player + "\""), std::string::npos);
+    EXPECT_NE(played.at("options.xml").find("<option id=\"dificulty_level\" value=\"1\" />"), std::string::npos);
+
+    const std::string log = zqtest::ReadFile(headless.GetLogPath());
+    EXPECT_NE(log.find("loading complete"), std::string::npos);
+    EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
+}
