@@ -5,6 +5,7 @@
 
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/SamplePlaythrough.h"
+#include "tools/zqplaythrough/SavesFolder.h"
 
 #include "support/KeptInputs.h"
 #include "support/TempDir.h"
@@ -12,12 +13,12 @@
 #include "engine/core/Playback.h"
 #include "engine/core/Record.h"
 #include "game/App.h"
+#include "game/Profile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 
@@ -43,35 +44,6 @@ public:
 private:
     zqtest::TempDir m_Dir;
 };
-
-// The files of a saves folder but the language file, each with its identities (32 hex digits, new
-// in every run) numbered in the order they first appear, so that two runs compare equal when the
-// same identity stands in the same places.
-std::map<std::string, std::string> SavesWithoutIdentities(const std::string& folder)
-{
-    std::map<std::string, std::string> files;
-    for (const auto& entry : fs::directory_iterator(folder)) {
-        if (entry.is_regular_file() && entry.path().filename() != "lang")
-            files[entry.path().filename().string()] = zqtest::ReadFile(entry.path().string());
-    }
-    const std::regex guid("[0-9a-f]{32}");
-    std::map<std::string, std::string> names;
-    for (auto& [name, text] : files) {
-        std::string out;
-        auto from = text.cbegin();
-        for (std::sregex_iterator it(text.begin(), text.end(), guid), end; it != end; ++it) {
-            out.append(from, text.cbegin() + it->position());
-            auto [known, added] = names.emplace(it->str(), "");
-            if (added)
-                known->second = "guid" + std::to_string(names.size());
-            out += known->second;
-            from = text.cbegin() + it->position() + it->length();
-        }
-        out.append(from, text.cend());
-        text = out;
-    }
-    return files;
-}
 
 } // namespace
 
@@ -104,8 +76,8 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
     EXPECT_FALSE(playback.IsPlaying());
     EXPECT_TRUE(closed) << "the game did not quit at the end of the recording";
 
-    const auto expected = SavesWithoutIdentities(kRecording + "/saves");
-    const auto played = SavesWithoutIdentities(headless.GetSavesFolder());
+    const auto expected = zq::tools::ReadSavesWithoutIdentities(kRecording + "/saves");
+    const auto played = zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder());
     const auto names = [](const std::map<std::string, std::string>& files) {
         std::set<std::string> out;
         for (const auto& file : files)
@@ -122,7 +94,10 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
     // What the play-through did, read from the files themselves.
     const std::string player = zq::tools::sample::kPlayerName;
     EXPECT_NE(played.at("saves.xml").find("current_profile_name=\"" + player + "\""), std::string::npos);
+    // The player's level: house, finished.
     EXPECT_NE(played.at("saves.xml").find("step=\"house\""), std::string::npos);
+    EXPECT_NE(played.at("saves.xml").find("level_state=\"" + std::to_string(tavo::CProfile::LevelStateTypeFinished) + "\""),
+              std::string::npos);
     EXPECT_NE(played.at("records.xml").find("<record name=\"" + player + "\""), std::string::npos);
     EXPECT_NE(played.at("options.xml").find("<option id=\"dificulty_level\" value=\"1\" />"), std::string::npos);
 

@@ -2,12 +2,13 @@
 // recording the input, and writes the recording and the saves the game made:
 //   zqplaythrough <game folder> <output folder>
 // writes <output folder>/replay (the replay file) and <output folder>/saves/ (every file of the
-// saves folder but the language file). The replay test of tests/tavo plays the file back and
+// saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
 // expects those saves. Exit status 1 when the play-through did not reach its end.
 
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/InputSession.h"
 #include "tools/zqplaythrough/SamplePlaythrough.h"
+#include "tools/zqplaythrough/SavesFolder.h"
 
 #include "game/App.h"
 
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -74,10 +76,12 @@ int main(int argc, char** argv)
             fs::remove(entry.path(), ec);
         if (!record.SaveEvents(zq::misc::Utf8ToWide((out / "replay").string())))
             status = 1;
-        for (const auto& entry : fs::directory_iterator(headless.GetSavesFolder(), ec)) {
-            if (entry.is_regular_file() && entry.path().filename() != "lang")
-                fs::copy_file(entry.path(), out / "saves" / entry.path().filename(),
-                              fs::copy_options::overwrite_existing, ec);
+        // Without the run's identities, so that recording the same play-through again changes nothing.
+        for (const auto& [name, text] : zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder())) {
+            std::ofstream file(out / "saves" / name, std::ios::binary);
+            file << text;
+            if (!file.flush())
+                status = 1;
         }
         std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
                     record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
