@@ -1,7 +1,7 @@
 // The sample game's recorded play-through (tests/data/playthrough, made by
 // scripts/record-playthrough.sh) played back headless through tavo's real start-up with Ctrl+Alt+P,
-// in a fresh user data folder: the game must end by itself with the saves, options and records the
-// recording made, and an error-free log.
+// in a fresh user data folder: the game must end by itself with the saves, options, records and
+// level save the recording made, and an error-free log.
 
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/SamplePlaythrough.h"
@@ -94,7 +94,11 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
     // What the play-through did, read from the files themselves.
     const std::string player = zq::tools::sample::kPlayerName;
     EXPECT_NE(played.at("saves.xml").find("current_profile_name=\"" + player + "\""), std::string::npos);
-    // The player's level: house, finished.
+    // The level's own save, named after the player, and the player's level: house, finished.
+    ASSERT_TRUE(played.count("guid1.sav")) << "no level save of the player";
+    EXPECT_NE(played.at("guid1.sav").find("<Save level_state=\"" + std::to_string(tavo::CProfile::LevelStateTypeFinished) + "\""),
+              std::string::npos);
+    EXPECT_NE(played.at("guid1.sav").find("<level id=\"house\""), std::string::npos);
     EXPECT_NE(played.at("saves.xml").find("step=\"house\""), std::string::npos);
     EXPECT_NE(played.at("saves.xml").find("level_state=\"" + std::to_string(tavo::CProfile::LevelStateTypeFinished) + "\""),
               std::string::npos);

@@ -5,10 +5,10 @@
 
 namespace zq::tools {
 
-// The files of a saves folder but the language file, by name, each identity in them (32 hex digits,
-// new in every run) replaced by "guid1", "guid2" ... in the order they first appear (files in name
-// order). Two runs that made the same saves give the same texts: the same identity stands in the
-// same places.
+// The files of a saves folder but the language file, by name, each identity in their texts and
+// names (32 hex digits, new in every run) replaced by "guid1", "guid2" ... in the order they first
+// appear (files in name order, those named by an identity last). Two runs that made the same saves
+// give the same names and texts: the same identity stands in the same places.
 std::map<std::string, std::string> ReadSavesWithoutIdentities(const std::string& folder);
 
 } // namespace zq::tools
