@@ -373,6 +373,12 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorPointer));
     Draw();
     EXPECT_EQ(HintPixels(wall), 0);
+    // The window is an area: a hot spot, drawn by the hall's picture, not by its editor outline.
+    int outline = 0;
+    for (int y = 112; y <= 308; ++y)
+        for (int x = 412; x <= 608; ++x)
+            outline += Near(Pixel(Vector<int>(x, y)), 0xFFFFFF00u, 60) ? 1 : 0;
+    EXPECT_EQ(outline, 0);
     // Nor over the inventory box, whichever object the pointer comes from.
     m_User->Move(AtObject("chest").x, AtObject("chest").y);
     m_User->Move(AtSlot(0).x, AtSlot(0).y);

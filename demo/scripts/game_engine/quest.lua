@@ -639,6 +639,8 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
   end
   quest.window = window
   quest.level = level
+  -- Areas are hot spots the player finds by the pointer; their outlines are for the editor.
+  level.SetShowChildSceneAreas(false)
   quest.on_end = on_end or ""
   quest.box = qe.CObjectsBox()
   quest.messages = {}
