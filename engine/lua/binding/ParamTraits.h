@@ -397,8 +397,10 @@ struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::va
     }
 };
 
-// Results that refer into the object of the call: a reference to a bound class, or a value that
-// declares kRefersToContainer (an iterator over the object). Their userdata is tied to the object's.
+// Results that refer into the object of the call: a reference or a pointer to a bound class (a part
+// the object owns, such as a clip's object or an object's path), or a value that declares
+// kRefersToContainer (an iterator over the object). Their userdata is tied to the object's, so the
+// object outlives them; a reference-counted result holds its own reference instead.
 template <typename R, typename = void>
 struct DeclaresRefersToContainer : std::false_type {};
 template <typename R>
@@ -407,6 +409,7 @@ struct DeclaresRefersToContainer<R, std::void_t<decltype(std::remove_cv_t<std::r
 template <typename R>
 constexpr bool kResultRefersToObject =
     (std::is_lvalue_reference<R>::value && IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>) ||
+    (std::is_pointer<R>::value && IsBoundClass<std::remove_cv_t<std::remove_pointer_t<R>>>) ||
     DeclaresRefersToContainer<R>::value;
 
 } // namespace mluabind

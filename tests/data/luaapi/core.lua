@@ -74,7 +74,8 @@ group.Destroy()
 assert(time.GetTimer("lua_group") == nil)
 assert(reported(function() return child.GetId().c_str() end, "The timer was destroyed") == "")
 
--- A wrapper owns its timer: collecting it removes the timer, and the old pointer is then stale.
+-- A wrapper owns its timer: the timer it gives keeps the wrapper alive while the script holds it,
+-- and collecting the wrapper removes the timer.
 local wrapped = core.CTimerWrapper(time.AttachTimer(nil))
 local inside = wrapped.Get()
 inside.SetTime(3)
@@ -82,7 +83,9 @@ local copy = core.CTimerWrapper(wrapped)
 assert(copy.Get().GetTime() == 3)
 wrapped = nil
 collect()
-assert(reported(function() return inside.GetTime() end, "The timer was destroyed") == 0)
+assert(inside.GetTime() == 3)
+inside = nil
+collect()
 assert(copy.Get().GetTime() == 3)
 local groupWrapper = core.CGroupTimerWrapper(time.AttachGroupTimer("wrapped", nil))
 assert(groupWrapper.Get().GetId().c_str() == "wrapped")

@@ -64,3 +64,13 @@ own.SetPath(path)
 assert(own.GetPath().GetId().c_str() == "route")
 own.SetPath(nil)
 assert(own.GetPath() == nil)
+
+-- A path found through a clip's object keeps the clip alive after the script drops the clip.
+do
+    local kept = anim.CClip()
+    kept.Load("door")
+    local route = kept.FindObject("rider").GetPath()
+    kept = nil
+    collect()
+    assert(route.GetId().c_str() == "route")
+end
