@@ -14,18 +14,14 @@
 #include "qe/QuestData.h"
 #include "qe/SceneWidget.h"
 #include "qe/luaapi/BindQE.h"
+#include "support/SampleGame.h"
 
 #include <filesystem>
 #include <memory>
 
 namespace {
 
-std::string GameFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path().parent_path() / "game").string();
-}
+std::string GameFolder() { return zqtest::BuiltGameFolder(); }
 
 class LevelInGameHostTest : public luaapitest::LuaApiTest {
 protected:

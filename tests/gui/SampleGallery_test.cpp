@@ -44,6 +44,7 @@
 #include "engine/platform/sys/Clock.h"
 #include "tools/zqrun/GalleryArt.h"
 #include "tools/zqrun/SampleGallery.h"
+#include "support/SampleGame.h"
 
 #include <gtest/gtest.h>
 
@@ -57,27 +58,14 @@ using zq::misc::Vector;
 
 namespace {
 
-// The game folder the build makes next to the tests: build/<preset>/game.
-std::string GameFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path().parent_path() / "game").string();
-}
+std::string GameFolder() { return zqtest::BuiltGameFolder(); }
 
 int Channel(uint32_t c, int shift)
 {
     return static_cast<int>((c >> shift) & 0xFF);
 }
 
-bool Near(uint32_t a, uint32_t b, int tolerance = 6)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
-            return false;
-    }
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance = 6) { return zqtest::NearRgb(a, b, tolerance); }
 
 class SampleGalleryTest : public ::testing::Test {
 protected:

@@ -37,6 +37,7 @@
 #include "qe/SceneWidget.h"
 #include "qe/minigames/MiniGameWidget.h"
 #include "tools/zqrun/SampleGallery.h"
+#include "support/SampleGame.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -47,26 +48,9 @@ using zq::misc::Vector;
 
 namespace {
 
-std::string GameFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path().parent_path() / "game").string();
-}
+std::string GameFolder() { return zqtest::BuiltGameFolder(); }
 
-int Channel(uint32_t c, int shift)
-{
-    return static_cast<int>((c >> shift) & 0xFF);
-}
-
-bool Near(uint32_t a, uint32_t b, int tolerance = 12)
-{
-    for (int shift = 0; shift < 24; shift += 8) {
-        if (std::abs(Channel(a, shift) - Channel(b, shift)) > tolerance)
-            return false;
-    }
-    return true;
-}
+bool Near(uint32_t a, uint32_t b, int tolerance = 12) { return zqtest::NearRgb(a, b, tolerance); }
 
 class HouseInputPlayTest : public ::testing::TestWithParam<bool> {
 protected:
@@ -304,22 +288,10 @@ protected:
         return pixel ? (*pixel | 0xFF000000u) : 0;
     }
 
-    std::string Scene() { return Eval("return quest.scene_widget.GetSceneId().c_str()"); }
-    std::string Box()
-    {
-        return Eval("local ids = {} for i = 0, quest.box.EnumObjects() - 1 do "
-                    "ids[#ids + 1] = quest.box.GetObject(i).Item.GetId().c_str() end return table.concat(ids, ',')");
-    }
-    bool Flag(const char* id, int flag)
-    {
-        CBaseSceneObject* object = m_Level->FindObjectById(id, true, true);
-        return object && object->ReadObjectFlag(static_cast<CBaseSceneObject::SceneObjectFlags>(flag));
-    }
-    bool IsCurrent(const char* group, const char* state)
-    {
-        auto* g = dynamic_cast<qe::CSceneGroup*>(m_Level->FindObjectById(group, false, true));
-        return g && g->IsCurrent(state);
-    }
+    std::string Scene() { return Eval(ShownSceneScript); }
+    std::string Box() { return Eval(BoxItemsScript); }
+    bool Flag(const char* id, int flag) { return HasObjectFlag(*m_Level, id, flag); }
+    bool IsCurrent(const char* group, const char* state) { return IsCurrentState(*m_Level, group, state); }
     std::string Carried()
     {
         const CBaseSceneObject* object = qe::CCursor::Instance().GetCursorObject();

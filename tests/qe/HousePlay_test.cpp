@@ -22,6 +22,7 @@
 #include "qe/SceneWidget.h"
 #include "qe/minigames/MiniGameWidget.h"
 #include "tools/zqrun/SampleGallery.h"
+#include "support/SampleGame.h"
 
 #include <filesystem>
 #include <memory>
@@ -30,12 +31,7 @@ using namespace questtest;
 
 namespace {
 
-std::string GameFolder()
-{
-    std::error_code ec;
-    const std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return (exe.parent_path().parent_path() / "game").string();
-}
+std::string GameFolder() { return zqtest::BuiltGameFolder(); }
 
 struct Ender : zq::gui::CWidget {
     void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
@@ -130,22 +126,10 @@ protected:
             qe::CEffectsList::Instance().Update();
         }
     }
-    std::string Scene() { return Eval("return quest.scene_widget.GetSceneId().c_str()"); }
-    std::string Box()
-    {
-        return Eval("local ids = {} for i = 0, quest.box.EnumObjects() - 1 do "
-                    "ids[#ids + 1] = quest.box.GetObject(i).Item.GetId().c_str() end return table.concat(ids, ',')");
-    }
-    bool Flag(const char* id, int flag)
-    {
-        CBaseSceneObject* object = m_Level->FindObjectById(id, true, true);
-        return object && object->ReadObjectFlag(static_cast<CBaseSceneObject::SceneObjectFlags>(flag));
-    }
-    bool IsCurrent(const char* group, const char* state)
-    {
-        auto* g = dynamic_cast<qe::CSceneGroup*>(m_Level->FindObjectById(group, false, true));
-        return g && g->IsCurrent(state);
-    }
+    std::string Scene() { return Eval(ShownSceneScript); }
+    std::string Box() { return Eval(BoxItemsScript); }
+    bool Flag(const char* id, int flag) { return HasObjectFlag(*m_Level, id, flag); }
+    bool IsCurrent(const char* group, const char* state) { return IsCurrentState(*m_Level, group, state); }
 
     zqtest::ScopedEnv m_Env;
     zqtest::TempDir m_Data;

@@ -216,4 +216,23 @@ T* GlobalObject(zq::lua::CLua& lua, const char* path)
     return object;
 }
 
+// The sample level as its quest.lua shows it: Lua that answers the scene shown and the box's item
+// ids (comma-separated), and the states of its objects.
+inline const char* const ShownSceneScript = "return quest.scene_widget.GetSceneId().c_str()";
+inline const char* const BoxItemsScript =
+    "local ids = {} for i = 0, quest.box.EnumObjects() - 1 do "
+    "ids[#ids + 1] = quest.box.GetObject(i).Item.GetId().c_str() end return table.concat(ids, ',')";
+
+inline bool HasObjectFlag(qe::CLevel& level, const char* id, int flag)
+{
+    CBaseSceneObject* object = level.FindObjectById(id, true, true);
+    return object && object->ReadObjectFlag(static_cast<CBaseSceneObject::SceneObjectFlags>(flag));
+}
+
+inline bool IsCurrentState(qe::CLevel& level, const char* group, const char* state)
+{
+    auto* g = dynamic_cast<qe::CSceneGroup*>(level.FindObjectById(group, false, true));
+    return g && g->IsCurrent(state);
+}
+
 } // namespace questtest
