@@ -78,14 +78,7 @@ protected:
     // The level from the quest's XML, or from the quest cache.
     void Start(bool fromCache)
     {
-        if (fromCache) {
-            qe::CQuestData::Instance().Load();
-            m_Level = qe::CQuestData::Instance().CreateLevel("house");
-        } else {
-            m_Quest = std::make_unique<qe::CQuest>();
-            ASSERT_TRUE(m_Quest->Load());
-            m_Level = m_Quest->GetLevelById("house");
-        }
+        m_Level = LoadLevel("house", fromCache, m_Quest);
         ASSERT_NE(m_Level, nullptr);
         m_Lua = std::make_unique<zq::lua::CLua>("qe_level", false);
         zq::lua::BindZQ(*m_Lua);

@@ -19,6 +19,8 @@
 #include "qe/Area.h"
 #include "qe/ClipObject.h"
 #include "qe/Level.h"
+#include "qe/Quest.h"
+#include "qe/QuestData.h"
 #include "qe/SceneGroup.h"
 #include "qe/SceneObject.h"
 
@@ -27,6 +29,7 @@
 #include <lua.hpp>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -233,6 +236,20 @@ inline bool IsCurrentState(qe::CLevel& level, const char* group, const char* sta
 {
     auto* g = dynamic_cast<qe::CSceneGroup*>(level.FindObjectById(group, false, true));
     return g && g->IsCurrent(state);
+}
+
+// A level of the current folder's quest: made from the quest cache, or from the quest's XML into a
+// quest the caller keeps (the level's scenes belong to it). Null when the quest does not load.
+inline boost::intrusive_ptr<qe::CLevel> LoadLevel(const char* id, bool fromCache, std::unique_ptr<qe::CQuest>& quest)
+{
+    if (fromCache) {
+        qe::CQuestData::Instance().Load();
+        return qe::CQuestData::Instance().CreateLevel(id);
+    }
+    quest = std::make_unique<qe::CQuest>();
+    if (!quest->Load())
+        return nullptr;
+    return quest->GetLevelById(id);
 }
 
 } // namespace questtest
