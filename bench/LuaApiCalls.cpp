@@ -119,8 +119,10 @@ int main(int argc, char** argv)
 {
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("Lua API widget method: api / raw", r.Seconds("ApiWidgetMethod"),
-                                              r.Seconds("RawWidgetMethod"), "-");
+                                              r.Seconds("RawWidgetMethod"), "-",
+                                              r.FaultsOf("ApiWidgetMethod", "RawWidgetMethod"));
         zq::bench::CRatioReporter::PrintRatio("Lua API settings read: api / raw", r.Seconds("ApiSettingsRead"),
-                                              r.Seconds("RawSettingsRead"), "-");
+                                              r.Seconds("RawSettingsRead"), "-",
+                                              r.FaultsOf("ApiSettingsRead", "RawSettingsRead"));
     });
 }

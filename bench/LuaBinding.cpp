@@ -165,7 +165,8 @@ int main(int argc, char** argv)
             const double bound = r.Seconds(pair[0]), raw = r.Seconds(pair[1]);
             zq::bench::CRatioReporter::PrintRatio(pair[2], bound > loop ? bound - loop : 0.0,
                                                   raw > loop ? raw - loop : 0.0,
-                                                  pair[0] == std::string("BoundFunction") ? "<= 1.3" : "-");
+                                                  pair[0] == std::string("BoundFunction") ? "<= 1.3" : "-",
+                                                  r.FaultsOf(pair[0], pair[1]));
         }
     });
 }

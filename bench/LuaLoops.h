@@ -4,6 +4,8 @@
 // n and makes its call n times), kept in the registry; each benchmark runs one of them per
 // iteration, so that the bound and the raw side differ only in the call they make.
 
+#include "bench/RatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <lua.hpp>
@@ -57,6 +59,7 @@ public:
     // A benchmark's body: kCallsPerIteration calls of loop number index per iteration.
     void Measure(benchmark::State& state, int index) const
     {
+        CCountFaults faults(state);
         for (auto _ : state) {
             if (!Run(index, kCallsPerIteration)) {
                 state.SkipWithError("Lua error");

@@ -108,6 +108,7 @@ bool Call(lua_State* L, int slot, int n)
 
 void Churn(benchmark::State& state, lua_State* L)
 {
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         if (!Call(L, 1, kObjects)) {
             state.SkipWithError(lua_tostring(L, -1));
@@ -120,6 +121,7 @@ void Churn(benchmark::State& state, lua_State* L)
 // A full collection over the live set and fresh garbage; making the garbage is not timed.
 void FullCollection(benchmark::State& state, lua_State* L)
 {
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         state.PauseTiming();
         lua_gc(L, LUA_GCSTOP, 0);
@@ -169,8 +171,10 @@ int main(int argc, char** argv)
 {
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("lua pool, script: pool / default", r.Seconds("ChurnOnPool"),
-                                              r.Seconds("ChurnOnDefaultAllocator"), "<= 1.0");
+                                              r.Seconds("ChurnOnDefaultAllocator"), "<= 1.0",
+                                              r.FaultsOf("ChurnOnPool", "ChurnOnDefaultAllocator"));
         zq::bench::CRatioReporter::PrintRatio("lua pool, full GC: pool / default", r.Seconds("FullCollectionOnPool"),
-                                              r.Seconds("FullCollectionOnDefaultAllocator"), "<= 1.0");
+                                              r.Seconds("FullCollectionOnDefaultAllocator"), "<= 1.0",
+                                              r.FaultsOf("FullCollectionOnPool", "FullCollectionOnDefaultAllocator"));
     });
 }

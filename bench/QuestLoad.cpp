@@ -76,6 +76,7 @@ const Data& GetData()
 void BM_QuestLoad_FromXml(benchmark::State& state)
 {
     const Data& data = GetData();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         zq::core::CSettings document;
         document.ParseXml(data.xml);
@@ -93,6 +94,7 @@ void BM_QuestLoad_FromXml(benchmark::State& state)
 void BM_QuestLoad_FromCache(benchmark::State& state)
 {
     const Data& data = GetData();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         qe::CQuestImageReader reader(data.image.data(), data.image.size());
         const boost::intrusive_ptr<qe::CLevel> level = reader.CreateLevel("house");
@@ -120,6 +122,7 @@ int main(int argc, char** argv)
             std::printf("Making the level from the quest cache is %.1f times as fast as from the quest XML "
                         "(%.3f ms against %.3f ms)\n",
                         xml / cache, cache * 1e3, xml * 1e3);
-        zq::bench::CRatioReporter::PrintRatio("quest level: XML / cache", xml, cache, "> 1");
+        zq::bench::CRatioReporter::PrintRatio("quest level: XML / cache", xml, cache, "> 1",
+                                              r.FaultsOf("BM_QuestLoad_FromXml", "BM_QuestLoad_FromCache"));
     });
 }

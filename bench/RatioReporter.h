@@ -3,9 +3,11 @@
 // The console report of a benchmark program that compares pairs: it keeps each benchmark's time per
 // iteration (the median when the run has repetitions, whether or not single runs are reported too)
 // and prints the ratio of each pair as one line starting with "ratio", which scripts/bench.sh
-// collects into its table.
+// collects into its table, with both sides' times and page faults.
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -13,6 +15,46 @@
 #include <vector>
 
 namespace zq::bench {
+
+// Counts the page faults (minor and major, of every thread and of the children waited for) from its
+// making to its end and sets them, per iteration, as the benchmark's counter "faults". Made right
+// before the benchmark's loop:
+//     CCountFaults faults(state);
+//     for (auto _ : state) ...
+// A fault is memory the process touches for the first time or again after handing it back to the
+// system, which a timing on a shared machine hides in its noise.
+class CCountFaults {
+public:
+    explicit CCountFaults(benchmark::State& state) : m_State(state), m_Start(Now()) {}
+    ~CCountFaults()
+    {
+        m_State.counters["faults"] =
+            benchmark::Counter(static_cast<double>(Now() - m_Start), benchmark::Counter::kAvgIterations);
+    }
+    CCountFaults(const CCountFaults&) = delete;
+    CCountFaults& operator=(const CCountFaults&) = delete;
+
+    static long Now()
+    {
+        long faults = 0;
+        for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+            rusage usage = {};
+            if (getrusage(who, &usage) == 0)
+                faults += usage.ru_minflt + usage.ru_majflt;
+        }
+        return faults;
+    }
+
+private:
+    benchmark::State& m_State;
+    long m_Start;
+};
+
+// Page faults per iteration of both sides of a comparison; negative where not counted.
+struct Faults {
+    double ours = -1.0;
+    double theirs = -1.0;
+};
 
 class CRatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -55,17 +97,78 @@ public:
         return it == m_Counters.end() ? 0.0 : it->second;
     }
 
-    // "ratio <label> <ours / theirs> aim <aim>"; nothing when either side is missing.
-    static void PrintRatio(const char* label, double ours, double theirs, const char* aim)
+    // The "faults" counters of two benchmarks (see CCountFaults).
+    Faults FaultsOf(const std::string& ours, const std::string& theirs) const
     {
+        return {FaultCounter(ours), FaultCounter(theirs)};
+    }
+
+    // "ratio <label> | <ours / theirs> | <ours> | <theirs> | <ours' faults> | <theirs'> | <aim>", the
+    // label naming the sides "a / b" in that order; the ratio reads "n/a" when either side is
+    // missing, a figure not counted "-".
+    static void PrintRatio(const char* label, double ours, double theirs, const char* aim, Faults faults = {})
+    {
+        char ratio[32] = "n/a";
         if (ours > 0 && theirs > 0)
-            std::printf("ratio %-34s %6.2f   aim %s\n", label, ours / theirs, aim);
-        else
-            std::printf("ratio %-34s    n/a   aim %s\n", label, aim);
+            std::snprintf(ratio, sizeof(ratio), "%.2f", ours / theirs);
+        std::printf("ratio %s | %s | %s | %s | %s | %s | %s\n", label, ratio, Time(ours).c_str(), Time(theirs).c_str(),
+                    Count(faults.ours).c_str(), Count(faults.theirs).c_str(), aim);
+        std::fflush(stdout);
+    }
+
+    // A ratio worked out otherwise (frame against frame at the same moments), without times.
+    static void PrintValue(const char* label, double value, const char* aim, Faults faults = {})
+    {
+        char ratio[32] = "n/a";
+        if (value > 0)
+            std::snprintf(ratio, sizeof(ratio), "%.2f", value);
+        std::printf("ratio %s | %s | - | - | %s | %s | %s\n", label, ratio, Count(faults.ours).c_str(),
+                    Count(faults.theirs).c_str(), aim);
+        std::fflush(stdout);
+    }
+
+    // A comparison that could not be made for a reason that is not a failure (a peer not installed).
+    static void PrintSkipped(const char* label, const char* why, const char* aim)
+    {
+        std::printf("ratio %s | skip | - | - | - | - | %s (%s)\n", label, aim, why);
         std::fflush(stdout);
     }
 
 private:
+    // Seconds in the unit that suits them; "-" for none.
+    static std::string Time(double seconds)
+    {
+        if (seconds <= 0)
+            return "-";
+        static const struct {
+            double scale;
+            const char* unit;
+        } kUnits[] = {{1.0, "s"}, {1e3, "ms"}, {1e6, "us"}, {1e9, "ns"}};
+        for (const auto& u : kUnits) {
+            if (seconds * u.scale >= 1.0 || u.scale == 1e9) {
+                char text[32];
+                std::snprintf(text, sizeof(text), "%.3g %s", seconds * u.scale, u.unit);
+                return text;
+            }
+        }
+        return "-";
+    }
+
+    static std::string Count(double value)
+    {
+        if (value < 0)
+            return "-";
+        char text[32];
+        std::snprintf(text, sizeof(text), value >= 100 || value == 0 ? "%.0f" : "%.3g", value);
+        return text;
+    }
+
+    double FaultCounter(const std::string& name) const
+    {
+        const auto it = m_Counters.find(name + ".faults");
+        return it == m_Counters.end() ? -1.0 : it->second;
+    }
+
     struct Times {
         double cpu;
         double real;

@@ -122,6 +122,7 @@ void StartUp(benchmark::State& state, bool caches)
     // The CPU time is the timed figure: on a shared machine it moves far less than the wall time,
     // which is kept as a counter (its mean over the iterations).
     double wall = 0.0;
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         const StartTimes times = StartOnce(caches ? folders.cached : folders.plain);
         if (times.cpu < 0) {
@@ -162,6 +163,7 @@ void BM_HallFrame(benchmark::State& state)
             // The scene settles (its start effects run) before it is timed.
             for (int i = 0; i < 50; ++i)
                 hall.Frame();
+            zq::bench::CCountFaults faults(state);
             for (auto _ : state)
                 hall.Frame();
         }
@@ -199,7 +201,8 @@ int main(int argc, char** argv)
             std::printf("hall scene: %.3f ms CPU a frame (%.3f ms wall), %.1f%% of the 20 ms budget\n", frame * 1e3,
                         r.Seconds("BM_HallFrame", false) * 1e3, frame / kFrameBudget * 100.0);
         zq::bench::CRatioReporter::PrintRatio("hall frame CPU / 20 ms budget", frame, kFrameBudget,
-                                              "well below 1 (the frame's share of its budget)");
+                                              "well below 1 (the frame's share of its budget)",
+                                              {r.Counter("BM_HallFrame", "faults"), -1.0});
         // Manual times are reported as wall time: here they are the start's CPU time.
         const double with = r.Seconds("BM_StartUpWithCaches", false);
         const double without = r.Seconds("BM_StartUpWithoutCaches", false);
@@ -208,11 +211,13 @@ int main(int argc, char** argv)
                         with * 1e3, without * 1e3, r.Counter("BM_StartUpWithCaches", "wall_ms"),
                         r.Counter("BM_StartUpWithoutCaches", "wall_ms"));
         zq::bench::CRatioReporter::PrintRatio("start-up CPU with caches / without", with, without,
-                                              "below 1 (the caches save loading time)");
+                                              "below 1 (the caches save loading time)",
+                                              r.FaultsOf("BM_StartUpWithCaches", "BM_StartUpWithoutCaches"));
         zq::bench::CRatioReporter::PrintRatio("start-up wall with caches / without",
-                                              r.Counter("BM_StartUpWithCaches", "wall_ms"),
-                                              r.Counter("BM_StartUpWithoutCaches", "wall_ms"),
-                                              "below 1 (noisy on a shared machine)");
+                                              r.Counter("BM_StartUpWithCaches", "wall_ms") / 1e3,
+                                              r.Counter("BM_StartUpWithoutCaches", "wall_ms") / 1e3,
+                                              "below 1 (noisy on a shared machine)",
+                                              r.FaultsOf("BM_StartUpWithCaches", "BM_StartUpWithoutCaches"));
     });
     std::error_code ec;
     if (g_FoldersMade && !GameFolders().root.empty())

@@ -21,6 +21,7 @@ void ZqStringEquality(benchmark::State& state, const char* a, const char* b)
     Name x(a), y(b);
     x.ComputeHash();
     y.ComputeHash();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
@@ -32,6 +33,7 @@ void ZqStringEquality(benchmark::State& state, const char* a, const char* b)
 void StdStringEquality(benchmark::State& state, const char* a, const char* b)
 {
     std::string x(a), y(b);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         benchmark::DoNotOptimize(x);
         benchmark::DoNotOptimize(y);
@@ -52,8 +54,10 @@ int main(int argc, char** argv)
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         for (const char* pair : {"equal", "unequal"}) {
             const std::string label = std::string("string ") + pair + ": fixed / std::string";
-            zq::bench::CRatioReporter::PrintRatio(label.c_str(), r.Seconds(std::string("ZqStringEquality/") + pair),
-                                                  r.Seconds(std::string("StdStringEquality/") + pair), "<= 1.0");
+            const std::string ours = std::string("ZqStringEquality/") + pair;
+            const std::string theirs = std::string("StdStringEquality/") + pair;
+            zq::bench::CRatioReporter::PrintRatio(label.c_str(), r.Seconds(ours), r.Seconds(theirs), "<= 1.0",
+                                                  r.FaultsOf(ours, theirs));
         }
     });
 }

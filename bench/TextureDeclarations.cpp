@@ -127,6 +127,7 @@ void Load(benchmark::State& state, const std::string& folder, bool owned)
 {
     zq::core::CGamePack::Reopen(folder);
     uint32_t textures = 0;
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         zq::graphics::CTexturesLoader loader;
         if (!loader.Load() || loader.IsOwned() != owned)
@@ -165,7 +166,8 @@ int main(int argc, char** argv)
             std::printf("Loading the declarations from the cache is %.1f times as fast as building them from XML "
                         "(%.3f ms against %.3f ms)\n",
                         xml / cache, cache * 1e3, xml * 1e3);
-        zq::bench::CRatioReporter::PrintRatio("texture declarations: XML / cache", xml, cache, "> 1");
+        zq::bench::CRatioReporter::PrintRatio("texture declarations: XML / cache", xml, cache, "> 1",
+                                              r.FaultsOf("BM_TextureDeclarations_FromXml", "BM_TextureDeclarations_FromCache"));
     });
     g_Folders = nullptr;
     return result;

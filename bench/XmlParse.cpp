@@ -9,8 +9,6 @@
 #include <expat.h>
 #include <pugixml.hpp>
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -105,6 +103,7 @@ void ZqText(void* u, XmlElementRecord* r, int d, bool)
 void ZqParser(benchmark::State& state, int which)
 {
     const std::string& xml = Input(which);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         Sink sink;
         const bool ok = zq::misc::CXmlParser::Parse(xml.data(), xml.size(), &sink, ZqStart, ZqAttribute, nullptr,
@@ -139,6 +138,7 @@ void Pugixml(benchmark::State& state, int which)
     const std::string& xml = Input(which);
     std::vector<char> buffer(xml.begin(), xml.end());
     pugi::xml_document doc;
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         state.PauseTiming();
         std::memcpy(buffer.data(), xml.data(), xml.size());
@@ -170,6 +170,7 @@ void XMLCALL ExpatText(void* u, const XML_Char*, int length)
 void Expat(benchmark::State& state, int which)
 {
     const std::string& xml = Input(which);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         Sink sink;
         XML_Parser parser = XML_ParserCreate(nullptr);
@@ -195,17 +196,14 @@ BENCHMARK_CAPTURE(Expat, strings, 1);
 
 int main(int argc, char** argv)
 {
-    // pugixml frees its node pages when a document is reloaded; the C library would hand them back
-    // to the system and fault them in again each round. Keeping freed memory measures the parsing.
-    mallopt(M_TRIM_THRESHOLD, 256 << 20);
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         for (const char* input : {"declarations", "strings"}) {
             const std::string suffix = std::string("/") + input;
             const std::string label = std::string("xml ") + input + ": pugixml / ours";
             // Speed: how many times as fast as pugixml.
             zq::bench::CRatioReporter::PrintRatio(label.c_str(), r.Seconds("Pugixml" + suffix),
-                                                  r.Seconds("ZqParser" + suffix), ">= 1.5");
+                                                  r.Seconds("ZqParser" + suffix), ">= 1.5",
+                                                  r.FaultsOf("Pugixml" + suffix, "ZqParser" + suffix));
         }
     });
 }
