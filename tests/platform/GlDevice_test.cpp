@@ -1,8 +1,11 @@
 #include "engine/platform/gfx/GfxDriver.h"
+#include "engine/platform/gfx/gl/GlDevice.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -484,6 +487,94 @@ TEST_F(GlDeviceTest, EventQueryCompletesAndPresentSucceeds)
     query->Wait(10000);
     EXPECT_EQ(query->GetData(nullptr, 0, 0), D3D_OK);
     query->Release();
+}
+
+// Each draw's vertices go behind the last draw's in the device's vertex buffer, from its front
+// again when they no longer fit, and a draw larger than the buffer grows it. Frames of one quad a
+// pixel, each pixel a colour of its own that changes every frame, pass the buffer's end in the
+// fourth frame; every pixel must show its quad of that frame, before and after a draw larger than
+// the buffer.
+TEST_F(GlDeviceTest, VertexBufferWrapsAndGrowsAcrossFrames)
+{
+    const uint32_t quadsPerFrame = kWidth * kHeight;
+    static_assert(3 * kWidth * kHeight * 6 < CGlDevice::kStreamVertices &&
+                      4 * kWidth * kHeight * 6 > CGlDevice::kStreamVertices,
+                  "the fourth frame passes the end of the buffer");
+    auto color = [](uint32_t pixel, uint32_t frame) {
+        return 0xFF000000u | ((pixel * 2654435761u) ^ (frame * 0x9E3779u)) >> 8;
+    };
+    auto frameOfPixels = [&](uint32_t frame) {
+        ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        for (uint32_t i = 0; i < quadsPerFrame; ++i) {
+            const float x = static_cast<float>(i % kWidth), y = static_cast<float>(i / kWidth);
+            Draw(Quad(x - 0.5f, y - 0.5f, x + 0.5f, y + 0.5f, color(i, frame)));
+        }
+        const std::vector<uint32_t> px = ReadBack();
+        ASSERT_EQ(m_Device->EndScene(), D3D_OK);
+        ASSERT_EQ(m_Device->Present(), D3D_OK);
+        for (uint32_t i = 0; i < quadsPerFrame; ++i)
+            ASSERT_EQ(px[i], color(i, frame)) << "frame " << frame << ", pixel " << i % kWidth << "," << i / kWidth;
+    };
+    for (uint32_t frame = 0; frame < 5; ++frame)
+        frameOfPixels(frame);
+
+    // One draw of more vertices than the buffer holds: a quad at each end with nothing drawn by
+    // the degenerate triangles between; then an ordinary draw behind it.
+    std::vector<PretransformedVertex> big = Quad(0.5f, 0.5f, 1.5f, 1.5f, 0xFFFF0000);
+    big.resize((CGlDevice::kStreamVertices / 3 + 1) * 3 + 6, big.back());
+    const std::vector<PretransformedVertex> last = Quad(5.5f, 3.5f, 6.5f, 4.5f, 0xFF0000FF);
+    std::copy(last.begin(), last.end(), big.end() - 6);
+    ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+    m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
+    Draw(big);
+    Draw(Quad(9.5f, 9.5f, 10.5f, 10.5f, 0xFF00FF00));
+    const std::vector<uint32_t> px = ReadBack();
+    ASSERT_EQ(m_Device->EndScene(), D3D_OK);
+    EXPECT_EQ(px[1 * kWidth + 1], 0xFFFF0000u);
+    EXPECT_EQ(px[4 * kWidth + 6], 0xFF0000FFu);
+    EXPECT_EQ(px[10 * kWidth + 10], 0xFF00FF00u);
+    EXPECT_EQ(std::count(px.begin(), px.end(), 0xFF000000u), static_cast<std::ptrdiff_t>(px.size() - 3));
+    for (uint32_t frame = 5; frame < 7; ++frame)
+        frameOfPixels(frame);
+}
+
+// A software rasteriser keeps every draw's state in memory it frees once the frame is drawn, some
+// kilobytes a texture change; the process keeps that memory for the next frame instead of giving it
+// back and faulting it in again.
+TEST_F(GlDeviceTest, FramesOfManyTextureChangesFaultInNoNewMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    CGfxTexture* textures[2] = {Texture(1, 1, {0xFFFF0000}), Texture(1, 1, {0xFF0000FF})};
+    auto faults = [] {
+        rusage usage = {};
+        getrusage(RUSAGE_SELF, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+    long first = 0;
+    for (int frame = 0; frame < 4; ++frame) {
+        // The first frame may touch memory for the first time.
+        if (frame == 1)
+            first = faults();
+        ASSERT_EQ(m_Device->BeginScene(), D3D_OK);
+        m_Device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000, 0.0f, 0);
+        for (int i = 0; i < 2000; ++i) {
+            m_Device->SetTexture(0, textures[i % 2]);
+            const float x = static_cast<float>(i % kWidth);
+            Draw(Quad(x - 0.5f, 0.5f, x + 0.5f, 9.5f, 0xFFFFFFFF));
+        }
+        ASSERT_EQ(m_Device->EndScene(), D3D_OK);
+        ASSERT_EQ(m_Device->Present(), D3D_OK);
+        // Drawn to the end, so that the frame's memory is freed.
+        ReadBack();
+    }
+    // Without keeping it, each frame faults in some thousands of pages.
+    EXPECT_LT(faults() - first, 300);
+    m_Device->SetTexture(0, nullptr);
+    for (CGfxTexture* t : textures)
+        t->Release();
 }
 
 TEST_F(GlDeviceTest, OffscreenDisplayModesHaveNoSize)

@@ -3,8 +3,11 @@
 #include "engine/core/Log.h"
 #include "engine/platform/gfx/ShaderText.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cstring>
 
 namespace zq::platform::gfx {
@@ -52,6 +55,25 @@ void ClearErrors()
     }
 }
 
+// A software rasteriser (Mesa's llvmpipe) bins every draw's state into memory of its own, about ten
+// kilobytes a texture change, and frees it all once the frame is drawn: tens of megabytes a frame
+// for thousands of sprites. The C library's default gives freed memory at the top of the heap back
+// to the system past a threshold that starts at 128 KiB, so every frame faulted it all in again.
+// Freed memory is kept up to 64 MiB instead, and blocks below 32 MiB come from the heap rather than
+// mappings of their own (setting one threshold stops the library adjusting the other; these are the
+// ceilings of its own adjustment). Once a process, before the first context.
+void KeepFreedMemory()
+{
+    static const bool kept = [] {
+        const bool mmap = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+        const bool trim = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
+        if (!mmap || !trim)
+            diag::CLog::Instance().Print("graphics", diag::LogWarning, "the allocator keeps no freed memory");
+        return mmap && trim;
+    }();
+    static_cast<void>(kept);
+}
+
 } // namespace
 
 Result CGlDevice::Create(SDL_Window* window, const PresentParameters& params,
@@ -60,6 +82,7 @@ Result CGlDevice::Create(SDL_Window* window, const PresentParameters& params,
     device.reset();
     if (!window)
         return D3DERR_INVALIDCALL;
+    KeepFreedMemory();
     std::unique_ptr<CGlDevice> made(new CGlDevice(window));
     if (!made->MakeContext(params))
         return D3DERR_NOTAVAILABLE;
@@ -77,6 +100,7 @@ CGlDevice::~CGlDevice()
     SDL_GL_MakeCurrent(m_Window, m_Context);
     Shutdown();
     glDeleteTextures(1, &m_White);
+    m_Gl.DeleteBuffers(1, &m_Stream);
     SDL_GL_DeleteContext(m_Context);
 }
 
@@ -95,7 +119,7 @@ bool CGlDevice::MakeContext(const PresentParameters& params)
     if (!m_Gl.Load()) {
         const char* version = reinterpret_cast<const char*>(glGetString(GL_VERSION));
         diag::CLog::Instance().Print("graphics", diag::LogError,
-                                     "OpenGL 1.3 or later needed, the context has %s",
+                                     "OpenGL 1.5 or later needed, the context has %s",
                                      version ? version : "none");
         SDL_GL_DeleteContext(m_Context);
         m_Context = nullptr;
@@ -126,8 +150,108 @@ bool CGlDevice::MakeContext(const PresentParameters& params)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+
+    // The arrays point into the stream buffer once and for all; a draw says where its vertices
+    // start. Coordinate arrays are off until a unit reads them.
+    m_Gl.GenBuffers(1, &m_Stream);
+    m_Gl.BindBuffer(GL_ARRAY_BUFFER, m_Stream);
+    const GLsizei stride = sizeof(GlVertex);
+    glVertexPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GlVertex, x)));
+    glColorPointer(4, GL_UNSIGNED_BYTE, stride, reinterpret_cast<const void*>(offsetof(GlVertex, rgba)));
+    for (uint32_t unit = 0; unit < kMaxStages; ++unit) {
+        m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+        glTexCoordPointer(2, GL_FLOAT, stride, reinterpret_cast<const void*>(offsetof(GlVertex, u)));
+    }
+    m_Gl.ClientActiveTexture(GL_TEXTURE0);
+    m_TexCoordUnits = 0;
+    if (!SizeStream(kStreamVertices)) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "no memory for the vertex buffer");
+        m_Gl.DeleteBuffers(1, &m_Stream);
+        glDeleteTextures(1, &m_White);
+        SDL_GL_DeleteContext(m_Context);
+        m_Context = nullptr;
+        m_Stream = 0;
+        m_White = 0;
+        return false;
+    }
     m_AppliedSerial = 0;
     return true;
+}
+
+bool CGlDevice::SizeStream(uint32_t vertices)
+{
+    ClearErrors();
+    m_Gl.BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices) * static_cast<GLsizeiptr>(sizeof(GlVertex)),
+                    nullptr, GL_STREAM_DRAW);
+    m_StreamNext = 0;
+    if (glGetError() != GL_NO_ERROR) {
+        m_StreamVertices = 0;
+        return false;
+    }
+    m_StreamVertices = vertices;
+    return true;
+}
+
+bool CGlDevice::StreamVertices(const PretransformedVertex* vertices, uint32_t count, GLint& first)
+{
+    if (count > m_StreamVertices) {
+        uint32_t size = std::max(m_StreamVertices, kStreamVertices);
+        while (size < count)
+            size *= 2;
+        if (!SizeStream(size)) {
+            diag::CLog::Instance().Print("graphics", diag::LogError, "no memory for a draw of %u vertices", count);
+            // Back to the usual size for the next draws.
+            SizeStream(kStreamVertices);
+            return false;
+        }
+    } else if (count > m_StreamVertices - m_StreamNext) {
+        // From the front again: the driver orders an update after the queued draws that read the
+        // old vertices.
+        m_StreamNext = 0;
+    }
+    m_Scratch.resize(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        const PretransformedVertex& in = vertices[i];
+        GlVertex& out = m_Scratch[i];
+        out.x = in.x;
+        out.y = in.y;
+        out.u = in.u;
+        out.v = in.v;
+        out.rgba[0] = static_cast<GLubyte>(in.diffuse >> 16);
+        out.rgba[1] = static_cast<GLubyte>(in.diffuse >> 8);
+        out.rgba[2] = static_cast<GLubyte>(in.diffuse);
+        out.rgba[3] = static_cast<GLubyte>(in.diffuse >> 24);
+    }
+    const GLsizeiptr size = static_cast<GLsizeiptr>(sizeof(GlVertex));
+    m_Gl.BufferSubData(GL_ARRAY_BUFFER, static_cast<GLintptr>(m_StreamNext) * size,
+                       static_cast<GLsizeiptr>(count) * size, m_Scratch.data());
+    first = static_cast<GLint>(m_StreamNext);
+    m_StreamNext += count;
+    return true;
+}
+
+void CGlDevice::FeedTexCoords()
+{
+    // There is one coordinate pair; every enabled stage reads it.
+    uint32_t units = 0;
+    for (uint32_t unit = 0; unit < kMaxStages; ++unit) {
+        if (m_States.UnitEnabled(unit) || m_ProgramActive)
+            units |= 1u << unit;
+    }
+    if (units == m_TexCoordUnits)
+        return;
+    for (uint32_t unit = 0; unit < kMaxStages; ++unit) {
+        const uint32_t bit = 1u << unit;
+        if ((units & bit) == (m_TexCoordUnits & bit))
+            continue;
+        m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
+        if (units & bit)
+            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
+        else
+            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
+    }
+    m_Gl.ClientActiveTexture(GL_TEXTURE0);
+    m_TexCoordUnits = units;
 }
 
 void CGlDevice::SetSwapInterval(const PresentParameters& params)
@@ -442,34 +566,11 @@ void CGlDevice::OnDraw(uint32_t primitiveType, const PretransformedVertex* verti
     if (!m_Context)
         return;
     Prepare();
-    m_Scratch.resize(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        const PretransformedVertex& in = vertices[i];
-        GlVertex& out = m_Scratch[i];
-        out.x = in.x;
-        out.y = in.y;
-        out.u = in.u;
-        out.v = in.v;
-        out.rgba[0] = static_cast<GLubyte>(in.diffuse >> 16);
-        out.rgba[1] = static_cast<GLubyte>(in.diffuse >> 8);
-        out.rgba[2] = static_cast<GLubyte>(in.diffuse);
-        out.rgba[3] = static_cast<GLubyte>(in.diffuse >> 24);
-    }
-    const GLsizei stride = sizeof(GlVertex);
-    glVertexPointer(2, GL_FLOAT, stride, &m_Scratch[0].x);
-    glColorPointer(4, GL_UNSIGNED_BYTE, stride, m_Scratch[0].rgba);
-    // There is one coordinate pair; every enabled stage reads it.
-    for (uint32_t unit = 0; unit < kMaxStages; ++unit) {
-        m_Gl.ClientActiveTexture(GL_TEXTURE0 + unit);
-        if (m_States.UnitEnabled(unit) || m_ProgramActive) {
-            glEnableClientState(GL_TEXTURE_COORD_ARRAY);
-            glTexCoordPointer(2, GL_FLOAT, stride, &m_Scratch[0].u);
-        } else {
-            glDisableClientState(GL_TEXTURE_COORD_ARRAY);
-        }
-    }
-    m_Gl.ClientActiveTexture(GL_TEXTURE0);
-    glDrawArrays(Mode(primitiveType), 0, static_cast<GLsizei>(count));
+    GLint first = 0;
+    if (!StreamVertices(vertices, count, first))
+        return;
+    FeedTexCoords();
+    glDrawArrays(Mode(primitiveType), first, static_cast<GLsizei>(count));
 }
 
 void CGlDevice::OnSetRenderTarget(CGfxTexture*)
@@ -496,6 +597,7 @@ bool CGlDevice::OnReset(const PresentParameters& params, bool recreateContext)
             SDL_GL_DeleteContext(m_Context);
             m_Context = nullptr;
             m_White = 0;
+            m_Stream = 0;
         }
         return MakeContext(params);
     }

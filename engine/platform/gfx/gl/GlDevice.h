@@ -19,9 +19,17 @@ namespace zq::platform::gfx {
 // and texel centres land on pixel centres. Textures are RGBA8 objects filled from their shadows;
 // render targets are framebuffer objects drawn the right way up (row 0 on top, as locked).
 // Event queries are fences, or a finish where the context has none.
+//
+// Draws go through one vertex buffer object the device keeps for its context: each draw's vertices
+// are written behind the previous draw's, and when they no longer fit, from the buffer's start
+// again; a draw larger than the whole buffer grows it. Client arrays instead make the driver copy
+// every draw into upload memory of its own and be told where the arrays are each time.
 class CGlDevice : public CGfxDevice
 {
 public:
+    // The stream buffer's first size, in vertices.
+    static constexpr uint32_t kStreamVertices = 1u << 16;
+
     // The window must have been made for OpenGL. Failures are logged on "graphics".
     static Result Create(SDL_Window* window, const PresentParameters& params,
                          std::unique_ptr<CGfxDevice>& device);
@@ -54,6 +62,14 @@ private:
     explicit CGlDevice(SDL_Window* window) : m_Window(window) {}
 
     bool MakeContext(const PresentParameters& params);
+    // (Re)specifies the stream buffer with room for that many vertices and starts it over; false
+    // when the driver has no memory for it.
+    bool SizeStream(uint32_t vertices);
+    // Writes a draw's vertices into the stream buffer; the index of the first, or false when they
+    // cannot be held.
+    bool StreamVertices(const PretransformedVertex* vertices, uint32_t count, GLint& first);
+    // Feeds the texture coordinates to the units that read them.
+    void FeedTexCoords();
     void SetSwapInterval(const PresentParameters& params);
     // Binds the framebuffer drawing goes to: the target texture's, or the window's.
     void BindTarget();
@@ -81,6 +97,10 @@ private:
     uint32_t m_AppliedTextureSerial = 0;
     bool m_ProgramActive = false;
     std::vector<GlVertex> m_Scratch;
+    GLuint m_Stream = 0;
+    uint32_t m_StreamVertices = 0; // its size
+    uint32_t m_StreamNext = 0;     // where the next draw's vertices go
+    uint32_t m_TexCoordUnits = 0;  // a bit a unit whose coordinate array is on
 };
 
 } // namespace zq::platform::gfx

@@ -39,6 +39,13 @@ bool GlFunctions::Load()
     }
     if (version >= 14)
         Find(BlendEquation, "glBlendEquation");
+    if (version >= 15) {
+        Find(GenBuffers, "glGenBuffers");
+        Find(DeleteBuffers, "glDeleteBuffers");
+        Find(BindBuffer, "glBindBuffer");
+        Find(BufferData, "glBufferData");
+        Find(BufferSubData, "glBufferSubData");
+    }
 
     // A name can resolve without the context offering it, so ask by version or extension first.
     if (version >= 30 || SDL_GL_ExtensionSupported("GL_ARB_framebuffer_object")) {
@@ -92,7 +99,8 @@ bool GlFunctions::Load()
     if (!FenceSync || !ClientWaitSync || !DeleteSync)
         FenceSync = nullptr;
 
-    return ActiveTexture && ClientActiveTexture;
+    return ActiveTexture && ClientActiveTexture && GenBuffers && DeleteBuffers && BindBuffer && BufferData &&
+           BufferSubData;
 }
 
 } // namespace zq::platform::gfx

@@ -7,11 +7,18 @@ namespace zq::platform::gfx {
 
 // The entry points past OpenGL 1.1, looked up in the current context. Framebuffer objects come from
 // the core names or the EXT extension, whichever the context offers; fences are optional.
+// Multitexturing (1.3) and buffer objects (1.5) are needed.
 struct GlFunctions
 {
     PFNGLACTIVETEXTUREPROC ActiveTexture = nullptr;
     void(APIENTRY* ClientActiveTexture)(GLenum texture) = nullptr; // compatibility only: no glext type
     PFNGLBLENDEQUATIONPROC BlendEquation = nullptr;
+
+    PFNGLGENBUFFERSPROC GenBuffers = nullptr;
+    PFNGLDELETEBUFFERSPROC DeleteBuffers = nullptr;
+    PFNGLBINDBUFFERPROC BindBuffer = nullptr;
+    PFNGLBUFFERDATAPROC BufferData = nullptr;
+    PFNGLBUFFERSUBDATAPROC BufferSubData = nullptr;
 
     PFNGLGENFRAMEBUFFERSPROC GenFramebuffers = nullptr;
     PFNGLDELETEFRAMEBUFFERSPROC DeleteFramebuffers = nullptr;
@@ -43,7 +50,8 @@ struct GlFunctions
     PFNGLCLIENTWAITSYNCPROC ClientWaitSync = nullptr;
     PFNGLDELETESYNCPROC DeleteSync = nullptr;
 
-    // False when the context lacks multitexturing (OpenGL 1.3), which drawing cannot do without.
+    // False when the context lacks multitexturing (OpenGL 1.3) or buffer objects (OpenGL 1.5),
+    // which drawing cannot do without.
     bool Load();
     bool HasFramebuffers() const { return GenFramebuffers != nullptr; }
     // GLSL programs (OpenGL 2.0): pixel shaders.
