@@ -1,13 +1,17 @@
-// The renderer against the raw floor, in the same run, on the reference scene: 2000 rotated,
-// tinted, alpha-blended 64 x 64 quads alternating between 8 textures at 1024 x 768, drawn every frame
+// The renderer against the raw floor and against LÖVE, in the same run, on the reference scene: 2000
+// rotated, tinted, alpha-blended 64 x 64 quads alternating between 8 textures at 1024 x 768, drawn
+// every frame
 //  - through the renderer on the OpenGL device (offscreen, Mesa's software rasteriser here, with
 //    its threads),
 //  - by a minimal OpenGL client-array loop (two triangles a quad) in its own context on its own
 //    window of the same size,
+//  - by LÖVE 11 (bench/peers/love/main.lua, the same quads in the same order) in a process of its
+//    own, kLoveFrames frames a run, timed and counted by the script past its start-up; skipped when
+//    `love` is not installed,
 //  - through the renderer on the recording device, which draws nothing: the renderer's own CPU cost.
-// Both OpenGL frames clear, draw with the same blending, filtering and texture changes, present and
-// wait for the frame to finish. Frames per second, the ratio of the two frame times (wall time) and
-// the renderer's CPU time per quad are printed at the end.
+// Both OpenGL frames here clear, draw with the same blending, filtering and texture changes, present
+// and wait for the frame to finish. Frames per second, the ratios of the frame times (wall time) with
+// the page faults a frame, and the renderer's CPU time per quad are printed at the end.
 //
 // Runs headless: SDL_VIDEODRIVER defaults to "offscreen".
 
@@ -24,6 +28,8 @@
 #include <SDL.h>
 #include <GL/gl.h>
 #include <benchmark/benchmark.h>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +53,8 @@ constexpr int kHeight = 768;
 constexpr int kQuads = 2000;
 constexpr int kTextures = 8;
 constexpr int kTextureSize = 64;
+constexpr int kLoveFrames = 300;
+const char kLoveLabel[] = "renderer: frame time / LÖVE 11";
 
 struct Quad {
     // Corners clockwise from the top left, as the texture's corners map onto them.
@@ -299,6 +307,7 @@ private:
 void RendererGl(benchmark::State& state)
 {
     CRendererSetup& setup = CRendererSetup::For(gfx::Backend::OpenGL);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state)
         setup.Frame();
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
@@ -307,6 +316,7 @@ void RendererGl(benchmark::State& state)
 void RawGl(benchmark::State& state)
 {
     CRawSetup& setup = CRawSetup::Instance();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state)
         setup.Frame();
     state.counters["fps"] = benchmark::Counter(1, benchmark::Counter::kIsIterationInvariantRate);
@@ -342,10 +352,71 @@ void PairedFrames(benchmark::State& state)
 void RendererRecording(benchmark::State& state)
 {
     CRendererSetup& setup = CRendererSetup::For(gfx::Backend::Recording);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state)
         setup.Frame();
     state.counters["per_quad"] = benchmark::Counter(kQuads, benchmark::Counter::kIsIterationInvariantRate |
                                                                 benchmark::Counter::kInvert);
+}
+
+// `love` on the search path, or empty.
+std::string LovePath()
+{
+    const char* path = std::getenv("PATH");
+    std::string folders = path ? path : "";
+    size_t start = 0;
+    while (start <= folders.size()) {
+        const size_t end = std::min(folders.find(':', start), folders.size());
+        const std::string candidate = folders.substr(start, end - start) + "/love";
+        if (end > start && access(candidate.c_str(), X_OK) == 0)
+            return candidate;
+        start = end + 1;
+    }
+    return std::string();
+}
+
+// One run of the LÖVE scene: kLoveFrames frames past its start-up, their wall time and the page
+// faults of LÖVE's process meanwhile, as the script reports them.
+struct LoveRun {
+    double seconds = 0.0;
+    double faults = 0.0;
+};
+
+bool RunLove(const std::string& love, LoveRun& run)
+{
+    const std::string command =
+        "'" + love + "' '" ZQ_BENCH_PEERS_DIR "/love' " + std::to_string(kLoveFrames) + " 2>/dev/null";
+    FILE* child = popen(command.c_str(), "r");
+    if (!child)
+        return false;
+    char line[256];
+    bool found = false;
+    while (std::fgets(line, sizeof(line), child)) {
+        int frames = 0;
+        if (std::sscanf(line, "reference-scene frames %d seconds %lf faults %lf", &frames, &run.seconds,
+                        &run.faults) == 3 &&
+            frames == kLoveFrames)
+            found = true;
+    }
+    return pclose(child) == 0 && found && run.seconds > 0;
+}
+
+// A run of LÖVE is one iteration, timed by the script: the reported time is that of kLoveFrames
+// frames.
+void Love(benchmark::State& state)
+{
+    const std::string love = LovePath();
+    double faults = 0.0;
+    for (auto _ : state) {
+        LoveRun run;
+        if (!RunLove(love, run)) {
+            state.SkipWithError("love did not report its frames");
+            return;
+        }
+        state.SetIterationTime(run.seconds);
+        faults += run.faults;
+    }
+    state.counters["faults"] = benchmark::Counter(faults / kLoveFrames, benchmark::Counter::kAvgIterations);
 }
 
 BENCHMARK(RendererGl)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -358,7 +429,10 @@ BENCHMARK(RendererRecording)->Unit(benchmark::kMicrosecond);
 int main(int argc, char** argv)
 {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+    const bool love = !LovePath().empty();
+    if (love)
+        benchmark::RegisterBenchmark("Love", Love)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
+    return zq::bench::RunAndCompare(argc, argv, [love](const zq::bench::CRatioReporter& r) {
         CRendererSetup::Release();
         const double renderer = r.Seconds("RendererGl", false), raw = r.Seconds("RawGl", false);
         const double cpu = r.Seconds("RendererRecording");
@@ -367,9 +441,18 @@ int main(int argc, char** argv)
                         1.0 / raw);
         if (cpu > 0)
             std::printf("renderer on the recording device: %.1f ns of CPU per quad\n", cpu / kQuads * 1e9);
-        zq::bench::CRatioReporter::PrintRatio("renderer: frame time / raw GL", renderer, raw, "<= 1.2");
+        const double loveFrame = r.Seconds("Love", false) / kLoveFrames;
+        if (loveFrame > 0)
+            std::printf("LÖVE: %.1f frames/s\n", 1.0 / loveFrame);
+        zq::bench::CRatioReporter::PrintRatio("renderer: frame time / raw GL", renderer, raw, "<= 1.2",
+                                              r.FaultsOf("RendererGl", "RawGl"));
         // The same, frame against frame at the same moments.
-        zq::bench::CRatioReporter::PrintRatio("renderer: paired frames / raw GL", r.Counter("PairedFrames", "ratio"),
-                                              1.0, "<= 1.2");
+        zq::bench::CRatioReporter::PrintValue("renderer: paired frames / raw GL", r.Counter("PairedFrames", "ratio"),
+                                              "<= 1.2");
+        if (love)
+            zq::bench::CRatioReporter::PrintRatio(kLoveLabel, renderer, loveFrame, "<= 1.0",
+                                                  r.FaultsOf("RendererGl", "Love"));
+        else
+            zq::bench::CRatioReporter::PrintSkipped(kLoveLabel, "love is not installed", "<= 1.0");
     });
 }
