@@ -1,7 +1,9 @@
 // Picture decoding: the engine's PNG and JPEG decoders against the raw floor of each library on the
 // same generated 1024×768 picture: libpng's simplified API reading straight into a BGRA buffer, and
-// libjpeg-turbo decoding into BGRA rows of the output buffer. The ratios engine / library are
-// printed at the end.
+// libjpeg-turbo decoding into BGRA rows of the output buffer. JPEG also on 19 pictures of a game's
+// kinds decoded one after another, the engine's way (a decoder and a new picture each, freed after
+// use, as a loader does) against libjpeg-turbo decoding each into one buffer of the largest size.
+// The ratios engine / library, with the page faults of both, are printed at the end.
 #include "bench/RatioReporter.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
@@ -10,6 +12,7 @@
 #include <jpeglib.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -20,13 +23,13 @@ const uint32_t kWidth = 1024;
 const uint32_t kHeight = 768;
 
 // A scene-like picture: smooth gradients with some noise, RGBA with a soft alpha edge.
-std::vector<uint8_t> Pixels(int channels)
+std::vector<uint8_t> Pixels(int channels, uint32_t width = kWidth, uint32_t height = kHeight)
 {
-    std::vector<uint8_t> pixels(static_cast<std::size_t>(kWidth) * kHeight * channels);
+    std::vector<uint8_t> pixels(static_cast<std::size_t>(width) * height * channels);
     uint32_t seed = 12345;
     std::size_t i = 0;
-    for (uint32_t y = 0; y < kHeight; ++y) {
-        for (uint32_t x = 0; x < kWidth; ++x) {
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
             seed = seed * 1103515245 + 12345;
             const int noise = static_cast<int>(seed >> 28) - 8;
             const int values[4] = {static_cast<int>(x / 4) + noise, static_cast<int>(y / 3) + noise,
@@ -64,36 +67,83 @@ const std::string& PNGFile()
     return file;
 }
 
+// A JPEG file of the generated picture: colour (4:2:0, or 4:4:4 with fullChroma) or grey,
+// baseline or progressive, quality 90.
+std::string MakeJPEG(uint32_t width, uint32_t height, int components, bool progressive, bool fullChroma)
+{
+    const std::vector<uint8_t> pixels = Pixels(components, width, height);
+    jpeg_compress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = width;
+    info.image_height = height;
+    info.input_components = components;
+    info.in_color_space = components == 1 ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (fullChroma && components == 3)
+        info.comp_info[0].h_samp_factor = info.comp_info[0].v_samp_factor = 1;
+    if (progressive)
+        jpeg_simple_progression(&info);
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < height) {
+        JSAMPROW row = const_cast<JSAMPLE*>(pixels.data() +
+                                            static_cast<std::size_t>(info.next_scanline) * width * components);
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    std::string out(reinterpret_cast<const char*>(buffer), size);
+    std::free(buffer);
+    return out;
+}
+
 const std::string& JPEGFile()
 {
-    static const std::string file = [] {
-        const std::vector<uint8_t> pixels = Pixels(3);
-        jpeg_compress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_compress(&info);
-        unsigned char* buffer = nullptr;
-        unsigned long size = 0;
-        jpeg_mem_dest(&info, &buffer, &size);
-        info.image_width = kWidth;
-        info.image_height = kHeight;
-        info.input_components = 3;
-        info.in_color_space = JCS_RGB;
-        jpeg_set_defaults(&info);
-        jpeg_set_quality(&info, 90, TRUE);
-        jpeg_start_compress(&info, TRUE);
-        while (info.next_scanline < kHeight) {
-            JSAMPROW row = const_cast<JSAMPLE*>(pixels.data() +
-                                                static_cast<std::size_t>(info.next_scanline) * kWidth * 3);
-            jpeg_write_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_compress(&info);
-        jpeg_destroy_compress(&info);
-        std::string out(reinterpret_cast<const char*>(buffer), size);
-        std::free(buffer);
-        return out;
-    }();
+    static const std::string file = MakeJPEG(kWidth, kHeight, 3, false, false);
     return file;
+}
+
+struct PictureKind {
+    uint32_t width, height;
+    int components;
+    bool progressive, fullChroma;
+};
+
+// What a game loads in turn: scene backgrounds and close-ups, full-screen art, logos, panels,
+// inventory items and icons, in an order that is not sorted by size.
+const PictureKind kPictureSet[] = {
+    {1024, 768, 3, false, false}, {400, 240, 3, false, false},  {1920, 1080, 3, false, false},
+    {128, 128, 3, false, true},   {1024, 768, 3, true, false},  {800, 600, 3, false, false},
+    {256, 256, 1, false, false},  {1280, 720, 3, false, true},  {64, 64, 3, false, false},
+    {1024, 768, 3, false, false}, {640, 480, 3, true, false},   {1600, 1200, 3, false, false},
+    {200, 150, 3, false, false},  {1024, 768, 1, false, false}, {512, 512, 3, false, true},
+    {1366, 768, 3, false, false}, {96, 96, 3, false, false},    {1024, 1024, 3, true, false},
+    {800, 480, 3, false, false},
+};
+constexpr std::size_t kPictureCount = sizeof(kPictureSet) / sizeof(kPictureSet[0]);
+
+const std::vector<std::string>& PictureSet()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::string> made;
+        for (const PictureKind& k : kPictureSet)
+            made.push_back(MakeJPEG(k.width, k.height, k.components, k.progressive, k.fullChroma));
+        return made;
+    }();
+    return files;
+}
+
+uint64_t PictureSetPixels()
+{
+    uint64_t pixels = 0;
+    for (const PictureKind& k : kPictureSet)
+        pixels += static_cast<uint64_t>(k.width) * k.height;
+    return pixels;
 }
 
 const uint8_t* Bytes(const std::string& s)
@@ -109,6 +159,7 @@ void Report(benchmark::State& state)
 void BM_PNG_Engine(benchmark::State& state)
 {
     const std::string& file = PNGFile();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         zq::misc::imagelib::ImageBuffer image;
         if (!zq::misc::imagelib::CPNGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()), image))
@@ -122,6 +173,7 @@ void BM_PNG_LibpngSimplified(benchmark::State& state)
 {
     const std::string& file = PNGFile();
     std::vector<uint8_t> buffer(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         png_image image = {};
         image.version = PNG_IMAGE_VERSION;
@@ -138,6 +190,7 @@ void BM_PNG_LibpngSimplified(benchmark::State& state)
 void BM_JPEG_Engine(benchmark::State& state)
 {
     const std::string& file = JPEGFile();
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         zq::misc::imagelib::ImageBuffer image;
         if (!zq::misc::imagelib::CJPEGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()),
@@ -148,28 +201,79 @@ void BM_JPEG_Engine(benchmark::State& state)
     Report(state);
 }
 
+// libjpeg-turbo's decode of one picture into rows of the buffer (at least the picture's size).
+bool DecodeWithLibjpeg(const std::string& file, std::vector<uint8_t>& buffer)
+{
+    jpeg_decompress_struct info;
+    jpeg_error_mgr error;
+    info.err = jpeg_std_error(&error);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, Bytes(file), file.size());
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGRA;
+    jpeg_start_decompress(&info);
+    const std::size_t stride = static_cast<std::size_t>(info.output_width) * 4;
+    const bool fits = stride * info.output_height <= buffer.size();
+    while (fits && info.output_scanline < info.output_height) {
+        JSAMPROW rows[16];
+        const uint32_t count = std::min<uint32_t>(16, info.output_height - info.output_scanline);
+        for (uint32_t i = 0; i < count; ++i)
+            rows[i] = buffer.data() + (info.output_scanline + i) * stride;
+        jpeg_read_scanlines(&info, rows, count);
+    }
+    if (fits)
+        jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return fits;
+}
+
 void BM_JPEG_LibjpegTurboBGRA(benchmark::State& state)
 {
     const std::string& file = JPEGFile();
     std::vector<uint8_t> buffer(static_cast<std::size_t>(kWidth) * kHeight * 4);
+    zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
-        jpeg_decompress_struct info;
-        jpeg_error_mgr error;
-        info.err = jpeg_std_error(&error);
-        jpeg_create_decompress(&info);
-        jpeg_mem_src(&info, Bytes(file), file.size());
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_EXT_BGRA;
-        jpeg_start_decompress(&info);
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW row = buffer.data() + static_cast<std::size_t>(info.output_scanline) * kWidth * 4;
-            jpeg_read_scanlines(&info, &row, 1);
-        }
-        jpeg_finish_decompress(&info);
-        jpeg_destroy_decompress(&info);
+        if (!DecodeWithLibjpeg(file, buffer))
+            state.SkipWithError("decode failed");
         benchmark::DoNotOptimize(buffer.data());
     }
     Report(state);
+}
+
+void BM_JPEGSet_Engine(benchmark::State& state)
+{
+    const std::vector<std::string>& files = PictureSet();
+    zq::bench::CCountFaults faults(state);
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            zq::misc::imagelib::ImageBuffer image;
+            if (!zq::misc::imagelib::CJPEGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()),
+                                                           image))
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(image.pixels);
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPictureCount));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PictureSetPixels() * 4));
+}
+
+void BM_JPEGSet_LibjpegTurboBGRA(benchmark::State& state)
+{
+    const std::vector<std::string>& files = PictureSet();
+    std::size_t largest = 0;
+    for (const PictureKind& k : kPictureSet)
+        largest = std::max<std::size_t>(largest, static_cast<std::size_t>(k.width) * k.height * 4);
+    std::vector<uint8_t> buffer(largest);
+    zq::bench::CCountFaults faults(state);
+    for (auto _ : state) {
+        for (const std::string& file : files) {
+            if (!DecodeWithLibjpeg(file, buffer))
+                state.SkipWithError("decode failed");
+            benchmark::DoNotOptimize(buffer.data());
+        }
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPictureCount));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PictureSetPixels() * 4));
 }
 
 } // namespace
@@ -178,13 +282,20 @@ BENCHMARK(BM_PNG_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PNG_LibpngSimplified)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JPEG_Engine)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_JPEG_LibjpegTurboBGRA)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JPEGSet_Engine)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JPEGSet_LibjpegTurboBGRA)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("JPEG decode: ours / libjpeg-turbo", r.Seconds("BM_JPEG_Engine"),
-                                              r.Seconds("BM_JPEG_LibjpegTurboBGRA"), "<= 1.1");
+                                              r.Seconds("BM_JPEG_LibjpegTurboBGRA"), "<= 1.1",
+                                              r.FaultsOf("BM_JPEG_Engine", "BM_JPEG_LibjpegTurboBGRA"));
+        zq::bench::CRatioReporter::PrintRatio("JPEG, 19 in turn: ours / libjpeg-turbo", r.Seconds("BM_JPEGSet_Engine"),
+                                              r.Seconds("BM_JPEGSet_LibjpegTurboBGRA"), "<= 1.1",
+                                              r.FaultsOf("BM_JPEGSet_Engine", "BM_JPEGSet_LibjpegTurboBGRA"));
         zq::bench::CRatioReporter::PrintRatio("PNG decode: ours / libpng", r.Seconds("BM_PNG_Engine"),
-                                              r.Seconds("BM_PNG_LibpngSimplified"), "-");
+                                              r.Seconds("BM_PNG_LibpngSimplified"), "-",
+                                              r.FaultsOf("BM_PNG_Engine", "BM_PNG_LibpngSimplified"));
     });
 }

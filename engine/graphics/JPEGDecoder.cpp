@@ -14,7 +14,6 @@ namespace zq::misc::imagelib {
 namespace {
 
 const char kKind[] = "JPEG";
-const uint32_t kInputBufferSize = 4096;
 
 } // namespace
 
@@ -29,7 +28,7 @@ struct CJPEGDecoder::State
     CJPEGDecoder* owner = nullptr;
     bool created = false;
     bool startOfFile = true;
-    JOCTET input[kInputBufferSize];
+    JOCTET end[2];
     char message[JMSG_LENGTH_MAX + 32];
 };
 
@@ -56,21 +55,25 @@ struct CJPEGDecoder::Callbacks
 
     static void InitSource(j_decompress_ptr info) { Of(info).startOfFile = true; }
 
+    // The library reads the rest of the file where it lies, without a copy.
     static boolean FillInputBuffer(j_decompress_ptr info)
     {
         State& state = Of(info);
-        uint32_t n = state.owner->Read(state.input, kInputBufferSize);
-        if (n == 0) {
+        CJPEGDecoder& owner = *state.owner;
+        if (owner.m_Position < owner.m_Size) {
+            info->src->next_input_byte = owner.m_Data + owner.m_Position;
+            info->src->bytes_in_buffer = owner.m_Size - owner.m_Position;
+            owner.m_Position = owner.m_Size;
+        } else {
             if (state.startOfFile)
                 ERREXIT(info, JERR_INPUT_EMPTY);
             // A file cut short: the missing tail is the end of the picture.
             WARNMS(info, JWRN_JPEG_EOF);
-            state.input[0] = 0xFF;
-            state.input[1] = JPEG_EOI;
-            n = 2;
+            state.end[0] = 0xFF;
+            state.end[1] = JPEG_EOI;
+            info->src->next_input_byte = state.end;
+            info->src->bytes_in_buffer = 2;
         }
-        info->src->next_input_byte = state.input;
-        info->src->bytes_in_buffer = n;
         state.startOfFile = false;
         return TRUE;
     }
