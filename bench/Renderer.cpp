@@ -54,6 +54,8 @@ constexpr int kQuads = 2000;
 constexpr int kTextures = 8;
 constexpr int kTextureSize = 64;
 constexpr int kLoveFrames = 300;
+// Frames drawn before a new renderer setup is timed (the LÖVE script warms up its own).
+constexpr int kWarmUpFrames = 3;
 const char kLoveLabel[] = "renderer: frame time / LÖVE 11";
 
 struct Quad {
@@ -137,6 +139,9 @@ public:
         if (!setup || setup->m_Backend != backend) {
             setup.reset();
             setup.reset(new CRendererSetup(backend));
+            // A new context compiles the driver's shaders at its first draws: not part of a frame.
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                setup->Frame();
         }
         // The raw loop's context may be current.
         if (setup->m_Context)
@@ -216,7 +221,12 @@ class CRawSetup {
 public:
     static CRawSetup& Instance()
     {
-        static CRawSetup setup;
+        static CRawSetup& setup = [] () -> CRawSetup& {
+            static CRawSetup made;
+            for (int i = 0; i < kWarmUpFrames; ++i)
+                made.Frame();
+            return made;
+        }();
         return setup;
     }
 
