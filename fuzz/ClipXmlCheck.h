@@ -26,6 +26,9 @@ inline bool CheckClipXmlInput(const uint8_t* data, std::size_t size)
 
     CClipsBuilder builder;
     const bool parsed = builder.ParseText(copy.get(), size);
+    // A refused text keeps none of its clips.
+    if (!parsed && builder.GetClipCount() != 0)
+        std::abort();
     std::unique_ptr<uint8_t[]> image;
     uint32_t imageSize = 0;
     if (!builder.Finish(image, imageSize))

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MessageBox.h"
 #include "engine/core/Settings.h"
+#include "engine/misc/XmlParser.h"
 #include "qe/Level.h"
 #include "qe/QuestImageBuilder.h"
 #include "qe/QuestImageReader.h"
@@ -51,6 +52,7 @@ void CQuestData::Free()
     m_Image = nullptr;
     m_ImageSize = 0;
     m_Built = false;
+    m_Error.clear();
 }
 
 void CQuestData::Load()
@@ -75,10 +77,18 @@ void CQuestData::Load()
     }
     zq::core::CSettings document;
     // A missing file leaves the document empty: the image is the magic alone (the loader logs why).
-    document.LoadXml(kXmlPath);
+    // A file that is there but cannot be read builds nothing: half a quest, or none, would pass for
+    // the whole.
+    if (!document.LoadXml(kXmlPath) && pack.FileExists(kXmlPath)) {
+        const std::string& reason = zq::misc::CXmlParser::GetLastError();
+        m_Error = std::string(kXmlPath) + " cannot be read" + (reason.empty() ? std::string() : ": " + reason);
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: %s", m_Error.c_str());
+        return;
+    }
     CQuestImageBuilder builder;
     if (!builder.Build(document)) {
-        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: %s could not be built", kXmlPath);
+        m_Error = std::string(kXmlPath) + " could not be built";
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: %s", m_Error.c_str());
         return;
     }
     m_BuiltImage = builder.TakeImage();

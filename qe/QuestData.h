@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace qe {
@@ -22,7 +23,8 @@ public:
 
     // Frees the current image, then takes the pack's cache, or builds the image from the XML when
     // there is no cache. A cache with another first word is refused with a message box and leaves
-    // the data empty (no fallback to the XML).
+    // the data empty (no fallback to the XML); so does a quest file that is there but cannot be
+    // read, with the reason in GetError and the log.
     void Load();
     // A new level from the image's level of that id; null without an image, for an unknown id, or
     // when the image is damaged (logged).
@@ -34,6 +36,8 @@ public:
     const uint8_t* GetImage() const { return m_Image; }
     std::size_t GetImageSize() const { return m_ImageSize; }
     bool IsBuilt() const { return m_Built; }
+    // Why the last Load built no image from the quest file; empty otherwise.
+    const std::string& GetError() const { return m_Error; }
 
     CQuestData(const CQuestData&) = delete;
     CQuestData& operator=(const CQuestData&) = delete;
@@ -47,6 +51,7 @@ private:
     std::size_t m_ImageSize = 0;
     bool m_Built = false;
     std::vector<uint8_t> m_BuiltImage;
+    std::string m_Error;
 };
 
 } // namespace qe

@@ -63,8 +63,7 @@ CClipsBuilder::FileResult CClipsBuilder::ParseFile(const char* path)
     const bool parsed = ParseText(reinterpret_cast<const char*>(data), size);
     core::UnmapFile(data);
     if (!parsed) {
-        log.Print(kChannel, diag::LogError,
-                  "Clip file '%s' is not well-formed: only the clips before the fault are kept", path);
+        log.Print(kChannel, diag::LogError, "Clip file '%s' is not well-formed: none of its clips is kept", path);
         return FileResult::NotWellFormed;
     }
     log.Print(kChannel, diag::LogTrace, "Loaded clip: '%s'", path);
@@ -74,10 +73,17 @@ CClipsBuilder::FileResult CClipsBuilder::ParseFile(const char* path)
 bool CClipsBuilder::ParseText(const char* text, std::size_t length)
 {
     Reset();
+    m_Pending.clear();
     const bool parsed =
         CXmlParser::Parse(text, length, this, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr);
-    // A clip the text left open is not stored.
+    // A clip the text left open is not stored; nor is any clip of a text the parser refused, since
+    // the clips before the fault would pass for the whole file (and replace older ones).
     Reset();
+    if (parsed) {
+        for (auto& [name, block] : m_Pending)
+            m_Clips[name] = std::move(block);
+    }
+    m_Pending.clear();
     return parsed;
 }
 
@@ -206,7 +212,7 @@ void CClipsBuilder::EndClip()
     std::memcpy(block.data(), &m_Clip, sizeof(m_Clip));
     if (!m_Objects.empty())
         std::memcpy(block.data() + ClipBlock::kHeaderSize, m_Objects.data(), m_Objects.size());
-    m_Clips[m_Clip.name.c_str()] = std::move(block);
+    m_Pending[m_Clip.name.c_str()] = std::move(block);
     m_Objects.clear();
 }
 

@@ -38,12 +38,12 @@ public:
     {
         Parsed,
         CannotOpen,
-        NotWellFormed, // the clips completed before the fault are kept
+        NotWellFormed, // none of its clips is kept
     };
 
     // Maps the loose file (not the resource pack) and parses it; failures are logged.
     FileResult ParseFile(const char* path);
-    // Parses declarations held in memory.
+    // Parses declarations held in memory; a text the parser refuses adds no clip (false).
     bool ParseText(const char* text, std::size_t length);
 
     std::size_t GetClipCount() const { return m_Clips.size(); }
@@ -108,8 +108,9 @@ private:
     bool m_TooManyKeyPoints = false;
     bool m_TooManySounds = false;
 
-    // Completed blocks by name.
+    // Completed blocks by name: those of the texts parsed whole, and those of the text being parsed.
     std::map<std::string, std::vector<uint8_t>> m_Clips;
+    std::map<std::string, std::vector<uint8_t>> m_Pending;
 };
 
 } // namespace zq::misc::anim

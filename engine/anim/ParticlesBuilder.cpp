@@ -52,12 +52,21 @@ bool StoreName(String<char, 88>& field, std::string_view text)
 
 } // namespace
 
-void CParticlesBuilder::Parse(const char* xml, std::size_t length, const char* name)
+bool CParticlesBuilder::Parse(const char* xml, std::size_t length, const char* name)
 {
     m_Name = name ? name : "";
     m_HasTarget = false;
-    misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, nullptr, nullptr);
+    const std::size_t before = m_Records.size();
+    const bool parsed =
+        misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, nullptr, nullptr);
     m_HasTarget = false;
+    if (parsed)
+        return true;
+    // The declarations read before the fault would pass for the whole file.
+    m_Records.resize(before);
+    m_Refused.resize(before);
+    diag::CLog::Instance().Print(kChannel, diag::LogError, "%s is refused: its XML cannot be read", m_Name);
+    return false;
 }
 
 bool CParticlesBuilder::Finish(std::unique_ptr<uint8_t[]>& image, uint32_t& size)

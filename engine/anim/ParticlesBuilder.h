@@ -22,9 +22,9 @@ class CParticlesBuilder {
 public:
     static constexpr std::size_t kMaxValue = 255;
 
-    // Adds the declarations of one text; a damaged text keeps those before the fault (the parser
-    // logs it). The name is for log lines.
-    void Parse(const char* xml, std::size_t length, const char* name);
+    // Adds the declarations of one text; a text the parser refuses adds none (false, logged). The
+    // name is for log lines.
+    bool Parse(const char* xml, std::size_t length, const char* name);
 
     // The exactly sized image; false (logged) when there is no memory for it.
     bool Finish(std::unique_ptr<uint8_t[]>& image, uint32_t& size);

@@ -13,7 +13,8 @@ namespace zq::graphics {
 //   u32 tag "PAR" + revision 1, u32 record count n, then n ParticleRecord (384 bytes) sorted by id.
 // The image comes from the cache "properties/particles.bindump" through the resource pack; without
 // one it is built from the loose file "properties/particle.xml" in the working folder or, when that
-// is missing, from every "properties/particles/*.xml" there (not through the pack).
+// is missing, from every "properties/particles/*.xml" there (not through the pack). A file whose XML
+// the parser refuses adds no declarations, with a log line naming it.
 //
 // A cache is checked before use (tag, a size that holds the count, ids and texture names
 // terminated within their capacity, records sorted by id) and copied into memory of its own, where

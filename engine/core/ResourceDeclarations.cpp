@@ -95,13 +95,18 @@ void OnAttributesDone(void* user, misc::XmlElementRecord*, int depth)
 
 } // namespace
 
-DeclarationGroup* CResourceDeclarations::TargetGroup(const char* groupName)
+DeclarationGroup* CResourceDeclarations::FindTarget(const char* groupName)
 {
     if (!groupName || !*groupName)
         return &m_Root;
+    return m_Root.FindChild(misc::PooledName(misc::PooledName::Text(groupName)), false);
+}
+
+DeclarationGroup* CResourceDeclarations::TargetGroup(const char* groupName)
+{
+    if (DeclarationGroup* found = FindTarget(groupName))
+        return found;
     const misc::PooledName id{misc::PooledName::Text(groupName)};
-    if (DeclarationGroup* child = m_Root.FindChild(id, false))
-        return child;
     m_Root.GetChildren().emplace_back();
     m_Root.GetChildren().back().SetId(id);
     return &m_Root.GetChildren().back();
@@ -109,13 +114,26 @@ DeclarationGroup* CResourceDeclarations::TargetGroup(const char* groupName)
 
 bool CResourceDeclarations::LoadText(const char* text, std::size_t length, const char* groupName)
 {
+    // Read into a group of its own first: what a refused text declared before its fault would pass
+    // for the whole file.
+    DeclarationGroup read;
+    if (const DeclarationGroup* existing = FindTarget(groupName)) {
+        read.SetId(existing->GetId());
+        read.SetFlags(existing->GetFlags());
+    }
     ParseContext context;
-    context.target = TargetGroup(groupName);
-    const bool parsed =
-        misc::CXmlParser::Parse(text, length, &context, OnElementStart, OnAttribute, OnAttributesDone, nullptr, nullptr);
-    if (groupName && *groupName)
-        context.target->SetId(misc::PooledName(misc::PooledName::Text(groupName)));
-    return parsed;
+    context.target = &read;
+    if (!misc::CXmlParser::Parse(text, length, &context, OnElementStart, OnAttribute, OnAttributesDone, nullptr,
+                                 nullptr))
+        return false;
+    DeclarationGroup* target = TargetGroup(groupName);
+    target->SetId(groupName && *groupName ? misc::PooledName(misc::PooledName::Text(groupName)) : read.GetId());
+    target->SetFlags(read.GetFlags());
+    // Spliced, not copied: the children's addresses stay put.
+    target->GetChildren().splice(target->GetChildren().end(), read.GetChildren());
+    std::vector<FontDeclaration>& fonts = target->GetFontDeclarations();
+    fonts.insert(fonts.end(), read.GetFontDeclarations().begin(), read.GetFontDeclarations().end());
+    return true;
 }
 
 void CResourceDeclarations::LoadFile(const char* path, const char* groupName)
@@ -125,7 +143,9 @@ void CResourceDeclarations::LoadFile(const char* path, const char* groupName)
     const uint8_t* data = pack.GetFileData(path, &size);
     if (!data)
         return;
-    LoadText(reinterpret_cast<const char*>(data), size, groupName);
+    if (!LoadText(reinterpret_cast<const char*>(data), size, groupName))
+        diag::CLog::Instance().Print("resdecl", diag::LogError,
+                                     "Resource declarations of %s refused: its XML cannot be read", path);
     pack.ReleaseFileData(data);
 }
 

@@ -129,8 +129,14 @@ bool CFontManager::BuildImage(const FontDeclaration& declaration, graphics::CFon
         return false;
     }
     graphics::CFontDescription description;
-    description.Parse(reinterpret_cast<const char*>(data), size);
+    const bool parsed = description.Parse(reinterpret_cast<const char*>(data), size);
     pack.ReleaseFileData(data);
+    // The glyphs read before a fault would draw a font with holes in it.
+    if (!parsed) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Font '%s' properties file '%s' cannot be read",
+                                     declaration.GetId().c_str(), file.c_str());
+        return false;
+    }
 
     graphics::CTexture* texture = font.GetTexture();
     const graphics::CSurface* surface = texture ? texture->GetSurface() : nullptr;

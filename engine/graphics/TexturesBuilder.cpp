@@ -130,7 +130,11 @@ bool CTexturesBuilder::Build(const char* xml, std::size_t length, std::shared_pt
         Log(diag::LogError, "No memory for the textures image");
         return false;
     }
-    misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr);
+    // Textures read before a fault would pass for the whole declarations: nothing is kept.
+    if (!misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr)) {
+        Log(diag::LogError, "Texture declarations refused: the XML cannot be read");
+        return false;
+    }
     return Finish(image, size);
 }
 

@@ -36,7 +36,8 @@ public:
     CTexturesBuilder(const CTexturesBuilder&) = delete;
     CTexturesBuilder& operator=(const CTexturesBuilder&) = delete;
 
-    // The exactly sized image into image and size; false (logged) when the declarations do not fit.
+    // The exactly sized image into image and size; false (logged) when the parser refuses the XML
+    // or the declarations do not fit.
     bool Build(const char* xml, std::size_t length, std::shared_ptr<uint8_t[]>& image, uint32_t& size);
 
 private:

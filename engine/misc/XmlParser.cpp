@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace zq::misc {
@@ -91,6 +92,16 @@ size_t Reference(const char* p, const char* end, unsigned& value)
     return 0;
 }
 
+// The reason of the last refusal on this thread, for callers that report it themselves.
+thread_local std::string g_LastError;
+
+bool Refuse(std::string reason)
+{
+    diag::CLog::Instance().Print("xml", diag::LogError, "%s", reason.c_str());
+    g_LastError = std::move(reason);
+    return false;
+}
+
 class Parser {
 public:
     Parser(const char* buffer, size_t length, void* user)
@@ -110,9 +121,7 @@ public:
 private:
     bool Fail(const char* at, const char* reason)
     {
-        diag::CLog::Instance().Print("xml", diag::LogError, "XML rejected at byte %zu: %s",
-                                     static_cast<size_t>(at - m_Begin), reason);
-        return false;
+        return Refuse("XML rejected at byte " + std::to_string(at - m_Begin) + ": " + reason);
     }
 
     bool Declaration();
@@ -407,14 +416,19 @@ bool Parser::CheckReferences(const char* text, const char* end)
 
 } // namespace
 
+const std::string& CXmlParser::GetLastError()
+{
+    return g_LastError;
+}
+
 bool CXmlParser::Parse(const char* buffer, size_t length, void* user, ElementStart elementStart,
                        Attribute attribute, AttributesDone attributesDone, ElementEnd elementEnd, Text text)
 {
+    g_LastError.clear();
     if (!buffer)
         length = 0;
     if (length > static_cast<size_t>(INT_MAX)) {
-        diag::CLog::Instance().Print("xml", diag::LogError, "XML rejected: %zu bytes is too long", length);
-        return false;
+        return Refuse("XML rejected: " + std::to_string(length) + " bytes is too long");
     }
     Parser parser(buffer ? buffer : "", length, user);
     parser.m_ElementStart = elementStart;

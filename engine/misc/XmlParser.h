@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace zq::misc {
 
@@ -65,6 +66,9 @@ public:
     // accepted.
     static bool Parse(const char* buffer, size_t length, void* user, ElementStart elementStart,
                       Attribute attribute, AttributesDone attributesDone, ElementEnd elementEnd, Text text);
+    // The line logged for the last refusal of Parse on this thread ("XML rejected at byte ...");
+    // empty when the last call accepted its text. Tools report it where no log is open.
+    static const std::string& GetLastError();
 };
 
 } // namespace zq::misc

@@ -53,7 +53,11 @@ template <std::size_t N> bool StoreName(String<char, N>& field, std::string_view
 bool CSoundsBuilder::Build(const char* xml, std::size_t length, std::unique_ptr<uint8_t[]>& image,
                            uint32_t& size)
 {
-    misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr);
+    // Sounds read before a fault would pass for the whole declarations: nothing is kept.
+    if (!misc::CXmlParser::Parse(xml, length, this, OnElementStart, OnAttribute, nullptr, OnElementEnd, nullptr)) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "Sound declarations refused: the XML cannot be read");
+        return false;
+    }
 
     std::vector<SoundRecord> kept;
     kept.reserve(m_Records.size());

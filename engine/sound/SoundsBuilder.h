@@ -18,8 +18,8 @@ namespace zq::core {
 // One object per build.
 class CSoundsBuilder {
 public:
-    // The exactly sized image. XML the parser refuses halfway keeps the sounds declared before the
-    // fault (the parser logs it); false only when there is no memory for the image.
+    // The exactly sized image; false (logged) for XML the parser refuses anywhere, and when there is
+    // no memory for the image.
     bool Build(const char* xml, std::size_t length, std::unique_ptr<uint8_t[]>& image, uint32_t& size);
 
 private:

@@ -30,11 +30,11 @@ public:
     CSoundsLoader(const CSoundsLoader&) = delete;
     CSoundsLoader& operator=(const CSoundsLoader&) = delete;
 
-    // Drops any image first. False when neither a usable cache nor the XML is found.
+    // Drops any image first. False when neither a usable cache nor readable XML is found.
     bool Load();
     // Takes bytes as the cache; a damaged one is logged and refused (nothing held then).
     bool LoadDump(const uint8_t* data, std::size_t size);
-    // Builds the image from XML text.
+    // Builds the image from XML text; XML the parser refuses is logged and leaves nothing held.
     bool LoadXml(const char* text, std::size_t size);
 
     const uint8_t* GetData() const { return m_Image.Get(); }

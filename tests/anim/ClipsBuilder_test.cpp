@@ -399,14 +399,16 @@ TEST(ClipsBuilder, LeavesOutAClipLargerThanItsBound)
     EXPECT_TRUE(log.Contains("Clip 'big' is left out: its block would pass 16 MiB")) << log.Text();
 }
 
-TEST(ClipsBuilder, LaterClipOfTheSameNameWinsAndOpenClipsAreDropped)
+TEST(ClipsBuilder, LaterClipOfTheSameNameWinsAndARefusedTextAddsNone)
 {
     using namespace zq::misc::anim;
     CClipsBuilder builder;
     const std::string first = Declarations("<Clip id=\"same\"><image id=\"first\"/></Clip>");
     const std::string second = Declarations("<Clip id=\"same\"><text id=\"second\"/></Clip>");
-    // Ends inside an open clip: refused, and the open clip is not stored.
-    const std::string cut = "<?xml version=\"1.0\"?><Clips><Clip id=\"done\"/><Clip id=\"open\"><image/>";
+    // Ends inside an open clip: refused whole, so neither its finished clips nor the one that would
+    // replace "same" are stored.
+    const std::string cut = "<?xml version=\"1.0\"?><Clips><Clip id=\"done\"/><Clip id=\"same\"><clip id=\"third\"/>"
+                            "</Clip><Clip id=\"open\"><image/>";
     EXPECT_TRUE(builder.ParseText(first.data(), first.size()));
     EXPECT_TRUE(builder.ParseText(second.data(), second.size()));
     EXPECT_FALSE(builder.ParseText(cut.data(), cut.size()));
@@ -414,9 +416,9 @@ TEST(ClipsBuilder, LaterClipOfTheSameNameWinsAndOpenClipsAreDropped)
     uint32_t size = 0;
     ASSERT_TRUE(builder.Finish(image, size));
     const CClipsImage view(image.get(), size);
-    EXPECT_EQ(view.GetClipCount(), 2u);
+    EXPECT_EQ(view.GetClipCount(), 1u);
     ASSERT_NE(view.FindClip("same"), nullptr);
     EXPECT_STREQ(view.FindClip("same")->GetFirstObject()->id.c_str(), "second");
-    EXPECT_NE(view.FindClip("done"), nullptr);
+    EXPECT_EQ(view.FindClip("done"), nullptr);
     EXPECT_EQ(view.FindClip("open"), nullptr);
 }

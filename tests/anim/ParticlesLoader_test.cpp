@@ -186,6 +186,36 @@ TEST(ParticlesLoader, DeclarationsComeFromLooseFilesOnly)
     EXPECT_EQ(loader.GetCount(), 0u);
 }
 
+TEST(ParticlesLoader, AFileTheParserRefusesAddsNoDeclarations)
+{
+    // Ends with the particles element open: "b" before it would pass for the whole file.
+    const std::string cut = "<?xml version=\"1.0\"?>\n<particles><particle id=\"b\"/><particle id=\"c\"/>";
+    struct Case {
+        const char* refused;
+        std::vector<std::pair<std::string, std::string>> loose;
+        std::vector<std::string> ids;
+    };
+    const Case cases[] = {
+        {"properties/particle.xml", {{"properties/particle.xml", cut}}, {}},
+        {"properties/particles/b.xml",
+         {{"properties/particles/b.xml", cut}, {"properties/particles/a.xml", ParticlesXml("<particle id=\"a\"/>")}},
+         {"a"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.refused);
+        zqtest::LogCapture log;
+        ParticleFolder folder;
+        for (const auto& [path, text] : c.loose)
+            folder.Write(path, text);
+        CParticlesLoader loader;
+        ASSERT_TRUE(loader.Load());
+        EXPECT_EQ(Ids(loader), c.ids);
+        EXPECT_TRUE(log.Contains("XML rejected at byte")) << log.Text();
+        EXPECT_TRUE(log.Contains(std::string("[particles][3]: ") + c.refused + " is refused: its XML cannot be read"))
+            << log.Text();
+    }
+}
+
 TEST(ParticlesLoader, FindParticleSearchesById)
 {
     ParticleFolder folder;

@@ -127,6 +127,24 @@ TEST(ResourceDeclarations, LoadFileIntoNamedGroupFromThePack)
     EXPECT_STREQ(root.GetFontDeclarations()[0].GetId().c_str(), "a");
 }
 
+TEST(ResourceDeclarations, AFileTheParserRefusesAddsNothing)
+{
+    // Cut before the root element closes: the group and font before the fault are not the file.
+    const std::string cut = "<?xml version=\"1.0\"?><fonts id=\"renamed\"><group id=\"g\"/><font id=\"c\"/>";
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"properties/broken.xml", cut}});
+    zqtest::LogCapture log;
+    CResourceDeclarations declarations;
+    EXPECT_FALSE(Load(declarations, cut));
+    declarations.LoadFile("properties/broken.xml", "named");
+    declarations.LoadFile("properties/broken.xml", nullptr);
+    const DeclarationGroup& root = declarations.GetRootGroup();
+    EXPECT_TRUE(root.GetChildren().empty()); // not even the named group
+    EXPECT_TRUE(root.GetFontDeclarations().empty());
+    EXPECT_STRNE(root.GetId().c_str(), "renamed");
+    EXPECT_TRUE(log.Contains("XML rejected at byte")) << log.Text();
+    EXPECT_TRUE(log.Contains("[resdecl][3]: Resource declarations of properties/broken.xml refused")) << log.Text();
+}
+
 TEST(ResourceDeclarations, ColorTextIsThePackedValue)
 {
     struct Case {

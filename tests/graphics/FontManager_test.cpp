@@ -249,6 +249,22 @@ TEST(FontManager, ReloadKeepsTheFontObject)
     EXPECT_NE(manager.GetItem("new"), nullptr);
 }
 
+TEST(FontManager, ADescriptionTheParserRefusesGivesNoFont)
+{
+    // Cut after two of its characters: a font with the rest missing would draw holes.
+    const std::string whole = kDescription;
+    const std::string cut = whole.substr(0, whole.find("<Char Code=\"T\""));
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", cut}});
+    zqtest::LogCapture log;
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    EXPECT_EQ(CFontManager::Instance().GetItem("main"), nullptr);
+    EXPECT_FALSE(CFontManager::Instance().HasImage("fonts/main.xml"));
+    EXPECT_TRUE(log.Contains("XML rejected at byte")) << log.Text();
+    EXPECT_TRUE(log.Contains("[font][3]: Font 'main' properties file 'fonts/main.xml' cannot be read")) << log.Text();
+}
+
 TEST(FontManager, UnusableTextureGivesNoFont)
 {
     struct Case {

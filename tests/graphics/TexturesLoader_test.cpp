@@ -294,6 +294,20 @@ TEST_F(TexturesLoaderTest, DeclarationsPastTheSixteenMebibyteImageFailTheBuild)
     EXPECT_EQ(loader.GetView().GetSurfaceCount(), 123361u);
 }
 
+TEST_F(TexturesLoaderTest, DeclarationsTheParserRefusesGiveNoImage)
+{
+    // Cut inside the last group: the surfaces and images before it would pass for the whole file.
+    const std::string whole = ResourcesXml(kSurfaces, kGroups);
+    const std::string cut = whole.substr(0, whole.find("<image id=\"bpp\""));
+    zqtest::ScopedPack pack(Pictures());
+    zqtest::LogCapture log;
+    CTexturesLoader loader;
+    EXPECT_FALSE(loader.LoadXml(cut.data(), cut.size()));
+    EXPECT_EQ(loader.GetImage(), nullptr);
+    EXPECT_TRUE(log.Contains("XML rejected at byte")) << log.Text();
+    EXPECT_TRUE(log.Contains("[texman][3]: Texture declarations refused: the XML cannot be read")) << log.Text();
+}
+
 TEST_F(TexturesLoaderTest, CacheWrittenByTheEngineReloadsByteIdentical)
 {
     const std::string built = BuiltImage();

@@ -275,6 +275,37 @@ TEST_F(QuestCacheTest, DataLoadsTheCacheOrBuildsFromTheXmlAndSavesIt)
     EXPECT_EQ(data.CreateLevel("house"), nullptr);
 }
 
+TEST_F(QuestCacheTest, AQuestFileThatCannotBeReadBuildsNothing)
+{
+    const std::string whole = std::string("<?xml version=\"1.0\"?>\n") + kQuest;
+    const std::string texts[] = {
+        whole.substr(0, whole.size() - 3),                                     // cut
+        std::string("\x93\x11q\xff<<>\x01>", 9),                              // random bytes
+        "<?xml version=\"1.0\"?>\n<!DOCTYPE Quest>\n" + std::string(kQuest),   // a DOCTYPE
+        "<?xml version=\"1.0\"?>\n<Quest><level-x id=\"house\"/></Quest>",    // a name it cannot read
+    };
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    for (const std::string& text : texts) {
+        SCOPED_TRACE(text.substr(0, 60));
+        zqtest::ScopedPack pack({});
+        pack.WriteLoose("properties/quest.xml", text);
+        zqtest::LogCapture log;
+        data.Load();
+        EXPECT_FALSE(data.IsBuilt());
+        EXPECT_EQ(data.GetImage(), nullptr);
+        EXPECT_EQ(data.CreateLevel("house"), nullptr);
+        EXPECT_EQ(data.GetError().rfind("properties/quest.xml cannot be read: XML rejected at byte ", 0), 0u)
+            << data.GetError();
+        EXPECT_TRUE(log.Contains("[quest][3]: quest cache: " + data.GetError())) << log.Text();
+    }
+    // A readable file clears the reason.
+    zqtest::ScopedPack pack({});
+    pack.WriteLoose("properties/quest.xml", whole);
+    data.Load();
+    EXPECT_TRUE(data.IsBuilt());
+    EXPECT_EQ(data.GetError(), "");
+}
+
 TEST_F(QuestCacheTest, WithoutAQuestFileTheImageIsTheMagicAlone)
 {
     zqtest::ScopedPack pack({});

@@ -173,6 +173,28 @@ TEST(SoundsLoader, NamesThatDoNotFitLeaveTheDeclarationOutAndLongValuesAreSafe)
     EXPECT_EQ(loader.GetRecords()[0].repeat, INT32_MIN);
 }
 
+TEST(SoundsLoader, XmlTheParserRefusesGivesNoSounds)
+{
+    // The sound before each fault would otherwise pass for the whole declarations.
+    const std::string damaged[] = {
+        SoundsXml(Sound("before")).substr(0, SoundsXml(Sound("before")).size() - 4), // cut in the end tag
+        SoundsXml(Sound("before") + "<sound-x id=\"y\"/>"),                        // a name it cannot read
+    };
+    for (const std::string& xml : damaged) {
+        SCOPED_TRACE(xml);
+        zqtest::LogCapture log;
+        CSoundsLoader loader;
+        EXPECT_FALSE(loader.LoadXml(xml.data(), xml.size()));
+        EXPECT_EQ(loader.GetData(), nullptr);
+        EXPECT_TRUE(log.Contains("XML rejected at byte")) << log.Text();
+        EXPECT_TRUE(log.Contains("[sound][3]: Sound declarations refused")) << log.Text();
+        // The same through the pack.
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"properties/sounds.xml", xml}});
+        EXPECT_FALSE(loader.Load());
+        EXPECT_EQ(loader.GetData(), nullptr);
+    }
+}
+
 TEST(SoundsLoader, CacheWrittenFromXmlReadsBackByteForByteAndIsNotRewritten)
 {
     zqtest::ScopedPack pack({});

@@ -9,6 +9,7 @@
 #include "tools/zqalpha/AlphaBuilder.h"
 
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/misc/XmlParser.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -32,7 +33,9 @@ int main(int argc, char** argv)
     }
     zq::graphics::CTexturesLoader loader;
     if (!loader.Load()) {
-        std::fprintf(stderr, "zqalpha: no usable texture declarations in %s\n", folder.c_str());
+        const std::string& reason = zq::misc::CXmlParser::GetLastError();
+        std::fprintf(stderr, "zqalpha: no usable texture declarations in %s%s%s\n", folder.c_str(),
+                     reason.empty() ? "" : ": ", reason.c_str());
         return 1;
     }
     zq::tools::CAlphaBuilder builder;

@@ -4,7 +4,8 @@
 //
 // The quest file "properties/quest.xml" is read as the game reads it, through the folder's game.pack
 // or its loose files; a cache already in the folder is replaced. Every level of the new cache is
-// built once before the tool reports success.
+// built once before the tool reports success. A quest file the parser refuses ends the tool with its
+// reason and exit status 1, so that a build running it stops there.
 
 #include "engine/core/GamePack.h"
 #include "qe/Level.h"
@@ -39,7 +40,11 @@ int main(int argc, char** argv)
     }
     qe::CQuestData& data = qe::CQuestData::Instance();
     data.Load();
-    if (!data.IsBuilt() || !data.SaveImage()) {
+    if (!data.IsBuilt()) {
+        std::fprintf(stderr, "zqquest: %s in %s\n", data.GetError().c_str(), folder.c_str());
+        return 1;
+    }
+    if (!data.SaveImage()) {
         std::fprintf(stderr, "zqquest: cannot write properties/quest.bindump in %s\n", folder.c_str());
         return 1;
     }
