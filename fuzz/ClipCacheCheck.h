@@ -16,6 +16,15 @@ namespace zqfuzz {
 // Where the values read are summed to, so that reading them cannot be left out.
 inline volatile uint32_t g_ClipCacheSink = 0;
 
+// A stored float's bits: the cache may hold NaN or values past any integer type, which no conversion
+// to an integer may see.
+inline uint32_t ClipCacheFloatBits(float value)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &value, sizeof(bits));
+    return bits;
+}
+
 // Loads the bytes as "properties/clips.bindump". An accepted image must keep every reader inside it:
 // each clip found again by its name at its own block, each block's object walk ending at its end
 // marker, each description's kind data, key points and sound points inside the description.
@@ -45,7 +54,7 @@ inline bool CheckClipCacheInput(const uint8_t* data, std::size_t size)
         const uint8_t* blockEnd = blockStart + block->size;
         if (blockEnd > image + size || std::strcmp(block->name.c_str(), entry.name.c_str()) != 0)
             std::abort();
-        sum += static_cast<uint32_t>(block->w);
+        sum += ClipCacheFloatBits(block->w);
         for (const ClipObjectBase* object = block->GetFirstObject(); object; object = object->GetNext()) {
             const uint8_t* start = reinterpret_cast<const uint8_t*>(object);
             const uint8_t* end = start + object->size;
@@ -58,7 +67,7 @@ inline bool CheckClipCacheInput(const uint8_t* data, std::size_t size)
             if (object->kind == ClipObjectBase::KindPath) {
                 const auto* path = static_cast<const PathTypeData*>(object->GetTypeData());
                 for (uint32_t p = 0; p < path->pointCount; ++p)
-                    sum += static_cast<uint32_t>(path->GetPoints()[p].ay);
+                    sum += ClipCacheFloatBits(path->GetPoints()[p].ay);
             } else if (object->kind == ClipObjectBase::KindText) {
                 sum += static_cast<uint32_t>(
                     static_cast<const TextTypeData*>(object->GetTypeData())->text.length());

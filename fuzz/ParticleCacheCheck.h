@@ -32,15 +32,18 @@ inline uint32_t ReadParticleImage(const zq::graphics::CParticlesLoader& loader)
         const ParticleRecord* found = loader.FindParticle(record.id);
         if (!found || found->id != record.id)
             std::abort();
-        sum += static_cast<uint32_t>(record.maxLifeParticles + record.flags + record.emiterType) +
-               static_cast<uint32_t>(record.startColor.a) + record.texId.hash();
+        // Summed as unsigned: the stored integers may be anything.
+        sum += static_cast<uint32_t>(record.maxLifeParticles) + static_cast<uint32_t>(record.flags) +
+               static_cast<uint32_t>(record.emiterType) + static_cast<uint32_t>(record.startColor.a) +
+               record.texId.hash();
     }
     return sum;
 }
 
 // Loads the bytes as "properties/particles.bindump", then builds an image from them as if they were
 // a declarations file: whatever the XML, the image built must be accepted again as a cache, byte for
-// byte. Returns whether the bytes were accepted as a cache; any memory fault or broken promise aborts.
+// byte, and hold nothing from a text the parser refused. Returns whether the bytes were accepted as a
+// cache; any memory fault or broken promise aborts.
 inline bool CheckParticleCacheInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::graphics;
@@ -61,13 +64,14 @@ inline bool CheckParticleCacheInput(const uint8_t* data, std::size_t size)
     }
 
     CParticlesBuilder builder;
-    builder.Parse(reinterpret_cast<const char*>(copy.get()), size, "fuzz input");
+    const bool parsed = builder.Parse(reinterpret_cast<const char*>(copy.get()), size, "fuzz input");
     std::unique_ptr<uint8_t[]> image;
     uint32_t imageSize = 0;
     if (builder.Finish(image, imageSize)) {
         CParticlesLoader reread;
+        // A refused text adds no declarations.
         if (!reread.LoadDump(image.get(), imageSize) || reread.GetSize() != imageSize ||
-            std::memcmp(reread.GetData(), image.get(), imageSize) != 0)
+            std::memcmp(reread.GetData(), image.get(), imageSize) != 0 || (!parsed && reread.GetCount() != 0))
             std::abort();
         sum += ReadParticleImage(reread);
     }

@@ -29,8 +29,9 @@ inline uint32_t ReadSoundImage(const zq::core::CSoundsLoader& loader)
             hashes[0] != record.file.ComputeHash() || hashes[1] != record.id.ComputeHash() ||
             hashes[2] != record.group.ComputeHash())
             std::abort();
+        // Summed as unsigned: the stored integers may be anything.
         sum += static_cast<uint32_t>(std::strlen(record.file.c_str()) + record.id.length()) + record.group.hash() +
-               static_cast<uint32_t>(record.priority + record.repeat) + record.loadOnDemand;
+               static_cast<uint32_t>(record.priority) + static_cast<uint32_t>(record.repeat) + record.loadOnDemand;
     }
     return sum;
 }

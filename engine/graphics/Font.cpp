@@ -1,5 +1,7 @@
 #include "engine/graphics/Font.h"
 
+#include "engine/misc/TruncClamped.h"
+
 #include <algorithm>
 
 namespace zq::graphics {
@@ -61,9 +63,9 @@ int CFont::GetStringWidth(const std::wstring& text) const
     for (wchar_t ch : text) {
         const uint32_t code = static_cast<uint32_t>(ch);
         if (const FontGlyph* glyph = FindGlyph(code)) {
-            width += glyph->advance + m_SymbolGap;
-            if (hasPrevious)
-                width += GetKerning(*glyph, previous);
+            // A font cache may hold any gap: the width stops at the int range.
+            const int kerning = hasPrevious ? GetKerning(*glyph, previous) : 0;
+            width = misc::ClampToInt(int64_t(width) + glyph->advance + m_SymbolGap + kerning);
         }
         previous = code;
         hasPrevious = true;

@@ -2,6 +2,8 @@
 
 #include "engine/core/Declaration.h"
 #include "engine/graphics/FontImage.h"
+#include "engine/misc/NumberText.h"
+#include "engine/misc/TruncClamped.h"
 #include "engine/misc/XmlParser.h"
 
 #include <cstdlib>
@@ -127,15 +129,16 @@ void CFontDescription::OnFontAttribute(const std::string& name, const std::strin
         paddingRight = int32_t(v[2]);
         paddingBottom = int32_t(v[3]);
     } else if (NameIs(name, "Space")) {
-        space = std::atoi(value.c_str());
+        space = misc::ParseInt(value);
     } else if (NameIs(name, "PixHeight")) {
-        pixHeight = std::atoi(value.c_str()) - paddingTop - paddingBottom;
+        // Any numbers may stand here: the metrics stop at the int range.
+        pixHeight = misc::ClampToInt(int64_t(misc::ParseInt(value)) - paddingTop - paddingBottom);
     } else if (NameIs(name, "Baseline")) {
-        baseline = pixHeight - std::atoi(value.c_str());
+        baseline = misc::ClampToInt(int64_t(pixHeight) - misc::ParseInt(value));
     } else if (NameIs(name, "SymbolGap")) {
-        symbolGap = std::atoi(value.c_str());
+        symbolGap = misc::ParseInt(value);
     } else if (NameIs(name, "LineGap")) {
-        lineGap = std::atoi(value.c_str());
+        lineGap = misc::ParseInt(value);
     } else if (NameIs(name, "KernPairs")) {
         m_KernPairsText = value;
     } else if (NameIs(name, "KernData")) {

@@ -2,12 +2,15 @@
 
 #include "engine/core/Log.h"
 #include "engine/graphics/Font.h"
+#include "engine/misc/TruncClamped.h"
 
 #include <cwctype>
 
 namespace zq::graphics {
 
 namespace {
+
+using misc::ClampToInt;
 
 const char* kChannel = "graphics";
 
@@ -39,6 +42,13 @@ uint32_t TextLength(const wchar_t* text, uint32_t limit)
 uint32_t Code(wchar_t ch)
 {
     return static_cast<uint32_t>(ch);
+}
+
+// The width after one more glyph. A font cache may hold any metric, and a text any length: widths
+// and pen positions stop at the int range instead of wrapping.
+int Advance(int width, const CFont& font, const FontGlyph& glyph, uint32_t previous)
+{
+    return ClampToInt(int64_t(width) + font.GetKerning(glyph, previous) + glyph.advance + font.GetSymbolGap());
 }
 
 } // namespace
@@ -174,7 +184,7 @@ int CTextRender::MeasureWidth(uint32_t from, uint32_t count) const
     for (uint32_t i = from; i < from + count; ++i) {
         const uint32_t code = Code(m_Context.text[i]);
         if (const FontGlyph* glyph = font.FindGlyph(code))
-            width += font.GetKerning(*glyph, previous) + glyph->advance + font.GetSymbolGap();
+            width = Advance(width, font, *glyph, previous);
         previous = code;
     }
     return width;
@@ -196,7 +206,7 @@ CTextRender::LineMeasure CTextRender::MeasureLine(uint32_t from) const
         }
         const FontGlyph* glyph = font.FindGlyph(Code(ch));
         if (glyph) {
-            m.width += font.GetKerning(*glyph, previous) + glyph->advance + font.GetSymbolGap();
+            m.width = Advance(m.width, font, *glyph, previous);
             if (IsSpace(ch))
                 ++m.whitespace;
             if ((c.flags & TextWordWrap) && m.width >= c.box->width) {
@@ -228,7 +238,8 @@ CTextRender::LineMeasure CTextRender::MeasureLine(uint32_t from) const
 void CTextRender::Walk()
 {
     WalkContext& c = m_Context;
-    c.lineHeight = static_cast<float>(c.font->GetPixHeight() + c.font->GetPaddingTop() + c.font->GetPaddingBottom());
+    c.lineHeight =
+        static_cast<float>(int64_t(c.font->GetPixHeight()) + c.font->GetPaddingTop() + c.font->GetPaddingBottom());
     bool go = true;
     for (uint32_t i = 0; go && i < m_ActiveCount; ++i)
         go = m_Active[i]->OnBegin(c);
@@ -243,13 +254,13 @@ bool CTextRender::WalkLines()
     const WalkContext& c = m_Context;
     const CFont& font = *c.font;
     const misc::Rect<int>& box = *c.box;
-    const int lineStep = font.GetPixHeight() + font.GetLineSpacing();
+    const int lineStep = ClampToInt(int64_t(font.GetPixHeight()) + font.GetLineSpacing());
     const int gap = font.GetSymbolGap();
 
     int y = 0;
     if (c.flags & (TextMiddle | TextBottom)) {
         // Every line counts, so a text ending in a newline has one more, empty, line.
-        int lines = 0;
+        int64_t lines = 0;
         for (uint32_t p = 0;;) {
             const LineMeasure m = MeasureLine(p);
             ++lines;
@@ -257,14 +268,15 @@ bool CTextRender::WalkLines()
             if (m.kind == LineTextEnd)
                 break;
         }
-        const int total = lineStep * lines;
-        y = (c.flags & TextMiddle) ? (box.height - total) / 2 : box.height - total;
+        // At most 2^32 lines of at most 2^31 pixels each: the product fits 64 bits.
+        const int64_t total = int64_t(lineStep) * lines;
+        y = ClampToInt((c.flags & TextMiddle) ? (box.height - total) / 2 : box.height - total);
         if (y <= 0)
             y = 0;
     }
 
     int line = 0;
-    for (uint32_t p = 0; p < c.length; ++line, y += lineStep) {
+    for (uint32_t p = 0; p < c.length; ++line, y = ClampToInt(int64_t(y) + lineStep)) {
         for (uint32_t i = 0; i < m_ActiveCount; ++i) {
             if (!m_Active[i]->OnBeforeLine(c, line, y))
                 return false;
@@ -272,15 +284,15 @@ bool CTextRender::WalkLines()
         const LineMeasure m = MeasureLine(p);
         int extra = 0;
         if ((c.flags & TextJustify) && m.whitespace > 2) {
-            extra = (box.width - m.width) / (m.whitespace - 1);
+            extra = ClampToInt((int64_t(box.width) - m.width) / (m.whitespace - 1));
             if (extra < 0)
                 extra = 0;
         }
         int x = 0;
         if (c.flags & TextCenter)
-            x = (box.width - m.width) / 2;
+            x = ClampToInt((int64_t(box.width) - m.width) / 2);
         else if (c.flags & TextRight)
-            x = box.width - m.width;
+            x = ClampToInt(int64_t(box.width) - m.width);
         if (x <= 0)
             x = 0;
         for (uint32_t i = 0; i < m_ActiveCount; ++i) {
@@ -298,7 +310,7 @@ bool CTextRender::WalkLines()
                 const FontGlyph* glyph = font.FindGlyph(code);
                 record.glyph = glyph ? glyph : &kNoGlyph;
             } else if (const FontGlyph* glyph = font.FindGlyph(code)) {
-                x += font.GetKerning(*glyph, previous);
+                x = ClampToInt(int64_t(x) + font.GetKerning(*glyph, previous));
                 record.x = x;
                 record.glyph = glyph;
             }
@@ -308,10 +320,10 @@ bool CTextRender::WalkLines()
                         return false;
                 }
                 if (ch != L'\n')
-                    x += record.glyph->advance + gap;
+                    x = ClampToInt(int64_t(x) + record.glyph->advance + gap);
             }
             if ((c.flags & TextJustify) && IsSpace(ch))
-                x += extra;
+                x = ClampToInt(int64_t(x) + extra);
             previous = code;
         }
     }

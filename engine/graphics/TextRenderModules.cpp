@@ -6,12 +6,14 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/Texture.h"
 #include "engine/misc/Poly.h"
+#include "engine/misc/TruncClamped.h"
 
 #include <algorithm>
 #include <cstdlib>
 
 namespace zq::graphics {
 
+using misc::ClampToInt;
 using misc::Rect;
 using misc::Vector;
 
@@ -20,6 +22,13 @@ namespace {
 bool IsSelected(const CTextRender::WalkContext& c, int32_t index)
 {
     return c.selectionStart <= index && index <= c.selectionEnd;
+}
+
+// A box corner plus pen offsets, as a drawing coordinate: summed in 64 bits, since a script may
+// place the box anywhere and a font cache may push the pen to the end of the int range.
+float Sum(int a, int b, int64_t c = 0)
+{
+    return static_cast<float>(int64_t(a) + b + c);
 }
 
 } // namespace
@@ -68,8 +77,7 @@ bool CTextRender::WalkModuleNormalRender::OnBegin(const WalkContext& c)
 bool CTextRender::WalkModuleNormalRender::OnLine(const WalkContext& c, int, int y, int x, int width)
 {
     if (c.backgroundColor->ToARGB() != 0) {
-        const Rect<float> fill(static_cast<float>(c.box->x + x), static_cast<float>(c.box->y + y),
-                               static_cast<float>(width), c.lineHeight);
+        const Rect<float> fill(Sum(c.box->x, x), Sum(c.box->y, y), static_cast<float>(width), c.lineHeight);
         c.renderer->RenderFilledPoly4(misc::Poly4FromRect(fill), *c.backgroundColor);
     }
     return true;
@@ -81,8 +89,8 @@ bool CTextRender::WalkModuleNormalRender::OnGlyph(const WalkContext& c, const Ch
         return true;
     const uint32_t color = IsSelected(c, record.index) ? m_SelectedColor : m_NormalColor;
     const FontGlyph& g = *record.glyph;
-    const float l = static_cast<float>(c.box->x + record.x - c.font->GetPaddingLeft());
-    const float t = static_cast<float>(c.box->y + record.y);
+    const float l = Sum(c.box->x, record.x, -int64_t(c.font->GetPaddingLeft()));
+    const float t = Sum(c.box->y, record.y);
     const float r = l + static_cast<float>(g.width);
     const float b = t + c.lineHeight;
     Vertex quad[6];
@@ -127,12 +135,12 @@ bool CTextRender::WalkModuleSelectionRender::OnGlyph(const WalkContext& c, const
         DrawPending(c);
         return true;
     }
-    const float left = static_cast<float>(c.box->x + record.x);
+    const float left = Sum(c.box->x, record.x);
     const float right = left + static_cast<float>(record.glyph->advance);
     if (m_Pending) {
         m_Rect.width = right - m_Rect.x;
     } else {
-        m_Rect = Rect<float>(left, static_cast<float>(c.box->y + record.y), right - left, c.lineHeight);
+        m_Rect = Rect<float>(left, Sum(c.box->y, record.y), right - left, c.lineHeight);
         m_Pending = true;
     }
     return true;
@@ -155,7 +163,8 @@ void CTextRender::WalkModuleCharPosCalculator::Reset(int32_t index)
 
 bool CTextRender::WalkModuleCharPosCalculator::OnGlyph(const WalkContext& c, const CharRecord& record)
 {
-    m_Result = Rect<int>(c.box->x + record.x, c.box->y + record.y, record.glyph->advance, c.font->GetPixHeight());
+    m_Result = Rect<int>(ClampToInt(int64_t(c.box->x) + record.x), ClampToInt(int64_t(c.box->y) + record.y),
+                         record.glyph->advance, c.font->GetPixHeight());
     m_Reached = record.index >= m_Index;
     return !m_Reached;
 }
@@ -173,13 +182,13 @@ void CTextRender::WalkModuleHitTester::Reset(const Vector<int>& point, bool exac
 bool CTextRender::WalkModuleHitTester::OnGlyph(const WalkContext& c, const CharRecord& record)
 {
     const int advance = record.glyph->advance;
-    const int middle = record.x + advance / 2;
+    const int64_t middle = int64_t(record.x) + advance / 2;
     const float py = static_cast<float>(m_Point.y);
     const float top = static_cast<float>(record.y);
     const bool inBand = top <= py && py <= top + c.lineHeight;
-    const bool inCell = inBand && record.x <= m_Point.x && m_Point.x <= record.x + advance;
+    const bool inCell = inBand && record.x <= m_Point.x && m_Point.x <= int64_t(record.x) + advance;
     if (inCell || (!m_Exact && inBand)) {
-        const int distance = std::abs(m_Point.x - middle);
+        const int distance = ClampToInt(std::abs(m_Point.x - middle));
         if (inCell || distance < m_BestDistance) {
             m_Index = record.index;
             m_LeftHalf = m_Point.x < middle;
@@ -193,7 +202,7 @@ bool CTextRender::WalkModuleHitTester::OnGlyph(const WalkContext& c, const CharR
 bool CTextRender::WalkModuleTextSizeCalculator::OnLine(const WalkContext& c, int, int y, int, int width)
 {
     m_Size.x = std::max(m_Size.x, width);
-    m_Size.y = std::max(m_Size.y, static_cast<int>(static_cast<float>(y) + c.lineHeight));
+    m_Size.y = std::max(m_Size.y, misc::TruncClamped<int>(static_cast<double>(y) + c.lineHeight));
     return true;
 }
 
@@ -201,8 +210,8 @@ bool CTextRender::WalkModuleTextSizeCalculator::OnLine(const WalkContext& c, int
 
 bool CTextRender::WalkModuleUnderlineRender::OnLine(const WalkContext& c, int, int y, int x, int width)
 {
-    const float left = static_cast<float>(c.box->x + x);
-    const float at = static_cast<float>(c.box->y + y + c.font->GetBaseline() + 8);
+    const float left = Sum(c.box->x, x);
+    const float at = Sum(c.box->y, y, int64_t(c.font->GetBaseline()) + 8);
     c.renderer->RenderLine(Vector<float>(left, at), Vector<float>(left + static_cast<float>(width), at),
                            *c.textColor);
     return true;
@@ -211,9 +220,9 @@ bool CTextRender::WalkModuleUnderlineRender::OnLine(const WalkContext& c, int, i
 bool CTextRender::WalkModuleStrikethroughRender::OnLine(const WalkContext& c, int, int y, int x, int width)
 {
     const int baseline = c.font->GetBaseline();
-    const float left = static_cast<float>(c.box->x + x);
-    const float at = static_cast<float>(c.box->y + y + baseline + baseline / 3);
-    c.renderer->RenderLine(Vector<float>(left, at), Vector<float>(left + static_cast<float>(width + 30), at),
+    const float left = Sum(c.box->x, x);
+    const float at = Sum(c.box->y, y, int64_t(baseline) + baseline / 3);
+    c.renderer->RenderLine(Vector<float>(left, at), Vector<float>(left + static_cast<float>(int64_t(width) + 30), at),
                            *c.textColor);
     return true;
 }

@@ -102,7 +102,9 @@ bool CTexturesAlpha::LoadFromMemory(const uint8_t* data, std::size_t size)
         return Refuse("the records pass the end of the file", static_cast<uint32_t>(count));
 
     m_Records.resize(static_cast<std::size_t>(count));
-    std::memcpy(static_cast<void*>(m_Records.data()), data + kHeaderSize, count * sizeof(AlphaRecord));
+    // An empty cache has no records to copy, and no storage to copy them to.
+    if (count != 0)
+        std::memcpy(static_cast<void*>(m_Records.data()), data + kHeaderSize, count * sizeof(AlphaRecord));
     for (uint32_t i = 0; i < count; ++i) {
         AlphaRecord& record = m_Records[i];
         if (!record.name.IsValid())

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -239,5 +240,38 @@ TEST_F(TextRenderTest, TextSizeIsTheWidestLineAndTheLastLinesBottom)
         ASSERT_TRUE(m_Text.CalcTextSize(Font(), c.text, Rect<int>(kBoxX, kBoxY, 40, 10), c.flags, 0, size));
         EXPECT_EQ(size.x, c.size.x) << &c - cases;
         EXPECT_EQ(size.y, c.size.y) << &c - cases;
+    }
+}
+
+TEST_F(TextRenderTest, MetricsPastTheIntRangeStopAtItsEnd)
+{
+    // A font cache may hold any metric: lines 4e9 apart and letters 2e9 apart.
+    zqtest::DescribedFont huge("<?xml version=\"1.0\"?><Font PixHeight=\"2000000000\" SymbolGap=\"2000000000\" "
+                               "LineGap=\"2000000000\"><Char Code=\"a\" Width=\"10\" Rect=\"0 0 12 21\"/></Font>",
+                               128, 64);
+    ASSERT_TRUE(huge.IsParsed());
+    const zq::graphics::CFont* font = &huge.Font();
+    EXPECT_EQ(font->GetStringWidth(L"a"), 2000000010);
+    EXPECT_EQ(font->GetStringWidth(L"aa"), INT_MAX);
+
+    const Rect<int> box(kBoxX, kBoxY, 40, 10);
+    Vector<int> size;
+    ASSERT_TRUE(m_Text.CalcTextSize(font, L"aa\naa\naa", box, 0, 0, size));
+    EXPECT_EQ(size.x, INT_MAX);
+    EXPECT_EQ(size.y, INT_MAX);
+
+    // Three lines far taller than the box start at its top even when aligned to its bottom; the
+    // third letter and the second line stand at the end of the range.
+    struct Case {
+        int32_t index;
+        int x, y;
+    };
+    const Case cases[] = {{0, kBoxX, kBoxY}, {1, kBoxX + 2000000010, kBoxY}, {2, INT_MAX, kBoxY}, {4, kBoxX, INT_MAX}};
+    for (const Case& c : cases) {
+        Rect<int> cell;
+        ASSERT_TRUE(m_Text.GetCharRect(font, L"aaa\naa\naa", box, CTextRender::TextBottom, 0, c.index, cell))
+            << c.index;
+        EXPECT_EQ(cell.x, c.x) << c.index;
+        EXPECT_EQ(cell.y, c.y) << c.index;
     }
 }
