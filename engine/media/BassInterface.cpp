@@ -46,7 +46,7 @@ void CBassInterface::InsertData(const float* const* channels, int frames)
         sound::BassStreamPutData(m_Stream, m_Buffer.get(), fill * 4);
 }
 
-void CBassInterface::Update(float)
+void CBassInterface::Update(float seconds)
 {
     if (m_Stream) {
         const float volume = GetVideoVolume();
@@ -54,7 +54,18 @@ void CBassInterface::Update(float)
             sound::BassChannelSetVolume(m_Stream, volume);
             m_Volume = volume;
         }
-        m_Time = sound::BassChannelGetPositionSeconds(m_Stream);
+        const float position = sound::BassChannelGetPositionSeconds(m_Stream);
+        const float played = std::max(0.0f, position - m_Position);
+        m_Position = position;
+        // A sound track shorter than the pictures stops its stream's position where it ends: once
+        // the last of it has played, the clock goes on by the part of each step the sound did not
+        // fill, to the last picture.
+        if (m_Clip && m_Clip->IsAudioEnded() && sound::BassStreamPutData(m_Stream, nullptr, 0) == 0) {
+            m_Time = std::max(m_Time, position);
+            TheoraTimer::Update(seconds - played);
+        } else {
+            m_Time = position;
+        }
     }
     if (m_Clip)
         m_Time = std::min(m_Time, m_Clip->GetDuration());

@@ -10,8 +10,10 @@
 namespace zq::graphics {
 
 // A video's sound: the kit's decoded samples go into a push stream of the audio library, whose
-// playing position then clocks the video. Without a stream (no audio device) the clip keeps its
-// own timer and plays silently. The kit's decoding thread inserts; the main thread does the rest.
+// playing position then clocks the video; once the clip's sound track has ended and played out, the
+// clock goes on by the update steps, so pictures after the sound still come in time. Without a
+// stream (no audio device) the clip keeps its own timer and plays silently. The kit's decoding
+// thread inserts; the main thread does the rest.
 class CBassInterface : public platform::video::TheoraAudioInterface, public platform::video::TheoraTimer {
 public:
     CBassInterface(platform::video::TheoraVideoClip* clip, int channels, int frequency);
@@ -35,6 +37,7 @@ private:
     std::unique_ptr<float[]> m_Buffer;
     platform::audio::AudioHandle m_Stream = 0;
     float m_Volume = 0.0f;
+    float m_Position = 0.0f; // the stream's position at the last update, in seconds
 };
 
 // Gives each clip with a sound track its CBassInterface.

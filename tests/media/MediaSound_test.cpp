@@ -10,9 +10,12 @@
 #include "media/FakeFlash.h"
 #include "media/VideoEncoder.h"
 #include "sound/AudioTestSupport.h"
+#include "support/KeptInputs.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using namespace zq::graphics;
@@ -172,6 +175,36 @@ TEST_F(MediaSoundTest, PlayerClockIsTheSoundsPlayingPosition)
     Mix(4410);
     player.Update();
     EXPECT_NEAR(player.GetTime(), 200.0f, 0.5f);
+}
+
+TEST_F(MediaSoundTest, PicturesAfterAShortSoundTrackComeOnTheUpdatesClock)
+{
+    // Made by ffmpeg: 3 s of pictures at 10 frames a second with 1 s of sound.
+    const std::string bytes =
+        zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-sound-shorter-than-pictures.ogv");
+    ASSERT_FALSE(bytes.empty());
+    DeclareWith({{"short.ogv", bytes}});
+    CVideoPlayer player;
+    ASSERT_TRUE(player.LoadFromFile("short.ogv"));
+    EXPECT_FLOAT_EQ(player.GetDuration(), 3000.0f);
+    Frame(0);
+    player.Update();
+    // Steps of 100 ms, the sound mixed as far: its position is the clock while it lasts; once it has
+    // played out the clock goes on by the steps to the last picture, and a pause still holds it.
+    for (int step = 1; step <= 40; ++step) {
+        if (step == 20) {
+            CVideoPlayer::PauseActive();
+            Mix(4410);
+            Frame(100);
+            player.Update();
+            EXPECT_NEAR(player.GetTime(), 1900.0f, 0.5f);
+            CVideoPlayer::ResumeActive();
+        }
+        Mix(4410);
+        Frame(100);
+        player.Update();
+        EXPECT_NEAR(player.GetTime(), std::min(100.0f * static_cast<float>(step), 3000.0f), 0.5f) << step;
+    }
 }
 
 TEST_F(MediaSoundTest, MoreThanABufferOfSamplesReachesTheStreamInOrder)

@@ -267,8 +267,9 @@ void TheoraVideoClip::FeedAudio(double until)
         if (m_AudioEnded || static_cast<double>(m_AudioFrames) / rate >= until)
             return;
         if (!NextPage(m_AudioSync, page, m_AudioPos)) {
-            m_AudioEnded = true;
+            // The last frames reach the interface before the end is told.
             DecodeAudio();
+            m_AudioEnded = true;
             return;
         }
         if (ogg_page_serialno(&page) == m_VorbisStream.serialno)

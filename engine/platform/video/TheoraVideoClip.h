@@ -46,6 +46,8 @@ public:
     void SetTimer(TheoraTimer* timer) { m_Timer = timer ? timer : &m_OwnTimer; }
     TheoraAudioInterface* GetAudioInterface() const { return m_Audio; }
     bool HasAudio() const { return m_HasVorbis; }
+    // Every sound frame of the data has gone to the audio interface: its sound will get no more.
+    bool IsAudioEnded() const { return m_AudioEnded; }
     const std::string& GetName() const { return m_Name; }
 
     // The oldest decoded frame whose time has come, or null.
@@ -115,7 +117,7 @@ private:
     ogg_sync_state m_AudioSync;
     uint64_t m_AudioPos = 0;
     bool m_AudioReader = false;
-    bool m_AudioEnded = false;
+    std::atomic<bool> m_AudioEnded{false}; // set by the decoding thread
     int64_t m_AudioFrames = 0;
 
     std::mutex m_QueueMutex;
