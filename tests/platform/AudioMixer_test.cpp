@@ -529,6 +529,41 @@ TEST(AudioMixer, StreamOfAnEstimatedLengthLoopsAtTheRealEnd)
     }
 }
 
+TEST(AudioMixer, VbrMp3WrittenToAPipeIsReadToItsEnd)
+{
+    // Made by lame -V2 to a pipe from 1 s of a 440 Hz sine at 22050 Hz: no Xing/Info frame, and the
+    // first frame's high rate puts the length estimate from the size at 7595 of the 23616 frames.
+    const std::string mp3 = DataFile("valid-mp3-vbr-pipe.mp3");
+    ASSERT_FALSE(mp3.empty());
+    constexpr uint32_t kFrames = 23616;
+    CAudioMixer mixer(22050);
+    const AudioHandle sample = mixer.SampleLoad(mp3.data(), mp3.size(), 1);
+    ASSERT_NE(sample, 0u);
+    AudioSampleInfo info{};
+    ASSERT_TRUE(mixer.SampleGetInfo(sample, &info));
+    EXPECT_EQ(info.length, kFrames * 2);
+    const AudioHandle channel = mixer.SampleGetChannel(sample, false);
+    ASSERT_TRUE(mixer.Play(channel, true));
+    const std::vector<Frame> fromSample = Render(mixer, kFrames + 2000);
+    EXPECT_EQ(mixer.IsActive(channel), kActiveStopped);
+
+    const AudioHandle stream = mixer.StreamCreateFile(mp3.data(), mp3.size(), 0);
+    ASSERT_NE(stream, 0u);
+    ASSERT_TRUE(mixer.Play(stream, true));
+    const std::vector<Frame> fromStream = Render(mixer, kFrames + 2000);
+    EXPECT_EQ(mixer.GetLength(stream, kPosByte), kFrames * 2);
+    EXPECT_EQ(mixer.GetPosition(stream, kPosByte), kFrames * 2);
+    EXPECT_EQ(mixer.IsActive(stream), kActiveStopped);
+
+    for (const auto& [what, out] : {std::pair{"sample", fromSample}, std::pair{"stream", fromStream}}) {
+        // The sine (RMS 0.125 / sqrt 2) sounds up to the end, far past the estimate; silence after.
+        EXPECT_NEAR(Rms(out, false, 2000, 7000), 0.088, 0.01) << what;
+        EXPECT_NEAR(Rms(out, false, 9000, 22000), 0.088, 0.01) << what;
+        EXPECT_EQ(Rms(out, false, kFrames, kFrames + 2000), 0.0) << what;
+    }
+    EXPECT_EQ(Left(fromStream), Left(fromSample));
+}
+
 TEST(AudioMixer, FlacWithoutATotalSampleCountIsRead)
 {
     // Written by flac to a pipe, which leaves the count in its header 0: 2000 frames at 8000 Hz.

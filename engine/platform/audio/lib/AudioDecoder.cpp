@@ -16,9 +16,7 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
     Close();
     if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<sf_count_t>::max()))
         return false;
-    m_Data = static_cast<const uint8_t*>(data);
-    m_Size = static_cast<sf_count_t>(size);
-    m_Pos = 0;
+    m_Reader.Reset(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
 
     SF_VIRTUAL_IO io{};
     io.get_filelen = &VioLength;
@@ -30,6 +28,20 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
     m_File = sf_open_virtual(&io, SFM_READ, &info, this);
     if (!m_File)
         return false;
+    const int type = info.format & SF_FORMAT_TYPEMASK;
+    if (type == SF_FORMAT_MPEG) {
+        // libsndfile found an MP3; it is read to its end by the decoder libsndfile would use.
+        sf_close(m_File);
+        m_File = nullptr;
+        if (!m_Mpeg.Open(static_cast<const uint8_t*>(data), size)) {
+            Close();
+            return false;
+        }
+        info.channels = static_cast<int>(m_Mpeg.GetChannels());
+        info.samplerate = static_cast<int>(m_Mpeg.GetRate());
+        // Without a length the stream is counted through below.
+        info.frames = m_Mpeg.GetFrames() > 0 ? m_Mpeg.GetFrames() : SF_COUNT_MAX;
+    }
     // Limits keep the arithmetic of frame counts and byte lengths far from overflow.
     constexpr int64_t kMaxFrames = int64_t(1) << 40;
     if (info.channels <= 0 || info.channels > 32 || info.samplerate <= 0 || info.samplerate > 1000000 ||
@@ -48,13 +60,15 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
             return false;
         }
     }
-    m_Exact = (info.format & SF_FORMAT_TYPEMASK) != SF_FORMAT_MPEG;
+    // An MP3's length is only an estimate unless a Xing/Info frame gave it; even then the data may
+    // say otherwise, and reading decides.
+    m_Exact = type != SF_FORMAT_MPEG;
 
     int positions[32] = {};
-    const bool named = sf_command(m_File, SFC_GET_CHANNEL_MAP_INFO, positions, info.channels * sizeof(int)) == SF_TRUE;
+    const bool named = m_File && sf_command(m_File, SFC_GET_CHANNEL_MAP_INFO, positions,
+                                            info.channels * sizeof(int)) == SF_TRUE;
     if (!named || !m_Downmix.SetPositions(positions, m_Channels))
-        m_Downmix.SetOrder((info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_OGG ? CChannelDownmix::VorbisOrder
-                                                                               : CChannelDownmix::WaveOrder,
+        m_Downmix.SetOrder(type == SF_FORMAT_OGG ? CChannelDownmix::VorbisOrder : CChannelDownmix::WaveOrder,
                            m_Channels);
     return true;
 }
@@ -63,8 +77,8 @@ int64_t CAudioDecoder::CountFrames(int64_t limit)
 {
     std::vector<float> scratch(static_cast<std::size_t>(4096) * m_Channels);
     int64_t frames = 0;
-    sf_count_t got;
-    while (frames <= limit && (got = sf_readf_float(m_File, scratch.data(), 4096)) > 0)
+    int64_t got;
+    while (frames <= limit && (got = Read(scratch.data(), 4096)) > 0)
         frames += got;
     return frames;
 }
@@ -74,6 +88,7 @@ void CAudioDecoder::Close()
     if (m_File)
         sf_close(m_File);
     m_File = nullptr;
+    m_Mpeg.Close();
     m_Channels = 0;
     m_Rate = 0;
     m_Frames = 0;
@@ -83,7 +98,11 @@ void CAudioDecoder::Close()
 
 int64_t CAudioDecoder::Read(float* out, int64_t frames)
 {
-    if (!m_File || frames <= 0)
+    if (frames <= 0)
+        return 0;
+    if (m_Mpeg.IsOpen())
+        return m_Mpeg.Read(out, frames);
+    if (!m_File)
         return 0;
     const sf_count_t got = sf_readf_float(m_File, out, frames);
     return got > 0 ? got : 0;
@@ -91,40 +110,24 @@ int64_t CAudioDecoder::Read(float* out, int64_t frames)
 
 bool CAudioDecoder::Seek(int64_t frame)
 {
+    if (m_Mpeg.IsOpen())
+        return m_Mpeg.Seek(frame);
     return m_File && frame >= 0 && sf_seek(m_File, frame, SEEK_SET) == frame;
 }
 
 sf_count_t CAudioDecoder::VioLength(void* user)
 {
-    return static_cast<CAudioDecoder*>(user)->m_Size;
+    return static_cast<CAudioDecoder*>(user)->m_Reader.GetSize();
 }
 
 sf_count_t CAudioDecoder::VioSeek(sf_count_t offset, int whence, void* user)
 {
-    auto* self = static_cast<CAudioDecoder*>(user);
-    sf_count_t base = 0;
-    if (whence == SEEK_CUR)
-        base = self->m_Pos;
-    else if (whence == SEEK_END)
-        base = self->m_Size;
-    else if (whence != SEEK_SET)
-        return -1;
-    // Out-of-range requests are refused rather than wrapped: the image's bounds hold.
-    if ((offset < 0 && base < -offset) || (offset > 0 && offset > self->m_Size - base))
-        return -1;
-    self->m_Pos = base + offset;
-    return self->m_Pos;
+    return static_cast<CAudioDecoder*>(user)->m_Reader.Seek(offset, whence);
 }
 
 sf_count_t CAudioDecoder::VioRead(void* ptr, sf_count_t count, void* user)
 {
-    auto* self = static_cast<CAudioDecoder*>(user);
-    if (count <= 0 || self->m_Pos >= self->m_Size)
-        return 0;
-    const sf_count_t n = count < self->m_Size - self->m_Pos ? count : self->m_Size - self->m_Pos;
-    std::memcpy(ptr, self->m_Data + self->m_Pos, static_cast<std::size_t>(n));
-    self->m_Pos += n;
-    return n;
+    return static_cast<CAudioDecoder*>(user)->m_Reader.Read(ptr, count);
 }
 
 sf_count_t CAudioDecoder::VioWrite(const void*, sf_count_t, void*)
@@ -134,7 +137,7 @@ sf_count_t CAudioDecoder::VioWrite(const void*, sf_count_t, void*)
 
 sf_count_t CAudioDecoder::VioTell(void* user)
 {
-    return static_cast<CAudioDecoder*>(user)->m_Pos;
+    return static_cast<CAudioDecoder*>(user)->m_Reader.Tell();
 }
 
 } // namespace zq::platform::audio

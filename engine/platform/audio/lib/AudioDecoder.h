@@ -1,6 +1,8 @@
 #pragma once
 
 #include "engine/platform/audio/lib/ChannelDownmix.h"
+#include "engine/platform/audio/lib/MemoryReader.h"
+#include "engine/platform/audio/lib/MpegDecoder.h"
 
 #include <sndfile.h>
 
@@ -10,8 +12,9 @@
 namespace zq::platform::audio {
 
 // Decodes a sound file image in memory to 32-bit float frames through libsndfile's virtual I/O; the
-// format (WAV, Ogg Vorbis, FLAC, MP3, ...) is found from the content. The image is only read, and
-// must stay valid while the decoder is open.
+// format (WAV, Ogg Vorbis, FLAC, MP3, ...) is found from the content. An MP3 is then decoded by
+// CMpegDecoder, which reads on past libsndfile's length estimate. The image is only read, and must
+// stay valid while the decoder is open.
 class CAudioDecoder {
 public:
     CAudioDecoder() = default;
@@ -24,13 +27,13 @@ public:
     // through once.
     bool Open(const void* data, std::size_t size);
     void Close();
-    bool IsOpen() const { return m_File != nullptr; }
+    bool IsOpen() const { return m_File != nullptr || m_Mpeg.IsOpen(); }
 
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
     int64_t GetFrames() const { return m_Frames; }
-    // False when the length is only the header's estimate (an MP3's, from its size and bit rate):
-    // the data may end before it or go on after it.
+    // False for an MP3, whose length is the header's estimate (from its size and bit rate) unless
+    // a Xing/Info frame gave it: the data may end before it or go on after it.
     bool IsLengthExact() const { return m_Exact; }
     const CChannelDownmix& GetDownmix() const { return m_Downmix; }
 
@@ -49,9 +52,8 @@ private:
     static sf_count_t VioTell(void* user);
 
     SNDFILE* m_File = nullptr;
-    const uint8_t* m_Data = nullptr;
-    sf_count_t m_Size = 0;
-    sf_count_t m_Pos = 0;
+    CMpegDecoder m_Mpeg;
+    CMemoryReader m_Reader;
     uint32_t m_Channels = 0;
     uint32_t m_Rate = 0;
     int64_t m_Frames = 0;
