@@ -384,7 +384,9 @@ function Game.SaveLevel()
   save.Attr("level_state", tostring(profile.GetLevelState()))
   Game.level.Save(save, true)
   save.Flush()
-  writer.SaveToFile(profile.GetSaveFileName())
+  if not writer.SaveToFile(profile.GetSaveFileName()) then
+    zq.diag.LogA("game", zq.diag.LogError, "the level's state is not saved; the player's last save is kept")
+  end
 end
 
 function Game.OnChildAction(window, action, sender)

@@ -67,6 +67,12 @@ struct XmlWriterOps {
         if (text)
             writer->Write(std::wstring(text));
     }
+    // What a script saves is the player's (a level's state): readable by the user alone, and the
+    // script learns whether it reached the disk, since a failed save must not go unnoticed.
+    static bool SaveToFile(const CXmlWriter* writer, const std::wstring& path)
+    {
+        return writer->TrySaveToFile(path, true);
+    }
 };
 
 // Names from scripts are checked, so that no script can write markup through them.
@@ -123,7 +129,7 @@ void DeclareMiscClasses(NamespaceDeclaration* misc)
                        .Constructor<>()
                        .ExplicitConstructor<bool>()
                        .ExplicitConstructor<bool, bool>()
-                       .Method("SaveToFile", &CXmlWriter::SaveToFile)
+                       .Method("SaveToFile", &XmlWriterOps::SaveToFile)
                        .Method("Write", &XmlWriterOps::Write)
                        .Method("Write", &XmlWriterOps::WriteWide));
 

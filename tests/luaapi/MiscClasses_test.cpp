@@ -4,6 +4,7 @@
 #include "support/TempDir.h"
 
 #include <string>
+#include <sys/stat.h>
 
 using namespace luaapitest;
 
@@ -11,11 +12,12 @@ namespace {
 
 class MiscClassesTest : public LuaApiTest {
 protected:
-    // The file that the chunk's writer w is saved to, from the code that fills w.
+    // The file that the chunk's writer w is saved to, from the code that fills w; the save answers
+    // that it wrote the file.
     std::string Written(const std::string& code)
     {
         const std::string path = m_Dir.File("out.xml");
-        EXPECT_EQ(Eval(code + "\nw.SaveToFile('" + path + "')"), "none");
+        EXPECT_EQ(Eval(code + "\nreturn w.SaveToFile('" + path + "')"), "true");
         return zqtest::ReadFile(path);
     }
 
@@ -37,6 +39,28 @@ TEST_F(MiscClassesTest, XmlWriterAndElementsWriteTheDocument)
                       "local c = zq.misc.CXmlElement(e, 'child') c.Flush() e.Flush()"),
               "<root a=\"1\" >\n<child />\n</root>\n");
     EXPECT_EQ(TakeLog(), "");
+}
+
+// What a script saves is a player's save: the user's alone whatever the umask or the old file, and a
+// save that fails answers so, the old file kept.
+TEST_F(MiscClassesTest, XmlWriterSavesForTheUserAloneAndTellsAFailure)
+{
+    const std::string path = m_Dir.File("level.sav");
+    ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+    ASSERT_EQ(::chmod(path.c_str(), 0644), 0);
+    const mode_t umask = ::umask(022);
+    EXPECT_EQ(Eval("local w = zq.misc.CXmlWriter(false) w.Write('new') return w.SaveToFile('" + path + "')"), "true");
+    ::umask(umask);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(zqtest::ReadFile(path), "new");
+
+    TakeLog();
+    const std::string nowhere = m_Dir.File("no/such/folder/level.sav");
+    EXPECT_EQ(Eval("local w = zq.misc.CXmlWriter(false) w.Write('new') return w.SaveToFile('" + nowhere + "')"),
+              "false");
+    EXPECT_NE(TakeLog().find("[xmlwriter][3]: Cannot open file to save"), std::string::npos);
 }
 
 TEST_F(MiscClassesTest, ElementKeepsItsWriterAlive)

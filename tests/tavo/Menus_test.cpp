@@ -9,6 +9,7 @@
 
 #include "core/ScopedEnv.h"
 #include "gui/GuiInput.h"
+#include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
 #include "engine/core/GamePack.h"
@@ -220,11 +221,12 @@ protected:
     std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
     std::string File(const char* name) { return zqtest::ReadFile(Saves() + name); }
     // The player's level save: the file named after the profile's identity.
-    std::string LevelSave(const char* player)
+    std::string LevelSavePath(const char* player)
     {
         const tavo::CProfile* profile = tavo::CProfileManager::Instance().GetProfile(zq::misc::Utf8ToWide(player));
-        return profile ? File((profile->GetGUID() + ".sav").c_str()) : "";
+        return profile ? Saves() + profile->GetGUID() + ".sav" : "";
     }
+    std::string LevelSave(const char* player) { return zqtest::ReadFile(LevelSavePath(player)); }
     std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
 
     zqtest::TempDir m_Data;
@@ -433,6 +435,45 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
     EXPECT_NE(saves.find("level_state=\"2\""), std::string::npos) << saves;
     EXPECT_NE(LevelSave("Eve").find("<Save level_state=\"2\""), std::string::npos);
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// The level's state is saved for the player alone, and a save the disk refuses is logged by the
+// sample's script while the player's last save stays as it was.
+TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
+{
+    std::string first;
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Kim");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] {
+        first = LevelSave("Kim");
+        EXPECT_NE(first.find("<Save level_state="), std::string::npos) << first;
+        struct stat st {};
+        ASSERT_EQ(stat(LevelSavePath("Kim").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u);
+        EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    const mode_t umask = ::umask(022);
+    Play();
+    ::umask(umask);
+
+    EXPECT_EQ(LevelSave("Kim"), first);
+    EXPECT_NE(Log().find("[game][3]: the level's state is not saved; the player's last save is kept"), std::string::npos)
+        << Log();
 }
 
 // F12 opens the developer's font viewer over the menu, listing the declared fonts; Escape closes it.
