@@ -108,11 +108,11 @@ std::vector<Picture> Pictures()
     out.push_back({"gallery_tree_leaf", 12, 12, [](int x, int y) { return Box(x, y, 12, 12, 1, 0xFF40A060u); }});
 
     // The extended widgets' tabs. A shown tab is disabled: its picture matches the panel behind.
-    const uint32_t panel = CGalleryArt::kTabPanelColor;
-    out.push_back({"gallery_tab", 4 * 90, 28, Strip(90, [colors, panel](int f, int x, int y) {
-                       return Box(x, y, 90, 28, 2, f == 3 ? panel : Shade(colors[f], -40));
+    out.push_back({"gallery_tab", 4 * 90, 28, Strip(90, [colors](int f, int x, int y) {
+                       return Box(x, y, 90, 28, 2, f == 3 ? CGalleryArt::kTabPanelColor : Shade(colors[f], -40));
                    })});
-    out.push_back({"gallery_tab_back", 48, 48, [panel](int x, int y) { return Box(x, y, 48, 48, 2, panel); }});
+    out.push_back({"gallery_tab_back", 48, 48,
+                   [](int x, int y) { return Box(x, y, 48, 48, 2, CGalleryArt::kTabPanelColor); }});
     out.push_back({"gallery_check_box", 20, 20, [](int x, int y) { return Box(x, y, 20, 20, 2, 0xFF06080Cu); }});
     out.push_back({"gallery_check_mark", 20, 20, [](int x, int y) {
                        return (x >= 5 && x < 15 && y >= 5 && y < 15) ? CGalleryArt::kMarkColor : 0x00000000u;
