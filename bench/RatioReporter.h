@@ -10,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -185,18 +186,34 @@ private:
     std::map<std::string, double> m_Counters;
 };
 
-// The main of a comparing program: runs what the command line selects, then prints the ratios.
+// The main of a comparing program whose sides would disturb each other's runs: the benchmarks
+// registered at start run first, their repetitions interleaved among them; then each later round in
+// turn clears the benchmarks away, registers its own (and may tear down what the earlier ones left)
+// and runs them with the same command line. Then the ratios are printed over all rounds.
 template <typename PrintRatios>
-int RunAndCompare(int argc, char** argv, PrintRatios printRatios)
+int RunRoundsAndCompare(int argc, char** argv, const std::vector<std::function<void()>>& laterRounds,
+                        PrintRatios printRatios)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
     CRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const std::function<void()>& round : laterRounds) {
+        benchmark::ClearRegisteredBenchmarks();
+        round();
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    }
     printRatios(reporter);
     benchmark::Shutdown();
     return 0;
+}
+
+// The main of a comparing program: runs what the command line selects, then prints the ratios.
+template <typename PrintRatios>
+int RunAndCompare(int argc, char** argv, PrintRatios printRatios)
+{
+    return RunRoundsAndCompare(argc, argv, {}, printRatios);
 }
 
 } // namespace zq::bench

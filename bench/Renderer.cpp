@@ -9,9 +9,13 @@
 //    own, kLoveFrames frames a run, timed and counted by the script past its start-up; skipped when
 //    `love` is not installed,
 //  - through the renderer on the recording device, which draws nothing: the renderer's own CPU cost.
+//    It runs after all the rest, once the OpenGL device is gone: switching the renderer's device
+//    between repetitions made a new context each time, which the frames after it paid for.
 // Both OpenGL frames here clear, draw with the same blending, filtering and texture changes, present
 // and wait for the frame to finish. Frames per second, the ratios of the frame times (wall time) with
-// the page faults a frame, and the renderer's CPU time per quad are printed at the end.
+// the page faults a frame, and the renderer's CPU time per quad are printed at the end. The CPU
+// column of both OpenGL rows is that of every thread of the process, Mesa's rasteriser threads
+// included: the work a frame costs, which a loaded machine does not stretch as it does wall time.
 //
 // Runs headless: SDL_VIDEODRIVER defaults to "offscreen".
 
@@ -222,6 +226,11 @@ public:
     static CRawSetup& Instance()
     {
         static CRawSetup& setup = [] () -> CRawSetup& {
+            // The engine's OpenGL device sets the C library's allocator for the whole process
+            // (GlDevice.cpp: Mesa's frame memory is kept instead of faulted in again each frame,
+            // 5,300 faults a frame without); it is made first so that the floor never runs
+            // without that, whichever side's repetition comes first.
+            CRendererSetup::For(gfx::Backend::OpenGL);
             static CRawSetup made;
             for (int i = 0; i < kWarmUpFrames; ++i)
                 made.Frame();
@@ -429,10 +438,9 @@ void Love(benchmark::State& state)
     state.counters["faults"] = benchmark::Counter(faults / kLoveFrames, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK(RendererGl)->UseRealTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(RawGl)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RendererGl)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(RawGl)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(PairedFrames)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(RendererRecording)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -442,7 +450,11 @@ int main(int argc, char** argv)
     const bool love = !LovePath().empty();
     if (love)
         benchmark::RegisterBenchmark("Love", Love)->UseManualTime()->Iterations(1)->Unit(benchmark::kSecond);
-    return zq::bench::RunAndCompare(argc, argv, [love](const zq::bench::CRatioReporter& r) {
+    const auto recording = [] {
+        CRendererSetup::Release();
+        benchmark::RegisterBenchmark("RendererRecording", RendererRecording)->Unit(benchmark::kMicrosecond);
+    };
+    return zq::bench::RunRoundsAndCompare(argc, argv, {recording}, [love](const zq::bench::CRatioReporter& r) {
         CRendererSetup::Release();
         const double renderer = r.Seconds("RendererGl", false), raw = r.Seconds("RawGl", false);
         const double cpu = r.Seconds("RendererRecording");
