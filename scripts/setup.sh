@@ -20,6 +20,7 @@ PACKAGES=(
   libfreetype-dev fonts-dejavu-core
   # benchmark peers
   libpugixml-dev libexpat1-dev
+  love  # LÖVE 11 draws the renderer benchmark's reference scene (bench/peers/love); 1.5 MB
   # window smoke test and fuzzing
   xvfb xauth clang libclang-rt-14-dev
 )
