@@ -63,6 +63,9 @@ bool CFileWatcher::WatchFile(const std::wstring& path, bool initiallyChanged)
     watch.path = path;
     watch.changed.store(initiallyChanged);
 
+    // The first stamp is taken here rather than by the poll thread, so a save made right after this
+    // call is a change however late the thread gets to run.
+    watch.hasFile = ReadStamp(path, watch.stamp);
     if (m_Threaded) {
         // Marked running before the thread exists, so a clear right after this cannot free the
         // entry under a thread that is still starting.
@@ -76,17 +79,16 @@ bool CFileWatcher::WatchFile(const std::wstring& path, bool initiallyChanged)
         return true;
     }
 
-    if (!ReadStamp(path, watch.stamp))
+    if (!watch.hasFile)
         return false;
-    watch.hasFile = true;
     watch.startTick = platform::Clock::TickCount();
     return true;
 }
 
 void CFileWatcher::Poll(Watch* watch, uint32_t pollMs)
 {
-    platform::FileStamp baseline;
-    if (ReadStamp(watch->path, baseline)) {
+    platform::FileStamp baseline = watch->stamp;
+    if (watch->hasFile) {
         while (!watch->stop.load()) {
             watch->wake.WaitFor(pollMs);
             if (watch->stop.load())

@@ -63,7 +63,8 @@ private:
         // Wakes the poll thread early when it is told to stop.
         platform::Event wake;
         platform::Thread thread;
-        // Unthreaded mode: whether the file existed when watched, its stamp then, and when.
+        // Whether the file existed when watched and its stamp then (the poll thread's baseline);
+        // unthreaded mode also keeps when, and moves the stamp on as it sees changes.
         bool hasFile = false;
         platform::FileStamp stamp;
         uint32_t startTick = 0;

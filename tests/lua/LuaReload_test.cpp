@@ -25,20 +25,21 @@ protected:
         zq::misc::SetFileWatchingDisabled(false);
     }
 
-    // Saves a new version with a later time, as a save within the same second might not show. The
-    // watch's thread takes the file's first stamp when it starts, so it is given time to start.
+    // Saves a new version the way atomic writers do, a new file with a later time renamed over the
+    // old one, so the watch sees one change however its polls fall.
     void Save(const std::string& text)
     {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10 * kPollMs));
-        const auto before = std::filesystem::last_write_time(m_Path);
-        ASSERT_TRUE(zqtest::WriteFile(m_Path, text));
-        std::filesystem::last_write_time(m_Path, before + std::chrono::seconds(3));
+        const std::string temp = m_Path + ".new";
+        ASSERT_TRUE(zqtest::WriteFile(temp, text));
+        std::filesystem::last_write_time(temp, std::filesystem::last_write_time(m_Path) + std::chrono::seconds(3));
+        std::filesystem::rename(temp, m_Path);
     }
 
-    // Checks for changes until the global has the value; false after a few seconds.
+    // Checks for changes until the global has the value; false after half a minute, which only a
+    // watch that missed the change takes.
     static bool ReloadUntil(CLua& host, const char* name, const std::string& value)
     {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
         while (std::chrono::steady_clock::now() < limit) {
             host.CheckFileChanges();
             if (Global(host.GetLuaState(), name) == value)

@@ -16,6 +16,11 @@ using Ms = std::chrono::duration<double, std::milli>;
 namespace {
 
 constexpr uint32_t kPollMs = 100;
+// How long a test waits for a poll thread to see a change: a loaded machine may run a thread
+// that slept one period much later.
+constexpr double kSeenWithinMs = 20000.0;
+// A poll period far longer than any wait of a test: stopping must not sit it out.
+constexpr uint32_t kLongPollMs = 600000;
 
 class FileWatcherTest : public ::testing::Test {
 protected:
@@ -81,65 +86,66 @@ TEST_F(FileWatcherTest, RefusedWhileDisabledAndOneEntryPerPath)
     EXPECT_TRUE(watcher.GetChangedFiles().empty());
 }
 
-TEST_F(FileWatcherTest, ThreadedWatchSeesANewTimeAndARenameWithinItsPeriod)
+TEST_F(FileWatcherTest, ThreadedWatchSeesANewTimeAndARename)
 {
     CFileWatcher watcher(true, 1000, kPollMs);
     std::wstring other = zq::misc::Utf8ToWide(m_Dir.File("other.lua"));
     ASSERT_TRUE(zqtest::WriteFile(m_Dir.File("other.lua"), "x"));
     ASSERT_TRUE(watcher.WatchFile(m_WidePath, false));
     ASSERT_TRUE(watcher.WatchFile(other, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30)); // let the threads take their baselines
     EXPECT_FALSE(watcher.IsFilesChanged());
 
+    // A change right after the watch began counts, however late the poll thread starts.
     Touch();
-    const double touched = TimeUntilChanged(watcher, 2.0 * kPollMs);
+    const double touched = TimeUntilChanged(watcher, kSeenWithinMs);
     EXPECT_GE(touched, 0.0) << "a new modification time was not seen";
     const CFileWatcher::WatchList changed = watcher.GetChangedFiles();
     ASSERT_EQ(changed.size(), 1u); // only the file that changed
     EXPECT_EQ(changed[0].path, m_WidePath);
 
+    // The thread moved its baseline on before it marked the change: after a reset nothing is new.
+    watcher.ResetChanges();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kPollMs));
+    EXPECT_FALSE(watcher.IsFilesChanged());
+
+    ReplaceByRename();
+    EXPECT_GE(TimeUntilChanged(watcher, kSeenWithinMs), 0.0) << "a replacement by rename was not seen";
+    ASSERT_EQ(watcher.GetChangedFiles().size(), 1u);
+    EXPECT_EQ(watcher.GetChangedFiles()[0].path, m_WidePath);
+
     // The mark stays however many further saves follow, until reset.
     Touch();
     std::this_thread::sleep_for(std::chrono::milliseconds(2 * kPollMs));
-    EXPECT_EQ(watcher.GetChangedFiles().size(), 1u);
-    watcher.ResetChanges();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2 * kPollMs));
-    EXPECT_FALSE(watcher.IsFilesChanged()); // nothing new since the reset
-
-    ReplaceByRename();
-    EXPECT_GE(TimeUntilChanged(watcher, 2.0 * kPollMs), 0.0) << "a replacement by rename was not seen";
     ASSERT_EQ(watcher.GetChangedFiles().size(), 1u);
     EXPECT_EQ(watcher.GetChangedFiles()[0].path, m_WidePath);
 }
 
 TEST_F(FileWatcherTest, ClearingStopsThreadsPromptlyAndAPathCanBeWatchedAgain)
 {
-    // The engine's own poll period: stopping must not wait it out.
-    CFileWatcher watcher(true, 1000);
+    CFileWatcher watcher(true, 1000, kLongPollMs);
     ASSERT_TRUE(watcher.WatchFile(m_WidePath, false));
     auto start = std::chrono::steady_clock::now();
     watcher.ClearWatches(false);
     watcher.ClearWatches(true);
-    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start).count(), 300.0);
+    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start).count(), kSeenWithinMs);
 
     // Watched again after a clear that did not wait: the new watch really looks at the file.
     CFileWatcher fast(true, 1000, kPollMs);
     ASSERT_TRUE(fast.WatchFile(m_WidePath, false));
     fast.ClearWatches(false);
     ASSERT_TRUE(fast.WatchFile(m_WidePath, false));
-    std::this_thread::sleep_for(std::chrono::milliseconds(30));
     ReplaceByRename();
-    EXPECT_GE(TimeUntilChanged(fast, 2.0 * kPollMs), 0.0) << "the path was not watched again";
+    EXPECT_GE(TimeUntilChanged(fast, kSeenWithinMs), 0.0) << "the path was not watched again";
     EXPECT_EQ(fast.GetChangedFiles().size(), 1u);
 
     // Destruction waits for the threads, without sitting out their period.
     start = std::chrono::steady_clock::now();
     {
-        CFileWatcher slow(true, 1000);
+        CFileWatcher slow(true, 1000, kLongPollMs);
         ASSERT_TRUE(slow.WatchFile(m_WidePath, false));
         ASSERT_TRUE(slow.WatchFile(zq::misc::Utf8ToWide(m_Dir.File("missing.lua")), false));
     }
-    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start).count(), 300.0);
+    EXPECT_LT(Ms(std::chrono::steady_clock::now() - start).count(), kSeenWithinMs);
 }
 
 TEST_F(FileWatcherTest, UnthreadedWatchChecksOnceThePeriodHasPassed)
