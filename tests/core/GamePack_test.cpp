@@ -36,7 +36,7 @@ std::string BuildPack(const Files& files)
     return pack;
 }
 
-void Collect(void* user, const char* path)
+void CollectPackPath(void* user, const char* path)
 {
     static_cast<std::vector<std::string>*>(user)->push_back(path);
 }
@@ -96,7 +96,7 @@ protected:
     static std::vector<std::string> Enum(const CGamePack& pack, const char* prefix)
     {
         std::vector<std::string> paths;
-        pack.EnumFiles(prefix, Collect, &paths);
+        pack.EnumFiles(prefix, CollectPackPath, &paths);
         return paths;
     }
 
@@ -314,7 +314,7 @@ TEST_F(GamePackTest, EnumPrefixGivesTheRangeAndFindEntryTheExactEntry)
         const PackEntry* first = nullptr;
         const PackEntry* end = nullptr;
         std::vector<std::string> seen;
-        EXPECT_EQ(CGamePack::EnumPrefix(index, c.prefix, Collect, &seen, &first, &end), c.count) << c.prefix;
+        EXPECT_EQ(CGamePack::EnumPrefix(index, c.prefix, CollectPackPath, &seen, &first, &end), c.count) << c.prefix;
         EXPECT_EQ(seen.size(), c.count) << c.prefix;
         if (c.first < 0) {
             EXPECT_EQ(first, nullptr) << c.prefix;  // untouched

@@ -15,7 +15,7 @@ namespace message = zq::diag::message;
 
 namespace {
 
-const char kCreated[] = "[00:00:00:000][log][1]: log created\n";
+const char kLogCreatedLine[] = "[00:00:00:000][log][1]: log created\n";
 
 class MessageBoxTest : public ::testing::Test {
 protected:
@@ -60,7 +60,7 @@ TEST_F(MessageBoxTest, SuppressedBoxesAreLoggedAndFlushedOnly)
         {[] { message::ShowW(L"wide only"); }, "caption: Message\nmessage: wide only"},
         {[] { message::ShowFormattedA("Fmt", "%d files, %s", 3, "done"); }, "caption: Fmt\nmessage: 3 files, done"},
     };
-    std::string expected = kCreated;
+    std::string expected = kLogCreatedLine;
     for (const Case& c : cases) {
         ::testing::internal::CaptureStderr();
         c.show();
@@ -80,7 +80,7 @@ TEST_F(MessageBoxTest, UnsuppressedWithoutDisplayGoesToStandardError)
     message::ShowA("Cap", "Text");
     message::ShowW(L"\u0416");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Cap: Text\nMessage: \xD0\x96\n");
-    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][message][1]: caption: Cap\nmessage: Text\n"
+    EXPECT_EQ(Content(), std::string(kLogCreatedLine) + "[00:00:00:000][message][1]: caption: Cap\nmessage: Text\n"
                                                  "[00:00:00:000][message][1]: caption: Message\nmessage: \xD0\x96\n");
 }
 
@@ -101,6 +101,6 @@ TEST_F(MessageBoxTest, FormattedTextIsCutToTheBufferOnACharacterBoundary)
     for (const Case& c : cases) {
         CLog::Instance().Open(zq::misc::Utf8ToWide(m_Path));
         message::ShowFormattedA("C", "%s", c.argument.c_str());
-        EXPECT_EQ(Content(), std::string(kCreated) + head + c.shown + "\n") << c.argument.size();
+        EXPECT_EQ(Content(), std::string(kLogCreatedLine) + head + c.shown + "\n") << c.argument.size();
     }
 }

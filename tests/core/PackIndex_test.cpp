@@ -72,7 +72,7 @@ private:
     std::size_t m_Size;
 };
 
-std::string BuildPack(const std::vector<std::pair<std::string, std::string>>& files)
+std::string BuildIndexPack(const std::vector<std::pair<std::string, std::string>>& files)
 {
     zq::tools::CPackBuilder builder;
     for (const auto& [path, bytes] : files)
@@ -87,7 +87,7 @@ std::string BuildPack(const std::vector<std::pair<std::string, std::string>>& fi
 TEST(PackBuilder, WritesTheLayoutTheEngineReads)
 {
     // Added out of order: the index is sorted by unsigned bytes, so "!" < "B" < "a" < "é".
-    const std::string pack = BuildPack({{"b", "bb"}, {"\xC3\xA9", "e"}, {"a", ""}, {"B", "B"},
+    const std::string pack = BuildIndexPack({{"b", "bb"}, {"\xC3\xA9", "e"}, {"a", ""}, {"B", "B"},
                                         {"!langs/ru/x", "ru"}});
     ASSERT_GE(pack.size(), At(5));
     EXPECT_EQ(pack.substr(0, 4), std::string("ZQP\x01", 4));
@@ -183,7 +183,7 @@ namespace {
 // A valid pack: entry 0 "fonts/a.png", entry 1 "scripts/a.lua".
 std::string GoodPack()
 {
-    return BuildPack({{"scripts/a.lua", "packed"}, {"fonts/a.png", "AAAA"}});
+    return BuildIndexPack({{"scripts/a.lua", "packed"}, {"fonts/a.png", "AAAA"}});
 }
 
 struct Corruption {

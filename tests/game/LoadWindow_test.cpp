@@ -24,7 +24,7 @@ using zq::misc::anim::CClipObject;
 namespace {
 
 // The loading window of the sample: two clips, the progress one among them.
-const char* const kWindow = "<window id=\"loading\" window_template=\"w\">"
+const char* const kLoadingWindow = "<window id=\"loading\" window_template=\"w\">"
                             "<clip_widget id=\"loading_progress\" clip=\"spin\"/>"
                             "<clip_widget id=\"lantern\" clip=\"spin\"/>"
                             "</window>";
@@ -58,7 +58,7 @@ protected:
     void Open(const std::vector<std::string>& logos)
     {
         m_Window.reset(new CLoadWindow(CBranch::Ptr(new CBranch(logos))));
-        const auto e = ParseSettings(kWindow);
+        const auto e = ParseSettings(kLoadingWindow);
         const auto t = ParseSettings("<GUITemplates><window_template id=\"w\"/></GUITemplates>");
         m_Window->Load(e->GetFirstChild(), t->GetFirstChild());
         Advance(20);

@@ -21,8 +21,8 @@ using zq::core::CTextureManager;
 
 namespace {
 
-constexpr int kWidth = 64;
-constexpr int kHeight = 48;
+constexpr int kShaderWidth = 64;
+constexpr int kShaderHeight = 48;
 
 // Red and blue change places, in what the texture and the diffuse colour give together.
 const char* const kSwap = "uniform sampler2D picture;\n"
@@ -47,7 +47,7 @@ class GlShaderTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        const std::string error = m_Window.Open(kWidth, kHeight, L"shaders");
+        const std::string error = m_Window.Open(kShaderWidth, kShaderHeight, L"shaders");
         ASSERT_TRUE(error.empty()) << error;
         m_Pack = std::make_unique<zqtest::ScopedPack>(
             zqtest::ScopedPack::Files{{"swap.psh", kSwap}, {"tint.psh", kTint}, {"broken.psh", kBroken}});
@@ -106,9 +106,9 @@ protected:
     };
     static void Expect(const std::vector<uint32_t>& px, const std::vector<Probe>& probes, const char* what)
     {
-        ASSERT_EQ(px.size(), static_cast<size_t>(kWidth * kHeight)) << what;
+        ASSERT_EQ(px.size(), static_cast<size_t>(kShaderWidth * kShaderHeight)) << what;
         for (const Probe& p : probes)
-            EXPECT_EQ(px[p.y * kWidth + p.x], p.color) << what << " at " << p.x << "," << p.y;
+            EXPECT_EQ(px[p.y * kShaderWidth + p.x], p.color) << what << " at " << p.x << "," << p.y;
     }
 
     zqtest::GlWindow m_Window;

@@ -52,7 +52,7 @@ void SetPNGSize(std::string& png, uint32_t width, uint32_t height);
 // Rewrites the size in the first SOF marker.
 void SetJPEGSize(std::string& jpeg, uint16_t width, uint16_t height);
 
-inline const uint8_t* Bytes(const std::string& s)
+inline const uint8_t* BytesOf(const std::string& s)
 {
     return reinterpret_cast<const uint8_t*>(s.data());
 }

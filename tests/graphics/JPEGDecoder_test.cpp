@@ -8,7 +8,7 @@
 
 using zq::misc::imagelib::CJPEGDecoder;
 using zq::misc::imagelib::ImageBuffer;
-using zqtest::Bytes;
+using zqtest::BytesOf;
 using zqtest::JPEGPicture;
 using zqtest::Size32;
 
@@ -80,12 +80,12 @@ TEST(JPEGDecoder, RgbAndGreyDecodeToOpaqueArgbCloseToTheSource)
 
         uint32_t width = 0;
         uint32_t height = 0;
-        EXPECT_TRUE(CJPEGDecoder().ReadHeader(Bytes(file), Size32(file), width, height));
+        EXPECT_TRUE(CJPEGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height));
         EXPECT_EQ(width, W);
         EXPECT_EQ(height, H);
 
         ImageBuffer image;
-        ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(file), Size32(file), image));
+        ASSERT_TRUE(CJPEGDecoder().Decode(BytesOf(file), Size32(file), image));
         ASSERT_EQ(image.width, W);
         ASSERT_EQ(image.height, H);
         for (uint32_t y = 0; y < H; ++y) {
@@ -111,12 +111,12 @@ TEST(JPEGDecoder, ACutFileDecodesWithTheMissingTailAsTheEnd)
 {
     const std::string file = zqtest::WriteJPEG(Gradient(64, 64, 3));
     ImageBuffer whole;
-    ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(file), Size32(file), whole));
+    ASSERT_TRUE(CJPEGDecoder().Decode(BytesOf(file), Size32(file), whole));
 
     zqtest::LogCapture log;
     const std::string cut = file.substr(0, file.size() * 6 / 10);
     ImageBuffer image;
-    ASSERT_TRUE(CJPEGDecoder().Decode(Bytes(cut), Size32(cut), image));
+    ASSERT_TRUE(CJPEGDecoder().Decode(BytesOf(cut), Size32(cut), image));
     ASSERT_EQ(image.width, 64u);
     ASSERT_EQ(image.height, 64u);
     // The first band of 16 rows is the same as in the whole file, but for its last row, which the
@@ -165,13 +165,13 @@ TEST(JPEGDecoder, DamagedAndUnsupportedFilesAreRefusedWithALogLine)
         zqtest::LogCapture log;
         uint32_t width = 77;
         uint32_t height = 88;
-        EXPECT_FALSE(CJPEGDecoder().ReadHeader(Bytes(c.bytes), Size32(c.bytes), width, height));
+        EXPECT_FALSE(CJPEGDecoder().ReadHeader(BytesOf(c.bytes), Size32(c.bytes), width, height));
         EXPECT_EQ(width, 77u);
         EXPECT_EQ(height, 88u);
         ImageBuffer image;
         ASSERT_TRUE(image.Allocate(2, 1));
         image.pixels[0] = 0x12345678;
-        EXPECT_FALSE(CJPEGDecoder().Decode(Bytes(c.bytes), Size32(c.bytes), image));
+        EXPECT_FALSE(CJPEGDecoder().Decode(BytesOf(c.bytes), Size32(c.bytes), image));
         EXPECT_EQ(image.width, 2u);
         EXPECT_EQ(image.pixels[0], 0x12345678u);
         const std::string text = log.Content();
@@ -186,7 +186,7 @@ TEST(JPEGDecoder, TheLargestAllowedSizeStillReadsItsHeader)
     zqtest::SetJPEGSize(file, 16384, 4096);
     uint32_t width = 0;
     uint32_t height = 0;
-    EXPECT_TRUE(CJPEGDecoder().ReadHeader(Bytes(file), Size32(file), width, height));
+    EXPECT_TRUE(CJPEGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height));
     EXPECT_EQ(width, 16384u);
     EXPECT_EQ(height, 4096u);
 }

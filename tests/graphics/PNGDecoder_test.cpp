@@ -9,7 +9,7 @@
 
 using zq::misc::imagelib::CPNGDecoder;
 using zq::misc::imagelib::ImageBuffer;
-using zqtest::Bytes;
+using zqtest::BytesOf;
 using zqtest::PNGPicture;
 using zqtest::Size32;
 
@@ -180,12 +180,12 @@ TEST(PNGDecoder, EveryKindDecodesToExactArgb)
 
         uint32_t width = 0;
         uint32_t height = 0;
-        EXPECT_TRUE(CPNGDecoder().ReadHeader(Bytes(file), Size32(file), width, height));
+        EXPECT_TRUE(CPNGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height));
         EXPECT_EQ(width, W);
         EXPECT_EQ(height, H);
 
         ImageBuffer image;
-        ASSERT_TRUE(CPNGDecoder().Decode(Bytes(file), Size32(file), image));
+        ASSERT_TRUE(CPNGDecoder().Decode(BytesOf(file), Size32(file), image));
         ASSERT_EQ(image.width, W);
         ASSERT_EQ(image.height, H);
         for (uint32_t y = 0; y < H; ++y)
@@ -244,7 +244,7 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
         zqtest::LogCapture log;
         uint32_t width = 77;
         uint32_t height = 88;
-        EXPECT_EQ(CPNGDecoder().ReadHeader(Bytes(c.bytes), Size32(c.bytes), width, height), c.headerReads);
+        EXPECT_EQ(CPNGDecoder().ReadHeader(BytesOf(c.bytes), Size32(c.bytes), width, height), c.headerReads);
         if (!c.headerReads) {
             EXPECT_EQ(width, 77u);
             EXPECT_EQ(height, 88u);
@@ -253,7 +253,7 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
         ImageBuffer image;
         ASSERT_TRUE(image.Allocate(2, 1));
         image.pixels[0] = 0x12345678;
-        EXPECT_FALSE(CPNGDecoder().Decode(Bytes(c.bytes), Size32(c.bytes), image));
+        EXPECT_FALSE(CPNGDecoder().Decode(BytesOf(c.bytes), Size32(c.bytes), image));
         EXPECT_EQ(image.width, 2u);
         EXPECT_EQ(image.pixels[0], 0x12345678u);
         const std::string text = log.Content();
@@ -288,7 +288,7 @@ TEST(PNGDecoder, SizesAreCappedSoThePixelBytesFitAU32)
         zqtest::SetPNGSize(file, c.width, c.height);
         uint32_t width = 0;
         uint32_t height = 0;
-        EXPECT_EQ(CPNGDecoder().ReadHeader(Bytes(file), Size32(file), width, height), c.allowed);
+        EXPECT_EQ(CPNGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height), c.allowed);
         if (c.allowed) {
             EXPECT_EQ(width, c.width);
             EXPECT_EQ(height, c.height);
@@ -297,7 +297,7 @@ TEST(PNGDecoder, SizesAreCappedSoThePixelBytesFitAU32)
         }
         // Never decodes: the one pixel of data cannot fill the claimed rows.
         ImageBuffer image;
-        EXPECT_FALSE(CPNGDecoder().Decode(Bytes(file), Size32(file), image));
+        EXPECT_FALSE(CPNGDecoder().Decode(BytesOf(file), Size32(file), image));
         EXPECT_EQ(image.pixels, nullptr);
     }
 }

@@ -11,7 +11,7 @@ using zq::misc::imagelib::CLZOBuffer;
 using zq::misc::imagelib::CPVRImage;
 using zq::misc::imagelib::PVRHeader;
 using zq::tools::CPVRWriter;
-using zqtest::Bytes;
+using zqtest::BytesOf;
 
 namespace {
 
@@ -61,7 +61,7 @@ TEST(PVRImage, TheHeaderIsReadFieldByFieldAndThePixelsFollowIt)
     file += Pattern(40);
 
     CPVRImage image;
-    ASSERT_TRUE(image.LoadFromMemory(Bytes(file), file.size(), false));
+    ASSERT_TRUE(image.LoadFromMemory(BytesOf(file), file.size(), false));
     const PVRHeader& h = image.GetHeader();
     EXPECT_EQ(h.headerSize, 52u);
     EXPECT_EQ(h.height, 2u);
@@ -77,7 +77,7 @@ TEST(PVRImage, TheHeaderIsReadFieldByFieldAndThePixelsFollowIt)
     EXPECT_EQ(image.GetWidth(), 4u);
     EXPECT_EQ(image.GetHeight(), 2u);
     EXPECT_EQ(image.GetFormatCode(), 1u);
-    EXPECT_EQ(image.GetPixels(), Bytes(file) + 52);
+    EXPECT_EQ(image.GetPixels(), BytesOf(file) + 52);
     EXPECT_EQ(image.GetPixelBytes(), 32u);
 
     // The writer lays out the same header.
@@ -124,7 +124,7 @@ TEST(PVRImage, EveryPixelTypeRoundTripsPlainAndPacked)
             if (compressed)
                 file = Packed(file);
             CPVRImage image;
-            ASSERT_TRUE(image.LoadFromMemory(Bytes(file), file.size(), compressed));
+            ASSERT_TRUE(image.LoadFromMemory(BytesOf(file), file.size(), compressed));
             EXPECT_EQ(image.GetWidth(), 8u);
             EXPECT_EQ(image.GetHeight(), 8u);
             EXPECT_EQ(image.GetFormatCode(), c.formatCode);
@@ -179,7 +179,7 @@ TEST(PVRImage, SmallUnpackedFilesUseTheSharedBufferAndLargerOnesTheirOwn)
         ASSERT_EQ(file.size(), c.fileSize);
         const std::string packed = Packed(file);
         CPVRImage image;
-        ASSERT_TRUE(image.LoadFromMemory(Bytes(packed), packed.size(), true));
+        ASSERT_TRUE(image.LoadFromMemory(BytesOf(packed), packed.size(), true));
         EXPECT_EQ(image.UsesStaticBuffer(), c.shared);
         ASSERT_EQ(image.GetPixelBytes(), level.size());
         EXPECT_EQ(std::memcmp(image.GetPixels(), level.data(), level.size()), 0);
@@ -190,22 +190,22 @@ TEST(PVRImage, SmallUnpackedFilesUseTheSharedBufferAndLargerOnesTheirOwn)
     const std::string flatPacked = Packed(flat);
     EXPECT_GT(flat.size() / flatPacked.size(), 200u);
     CPVRImage flatImage;
-    EXPECT_TRUE(flatImage.LoadFromMemory(Bytes(flatPacked), flatPacked.size(), true));
+    EXPECT_TRUE(flatImage.LoadFromMemory(BytesOf(flatPacked), flatPacked.size(), true));
 
     // A second picture unpacked while the first holds the shared buffer gets its own.
     const std::string small = Packed(CPVRWriter::BuildPVR(2, 2, 5, Pattern(16, 1)));
     const std::string other = Packed(CPVRWriter::BuildPVR(2, 2, 5, Pattern(16, 2)));
     CPVRImage first;
     CPVRImage second;
-    ASSERT_TRUE(first.LoadFromMemory(Bytes(small), small.size(), true));
-    ASSERT_TRUE(second.LoadFromMemory(Bytes(other), other.size(), true));
+    ASSERT_TRUE(first.LoadFromMemory(BytesOf(small), small.size(), true));
+    ASSERT_TRUE(second.LoadFromMemory(BytesOf(other), other.size(), true));
     EXPECT_TRUE(first.UsesStaticBuffer());
     EXPECT_FALSE(second.UsesStaticBuffer());
     EXPECT_EQ(std::memcmp(first.GetPixels(), Pattern(16, 1).data(), 16), 0);
     EXPECT_EQ(std::memcmp(second.GetPixels(), Pattern(16, 2).data(), 16), 0);
     first.Release();
     CPVRImage third;
-    ASSERT_TRUE(third.LoadFromMemory(Bytes(other), other.size(), true));
+    ASSERT_TRUE(third.LoadFromMemory(BytesOf(other), other.size(), true));
     EXPECT_TRUE(third.UsesStaticBuffer());
 }
 
@@ -231,12 +231,12 @@ TEST(PVRImage, AFileMustHoldEveryLevelAndSurfaceItClaims)
         const std::string whole =
             CPVRWriter::BuildPVR(8, 8, c.type, Pattern(c.required), c.mipMaps, c.surfaces);
         CPVRImage image;
-        EXPECT_TRUE(image.LoadFromMemory(Bytes(whole), whole.size(), false));
+        EXPECT_TRUE(image.LoadFromMemory(BytesOf(whole), whole.size(), false));
         zqtest::LogCapture log;
         // One byte short, with the data size field telling the truth about it.
         std::string shortFile = whole.substr(0, whole.size() - 1);
         PutU32(shortFile, 20, static_cast<uint32_t>(c.required - 1));
-        EXPECT_FALSE(image.LoadFromMemory(Bytes(shortFile), shortFile.size(), false));
+        EXPECT_FALSE(image.LoadFromMemory(BytesOf(shortFile), shortFile.size(), false));
         EXPECT_NE(log.Content().find("bytes of pixels but claims " + std::to_string(c.required)),
                   std::string::npos)
             << log.Content();
@@ -304,7 +304,7 @@ TEST(PVRImage, DamagedFilesAreRefusedWithALogLine)
         SCOPED_TRACE(c.what);
         zqtest::LogCapture log;
         CPVRImage image;
-        EXPECT_FALSE(image.LoadFromMemory(Bytes(c.bytes), c.bytes.size(), c.compressed, "t.pvr"));
+        EXPECT_FALSE(image.LoadFromMemory(BytesOf(c.bytes), c.bytes.size(), c.compressed, "t.pvr"));
         EXPECT_FALSE(image.IsLoaded());
         EXPECT_EQ(image.GetPixels(), nullptr);
         EXPECT_EQ(image.GetFormatCode(), 0u);

@@ -18,18 +18,18 @@ using zq::misc::Rect;
 
 namespace {
 
-const Color kWhite(0xFFFFFFFFu);
+const Color kTextWhite(0xFFFFFFFFu);
 const Color kNone(0u);
 
 // Where a vertex should land in window pixels, with its texture coordinates and colour.
-struct At {
+struct TextAt {
     float x, y, u, v;
     uint32_t color;
 };
 
 // The two triangles of a glyph cell 12 x 22 whose left edge is at x, as the renderer hands them on
 // (half a pixel up and left).
-std::vector<At> Cell(float x, float y, float u1, uint32_t color)
+std::vector<TextAt> Cell(float x, float y, float u1, uint32_t color)
 {
     const float u2 = u1 + 12.0f / 128, v2 = 22.0f / 64;
     x -= 0.5f;
@@ -38,10 +38,10 @@ std::vector<At> Cell(float x, float y, float u1, uint32_t color)
             {x, y + 22, u1, v2, color}, {x + 12, y, u2, 0, color}, {x + 12, y + 22, u2, v2, color}};
 }
 
-std::vector<At> Join(std::vector<std::vector<At>> parts)
+std::vector<TextAt> Join(std::vector<std::vector<TextAt>> parts)
 {
-    std::vector<At> all;
-    for (const std::vector<At>& p : parts)
+    std::vector<TextAt> all;
+    for (const std::vector<TextAt>& p : parts)
         all.insert(all.end(), p.begin(), p.end());
     return all;
 }
@@ -100,7 +100,7 @@ protected:
         return draws;
     }
 
-    static void Expect(const CCallLog::Draw& draw, uint32_t type, const std::vector<At>& want, const std::string& what)
+    static void Expect(const CCallLog::Draw& draw, uint32_t type, const std::vector<TextAt>& want, const std::string& what)
     {
         EXPECT_EQ(draw.primitiveType, type) << what;
         ASSERT_EQ(draw.vertices.size(), want.size()) << what;
@@ -129,7 +129,7 @@ TEST_F(TextRenderDrawTest, GlyphsAreCellsAtThePenInTheModulatedColour)
     m_Renderer->SetColor(Color(0x80FFFFFFu));
     m_Renderer->SetBlendMode(BlendAdditive);
     Rect<int> box(100, 50, 200, 100);
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), std::wstring(L"AV"), box, 0, 0, Color(0xFFFF0000u), kNone, kWhite,
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), std::wstring(L"AV"), box, 0, 0, Color(0xFFFF0000u), kNone, kTextWhite,
                                        kNone, -1, -1));
     std::vector<CCallLog::Draw> draws = Drawn();
     ASSERT_EQ(draws.size(), 1u);
@@ -140,7 +140,7 @@ TEST_F(TextRenderDrawTest, GlyphsAreCellsAtThePenInTheModulatedColour)
     EXPECT_EQ(m_Renderer->GetDevice()->GetAppliedBlendMode(), uint32_t(BlendAdditive));
 
     // The length counts characters: "a" alone, 11 wide, against the right edge.
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0x0080, 1, kWhite, kNone, kWhite, kNone, -1, -1));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0x0080, 1, kTextWhite, kNone, kTextWhite, kNone, -1, -1));
     draws = Drawn();
     ASSERT_EQ(draws.size(), 1u);
     Expect(draws[0], D3DPT_TRIANGLELIST, Cell(100 + 189 - 2, 50, 0, 0x80808080u), "right-aligned a");
@@ -148,7 +148,7 @@ TEST_F(TextRenderDrawTest, GlyphsAreCellsAtThePenInTheModulatedColour)
     // Clipped glyph by glyph: the cell of V lies wholly outside.
     m_Renderer->PushState();
     m_Renderer->SetClipPoly(zq::misc::Poly4FromRect(Rect<float>(0, 0, 105, 768)));
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"AV", box, 0, 0, kWhite, kNone, kWhite, kNone, -1, -1));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"AV", box, 0, 0, kTextWhite, kNone, kTextWhite, kNone, -1, -1));
     m_Renderer->PopState();
     draws = Drawn();
     ASSERT_EQ(draws.size(), 1u);
@@ -160,14 +160,14 @@ TEST_F(TextRenderDrawTest, GlyphsAreCellsAtThePenInTheModulatedColour)
 TEST_F(TextRenderDrawTest, TheTextureIsSetForTheGlyphs)
 {
     Rect<int> box(0, 0, 200, 100);
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"a", box, 0, 0, kWhite, kNone, kWhite, kNone, -1, -1));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"a", box, 0, 0, kTextWhite, kNone, kTextWhite, kNone, -1, -1));
     m_Renderer->Flush();
     EXPECT_EQ(Calls().Filter("SetTexture 0"), std::vector<std::string>{m_TextureName});
     Calls().Clear();
 
     // A font without a texture draws no glyphs, and nothing else either here.
     m_Described.Font().SetTexture(nullptr);
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0, 0, kWhite, kNone, kWhite, kNone, -1, -1));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0, 0, kTextWhite, kNone, kTextWhite, kNone, -1, -1));
     EXPECT_TRUE(Drawn().empty());
 }
 
@@ -176,7 +176,7 @@ TEST_F(TextRenderDrawTest, SelectionIsDrawnLineByLineBeforeTheGlyphs)
     const uint32_t blue = 0xFF0000FFu, green = 0xFF00FF00u, white = 0xFFFFFFFFu;
     Rect<int> box(100, 50, 200, 100);
     // Characters 2, 3 and 4: from the pen of 2 to the advance of 4.
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"aaaaaa", box, 0, 0, kWhite, kNone, Color(green), Color(blue), 2, 4));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"aaaaaa", box, 0, 0, kTextWhite, kNone, Color(green), Color(blue), 2, 4));
     std::vector<CCallLog::Draw> draws = Drawn();
     ASSERT_EQ(draws.size(), 2u);
     EXPECT_EQ(draws[0].primitiveType, uint32_t(D3DPT_TRIANGLELIST));
@@ -190,7 +190,7 @@ TEST_F(TextRenderDrawTest, SelectionIsDrawnLineByLineBeforeTheGlyphs)
 
     // Across a newline: one rectangle per line, the newline's own cell (no advance) closing the
     // first.
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab\nab", box, 0, 0, kWhite, kNone, Color(green), Color(blue), 1, 3));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab\nab", box, 0, 0, kTextWhite, kNone, Color(green), Color(blue), 1, 3));
     draws = Drawn();
     ASSERT_EQ(draws.size(), 2u);
     ASSERT_EQ(draws[0].vertices.size(), 12u);
@@ -201,7 +201,7 @@ TEST_F(TextRenderDrawTest, SelectionIsDrawnLineByLineBeforeTheGlyphs)
     EXPECT_EQ(draws[1].vertices.size(), 5u * 6u);
 
     // A selection colour of 0 draws no selection, but the selected characters keep their colour.
-    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0, 0, kWhite, kNone, Color(green), kNone, 0, 0));
+    ASSERT_TRUE(m_Renderer->RenderText(Font(), L"ab", box, 0, 0, kTextWhite, kNone, Color(green), kNone, 0, 0));
     draws = Drawn();
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].vertices[0].diffuse, green);
@@ -213,7 +213,7 @@ TEST_F(TextRenderDrawTest, LineBackgroundsUnderlinesAndStrikethroughsComeLineByL
     const uint32_t grey = 0xFF202020u, red = 0xFFFF0000u;
     Rect<int> box(100, 50, 200, 100);
     ASSERT_TRUE(
-        m_Renderer->RenderText(Font(), L"ab\na", box, 0x3000, 0, Color(red), Color(grey), kWhite, kNone, -1, -1));
+        m_Renderer->RenderText(Font(), L"ab\na", box, 0x3000, 0, Color(red), Color(grey), kTextWhite, kNone, -1, -1));
     const std::vector<CCallLog::Draw> draws = Drawn();
     ASSERT_EQ(draws.size(), 5u);
     // The line's width and line height; the underline 8 under the baseline; the strikethrough a
@@ -245,7 +245,7 @@ TEST_F(TextRenderDrawTest, StringsAreAnchoredInTheirBox)
         {2, 2, 300 - 2, 200},
     };
     for (const Case& c : cases) {
-        m_Renderer->RenderString(&Font(), std::wstring(L"ab"), 300, 200, c.hAnchor, c.vAnchor, 0, kWhite, kNone);
+        m_Renderer->RenderString(&Font(), std::wstring(L"ab"), 300, 200, c.hAnchor, c.vAnchor, 0, kTextWhite, kNone);
         const std::vector<CCallLog::Draw> draws = Drawn();
         ASSERT_EQ(draws.size(), 1u) << c.hAnchor;
         Expect(draws[0], D3DPT_TRIANGLELIST,
@@ -261,8 +261,8 @@ TEST_F(TextRenderDrawTest, StringsAreAnchoredInTheirBox)
     EXPECT_EQ(draws[0].vertices[0].diffuse, 0xFF0000FFu);
     EXPECT_EQ(draws[1].vertices[0].diffuse, 0xFFFF0000u);
 
-    m_Renderer->RenderString(nullptr, L"ab", 300, 200, 2, 2, 0, kWhite, kWhite);
-    m_Renderer->RenderString(&Font(), L"", 300, 200, 2, 2, 0, kWhite, kWhite);
-    m_Renderer->RenderString(&Font(), static_cast<const wchar_t*>(nullptr), 300, 200, 2, 2, 0, kWhite, kWhite);
+    m_Renderer->RenderString(nullptr, L"ab", 300, 200, 2, 2, 0, kTextWhite, kTextWhite);
+    m_Renderer->RenderString(&Font(), L"", 300, 200, 2, 2, 0, kTextWhite, kTextWhite);
+    m_Renderer->RenderString(&Font(), static_cast<const wchar_t*>(nullptr), 300, 200, 2, 2, 0, kTextWhite, kTextWhite);
     EXPECT_TRUE(Drawn().empty());
 }

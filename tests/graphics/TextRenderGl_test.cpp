@@ -18,8 +18,8 @@ using zq::misc::Rect;
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+constexpr int kTextWidth = 640;
+constexpr int kTextHeight = 480;
 
 const wchar_t* const kLines[] = {L"Several words on the first line", L"short", L"Another line of the paragraph"};
 
@@ -29,11 +29,11 @@ class TextRenderGlTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        const std::string opened = m_Window.Open(kWidth, kHeight, L"text");
+        const std::string opened = m_Window.Open(kTextWidth, kTextHeight, L"text");
         ASSERT_TRUE(opened.empty()) << opened;
         m_Renderer = std::make_unique<CRenderer>();
-        m_Renderer->SetSourceResolution(kWidth, kHeight);
-        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kWidth, kHeight));
+        m_Renderer->SetSourceResolution(kTextWidth, kTextHeight);
+        ASSERT_TRUE(m_Renderer->InitWindow(false, true, kTextWidth, kTextHeight));
 
         std::string error;
         ASSERT_TRUE(m_Font.Make(16, error)) << error;
@@ -65,7 +65,7 @@ protected:
 
     bool Lit(int x, int y) const
     {
-        const uint32_t c = m_Pixels[size_t(y) * kWidth + x];
+        const uint32_t c = m_Pixels[size_t(y) * kTextWidth + x];
         return ((c >> 16) & 0xFF) > 96 || ((c >> 8) & 0xFF) > 96 || (c & 0xFF) > 96;
     }
 
@@ -108,9 +108,9 @@ TEST_F(TextRenderGlTest, ParagraphLinesLandWhereTheirAlignmentPutsThem)
                 pen += box.width - width;
             const int top = box.y + i * step;
             cells.push_back(Rect<int>(pen - padLeft, top, padLeft + width + padRight, lineHeight));
-            int left = kWidth, right = -1;
+            int left = kTextWidth, right = -1;
             for (int y = top; y < top + lineHeight; ++y) {
-                for (int x = 0; x < kWidth; ++x) {
+                for (int x = 0; x < kTextWidth; ++x) {
                     if (Lit(x, y)) {
                         left = std::min(left, x);
                         right = std::max(right, x);
@@ -125,8 +125,8 @@ TEST_F(TextRenderGlTest, ParagraphLinesLandWhereTheirAlignmentPutsThem)
         }
     }
     int stray = 0;
-    for (int y = 0; y < kHeight; ++y) {
-        for (int x = 0; x < kWidth; ++x) {
+    for (int y = 0; y < kTextHeight; ++y) {
+        for (int x = 0; x < kTextWidth; ++x) {
             if (Lit(x, y) && std::none_of(cells.begin(), cells.end(),
                                           [&](const Rect<int>& c) { return c.IsContains(x, y); }))
                 ++stray;

@@ -8,7 +8,7 @@ using zq::gui::CComboBoxWidget;
 namespace {
 
 // Opener 20 x 20 (a strip of 80), label and list in the test font (lines 20 high).
-const char* const kTemplates =
+const char* const kComboTemplates =
     "<GUITemplates>"
     "<combobox_template id=\"c\" button_template=\"opener\" label_template=\"caption\" list_template=\"drop\" "
     "back_image=\"comboback\" sound_on_open=\"open\" sound_on_select=\"choose\"/>"
@@ -33,7 +33,7 @@ protected:
             "<c id=\"combo\" combobox_template=\"c\" x=\"100\" y=\"100\" list_height=\"3\" selected=\"1\">"
             "<named_object name=\"strings\"><strings><string text=\"a\"/><string text=\"ab\"/><string text=\"abc\"/>"
             "</strings></named_object></c>",
-            kTemplates);
+            kComboTemplates);
         m_Main->AddWidget(combo);
         Frame();
         TakeLog();

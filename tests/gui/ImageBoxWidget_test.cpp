@@ -9,7 +9,7 @@ using zq::gui::CImageBoxWidget;
 
 namespace {
 
-const char* const kTemplates = "<GUITemplates><imagebox_template id='ib'><named_object name='insets'>"
+const char* const kImageBoxTemplates = "<GUITemplates><imagebox_template id='ib'><named_object name='insets'>"
                                "<insets left='10' top='10' right='10' bottom='10'/></named_object>"
                                "</imagebox_template></GUITemplates>";
 
@@ -27,7 +27,7 @@ protected:
     CImageBoxWidget::Ptr Place(const std::string& attributes)
     {
         const auto box = LoadWidget<CImageBoxWidget>(
-            "image_box_widget", "<b id='box' x='100' y='100' imagebox_template='ib' " + attributes + "/>", kTemplates);
+            "image_box_widget", "<b id='box' x='100' y='100' imagebox_template='ib' " + attributes + "/>", kImageBoxTemplates);
         m_Main->AddWidget(box);
         Frame();
         return box;

@@ -8,7 +8,7 @@ using zq::gui::CListWidget;
 namespace {
 
 // Insets 10 all round, lines 16 + 2 + 2 = 20 high, a scroll bar 20 wide whose arrows are 20 high.
-const char* const kTemplates =
+const char* const kListTemplates =
     "<GUITemplates>"
     "<list_template id=\"l\" background=\"listback\" scroll_template=\"bar\" sound_on_select=\"tick\" "
     "color_text_normal=\"#255 200 200 200\" color_text_selected=\"#255 255 255 0\" "
@@ -111,7 +111,7 @@ TEST_F(ListTest, HoverColourWinsOverSelectionAndClearsWhenThePointerLeaves)
     const auto list = LoadWidget<CListWidget>(
         "list_widget", "<l id=\"list\" list_template=\"l\" x=\"100\" y=\"100\"><named_object name=\"strings\"><strings>"
                        "<string text=\"a\"/><string text=\"b\"/></strings></named_object></l>",
-        kTemplates);
+        kListTemplates);
     EXPECT_EQ(list->EnumLines(), 0u); // no font in the template: lines are refused
     const CListWidget::Ptr fontless(new CListWidget(zq::graphics::CImage(), zq::gui::CScrollWidget::Ptr(), nullptr,
                                                     "x", 0, 0));
@@ -142,7 +142,7 @@ TEST_F(ListTest, HoverColourWinsOverSelectionAndClearsWhenThePointerLeaves)
 TEST_F(ListTest, ScrollBarShowsWhenTheLinesDoNotFitAndScrollsByLines)
 {
     zq::gui::CScrollWidget::Ptr bar = LoadWidget<zq::gui::CScrollWidget>("scroll_widget", "<s scroll_template=\"bar\"/>",
-                                                                          kTemplates);
+                                                                          kListTemplates);
     const CListWidget::Ptr list(new CListWidget(zq::graphics::CImage(), bar, Font(), "list", 0, 0));
     list->SetOffset(100, 100);
     const float h = list->GetLineHeight();

@@ -8,7 +8,7 @@ using zq::gui::CRadioButtonGroupWidget;
 namespace {
 
 // The radio template carries no check_time: the group's own fade must still run.
-const char* const kTemplates =
+const char* const kRadioTemplates =
     "<GUITemplates><checkbox_template id='r' box_image='rg_box' check_image='rg_check' font='test_font' "
     "sound_on_check='tick'/></GUITemplates>";
 
@@ -24,7 +24,7 @@ protected:
         for (int i = 0; i < buttons; ++i)
             element += std::string("<b caption='") + captions[i] + "'/>";
         element += "</buttons></g>";
-        const auto group = LoadWidget<CRadioButtonGroupWidget>("radio_group_widget", element, kTemplates);
+        const auto group = LoadWidget<CRadioButtonGroupWidget>("radio_group_widget", element, kRadioTemplates);
         m_Main->AddWidget(group);
         Frame();
         TakeLog();

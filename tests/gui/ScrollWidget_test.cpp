@@ -9,7 +9,7 @@ namespace {
 
 // Track 20 x 100, thumb and arrows 20 x 20: a vertical bar 20 x 140 at (300, 100) whose track runs
 // from y 120 to 220 in the window.
-const char* const kTemplates =
+const char* const kScrollTemplates =
     "<GUITemplates><scroll_template id=\"v\" vertical=\"true\" back_image=\"track\" thumb_image=\"knob\" "
     "top_image=\"up\" bottom_image=\"down\" sound_on_set_value=\"page\" sound_on_button_press=\"step\" "
     "sound_on_drag_and_drop=\"grab\"/>"
@@ -31,7 +31,7 @@ protected:
     {
         const auto bar = LoadWidget<CScrollWidget>(
             "scroll_widget", "<s id=\"bar\" scroll_template=\"v\" x=\"300\" y=\"100\" " + attributes + "/>",
-            kTemplates);
+            kScrollTemplates);
         m_Main->AddWidget(bar);
         Frame();
         TakeLog();
@@ -96,7 +96,7 @@ TEST_F(ScrollTest, LoadedBarIsLaidOutAlongItsLengthAndKeepsItsThickness)
     EXPECT_FLOAT_EQ(bare->GetMaxValue(), 1);
     EXPECT_EQ(bare->GetThumb()->GetSize().y, bare->GetTrack()->GetSize().y);
 
-    const auto horizontal = LoadWidget<CScrollWidget>("scroll_widget", "<s scroll_template=\"h\"/>", kTemplates);
+    const auto horizontal = LoadWidget<CScrollWidget>("scroll_widget", "<s scroll_template=\"h\"/>", kScrollTemplates);
     EXPECT_FALSE(horizontal->IsVertical());
     EXPECT_EQ(horizontal->GetSize(), Vector<float>(20 + 20 + 20, 100));
 }

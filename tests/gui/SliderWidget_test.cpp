@@ -8,7 +8,7 @@ using zq::gui::CSliderWidget;
 namespace {
 
 // A 200 x 10 track, a 20 x 20 thumb, 10 pixels of insets each side: the thumb travels 160 pixels.
-const char* const kTemplates =
+const char* const kSliderTemplates =
     "<GUITemplates><slider_template id='t' slider_image='sl_track' thumb_image='sl_thumb' sound='slide'>"
     "<insets left='10' right='10'/></slider_template>"
     "<slider_template id='tight' slider_image='sl_track' thumb_image='sl_wide'>"
@@ -21,7 +21,7 @@ protected:
         Declare({{"sl_track", 200, 10, 0xFF303030u}, {"sl_thumb", 20, 20, 0xFFC0C0C0u}, {"sl_wide", 180, 20, 0xFFC0C0C0u}});
         const auto slider = LoadWidget<CSliderWidget>(
             "slider_widget", std::string("<s id='vol' x='100' y='100' slider_template='") + tmpl + "' value='" + value + "'/>",
-            kTemplates);
+            kSliderTemplates);
         m_Main->AddWidget(slider);
         Frame();
         TakeLog();
@@ -111,7 +111,7 @@ TEST_F(SliderTest, ReloadingReplacesTrackAndThumbAndReportsTheValueOnce)
     const auto slider = Place("t", "0.5");
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.5f);
     const auto e = ParseSettings("<s id='vol' slider_template='t' value='0.75'/>");
-    const auto t = ParseSettings(kTemplates);
+    const auto t = ParseSettings(kSliderTemplates);
     slider->Load(e->GetFirstChild(), t->GetFirstChild());
     EXPECT_EQ(TakeLog(), Log({"value_changed vol"}));
     Frame();

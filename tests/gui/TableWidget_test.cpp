@@ -9,7 +9,7 @@ using zq::gui::CWidget;
 
 namespace {
 
-const char* const kTemplates =
+const char* const kTableTemplates =
     "<GUITemplates><scroll_template id='ts' vertical='true' back_image='tw_track' thumb_image='tw_thumb' "
     "top_image='tw_arrow' bottom_image='tw_arrow'/>"
     "<table_template id='tt' scroll_template='ts' default_back_image='tw_cell' default_selection_back='tw_sel' "
@@ -64,7 +64,7 @@ protected:
                                                         std::string(tmpl) + "' " + attributes +
                                                         "><named_object name='rows'><rows>" + rows +
                                                         "</rows></named_object></t>",
-                                                    kTemplates);
+                                                    kTableTemplates);
         m_Main->AddWidget(table);
         Frame();
         TakeLog();
@@ -267,8 +267,8 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
         // The element and the templates go before the row is loaded again.
         const auto element = ParseSettings("<t table_template='tt'><named_object name='rows'><rows>" + Rows(2, 2) +
                                            "</rows></named_object></t>");
-        const auto templates = ParseSettings(kTemplates);
-        table = LoadWidget<CTableWidget>("table_widget", "<t/>", kTemplates);
+        const auto templates = ParseSettings(kTableTemplates);
+        table = LoadWidget<CTableWidget>("table_widget", "<t/>", kTableTemplates);
         table->Load(element->GetFirstChild(), templates->GetFirstChild());
         table->Load(element->GetFirstChild(), templates->GetFirstChild());
     }

@@ -13,7 +13,7 @@ namespace {
 
 // Insets 4 all round, 20 pixels per level, bars 16 thick; the check texture's frames are 12 x 12,
 // frame 0 green, frame 1 red.
-const char* const kTemplates =
+const char* const kTreeTemplates =
     "<GUITemplates>"
     "<tree_template id=\"t\" font=\"test_font\" offset=\"20\" drag_line_length=\"50\" check_texture=\"box2\" "
     "background=\"treeback\" color_text_normal=\"#255 200 200 200\" color_text_selected=\"#255 255 255 0\" "
@@ -94,7 +94,7 @@ protected:
     CTreeWidget::Ptr MakeTree(const char* tmpl = "t")
     {
         CTreeWidget::Ptr tree = LoadWidget<CTreeWidget>(
-            "tree_widget", std::string("<tree id=\"tree\" tree_template=\"") + tmpl + "\"/>", kTemplates);
+            "tree_widget", std::string("<tree id=\"tree\" tree_template=\"") + tmpl + "\"/>", kTreeTemplates);
         tree->SetOffset(100, 100);
         tree->SetSize(300, 200);
         m_Main->AddWidget(tree);

@@ -16,9 +16,9 @@ using zq::misc::Vector;
 
 namespace {
 
-class LogWindow : public CBaseWindow {
+class ManagerLogWindow : public CBaseWindow {
 public:
-    LogWindow(const char* id, std::vector<std::string>& log) : CBaseWindow(id), m_Log(log) {}
+    ManagerLogWindow(const char* id, std::vector<std::string>& log) : CBaseWindow(id), m_Log(log) {}
 
     void OnShow() override { m_Log.push_back(std::string(GetId().c_str()) + " show"); }
     bool OnHide() override
@@ -58,14 +58,14 @@ protected:
     WidgetManagerTest()
     {
         zq::replay::CPlayback::Instance().Stop();
-        m_Main = new LogWindow("main", m_Log);
+        m_Main = new ManagerLogWindow("main", m_Log);
         m_Manager.SetMainWindow(m_Main);
         m_Manager.Update();
         m_Log.clear();
     }
 
     std::vector<std::string> m_Log;
-    boost::intrusive_ptr<LogWindow> m_Main;
+    boost::intrusive_ptr<ManagerLogWindow> m_Main;
     CWidgetManager m_Manager;
 };
 
@@ -73,8 +73,8 @@ protected:
 
 TEST_F(WidgetManagerTest, OnlyTheLastPendingWindowIsShown)
 {
-    boost::intrusive_ptr<LogWindow> first(new LogWindow("first", m_Log));
-    boost::intrusive_ptr<LogWindow> second(new LogWindow("second", m_Log));
+    boost::intrusive_ptr<ManagerLogWindow> first(new ManagerLogWindow("first", m_Log));
+    boost::intrusive_ptr<ManagerLogWindow> second(new ManagerLogWindow("second", m_Log));
     m_Manager.SetMainWindow(first);
     m_Manager.SetMainWindow(second);
     EXPECT_EQ(m_Manager.GetMainWindow(), m_Main);

@@ -16,7 +16,7 @@ using zq::gui::CWindow;
 
 namespace {
 
-const char* const kTemplates =
+const char* const kWindowTemplates =
     "<GUITemplates>"
     "<window_template id=\"w\" background=\"winback\" open_sound=\"open\" close_sound=\"close\" "
     "show_effect=\"test_show_effect\" label_template=\"tip\" tool_tip_bkcolor=\"#255 0 0 0\"/>"
@@ -24,7 +24,7 @@ const char* const kTemplates =
     "<label_template id=\"tip\" font=\"test_font\"/>"
     "</GUITemplates>";
 
-const char* const kScript = R"(
+const char* const kWindowScript = R"(
 log = ''
 function Log() return log end
 Handlers = {
@@ -47,14 +47,14 @@ protected:
         Declare({{"winback", 200, 150, 0xFF305030u}, {"tile96", 96, 96, 0xFF305030u}}, true);
         zq::gui::EffectFactory::Instance().Register(L"test_show_effect", [] { return new NoteEffect(); });
         zq::lua::BindZQ(m_Lua);
-        ASSERT_TRUE(m_Lua.Run(kScript));
+        ASSERT_TRUE(m_Lua.Run(kWindowScript));
     }
 
     // The window made main at (100, 100), with a logging child in its top-left corner.
     CWindow::Ptr Show(const std::string& attributes)
     {
         const auto e = ParseSettings("<window id=\"win\" window_template=\"w\" x=\"100\" y=\"100\" " + attributes + "/>");
-        const auto t = ParseSettings(kTemplates);
+        const auto t = ParseSettings(kWindowTemplates);
         CWindow::Ptr window(new CWindow());
         window->Load(e->GetFirstChild(), t->GetFirstChild());
         m_Child.reset(new LogWidget("child", m_Log));
@@ -128,7 +128,7 @@ TEST_F(WindowTest, ShowingPlaysTheSoundAndRunsTheShowEffectOnce)
 TEST_F(WindowTest, TileStepsKeepTheBackgroundMiddleWhole)
 {
     const auto e = ParseSettings("<window window_template=\"tiled\"/>");
-    const auto t = ParseSettings(kTemplates);
+    const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
     window->Load(e->GetFirstChild(), t->GetFirstChild());
     window->SetSize(150, 96);
@@ -239,7 +239,7 @@ TEST_F(ToolTipTest, RestingPointerShowsTheTipBelowItAndLeavingHidesIt)
     const auto e = ParseSettings("<window id=\"win\" window_template=\"w\" x=\"100\" y=\"100\" moveable=\"false\">"
                                  "<label_widget id=\"hint\" x=\"20\" y=\"20\" width=\"60\" height=\"30\" "
                                  "tool_tip_text=\"Hello\"/></window>");
-    const auto t = ParseSettings(kTemplates);
+    const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
     window->Load(e->GetFirstChild(), t->GetFirstChild());
     m_App->GetWidgetManager().SetMainWindow(window);
@@ -278,7 +278,7 @@ TEST_F(ToolTipTest, AWidgetInFrontThatTakesTheMoveKeepsTheTipAway)
     const auto e = ParseSettings("<window id=\"win\" window_template=\"w\" moveable=\"false\">"
                                  "<label_widget id=\"hint\" width=\"60\" height=\"30\" tool_tip_text=\"Hello\"/>"
                                  "</window>");
-    const auto t = ParseSettings(kTemplates);
+    const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
     window->Load(e->GetFirstChild(), t->GetFirstChild());
     boost::intrusive_ptr<LogWidget> cover(new LogWidget("cover", m_Log));
@@ -302,7 +302,7 @@ TEST_F(WindowTest, LayoutElementsOfUnknownTypesAreLoggedButNamedDataIsNot)
     const auto e = ParseSettings("<window id=\"win\" window_template=\"w\"><buton_widget id=\"typo\"/>"
                                  "<named_object name=\"insets\"><insets left=\"3\"/></named_object>"
                                  "<label_widget id=\"kept\"/></window>");
-    const auto t = ParseSettings(kTemplates);
+    const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
     window->Load(e->GetFirstChild(), t->GetFirstChild());
     EXPECT_NE(window->GetWidget("kept"), nullptr);

@@ -24,7 +24,7 @@ const char kFallbackLine[] = "such blocks come from the system heap from now on"
 
 unsigned char* Bytes(void* p) { return static_cast<unsigned char*>(p); }
 
-std::size_t CountOf(const std::string& text, const std::string& part)
+std::size_t CountLines(const std::string& text, const std::string& part)
 {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
@@ -218,7 +218,7 @@ TEST(MemoryPoolTest, RequestIsServedFromItsBinNeighboursLargeListOrACutBin)
             break;
         }
         EXPECT_EQ(pool.CheckIntegrity(), "");
-        EXPECT_EQ(CountOf(log.Content(), kFallbackLine), c.outcome == Heap ? 1u : 0u);
+        EXPECT_EQ(CountLines(log.Content(), kFallbackLine), c.outcome == Heap ? 1u : 0u);
         pool.Free(q);
         pool.Free(fence);
         pool.Free(rest);
@@ -511,7 +511,7 @@ TEST(MemoryPoolTest, FullArenaFallsBackToTheHeapAndShrinksNeverFail)
     EXPECT_EQ(pool.GetUsedBytes(), used + 3 * (504 + H));
     EXPECT_EQ(pool.GetHeapBlockCount(), 3u);
     EXPECT_EQ(pool.CheckIntegrity(), "");
-    EXPECT_EQ(CountOf(log.Content(), kFallbackLine), 1u);
+    EXPECT_EQ(CountLines(log.Content(), kFallbackLine), 1u);
 
     // Shrinks that would move find no room and keep their block rather than fail.
     EXPECT_EQ(pool.Reallocate(arena[0], 10), arena[0]);
@@ -531,7 +531,7 @@ TEST(MemoryPoolTest, FullArenaFallsBackToTheHeapAndShrinksNeverFail)
     for (void* p : heap)
         pool.Free(p);
     ExpectPristine(pool);
-    EXPECT_EQ(CountOf(log.Content(), kFallbackLine), 1u);
+    EXPECT_EQ(CountLines(log.Content(), kFallbackLine), 1u);
 }
 
 TEST(MemoryPoolTest, PoolWithoutArenaServesEverythingFromTheHeap)
@@ -567,7 +567,7 @@ TEST(MemoryPoolTest, RequestsTheSizeWordCannotHoldGetNull)
     }
     EXPECT_EQ(pool.GetUsedBytes(), 40 + H);
     EXPECT_EQ(pool.GetHeapBlockCount(), 0u);
-    EXPECT_EQ(CountOf(log.Content(), kFallbackLine), 0u);
+    EXPECT_EQ(CountLines(log.Content(), kFallbackLine), 0u);
     EXPECT_EQ(CMemoryPool::LuaAllocator(&pool, p, 40, 0), nullptr);
     ExpectPristine(pool);
 }

@@ -4,7 +4,7 @@ namespace luaapitest {
 namespace {
 
 // Text forms of the value types, and a quadrilateral built point by point through Point.
-const char kHelpers[] = R"(
+const char kValueHelpers[] = R"(
 M = zq.misc
 function V(v) return v.X .. ',' .. v.Y end
 function R(r) return r.X .. ',' .. r.Y .. ',' .. r.Width .. ',' .. r.Height end
@@ -27,7 +27,7 @@ protected:
     void SetUp() override
     {
         LuaApiTest::SetUp();
-        ASSERT_TRUE(m_Lua->Run(kHelpers));
+        ASSERT_TRUE(m_Lua->Run(kValueHelpers));
     }
 };
 

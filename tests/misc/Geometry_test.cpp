@@ -10,7 +10,7 @@ using V = Vector<float>;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kGeometryPi = 3.14159265358979f;
 
 void ExpectNear(const V& actual, const V& expected, float tolerance = 1e-4f)
 {
@@ -107,9 +107,9 @@ TEST(Geometry, AngleIsSigned)
         float angle;
     };
     const Case cases[] = {
-        {"quarter turn clockwise on screen", {0, 0}, {1, 0}, {0, 1}, true, -kPi / 2},
-        {"quarter turn back", {0, 0}, {0, 1}, {1, 0}, true, kPi / 2},
-        {"about another origin", {5, 5}, {7, 5}, {5, 2}, true, kPi / 2},
+        {"quarter turn clockwise on screen", {0, 0}, {1, 0}, {0, 1}, true, -kGeometryPi / 2},
+        {"quarter turn back", {0, 0}, {0, 1}, {1, 0}, true, kGeometryPi / 2},
+        {"about another origin", {5, 5}, {7, 5}, {5, 2}, true, kGeometryPi / 2},
         {"same direction", {0, 0}, {3, 0}, {6, 0}, true, 0.0f},
         // Rounding puts the law-of-cosines value just outside [-1, 1] here.
         {"collinear after rounding", {0.1f, 0.7f}, {0.4f, 2.8f}, {1.3f, 9.1f}, true, 0.0f},
@@ -124,7 +124,7 @@ TEST(Geometry, AngleIsSigned)
     }
     const auto opposite = GetAngle(V(0, 0), V(1, 0), V(-1, 0));
     EXPECT_TRUE(opposite.first);
-    EXPECT_NEAR(std::fabs(opposite.second), kPi, 1e-5f);
+    EXPECT_NEAR(std::fabs(opposite.second), kGeometryPi, 1e-5f);
 }
 
 TEST(Geometry, ClampAcceptsBoundsInEitherOrder)

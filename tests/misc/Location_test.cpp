@@ -8,7 +8,7 @@ using V = Vector<float>;
 
 namespace {
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float kLocationPi = 3.14159265358979f;
 
 } // namespace
 
@@ -30,7 +30,7 @@ TEST(Location, FromAbsoluteQuadCentresOnTheDiagonals)
 
 TEST(Location, PolyIsTheContourTurnedThenMoved)
 {
-    const Location loc(V(10, 10), Poly4FromRect(Rect<float>(-2, -1, 4, 2)), kPi / 2);
+    const Location loc(V(10, 10), Poly4FromRect(Rect<float>(-2, -1, 4, 2)), kLocationPi / 2);
     // A quarter turn clockwise on screen maps (x, y) to (-y, x).
     EXPECT_EQ(loc.GetPoly(), Poly4FromPoints({11, 8}, {11, 12}, {9, 12}, {9, 8}));
 

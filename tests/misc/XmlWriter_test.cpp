@@ -26,7 +26,7 @@ using zq::misc::XmlSlice;
 
 namespace {
 
-const std::string kDecl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+const std::string kUtf8Decl = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
 
 std::string Text(const CXmlWriter& w)
 {
@@ -89,7 +89,7 @@ TEST_F(XmlWriterTest, TextIsByteExact)
              e.Attr("a", 1);
              e.Attr("b", "x");
          },
-         true, kDecl + "<e a=\"1\" b=\"x\" />\n"},
+         true, kUtf8Decl + "<e a=\"1\" b=\"x\" />\n"},
         {"a child closes the start tag; the end tag follows",
          [](CXmlWriter& w) {
              CXmlElement p(w, "p");
@@ -111,7 +111,7 @@ TEST_F(XmlWriterTest, TextIsByteExact)
              CXmlElement mode(video, "mode");
          },
          true,
-         kDecl + "<options version=\"3\" >\n<sound volume=\"0.500\" muted=\"false\" />\n"
+         kUtf8Decl + "<options version=\"3\" >\n<sound volume=\"0.500\" muted=\"false\" />\n"
                  "<video full_screen=\"true\" gamma=\"2\" >\n<mode />\n</video>\n</options>\n"},
         {"value texts and colours",
          [](CXmlWriter& w) {
@@ -143,7 +143,7 @@ TEST_F(XmlWriterTest, TextIsByteExact)
         CXmlWriter w(c.declaration);
         c.build(w);
         EXPECT_EQ(Text(w), c.text) << c.what;
-        EXPECT_TRUE(ReadBack().Parse(c.declaration ? c.text : kDecl + c.text)) << c.what;
+        EXPECT_TRUE(ReadBack().Parse(c.declaration ? c.text : kUtf8Decl + c.text)) << c.what;
     }
 }
 
@@ -159,7 +159,7 @@ TEST_F(XmlWriterTest, WriteTakesLengthOrNul)
 TEST_F(XmlWriterTest, AppendFillsBlocksExactly)
 {
     CXmlWriter w(true);
-    const size_t free = CXmlWriter::kBlockSize - kDecl.size();
+    const size_t free = CXmlWriter::kBlockSize - kUtf8Decl.size();
     const std::string fill(free, 'f');
     w.Write(fill.data(), static_cast<int>(fill.size()));
     EXPECT_EQ(w.GetBlockCount(), 1u);
@@ -170,7 +170,7 @@ TEST_F(XmlWriterTest, AppendFillsBlocksExactly)
     const std::string big(CXmlWriter::kBlockSize + 7, 'b');
     w.Write(big.data(), static_cast<int>(big.size()));
     EXPECT_EQ(w.GetBlockCount(), 3u);
-    EXPECT_EQ(Text(w), kDecl + fill + "x" + big);
+    EXPECT_EQ(Text(w), kUtf8Decl + fill + "x" + big);
 }
 
 TEST_F(XmlWriterTest, AttributesAfterTheStartTagAreDropped)
@@ -183,7 +183,7 @@ TEST_F(XmlWriterTest, AttributesAfterTheStartTagAreDropped)
         c.Flush();
         c.Attr("later", "x");
     }
-    EXPECT_EQ(Text(w), kDecl + "<p >\n<c />\n</p>\n");
+    EXPECT_EQ(Text(w), kUtf8Decl + "<p >\n<c />\n</p>\n");
     EXPECT_NE(Log().find("[xmlwriter][3]: Attribute \"late\" of \"p\" dropped"), std::string::npos) << Log();
     EXPECT_NE(Log().find("Attribute \"later\" of \"c\" dropped"), std::string::npos);
 }
@@ -272,7 +272,7 @@ TEST_F(XmlWriterTest, FailedSaveKeepsTheOldFile)
         e.Attr("volume", 80);
     }
     const std::string path = m_Dir.File("options.xml");
-    const std::string old = kDecl + "<options volume=\"20\" />\n";
+    const std::string old = kUtf8Decl + "<options volume=\"20\" />\n";
     ASSERT_TRUE(zqtest::WriteFile(path, old));
 
     {

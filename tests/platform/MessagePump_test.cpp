@@ -11,15 +11,15 @@ using namespace zq::platform;
 
 namespace {
 
-constexpr WindowHandle kWindow = 5;
+constexpr WindowHandle kPumpWindow = 5;
 
 TEST(MessagePump, PostedMessagesComeOutInOrderAndPeekingCanLeaveThem)
 {
     FakeClock clock(1000.0);
     CMessagePump pump;
-    pump.PostMessage(kWindow, WM_USER, 1, 10);
+    pump.PostMessage(kPumpWindow, WM_USER, 1, 10);
     clock.Advance(5.0);
-    pump.PostMessage(kWindow, WM_USER + 1, 2, 20);
+    pump.PostMessage(kPumpWindow, WM_USER + 1, 2, 20);
 
     Message m;
     ASSERT_TRUE(pump.PeekMessage(m, false));
@@ -49,7 +49,7 @@ TEST(MessagePump, CurrentMessageRecordsNestWithoutLimit)
         const WParam level = mine.wParam;
         deepest = std::max(deepest, p.GetDispatchDepth());
         if (level > 0) {
-            const LResult inner = p.SendMessage(kWindow, WM_USER, level - 1, static_cast<LParam>(level) * 2);
+            const LResult inner = p.SendMessage(kPumpWindow, WM_USER, level - 1, static_cast<LParam>(level) * 2);
             EXPECT_EQ(inner, static_cast<LResult>(level - 1));
         }
         if (&p.GetCurrentMessage() == &mine && mine.msg == WM_USER && mine.wParam == level &&
@@ -58,7 +58,7 @@ TEST(MessagePump, CurrentMessageRecordsNestWithoutLimit)
         return static_cast<LResult>(level);
     });
 
-    EXPECT_EQ(pump.SendMessage(kWindow, WM_USER, kDepth, static_cast<LParam>(kDepth + 1) * 2),
+    EXPECT_EQ(pump.SendMessage(kPumpWindow, WM_USER, kDepth, static_cast<LParam>(kDepth + 1) * 2),
               static_cast<LResult>(kDepth));
     EXPECT_EQ(deepest, kDepth + 1);
     EXPECT_EQ(intact, static_cast<int>(kDepth + 1));
@@ -78,17 +78,17 @@ TEST(MessagePump, DefaultProcessingStoresItsResultAndTurnsAltF4IntoClose)
         return result;
     });
 
-    EXPECT_EQ(pump.SendMessage(kWindow, WM_QUERYENDSESSION, 0, 0), 1);
+    EXPECT_EQ(pump.SendMessage(kPumpWindow, WM_QUERYENDSESSION, 0, 0), 1);
     EXPECT_EQ(storedResult, 1);
 
     // F4 without Alt is only a key.
-    pump.SendMessage(kWindow, WM_SYSKEYDOWN, VK_F4, 0x003E0001);
+    pump.SendMessage(kPumpWindow, WM_SYSKEYDOWN, VK_F4, 0x003E0001);
     EXPECT_EQ(pump.GetQueueLength(), 0u);
 
-    pump.SendMessage(kWindow, WM_SYSKEYDOWN, VK_F4, static_cast<LParam>(0x003E0001 | KF_ALTDOWN_BIT));
+    pump.SendMessage(kPumpWindow, WM_SYSKEYDOWN, VK_F4, static_cast<LParam>(0x003E0001 | KF_ALTDOWN_BIT));
     Message m;
     ASSERT_TRUE(pump.PeekMessage(m, true));
-    EXPECT_EQ(m.window, kWindow);
+    EXPECT_EQ(m.window, kPumpWindow);
     EXPECT_EQ(m.msg, WM_SYSCOMMAND);
     EXPECT_EQ(m.wParam, SC_CLOSE);
     seen.clear();
@@ -133,7 +133,7 @@ TEST(MessagePump, QuitEndsTheInnermostLoopAndStopEndsEveryLoop)
                     if (msg == kModalQuit) {
                         quit = true;
                     } else {
-                        p.PostMessage(kWindow, kAfterStop, 0, 0);
+                        p.PostMessage(kPumpWindow, kAfterStop, 0, 0);
                         stop = true;
                     }
                 }
@@ -147,9 +147,9 @@ TEST(MessagePump, QuitEndsTheInnermostLoopAndStopEndsEveryLoop)
     pump.RunLoop(stop, quit, [&] {
         ++outerFrames;
         if (outerFrames == 2)
-            pump.PostMessage(kWindow, kModalQuit, 0, 0);
+            pump.PostMessage(kPumpWindow, kModalQuit, 0, 0);
         if (outerFrames == 4)
-            pump.PostMessage(kWindow, kModalStop, 0, 0);
+            pump.PostMessage(kPumpWindow, kModalStop, 0, 0);
         ASSERT_LT(outerFrames, 100) << "the loop did not end";
     });
 
@@ -167,7 +167,7 @@ TEST(MessagePump, EventSourcesArePolledWhenTheQueueRunsDry)
     int polls = 0;
     pump.AddEventSource([&](CMessagePump& p) {
         if (++polls == 2)
-            p.PostMessage(kWindow, WM_USER, 0, 0);
+            p.PostMessage(kPumpWindow, WM_USER, 0, 0);
     });
     Message m;
     EXPECT_FALSE(pump.PeekMessage(m, true));
@@ -204,25 +204,25 @@ TEST_F(SdlEvents, ArriveTranslatedWithTheStateOfTheEventsBefore)
 {
     SDL_Event key{};
     key.type = SDL_KEYDOWN;
-    key.key.windowID = kWindow;
+    key.key.windowID = kPumpWindow;
     key.key.keysym.scancode = SDL_SCANCODE_P;
     key.key.keysym.sym = 'p';
     key.key.keysym.mod = KMOD_LALT;
     Push(key);
     SDL_Event text{};
     text.type = SDL_TEXTINPUT;
-    text.text.windowID = kWindow;
+    text.text.windowID = kPumpWindow;
     text.text.text[0] = 'p';
     Push(text);
     SDL_Event press{};
     press.type = SDL_MOUSEBUTTONDOWN;
-    press.button.windowID = kWindow;
+    press.button.windowID = kPumpWindow;
     press.button.button = SDL_BUTTON_RIGHT;
     press.button.clicks = 1;
     Push(press);
     SDL_Event wheel{};
     wheel.type = SDL_MOUSEWHEEL;
-    wheel.wheel.windowID = kWindow;
+    wheel.wheel.windowID = kPumpWindow;
     wheel.wheel.y = 1;
     Push(wheel);
     SDL_Event quit{};

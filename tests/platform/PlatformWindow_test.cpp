@@ -142,7 +142,7 @@ TEST_F(Video, WindowChangesReachThePumpAsMessagesForTheWindow)
 
 TEST_F(Video, DisplayReportsDesktopWorkAreaAndModes)
 {
-    DisplayMode desktop;
+    zq::platform::DisplayMode desktop;
     ASSERT_TRUE(CDisplay::GetDesktopMode(desktop));
     EXPECT_GT(desktop.width, 0);
     EXPECT_GT(desktop.height, 0);
@@ -154,7 +154,7 @@ TEST_F(Video, DisplayReportsDesktopWorkAreaAndModes)
     EXPECT_LE(work.width, desktop.width);
     EXPECT_LE(work.height, desktop.height);
 
-    const std::vector<DisplayMode> modes = CDisplay::GetDisplayModes();
+    const std::vector<zq::platform::DisplayMode> modes = CDisplay::GetDisplayModes();
     ASSERT_FALSE(modes.empty());
     for (std::size_t i = 0; i < modes.size(); ++i) {
         for (std::size_t j = i + 1; j < modes.size(); ++j)

@@ -444,13 +444,13 @@ TEST(RecordingDriver, DisplayModesWithoutSizeAreLeftOut)
     ASSERT_EQ(driver->GetAdapterModeCount(D3DFMT_X8R8G8B8), 3u);
     const uint32_t expected[3][3] = {{800, 600, 60}, {800, 600, 75}, {1024, 768, 60}};
     for (uint32_t i = 0; i < 3; ++i) {
-        DisplayMode mode;
+        zq::platform::gfx::DisplayMode mode;
         ASSERT_EQ(driver->EnumAdapterModes(D3DFMT_X8R8G8B8, i, &mode), D3D_OK);
         EXPECT_EQ(mode.width, expected[i][0]);
         EXPECT_EQ(mode.height, expected[i][1]);
         EXPECT_EQ(mode.refreshRate, expected[i][2]);
     }
-    DisplayMode mode;
+    zq::platform::gfx::DisplayMode mode;
     EXPECT_EQ(driver->EnumAdapterModes(D3DFMT_X8R8G8B8, 3, &mode), D3DERR_INVALIDCALL);
     CRecordingDriver::ResetSetup();
 }

@@ -48,8 +48,6 @@ using zq::misc::Vector;
 
 namespace {
 
-std::string GameFolder() { return zqtest::BuiltGameFolder(); }
-
 bool Near(uint32_t a, uint32_t b, int tolerance = 12) { return zqtest::NearRgb(a, b, tolerance); }
 
 class HouseInputPlayTest : public ::testing::TestWithParam<bool> {
@@ -57,7 +55,7 @@ protected:
     void SetUp() override
     {
         zq::diag::message::Supress(true);
-        const std::string game = GameFolder();
+        const std::string game = zqtest::BuiltGameFolder();
         ASSERT_TRUE(std::filesystem::exists(game + "/properties/quest.bindump"))
             << "the sample game folder " << game << " is built with the default target";
         m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());

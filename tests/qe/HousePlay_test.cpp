@@ -31,20 +31,13 @@ using namespace questtest;
 
 namespace {
 
-std::string GameFolder() { return zqtest::BuiltGameFolder(); }
-
-struct Ender : zq::gui::CWidget {
-    void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
-    std::string heard;
-};
-
 class HousePlayTest : public QuestTest, public ::testing::WithParamInterface<bool> {
 protected:
     void SetUp() override
     {
         QuestTest::SetUp();
         zq::diag::message::Supress(true);
-        const std::string game = GameFolder();
+        const std::string game = zqtest::BuiltGameFolder();
         ASSERT_TRUE(std::filesystem::exists(game + "/properties/quest.bindump"))
             << "the sample game folder " << game << " is built with the default target";
         m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());

@@ -45,7 +45,7 @@ protected:
     CImageObject m_Object;
 };
 
-std::string SaveText(CBaseSceneObject& object, bool stateOnly)
+std::string SaveInScene(CBaseSceneObject& object, bool stateOnly)
 {
     zq::misc::CXmlWriter writer(false);
     {
@@ -58,7 +58,7 @@ std::string SaveText(CBaseSceneObject& object, bool stateOnly)
 }
 
 // The settings reader wants the declaration that the writer leaves out here.
-std::string Document(const std::string& xml)
+std::string WithDeclaration(const std::string& xml)
 {
     return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n" + xml;
 }
@@ -126,9 +126,9 @@ TEST_F(ImageObjectTest, DrawsScaledToItsSizeAndCentredOnItsPosition)
 
 TEST_F(ImageObjectTest, ColourIsSavedInStateOnlyWhenItIsNotWhite)
 {
-    EXPECT_EQ(SaveText(m_Object, true).find("color="), std::string::npos);
+    EXPECT_EQ(SaveInScene(m_Object, true).find("color="), std::string::npos);
     m_Object.SetColor(Color(255, 255, 0, 0));
-    const std::string red = SaveText(m_Object, true);
+    const std::string red = SaveInScene(m_Object, true);
     EXPECT_NE(red.find("color=\"-65536\""), std::string::npos) << red;
     EXPECT_EQ(red.find("image_id="), std::string::npos) << red;
     EXPECT_EQ(red.find("offset="), std::string::npos) << red;
@@ -140,11 +140,11 @@ TEST_F(ImageObjectTest, FullSaveLoadsBackIntoAnEqualObject)
     m_Object.SetPos(Vector<float>(12.25f, -3.0f));
     m_Object.SetColor(Color(128, 1, 2, 3));
     m_Object.SetId("cup");
-    const std::string xml = SaveText(m_Object, false);
+    const std::string xml = SaveInScene(m_Object, false);
     EXPECT_NE(xml.find("type=\"image\""), std::string::npos) << xml;
 
     zq::core::CSettings settings;
-    ASSERT_TRUE(settings.ParseXml(Document(xml))) << xml;
+    ASSERT_TRUE(settings.ParseXml(WithDeclaration(xml))) << xml;
     CImageObject loaded;
     loaded.Load(settings.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("object")), false);
     EXPECT_EQ(loaded.GetId(), "cup");
@@ -157,7 +157,7 @@ TEST_F(ImageObjectTest, FullSaveLoadsBackIntoAnEqualObject)
 
     // A state-only load without a colour makes the object white again and keeps the rest.
     zq::core::CSettings state;
-    ASSERT_TRUE(state.ParseXml(Document("<object id=\"cup2\" offset=\"1 1\"/>")));
+    ASSERT_TRUE(state.ParseXml(WithDeclaration("<object id=\"cup2\" offset=\"1 1\"/>")));
     loaded.Load(state.GetFirstChildRef(), true);
     EXPECT_EQ(loaded.GetColor(), Color(255, 255, 255, 255));
     EXPECT_EQ(loaded.GetPos(), Vector<float>(12.25f, -3.0f));

@@ -7,6 +7,7 @@
 #include "anim/ClipTestSupport.h"
 
 #include "engine/core/Settings.h"
+#include "engine/gui/Widget.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/UserdataHolder.h"
@@ -251,5 +252,11 @@ inline boost::intrusive_ptr<qe::CLevel> LoadLevel(const char* id, bool fromCache
         return nullptr;
     return quest->GetLevelById(id);
 }
+
+// A parent that notes what its children report, each action followed by ';'.
+struct Ender : zq::gui::CWidget {
+    void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
+    std::string heard;
+};
 
 } // namespace questtest

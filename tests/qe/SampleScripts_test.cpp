@@ -35,12 +35,6 @@ private:
     Vector<float> m_Pos;
 };
 
-// A parent that notes what its children report.
-struct Ender : zq::gui::CWidget {
-    void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
-    std::string heard;
-};
-
 // A game window that notes what its children report.
 struct EarWindow : zq::gui::CWindow {
     void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }

@@ -41,7 +41,8 @@ namespace {
 using zq::gui::CBaseWidget;
 using zq::gui::CBaseWindow;
 
-class UnlimitedSteps : public tavo::CAppSteps {
+// The game's steps, without the frame limiter: the frames run as fast as they can on a fake clock.
+class UnlimitedMenuSteps : public tavo::CAppSteps {
 public:
     void LimitFPS(zq::core::CApplication&, unsigned) override {}
 };
@@ -86,7 +87,7 @@ private:
 class SessionApp : public tavo::CApp {
 public:
     SessionApp(zq::platform::FakeClock& clock, Session& session)
-        : CApp(std::make_unique<UnlimitedSteps>()), m_Clock(clock), m_Session(session)
+        : CApp(std::make_unique<UnlimitedMenuSteps>()), m_Clock(clock), m_Session(session)
     {
     }
     void Update() override

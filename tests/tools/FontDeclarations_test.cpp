@@ -19,7 +19,7 @@ using zq::tools::FontGenOptions;
 
 namespace {
 
-FontGenOptions Options(const std::string& out, const std::string& name, int size, uint32_t color = 0xFFFFFFFF)
+FontGenOptions DeclarationOptions(const std::string& out, const std::string& name, int size, uint32_t color = 0xFFFFFFFF)
 {
     FontGenOptions options;
     options.fontPath = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
@@ -66,10 +66,10 @@ TEST(FontDeclarations, FontsOfOneFolderAreMergedAndReplacedById)
 {
     zqtest::TempDir dir;
     CFontGenerator generator;
-    ASSERT_TRUE(generator.Generate(Options(dir.Path(), "white_font_16", 16))) << generator.GetError();
-    ASSERT_TRUE(generator.Generate(Options(dir.Path(), "small", 10, 0xFF102030))) << generator.GetError();
+    ASSERT_TRUE(generator.Generate(DeclarationOptions(dir.Path(), "white_font_16", 16))) << generator.GetError();
+    ASSERT_TRUE(generator.Generate(DeclarationOptions(dir.Path(), "small", 10, 0xFF102030))) << generator.GetError();
     // Again, in another colour: replaced, not added.
-    ASSERT_TRUE(generator.Generate(Options(dir.Path(), "small", 10, 0xFF405060))) << generator.GetError();
+    ASSERT_TRUE(generator.Generate(DeclarationOptions(dir.Path(), "small", 10, 0xFF405060))) << generator.GetError();
 
     EXPECT_EQ(Fonts(dir.File("fonts.xml")),
               (std::vector<std::string>{"small:small:fonts/small.xml:" + std::to_string(int32_t(0xFF405060)),
@@ -84,7 +84,7 @@ TEST(FontDeclarations, FontsOfOneFolderAreMergedAndReplacedById)
 
     // The declarations can live apart from the files, under another pack folder.
     zqtest::TempDir declarations;
-    FontGenOptions options = Options(dir.Path() + "/ui", "white_font_16", 16);
+    FontGenOptions options = DeclarationOptions(dir.Path() + "/ui", "white_font_16", 16);
     options.packDir = "data/ui/";
     options.declarationsDir = declarations.Path();
     ASSERT_TRUE(generator.Generate(options)) << generator.GetError();
@@ -121,7 +121,7 @@ TEST(FontDeclarations, FilesNotWrittenByTheToolAreLeftAlone)
         zqtest::TempDir dir;
         ASSERT_TRUE(zqtest::WriteFile(dir.File(c.file), c.text));
         CFontGenerator generator;
-        EXPECT_FALSE(generator.Generate(Options(dir.Path(), "white_font_16", 16)));
+        EXPECT_FALSE(generator.Generate(DeclarationOptions(dir.Path(), "white_font_16", 16)));
         EXPECT_NE(generator.GetError().find(c.file), std::string::npos) << generator.GetError();
         EXPECT_EQ(zqtest::ReadFile(dir.File(c.file)), c.text);
         EXPECT_FALSE(std::filesystem::exists(dir.File("white_font_16.png")));
