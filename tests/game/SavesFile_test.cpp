@@ -224,20 +224,28 @@ long VersionOf(const std::string& root, const std::string& text)
 
 // The write end of a pipe that gets a byte whenever the saving child has created a temporary file.
 int g_Progress = -1;
+int g_Opened = 0;
+int g_HoldAt = 0;
 
+// Tells the parent of each temporary file created; at the g_HoldAt-th it stops there, the file
+// created and not yet written, until it is killed.
 int OpenTelling(const char* path, int flags, mode_t mode)
 {
     const int fd = ::open(path, flags, mode);
     const char tick = 1;
     if (fd >= 0 && g_Progress >= 0 && ::write(g_Progress, &tick, 1) != 1)
         ::_exit(1);
+    if (fd >= 0 && ++g_Opened == g_HoldAt)
+        for (;;)
+            ::pause();
     return fd;
 }
 
-// Saves newer and newer versions until killed.
-[[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first, int progress)
+// Saves newer and newer versions until killed (held at its holdAt-th temporary file, 0: never).
+[[noreturn]] void SaveForever(const std::wstring& folder, const char* const* roots, unsigned first, int progress, int holdAt)
 {
     g_Progress = progress;
+    g_HoldAt = holdAt;
     for (unsigned n = first;; ++n) {
         for (const char* const* root = roots; *root; ++root)
             SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, n));
@@ -268,9 +276,11 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     const auto started = std::chrono::steady_clock::now();
     for (const char* const* root = roots; *root; ++root)
         ASSERT_TRUE(SaveText(folder + L"/" + zq::misc::Utf8ToWide(*root) + L".xml", Version(*root, 0)));
-    // Each kill lands at a random time within about one save after one of the child's first saves
-    // created its temporary file: a busy machine slow to start and run the child, or a slow build,
-    // cannot make the kills miss the saves.
+    // Every other kill lands at a random time within about one save after one of the child's first
+    // saves created its temporary file: a busy machine slow to start and run the child, or a slow
+    // build, cannot make the kills miss the saves. The others hold the child where one of its first
+    // saves has created its temporary file and kill it there; the first of them after a whole save,
+    // so that a kill in the middle of a save and a kill after a save are both met on any machine.
     const auto round = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started);
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> begun(1, 5);
@@ -292,14 +302,17 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
         ASSERT_EQ(::pipe(progress), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
+        const bool held = kills % 2 == 0;
+        const int ticks = kills == 0 ? 2 : begun(random);
         if (child == 0)
-            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1), progress[1]);
+            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1), progress[1], held ? ticks : 0);
         ::close(progress[1]);
         bool began = true;
         char tick = 0;
-        for (int i = begun(random); i > 0 && began; --i)
+        for (int i = ticks; i > 0 && began; --i)
             began = ::read(progress[0], &tick, 1) == 1;
-        ::usleep(static_cast<useconds_t>(delay(random)));
+        if (!held)
+            ::usleep(static_cast<useconds_t>(delay(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
