@@ -17,6 +17,7 @@
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/sound/AudioManager.h"
 #include "engine/sound/SoundsLoader.h"
 
 #include <cstdio>
@@ -166,6 +167,8 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     }
     steps.Shutdown(*app);
     app.reset();
+    // The audio device's thread would otherwise go on mixing into the static destructors' end.
+    zq::core::CAudioManager::DestroyInstance();
     return 0;
 }
 

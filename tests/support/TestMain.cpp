@@ -1,6 +1,8 @@
 // The main of every test program. It sets the headless drivers itself, so a test program gives the
 // same results from ctest, a shell or a debugger, on a machine with or without a sound card or display.
 
+#include "engine/sound/AudioManager.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -18,6 +20,20 @@ __attribute__((constructor(101))) void UseHeadlessDrivers()
     // llvmpipe's worker threads only cost start-up time on the tests' small surfaces; a value given
     // in the environment is kept.
     setenv("LP_NUM_THREADS", "0", 0);
+    // Mesa's shader cache writes into the home folder from a thread of its own that lives as long as
+    // the driver; tests write only into their temporary folders and leave no thread behind.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+}
+
+// Ends every thread the tests left running, before main returns. At exit LeakSanitizer stops every
+// thread to scan its stack, and a thread that starts or ends meanwhile can crash that scan; threads
+// nobody joined also leave what they hold unreported. The audio device's thread belongs to the
+// audio manager, which tests keep between them. Video stays up, as in the game: SDL keeps Mesa
+// loaded for the process, and quitting video would drop SDL's record of it while it stays loaded.
+void EndTheTestsThreads()
+{
+    zq::core::CAudioManager::DestroyInstance();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_TIMER);
 }
 
 // Events an earlier test's window left in SDL's queue are not the next test's to read.
@@ -38,5 +54,7 @@ int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropLeftOverEvents);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    EndTheTestsThreads();
+    return result;
 }

@@ -12,6 +12,7 @@
 #include "tools/zqshot/SampleHall.h"
 
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/sound/AudioManager.h"
 
 #include <SDL.h>
 
@@ -80,6 +81,8 @@ int main(int argc, char** argv)
             }
         }
         zq::platform::SetWorkingFolder(previous);
+        // As the game does at its end: the audio device's thread stops before the process ends.
+        zq::core::CAudioManager::DestroyInstance();
     }
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
