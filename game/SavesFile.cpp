@@ -10,6 +10,7 @@
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -23,10 +24,16 @@ constexpr const char* kChannel = "game";
 // Copies of damage found again and again are not made without end.
 constexpr int kMaxDamagedCopies = 100;
 
-// The damaged files of this run whose content is not kept aside yet, with the root they lacked.
-std::map<std::wstring, std::string>& UnkeptDamage()
+// The damaged files of this run whose content is not kept aside yet: the root they lacked, or that
+// they could not be read at all.
+struct UnkeptFile {
+    std::string root;
+    bool unreadable = false;
+};
+
+std::map<std::wstring, UnkeptFile>& UnkeptDamage()
 {
-    static std::map<std::wstring, std::string> files;
+    static std::map<std::wstring, UnkeptFile> files;
     return files;
 }
 
@@ -41,9 +48,15 @@ bool HoldsBytes(const std::wstring& path, const uint8_t* data, std::size_t size)
     return same;
 }
 
+// A file with bytes in it that cannot be mapped: no permission to read it, or a failing disk.
+bool IsUnreadable(const std::wstring& path)
+{
+    return zq::core::FileAccessW(path, 0) == 0 && zq::platform::IsNonEmptyFile(zq::misc::WideToUtf8(path));
+}
+
 // Keeps the bytes in the first free copy name; a copy that holds them already is enough (the same
 // damaged file loaded on every start makes one copy).
-bool KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t size)
+bool KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t size, const wchar_t* what)
 {
     zq::diag::CLog& log = zq::diag::CLog::Instance();
     for (int number = 1; number <= kMaxDamagedCopies; ++number) {
@@ -51,39 +64,64 @@ bool KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t 
         if (zq::core::PathExists(copyPath)) {
             if (!HoldsBytes(copyPath, data, size))
                 continue;
-            log.PrintW(kChannel, zq::diag::LogError, L"%ls is damaged, defaults are used; its content is kept in %ls",
-                       path.c_str(), copyPath.c_str());
+            log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content is kept in %ls", path.c_str(), what,
+                       copyPath.c_str());
             return true;
         }
         zq::platform::AtomicFile copy;
         if (copy.Open(zq::misc::WideToUtf8(copyPath), zq::platform::AtomicFile::OwnerOnly) && copy.Write(data, size) &&
             copy.Commit()) {
-            log.PrintW(kChannel, zq::diag::LogError, L"%ls is damaged, defaults are used; its content is kept in %ls",
-                       path.c_str(), copyPath.c_str());
+            log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content is kept in %ls", path.c_str(), what,
+                       copyPath.c_str());
             return true;
         }
-        log.PrintW(kChannel, zq::diag::LogError,
-                   L"%ls is damaged, defaults are used; its content could not be kept in %ls: %hs", path.c_str(),
-                   copyPath.c_str(), std::strerror(copy.GetError()));
+        log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content could not be kept in %ls: %hs", path.c_str(),
+                   what, copyPath.c_str(), std::strerror(copy.GetError()));
         return false;
     }
-    log.PrintW(kChannel, zq::diag::LogError,
-               L"%ls is damaged, defaults are used; its content could not be kept: %d copies exist already",
+    log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content could not be kept: %d copies exist already",
+               path.c_str(), what, kMaxDamagedCopies);
+    return false;
+}
+
+// A file that cannot be read cannot be copied: it is kept whole under the first free copy name, as
+// it is, owner and bits included.
+bool MoveUnreadableAside(const std::wstring& path)
+{
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    const std::string from = zq::misc::WideToUtf8(path);
+    for (int number = 1; number <= kMaxDamagedCopies; ++number) {
+        const std::wstring copyPath = CSavesFile::DamagedCopyPath(path, number);
+        if (zq::platform::RenameNoReplace(from, zq::misc::WideToUtf8(copyPath))) {
+            log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read; it is kept as %ls", path.c_str(),
+                       copyPath.c_str());
+            return true;
+        }
+        if (errno != EEXIST) {
+            log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read and cannot be kept as %ls: %hs", path.c_str(),
+                       copyPath.c_str(), std::strerror(errno));
+            return false;
+        }
+    }
+    log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read and cannot be kept: %d copies exist already",
                path.c_str(), kMaxDamagedCopies);
     return false;
 }
 
 // Tries again to keep the damaged file that is still at the path. True when nothing is left to keep:
-// the copy is written, or the file is gone or was mended meanwhile.
-bool KeepUnkeptDamage(const std::wstring& path, const std::string& root)
+// the copy is written, the file is gone, or it was mended meanwhile. A file that could not be read
+// when it was loaded is kept whatever it holds now: what the game would save did not come from it.
+bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
 {
     std::size_t size = 0;
     const uint8_t* data = zq::core::MapFileW(path, &size);
     if (!data)
-        return true;
+        return !IsUnreadable(path) || MoveUnreadableAside(path);
     zq::core::CSettings document;
-    const bool kept = CSavesFile::Parse(reinterpret_cast<const char*>(data), size, root.c_str(), document) ||
-                      KeepDamagedCopy(path, data, size);
+    const bool kept = unkept.unreadable
+                          ? KeepDamagedCopy(path, data, size, L"could not be read when it was loaded")
+                          : CSavesFile::Parse(reinterpret_cast<const char*>(data), size, unkept.root.c_str(), document) ||
+                                KeepDamagedCopy(path, data, size, L"is damaged, defaults are used");
     zq::core::UnmapFile(data);
     return kept;
 }
@@ -120,20 +158,21 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
     const uint8_t* data = zq::core::MapFileW(path, &size);
     if (!data) {
         Parse(nullptr, 0, root, document);
-        if (zq::core::FileAccessW(path, 0) == 0 && zq::platform::IsNonEmptyFile(zq::misc::WideToUtf8(path))) {
-            // There is something that cannot be read (no permission): it is left as it is.
+        if (IsUnreadable(path)) {
+            // Left as it is for now; the first save keeps it aside before it takes the name.
             zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot read %ls, defaults are used",
                                               path.c_str());
+            UnkeptDamage()[path] = UnkeptFile{root, true};
             return Damaged;
         }
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogInfo, L"no %ls yet, defaults are used", path.c_str());
         return Missing;
     }
     const bool ok = Parse(reinterpret_cast<const char*>(data), size, root, document);
-    if (ok || KeepDamagedCopy(path, data, size))
+    if (ok || KeepDamagedCopy(path, data, size, L"is damaged, defaults are used"))
         UnkeptDamage().erase(path);
     else
-        UnkeptDamage()[path] = root;
+        UnkeptDamage()[path] = UnkeptFile{root, false};
     zq::core::UnmapFile(data);
     return ok ? Loaded : Damaged;
 }

@@ -22,7 +22,9 @@ public:
         Missing,
         // A file whose text is not a document of the expected kind. Its bytes are kept beside it
         // in a copy (DamagedCopyPath), so that the next save cannot destroy the only copy; until
-        // that copy is written, saves refuse to replace the file.
+        // that copy is written, saves refuse to replace the file. Also a file that cannot be read
+        // (no permission): it is left where it is, and the first save renames it to the copy's name
+        // before writing (or copies it, if it can be read by then); while that fails, saves refuse.
         Damaged,
     };
 
@@ -38,7 +40,7 @@ public:
 
     // Replaces the file with the writer's text, readable and writable by the user alone; false, the
     // old file kept, on failure (logged). A damaged file whose copy could not be written when it was
-    // loaded is copied first, and not replaced while that fails.
+    // loaded, or one that could not be read, is kept aside first, and not replaced while that fails.
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
 
     // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the

@@ -2,11 +2,13 @@
 
 #include "game/GameOptions.h"
 #include "game/ProfileManager.h"
+#include "game/SavesFile.h"
 
 #include "engine/core/Settings.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <set>
 #include <string>
@@ -216,6 +218,39 @@ TEST_F(ProfileManagerTest, MissingAndDamagedFilesGiveNoProfiles)
     EXPECT_EQ(m_Folder.Read("saves.xml.damaged"), damaged);
     EXPECT_EQ(m_Folder.Read("saves.xml"), damaged);
     EXPECT_TRUE(m_Log.Contains("saves.xml is damaged")) << m_Log.Text();
+}
+
+// A saves.xml of three players (edited by hand with common tools) that the player cannot read: the
+// game starts without profiles, and the profile made then is saved without costing the three.
+TEST_F(ProfileManagerTest, ProfilesThePlayerCannotReadAreKeptWhenANewOneIsSaved)
+{
+    const std::string three =
+        zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/profiles_file/valid-three-profiles-xmllint.xml");
+    ASSERT_NE(three, "");
+    ASSERT_TRUE(m_Folder.Write("saves.xml", three));
+    ASSERT_TRUE(m_Folder.GiveToPlayer());
+    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Folder.File("saves.xml")));
+    ASSERT_EQ(::chmod(m_Folder.File("saves.xml").c_str(), 0000), 0);
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  if (m_Manager.Load() || m_Manager.EnumProfiles() != 0)
+                      return "profiles read";
+                  m_Manager.CreateProfile(L"Dana", true);
+                  return m_Manager.Save() ? "" : "not saved";
+              }),
+              "");
+    ASSERT_EQ(::chmod(m_Folder.File("saves.xml.damaged").c_str(), 0600), 0);
+    EXPECT_EQ(m_Folder.Read("saves.xml.damaged"), three);
+
+    // Both files read back: the new one with its one player, the kept one with the three.
+    CGameOptions options(&m_Settings);
+    CProfileManager reader(options);
+    reader.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(reader.Load());
+    ASSERT_EQ(reader.EnumProfiles(), 1u);
+    EXPECT_EQ(reader.GetProfile(0u)->GetName(), L"Dana");
+    zq::core::CSettings kept;
+    ASSERT_EQ(tavo::CSavesFile::Load(m_Folder.Path() + L"/saves.xml.damaged", "Profiles", kept), tavo::CSavesFile::Loaded);
+    EXPECT_EQ(kept.GetChild("Profiles").EnumChildren("profile"), 3u);
 }
 
 TEST_F(ProfileManagerTest, ASecondLoadReadsTheFileAsItIsNow)

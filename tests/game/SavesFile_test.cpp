@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/misc/XmlWriter.h"
 #include "engine/platform/sys/AtomicFile.h"
+#include "support/AsPlayer.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 
@@ -106,6 +107,77 @@ TEST(SavesFile, AFolderThatIsALinkIsLeftAsItIs)
     CSavesFile::EnsureFolder(zq::misc::Utf8ToWide(folder.File("linked")));
     EXPECT_EQ(Mode(folder.File("elsewhere")), 0755u);
     EXPECT_TRUE(log.Contains("[game][2]: cannot make the saves folder")) << log.Text();
+}
+
+// A saves file the player cannot read (0000, or 0600 of another user after a run as that user) loads
+// as damaged; the next save keeps it under the copy name before taking its name: renamed as it is
+// while it still cannot be read, copied when it can be read by then.
+TEST(SavesFile, AFileThePlayerCannotReadIsKeptBeforeASaveTakesItsName)
+{
+    const std::string original = kDeclaration + "<Records last_record_num=\"1\"><record name=\"a\" score=\"9\"/>"
+                                                "<record name=\"b\" score=\"5\"/><record name=\"c\" score=\"1\"/></Records>\n";
+    const struct {
+        const char* what;
+        bool anotherUsers;
+        bool readableBySave;
+        const char* logged;
+    } cases[] = {
+        {"0000", false, false, "records.xml cannot be read; it is kept as "},
+        {"0000, then made readable", false, true, "records.xml could not be read when it was loaded; its content is kept in "},
+        {"0600 of another user", true, false, "records.xml cannot be read; it is kept as "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Without root there is no other user to own the file.
+        if (c.anotherUsers && !zqtest::AsPlayer::IsOtherUser())
+            continue;
+        SavesFolder folder;
+        CSavesFile::EnsureFolder(folder.Path());
+        const std::string file = folder.File("records.xml");
+        const std::wstring path = folder.Path() + L"/records.xml";
+        ASSERT_TRUE(folder.Write("records.xml", original));
+        ASSERT_TRUE(folder.GiveToPlayer());
+        if (!c.anotherUsers) {
+            ASSERT_TRUE(zqtest::AsPlayer::Give(file));
+        }
+        ASSERT_EQ(::chmod(file.c_str(), c.anotherUsers ? 0600 : 0000), 0);
+        zqtest::LogCapture log;
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      if (LoadRecords(path) != CSavesFile::Damaged)
+                          return "not loaded as damaged";
+                      if (c.readableBySave && ::chmod(file.c_str(), 0600) != 0)
+                          return "not made readable";
+                      return SaveText(path, kGood) ? "" : "not saved";
+                  }),
+                  "");
+        ::chmod(folder.File("records.xml.damaged").c_str(), 0600);
+        EXPECT_EQ(folder.Read("records.xml.damaged"), original);
+        EXPECT_EQ(folder.Read("records.xml"), kGood);
+        EXPECT_TRUE(log.Contains("[game][3]: cannot read " + file + ", defaults are used")) << log.Text();
+        EXPECT_TRUE(log.Contains(c.logged + folder.File("records.xml.damaged"))) << log.Text();
+    }
+
+    // Every copy name taken: the save is refused and the file stays.
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::string file = folder.File("records.xml");
+    const std::wstring path = folder.Path() + L"/records.xml";
+    ASSERT_TRUE(folder.Write("records.xml", original));
+    for (int number = 1; number <= 100; ++number)
+        ASSERT_TRUE(zqtest::WriteFile(zq::misc::WideToUtf8(CSavesFile::DamagedCopyPath(path, number)), "other"));
+    ASSERT_TRUE(folder.GiveToPlayer());
+    ASSERT_TRUE(zqtest::AsPlayer::Give(file));
+    ASSERT_EQ(::chmod(file.c_str(), 0000), 0);
+    zqtest::LogCapture log;
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  LoadRecords(path);
+                  return SaveText(path, kGood) ? "saved" : "";
+              }),
+              "");
+    ::chmod(file.c_str(), 0600);
+    EXPECT_EQ(folder.Read("records.xml"), original);
+    EXPECT_TRUE(log.Contains("records.xml cannot be read and cannot be kept: 100 copies exist already")) << log.Text();
+    EXPECT_TRUE(log.Contains("records.xml is not saved: the damaged file there is not kept aside yet")) << log.Text();
 }
 
 namespace {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 
 namespace zq::platform {
@@ -119,6 +120,11 @@ bool MakeFolderPrivate(const std::string& path)
         done = ::fchmod(fd, 0700) == 0;
     ::close(fd);
     return done;
+}
+
+bool RenameNoReplace(const std::string& from, const std::string& to)
+{
+    return ::renameat2(AT_FDCWD, NativePath(from).c_str(), AT_FDCWD, NativePath(to).c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)

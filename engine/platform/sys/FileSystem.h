@@ -38,6 +38,11 @@ bool CreateFolderTree(const std::string& path);
 // left as it is. True when the folder is ours and private afterwards.
 bool MakeFolderPrivate(const std::string& path);
 
+// Gives what is at from (a file of anyone's, a folder) the name to, within one file system, unless
+// something is at to already; false with errno otherwise (EEXIST when the name is taken). Needs no
+// access to the file itself, only to the folders.
+bool RenameNoReplace(const std::string& from, const std::string& to);
+
 struct FolderEntry {
     std::string name;
     bool isDirectory = false;
