@@ -16,11 +16,13 @@
 #include "engine/misc/FileWatcher.h"
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/sound/AudioManager.h"
 #include "engine/sound/SoundsLoader.h"
 
 #include <cstdio>
+#include <cstring>
 
 namespace tavo {
 
@@ -33,6 +35,18 @@ const wchar_t* const kSavesCompany = L"Vorlane Kestrin";
 bool IsLowerLetter(char c)
 {
     return c >= 'a' && c <= 'z';
+}
+
+// Written as the saves are: whole or not at all, for the user alone, and a link planted at the name
+// is replaced, never written through.
+void WriteLanguageFile(const std::wstring& path, const std::string& code)
+{
+    zq::platform::AtomicFile file;
+    if (file.Open(zq::misc::WideToUtf8(path), zq::platform::AtomicFile::OwnerOnly) &&
+        file.Write(code.data(), code.size()) && file.Commit())
+        return;
+    zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot write the language file %ls: %hs",
+                                      path.c_str(), std::strerror(file.GetError()));
 }
 
 } // namespace
@@ -140,10 +154,7 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
     std::string user;
     if (zq::core::GetUserLanguageCode(user) && user.size() == 2)
         code = user;
-    if (std::FILE* out = zq::core::FileOpenW(path, L"wb")) {
-        std::fwrite(code.data(), 1, 2, out);
-        std::fclose(out);
-    }
+    WriteLanguageFile(path, code);
     return code;
 }
 

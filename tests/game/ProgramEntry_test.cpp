@@ -4,6 +4,8 @@
 
 #include "core/ScopedEnv.h"
 #include "support/CurrentFolder.h"
+#include "support/LogCapture.h"
+#include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
 #include "engine/core/Language.h"
@@ -12,6 +14,8 @@
 #include "engine/platform/sys/FileSystem.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -104,6 +108,55 @@ TEST_F(ProgramEntryTest, TheLanguageFileForcesOnlyATwoLetterCodeAndIsRewrittenOt
         ASSERT_TRUE(zq::core::GetUserLanguageCode(forced));
         EXPECT_EQ(forced, c.code);
     }
+}
+
+// The language file is written as the saves are: for the user alone whatever the umask or the old
+// file, never through a link at its name, and not at all (the old file whole, a log line) when the
+// disk refuses.
+TEST_F(ProgramEntryTest, TheLanguageFileIsWrittenLikeTheSaves)
+{
+    zqtest::TempDir data;
+    const std::string saves = data.Path() + "/saves";
+    const std::string lang = saves + "/lang";
+    const std::string victim = data.Path() + "/victim";
+    ASSERT_TRUE(zq::platform::CreateFolderTree(saves));
+    const mode_t umask = ::umask(022);
+
+    ASSERT_TRUE(zqtest::WriteFile(lang, "x"));
+    ASSERT_EQ(::chmod(lang.c_str(), 0644), 0);
+    EXPECT_EQ(tavo::PrepareLanguage(Utf8ToWide(saves)), "fr");
+    struct stat st {};
+    ASSERT_EQ(::lstat(lang.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(zqtest::ReadFile(lang), "fr");
+
+    // A link to another file, and one to nothing: the link is replaced, nothing written through it.
+    for (const bool dangling : {false, true}) {
+        SCOPED_TRACE(dangling ? "dangling link" : "link");
+        ::unlink(victim.c_str());
+        if (!dangling) {
+            ASSERT_TRUE(zqtest::WriteFile(victim, "KEEP"));
+        }
+        ::unlink(lang.c_str());
+        ASSERT_EQ(::symlink(victim.c_str(), lang.c_str()), 0);
+        EXPECT_EQ(tavo::PrepareLanguage(Utf8ToWide(saves)), "fr");
+        ASSERT_EQ(::lstat(lang.c_str(), &st), 0);
+        EXPECT_TRUE(S_ISREG(st.st_mode));
+        EXPECT_EQ(zqtest::ReadFile(lang), "fr");
+        EXPECT_EQ(zqtest::ReadFile(victim), dangling ? "" : "KEEP");
+        EXPECT_EQ(::access(victim.c_str(), F_OK) == 0, !dangling);
+    }
+    ::umask(umask);
+
+    ASSERT_TRUE(zqtest::WriteFile(lang, "x"));
+    zqtest::LogCapture log;
+    {
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        EXPECT_EQ(tavo::PrepareLanguage(Utf8ToWide(saves)), "fr");
+    }
+    EXPECT_EQ(zqtest::ReadFile(lang), "x");
+    EXPECT_TRUE(log.Contains("[game][3]: cannot write the language file " + lang + ": No space left on device"))
+        << log.Text();
 }
 
 TEST_F(ProgramEntryTest, TheProductIsOneFolderUnderTheFixedCompany)
