@@ -28,8 +28,8 @@ public:
         Damaged,
     };
 
-    // Creates the folder with its parents when it does not exist, and makes it the user's alone
-    // (0700) when it does.
+    // Creates the folder with its parents when it does not exist (0700), and takes the access of
+    // group and others away when it does; the owner's bits stay as the player set them.
     static void EnsureFolder(const std::wstring& folder);
 
     // Reads the file into the document, which is emptied first. The document counts as the expected

@@ -109,6 +109,46 @@ TEST(SavesFile, AFolderThatIsALinkIsLeftAsItIs)
     EXPECT_TRUE(log.Contains("[game][2]: cannot make the saves folder")) << log.Text();
 }
 
+// A folder the player made read-only stays so: group and others lose their access, the owner keeps
+// exactly theirs. A save into it then fails with a log line, and the file there stays as it was.
+TEST(SavesFile, AFolderThePlayerMadeReadOnlyStaysSoAndASaveIntoItFailsCleanly)
+{
+    const struct {
+        mode_t before;
+        mode_t after;
+    } cases[] = {{0775, 0700}, {0755, 0700}, {0700, 0700}, {0500, 0500}, {0555, 0500}, {0570, 0500}, {0300, 0300}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.before);
+        SavesFolder folder;
+        std::filesystem::create_directories(folder.File(""));
+        ASSERT_EQ(::chmod(folder.File("").c_str(), c.before), 0);
+        CSavesFile::EnsureFolder(folder.Path());
+        EXPECT_EQ(Mode(folder.File("")), c.after);
+        ::chmod(folder.File("").c_str(), 0700);
+    }
+
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::wstring path = folder.Path() + L"/records.xml";
+    const std::string old = kDeclaration + "<Records last_record_num=\"0\"><record name=\"a\" score=\"7\"/></Records>\n";
+    ASSERT_TRUE(folder.Write("records.xml", old));
+    ASSERT_TRUE(folder.GiveToPlayer());
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder.File("records.xml")));
+    ASSERT_EQ(::chmod(folder.File("").c_str(), 0500), 0);
+    zqtest::LogCapture log;
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  CSavesFile::EnsureFolder(folder.Path());
+                  return SaveText(path, kGood) ? "saved into a read-only folder" : "";
+              }),
+              "");
+    EXPECT_EQ(Mode(folder.File("")), 0500u);
+    EXPECT_EQ(folder.Read("records.xml"), old);
+    EXPECT_EQ(Names(folder.File("")), std::set<std::string>{"records.xml"});
+    EXPECT_TRUE(log.Contains("[xmlwriter][3]: Cannot open file to save (\"" + folder.File("records.xml") + "\")"))
+        << log.Text();
+    ::chmod(folder.File("").c_str(), 0700);
+}
+
 // A saves file the player cannot read (0000, or 0600 of another user after a run as that user) loads
 // as damaged; the next save keeps it under the copy name before taking its name: renamed as it is
 // while it still cannot be read, copied when it can be read by then.

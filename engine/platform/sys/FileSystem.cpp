@@ -116,8 +116,10 @@ bool MakeFolderPrivate(const std::string& path)
         return false;
     struct stat st {};
     bool done = ::fstat(fd, &st) == 0 && st.st_uid == ::geteuid();
-    if (done && (st.st_mode & 07777) != 0700)
-        done = ::fchmod(fd, 0700) == 0;
+    // The owner's bits are the player's choice: a folder made read-only stays so.
+    const mode_t mode = st.st_mode & 07777;
+    if (done && (mode & 077) != 0)
+        done = ::fchmod(fd, mode & ~static_cast<mode_t>(077)) == 0;
     ::close(fd);
     return done;
 }

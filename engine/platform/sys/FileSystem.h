@@ -33,9 +33,10 @@ std::FILE* CreateFileNoFollow(const std::string& path);
 // True only when the folder itself was created: false when it already existed or on failure.
 bool CreateFolderTree(const std::string& path);
 
-// Takes the access of group and others away from a folder of the user's own (0700), as one made
-// before, or by hand, may have looser bits. A symbolic link or a folder owned by someone else is
-// left as it is. True when the folder is ours and private afterwards.
+// Takes the access of group and others away from a folder of the user's own, as one made before, or
+// by hand, may have looser bits; the owner's bits stay as they are (a folder the user made read-only
+// stays read-only). A symbolic link or a folder owned by someone else is left as it is. True when the
+// folder is ours and private afterwards.
 bool MakeFolderPrivate(const std::string& path);
 
 // Gives what is at from (a file of anyone's, a folder) the name to, within one file system, unless
