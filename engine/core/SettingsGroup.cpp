@@ -90,6 +90,7 @@ bool CSettingsGroup::AddChild(const Ptr& child, const Name& objectName)
         }
     }
     child->m_Parent = this;
+    child->m_Position = m_Children.size();
     m_Children.push_back(child);
     if (!objectName.empty())
         m_NamedChildren.emplace_back(misc::PooledName(objectName), child);
@@ -110,7 +111,12 @@ bool CSettingsGroup::RemoveChild(const CSettingsGroup& child)
         m_NamedChildren.erase(named);
     if (keep->m_Parent == this)
         keep->m_Parent = nullptr;
+    const std::size_t position = static_cast<std::size_t>(it - m_Children.begin());
     m_Children.erase(it);
+    for (std::size_t i = position; i < m_Children.size(); ++i) {
+        if (m_Children[i]->m_Parent == this)
+            m_Children[i]->m_Position = i;
+    }
     return true;
 }
 
@@ -162,11 +168,7 @@ const CSettingsGroup* CSettingsGroup::GetNextSiblingRef() const
     if (m_Name.empty() || !m_Parent)
         return nullptr;
     const std::vector<Ptr>& siblings = m_Parent->m_Children;
-    for (size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this)
-            return i + 1 < siblings.size() ? siblings[i + 1].get() : nullptr;
-    }
-    return nullptr;
+    return m_Position + 1 < siblings.size() ? siblings[m_Position + 1].get() : nullptr;
 }
 
 const CSettingsGroup* CSettingsGroup::GetChildByAttributeRef(const Name& childName, const Name& attribute,

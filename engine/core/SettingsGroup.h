@@ -7,6 +7,7 @@
 
 #include <boost/shared_ptr.hpp>
 
+#include <cstddef>
 #include <string>
 #include <utility>
 #include <vector>
@@ -151,6 +152,9 @@ private:
 
     misc::PooledName m_Name;
     CSettingsGroup* m_Parent = nullptr;
+    // Where the node stands among its parent's children, so that walking them with GetNextSibling
+    // costs one step per child, not a search through all of them.
+    std::size_t m_Position = 0;
     std::vector<Ptr> m_Children;
     std::vector<NamedChild> m_NamedChildren;
     std::vector<Attribute> m_Attributes;

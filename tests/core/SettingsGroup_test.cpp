@@ -140,6 +140,23 @@ TEST(SettingsGroup, RemoveChild)
     EXPECT_EQ(a->GetParent(), nullptr);
     EXPECT_EQ(a->GetNextSiblingRef(), nullptr);
     EXPECT_FALSE(root->RemoveChild(*a));
+
+    // The children behind a removed one move up; a child added to another node walks that one's.
+    const Ptr c = Node("c");
+    const Ptr d = Node("d");
+    root->AddChild(c);
+    root->AddChild(d);
+    root->AddChild(Node("e"));
+    EXPECT_TRUE(root->RemoveChild(*c));
+    EXPECT_EQ(Names(*root), (std::vector<std::string>{"b", "d", "e"}));
+    const Ptr other = Node("other");
+    other->AddChild(Node("x"));
+    other->AddChild(d);
+    EXPECT_EQ(d->GetNextSiblingRef(), nullptr);
+    other->AddChild(Node("y"));
+    EXPECT_EQ(Names(*other), (std::vector<std::string>{"x", "d", "y"}));
+    EXPECT_TRUE(root->RemoveChild(*root->GetFirstChildRef()));
+    EXPECT_EQ(Names(*other), (std::vector<std::string>{"x", "d", "y"}));
 }
 
 TEST(SettingsGroup, ChildrenKeptElsewhereOutliveTheirParentWithoutOne)
