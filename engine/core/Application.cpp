@@ -62,6 +62,8 @@ CApplication::CApplication()
 
 CApplication::~CApplication()
 {
+    // A copy that never learned whether another one runs keeps its lines all the same.
+    diag::CLog::Instance().Claim();
     CApplication::DoShutdown();
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "app destroyed");
     diag::CLog::Instance().Flush();
@@ -119,7 +121,8 @@ void CApplication::OpenLog()
     // itself, which is not the game's to change.
     if (!MakeFolderName(m_Company).empty() || !MakeFolderName(m_Product).empty())
         platform::MakeFolderPrivate(misc::WideToUtf8(folder));
-    diag::CLog::Instance().Open(AppendPath(folder, L"log.zqlog"));
+    // A second copy must not write into the first one's log before it learns that it is the second.
+    diag::CLog::Instance().Open(AppendPath(folder, L"log.zqlog"), true);
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "app created");
 }
 
@@ -130,11 +133,17 @@ bool CApplication::Init()
     m_Renderer->EnumerateResolutions();
     const bool allOnDemand = ReadAllOnDemand();
     if (!m_SystemIntegration) {
+        log.Claim();
         log.Print(kChannel, diag::LogError, "error in m_SystemIntegration->Init");
         return false;
     }
-    if (!m_SystemIntegration->CheckSingleInstance())
+    // Only now does a copy know whether it is the second one: until here its log has not touched
+    // a file another running copy writes.
+    if (!m_SystemIntegration->CheckSingleInstance()) {
+        log.Abandon();
         return false;
+    }
+    log.Claim();
     if (!m_SystemIntegration->Init()) {
         log.Print(kChannel, diag::LogError, "error in m_SystemIntegration->Init");
         return false;

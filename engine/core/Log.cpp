@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <cstdarg>
+#include <cstdio>
+#include <cstring>
 #include <cwchar>
 #include <vector>
 
@@ -17,6 +19,27 @@ namespace {
 // included); longer messages are cut there.
 constexpr std::size_t kMaxWideMessage = 65536;
 constexpr std::size_t kFirstWideBuffer = 512;
+// Lines logged while the log waits to learn whether this copy runs are held up to this size.
+constexpr std::size_t kMaxHeldBytes = 1 << 20;
+
+std::string FormatNarrow(const char* fmt, va_list args)
+{
+    char small[512];
+    va_list copy;
+    va_copy(copy, args);
+    const int n = std::vsnprintf(small, sizeof(small), fmt, copy);
+    va_end(copy);
+    if (n < 0)
+        return std::string();
+    if (static_cast<std::size_t>(n) < sizeof(small))
+        return std::string(small, static_cast<std::size_t>(n));
+    std::string text(static_cast<std::size_t>(n) + 1, '\0');
+    va_copy(copy, args);
+    std::vsnprintf(text.data(), text.size(), fmt, copy);
+    va_end(copy);
+    text.pop_back();
+    return text;
+}
 
 std::wstring FormatWide(const wchar_t* fmt, va_list args)
 {
@@ -51,14 +74,37 @@ CLog& CLog::Instance()
     return *log;
 }
 
-void CLog::Open(const std::wstring& path)
+void CLog::Open(const std::wstring& path, bool waitIfShared)
 {
     Close();
     m_CreationTick = platform::Clock::TickCount();
-    m_File = platform::OpenLogFile(misc::WideToUtf8(path));
-    if (!m_File)
+    m_Path = misc::WideToUtf8(path);
+    bool heldElsewhere = false;
+    m_File = platform::OpenLogFile(m_Path, waitIfShared ? platform::LogSharing::Wait : platform::LogSharing::Append,
+                                   &heldElsewhere);
+    m_Waiting = !m_File && heldElsewhere;
+    if (!IsOpen())
         return;
     PrintText("log", LogInfo, "log created");
+}
+
+void CLog::Claim()
+{
+    if (!m_Waiting)
+        return;
+    m_Waiting = false;
+    m_File = platform::OpenLogFile(m_Path, platform::LogSharing::Append);
+    if (m_File && !m_Held.empty()) {
+        std::fwrite(m_Held.data(), 1, m_Held.size(), m_File);
+        std::fflush(m_File);
+    }
+    std::string().swap(m_Held);
+}
+
+void CLog::Abandon()
+{
+    m_Waiting = false;
+    std::string().swap(m_Held);
 }
 
 void CLog::Close()
@@ -67,6 +113,7 @@ void CLog::Close()
         std::fclose(m_File);
         m_File = nullptr;
     }
+    Abandon();
 }
 
 void CLog::Flush()
@@ -75,45 +122,49 @@ void CLog::Flush()
         std::fflush(m_File);
 }
 
-void CLog::WritePrefix(const char* channel, int level)
+void CLog::WriteLine(const char* channel, int level, const char* message, std::size_t length)
 {
     const uint32_t e = platform::Clock::TickCount() - m_CreationTick;
-    std::fprintf(m_File, "[%02i:%02i:%02i:%03i][%s][%i]: ", static_cast<int>(e / 3600000u),
-                 static_cast<int>(e / 60000u % 60u), static_cast<int>(e / 1000u % 60u),
-                 static_cast<int>(e % 1000u), channel ? channel : "", level);
-}
-
-void CLog::EndLine(int level)
-{
-    std::fputc('\n', m_File);
-    if (level >= LogError)
+    char prefix[64];
+    const int n = std::snprintf(prefix, sizeof(prefix), "[%02i:%02i:%02i:%03i][", static_cast<int>(e / 3600000u),
+                                static_cast<int>(e / 60000u % 60u), static_cast<int>(e / 1000u % 60u),
+                                static_cast<int>(e % 1000u));
+    std::string line;
+    line.reserve(static_cast<std::size_t>(n) + length + 64);
+    line.append(prefix, static_cast<std::size_t>(n));
+    line += channel ? channel : "";
+    line += "][";
+    line += std::to_string(level);
+    line += "]: ";
+    line.append(message, length);
+    line += '\n';
+    if (m_File) {
+        // One write a line: a watcher sees whole lines, a crash loses none, and a copy writing
+        // behind another's lines never cuts into one.
+        std::fwrite(line.data(), 1, line.size(), m_File);
         std::fflush(m_File);
-}
-
-void CLog::WriteLine(const char* channel, int level, const std::string& message)
-{
-    WritePrefix(channel, level);
-    std::fwrite(message.data(), 1, message.size(), m_File);
-    EndLine(level);
+    } else if (m_Waiting && m_Held.size() + line.size() <= kMaxHeldBytes) {
+        m_Held += line;
+    }
 }
 
 void CLog::Print(const char* channel, int level, const char* fmt, ...)
 {
-    if (!m_File)
+    if (!IsOpen())
         return;
-    WritePrefix(channel, level);
+    std::string message;
     if (fmt) {
         va_list args;
         va_start(args, fmt);
-        std::vfprintf(m_File, fmt, args);
+        message = FormatNarrow(fmt, args);
         va_end(args);
     }
-    EndLine(level);
+    WriteLine(channel, level, message.data(), message.size());
 }
 
 void CLog::PrintW(const char* channel, int level, const wchar_t* fmt, ...)
 {
-    if (!m_File)
+    if (!IsOpen())
         return;
     std::wstring message;
     if (fmt) {
@@ -123,21 +174,23 @@ void CLog::PrintW(const char* channel, int level, const wchar_t* fmt, ...)
         va_end(args);
     }
     // The file is a byte stream: wide text goes in as UTF-8, never through wide stream output.
-    WriteLine(channel, level, misc::WideToUtf8(message));
+    const std::string text = misc::WideToUtf8(message);
+    WriteLine(channel, level, text.data(), text.size());
 }
 
 void CLog::PrintText(const char* channel, int level, const char* text)
 {
-    if (!m_File)
+    if (!IsOpen())
         return;
-    WriteLine(channel, level, text ? std::string(text) : std::string());
+    WriteLine(channel, level, text ? text : "", text ? std::strlen(text) : 0);
 }
 
 void CLog::PrintTextW(const char* channel, int level, const wchar_t* text)
 {
-    if (!m_File)
+    if (!IsOpen())
         return;
-    WriteLine(channel, level, text ? misc::WideToUtf8(text) : std::string());
+    const std::string narrow = text ? misc::WideToUtf8(text) : std::string();
+    WriteLine(channel, level, narrow.data(), narrow.size());
 }
 
 } // namespace zq::diag

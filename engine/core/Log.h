@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -15,8 +16,9 @@ enum LogLevel {
 
 // The engine's log: one text file of time-stamped lines
 //   [hh:mm:ss:mmm][channel][level]: message
-// with the time since Open (hours not wrapped at 24). Every level is written; lines of level 3 or
-// more are flushed at once. Until Open succeeds nothing is recorded anywhere. Main thread only.
+// with the time since Open (hours not wrapped at 24). Every level is written, each line on the disk
+// as soon as it is logged (in one write, so that the file can be watched while the program runs
+// and a crash loses no line). Until Open succeeds nothing is recorded anywhere. Main thread only.
 //
 // Formats follow this platform's printf: in a narrow format %s takes a char*; in a wide format %s
 // takes a narrow char* as well and %ls a wchar_t*. Text that comes from outside (scripts, data)
@@ -25,11 +27,18 @@ class CLog {
 public:
     static CLog& Instance();
 
-    // Creates (or replaces) the log file at the path and logs "log created". A log that another running
-    // copy of the program writes is kept, and this one's lines follow it. When the file cannot be
-    // created the log stays without a file and drops every line.
-    void Open(const std::wstring& path);
-    bool IsOpen() const { return m_File != nullptr; }
+    // Creates (or replaces) the log file at the path and logs "log created". When the file cannot be
+    // created the log stays without a file and drops every line. A log that another running copy of
+    // the program writes is kept, and this one's lines follow it; with waitIfShared it is left
+    // alone instead: until this copy knows whether it runs (Claim) or ends as the second copy
+    // (Abandon), its lines are held in memory.
+    void Open(const std::wstring& path, bool waitIfShared = false);
+    bool IsOpen() const { return m_File != nullptr || m_Waiting; }
+    // This copy runs: a log that waited for another copy's file takes it now (emptied when that copy
+    // is gone, written behind its lines otherwise) and writes the lines it held. Nothing otherwise.
+    void Claim();
+    // This copy ends because another runs: the lines held are dropped, the other's file untouched.
+    void Abandon();
 
     void Print(const char* channel, int level, const char* fmt, ...) __attribute__((format(printf, 4, 5)));
     void PrintW(const char* channel, int level, const wchar_t* fmt, ...);
@@ -48,12 +57,14 @@ public:
 private:
     CLog() = default;
 
-    void WritePrefix(const char* channel, int level);
-    void EndLine(int level);
-    void WriteLine(const char* channel, int level, const std::string& message);
+    void WriteLine(const char* channel, int level, const char* message, std::size_t length);
 
     std::FILE* m_File = nullptr;
     uint32_t m_CreationTick = 0;
+    // A log waiting for Claim or Abandon: its path and the lines held meanwhile.
+    bool m_Waiting = false;
+    std::string m_Path;
+    std::string m_Held;
 };
 
 } // namespace zq::diag

@@ -2,6 +2,7 @@
 
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/LogFile.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -59,19 +60,61 @@ TEST_F(LogTest, PrefixCarriesTimeSinceOpenChannelAndLevel)
     }
 }
 
-TEST_F(LogTest, ErrorLineIsOnDiskRightAfterTheCall)
+// Every line is on the disk once the call returns: the log can be watched while the program runs,
+// and a crash loses nothing logged before it.
+TEST_F(LogTest, EveryLineIsOnDiskRightAfterTheCall)
 {
     Open();
-    CLog::Instance().Print("core", zq::diag::LogInfo, "info %d", 1);
-    CLog::Instance().Print("core", zq::diag::LogError, "error %d", 2);
-    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][core][1]: info 1\n"
-                                                 "[00:00:00:000][core][3]: error 2\n");
+    std::string expected = kCreated;
+    const struct {
+        int level;
+        const char* line;
+    } cases[] = {
+        {zq::diag::LogTrace, "[00:00:00:000][core][0]: line 0\n"},
+        {zq::diag::LogInfo, "[00:00:00:000][core][1]: line 1\n"},
+        {zq::diag::LogWarning, "[00:00:00:000][core][2]: line 2\n"},
+        {zq::diag::LogError, "[00:00:00:000][core][3]: line 3\n"},
+    };
+    for (const auto& c : cases) {
+        CLog::Instance().Print("core", c.level, "line %d", c.level);
+        expected += c.line;
+        EXPECT_EQ(Content(), expected) << c.level;
+    }
+}
 
-    CLog::Instance().Print("core", zq::diag::LogTrace, "trace");
-    CLog::Instance().Flush();
-    EXPECT_EQ(Content(), std::string(kCreated) + "[00:00:00:000][core][1]: info 1\n"
-                                                 "[00:00:00:000][core][3]: error 2\n"
-                                                 "[00:00:00:000][core][0]: trace\n");
+// A copy that opens the log another running copy writes, waiting to learn whether it is the second:
+// the other's file stays as it is; the lines are written behind the other's once this copy runs, and
+// dropped when it ends as the second.
+TEST_F(LogTest, ALogAnotherCopyWritesIsLeftAloneUntilThisCopyRuns)
+{
+    CLog& log = CLog::Instance();
+    for (const bool runs : {true, false}) {
+        SCOPED_TRACE(runs ? "runs" : "ends as the second");
+        std::FILE* first = zq::platform::OpenLogFile(m_Path);
+        ASSERT_NE(first, nullptr);
+        std::fputs("first 1\n", first);
+        std::fflush(first);
+        log.Open(zq::misc::Utf8ToWide(m_Path), true);
+        EXPECT_TRUE(log.IsOpen());
+        log.Print("app", zq::diag::LogError, "second");
+        EXPECT_EQ(Content(), "first 1\n");
+        std::fputs("first 2\n", first);
+        std::fflush(first);
+        if (runs)
+            log.Claim();
+        else
+            log.Abandon();
+        log.Print("app", zq::diag::LogInfo, "later");
+        EXPECT_EQ(Content(), runs ? std::string("first 1\nfirst 2\n") + kCreated +
+                                        "[00:00:00:000][app][3]: second\n[00:00:00:000][app][1]: later\n"
+                                  : "first 1\nfirst 2\n");
+        log.Close();
+        std::fclose(first);
+    }
+    // Nobody else writes it: the file is this copy's at once, and Claim changes nothing.
+    log.Open(zq::misc::Utf8ToWide(m_Path), true);
+    log.Claim();
+    EXPECT_EQ(Content(), kCreated);
 }
 
 TEST_F(LogTest, NothingIsRecordedBeforeOpenOrWithoutAFile)
@@ -104,7 +147,6 @@ TEST_F(LogTest, NarrowAndWideLinesShareOneUtf8File)
     log.Print("app", 1, "narrow %s %d", "\xD0\x96", 7);
     log.PrintW("app", 2, L"wide %ls %d %s", L"\u041F\u0440\u0438\u0432\u0435\u0442 \U0001F600", 8, "ascii");
     log.Print("app", 1, "narrow again");
-    // The wide path flushes error lines too: no Flush before reading.
     log.PrintTextW("app", 3, L"\u00e9t\u00e9");
     EXPECT_EQ(Content(), std::string(kCreated) +
                              "[00:00:00:000][app][1]: narrow \xD0\x96 7\n"

@@ -79,8 +79,10 @@ TEST(SettingsValuePool, SweepRunsAboveTenPercentGarbage)
 {
     zqtest::TempDir dir;
     const std::string logPath = dir.File("log.zqlog");
-    zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(logPath));
+    // Opened after the sweep that empties the pool: its lines are on the disk at once and belong to
+    // no case below.
     SweepGarbage();
+    zq::diag::CLog::Instance().Open(zq::misc::Utf8ToWide(logPath));
 
     // Fill the pool to exactly 5000 bytes, all referenced.
     std::vector<std::unique_ptr<Value>> held;

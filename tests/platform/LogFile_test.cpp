@@ -20,8 +20,14 @@ TEST(LogFile, ARunningWritersLogIsKeptAndFollowedOtherwiseEmptied)
     ASSERT_NE(first, nullptr);
     std::fputs("first 1\n", first);
     std::fflush(first);
-    // A second writer while the first still has the file: nothing of the first is lost.
-    std::FILE* second = OpenLogFile(path);
+    // A second writer while the first still has the file: nothing of the first is lost. One that
+    // waits opens nothing.
+    bool held = false;
+    EXPECT_EQ(OpenLogFile(path, zq::platform::LogSharing::Wait, &held), nullptr);
+    EXPECT_TRUE(held);
+    EXPECT_EQ(zqtest::ReadFile(path), "first 1\n");
+    std::FILE* second = OpenLogFile(path, zq::platform::LogSharing::Append, &held);
+    EXPECT_TRUE(held);
     ASSERT_NE(second, nullptr);
     std::fputs("second\n", second);
     std::fflush(second);
@@ -34,7 +40,8 @@ TEST(LogFile, ARunningWritersLogIsKeptAndFollowedOtherwiseEmptied)
     ASSERT_EQ(stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
 
-    std::FILE* again = OpenLogFile(path);
+    std::FILE* again = OpenLogFile(path, zq::platform::LogSharing::Wait, &held);
+    EXPECT_FALSE(held);
     ASSERT_NE(again, nullptr);
     std::fclose(again);
     EXPECT_EQ(zqtest::ReadFile(path), "");

@@ -1,5 +1,6 @@
 #include "engine/platform/sys/LogFile.h"
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -7,8 +8,10 @@
 
 namespace zq::platform {
 
-std::FILE* OpenLogFile(const std::string& path)
+std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldElsewhere)
 {
+    if (heldElsewhere)
+        *heldElsewhere = false;
     // A link planted at the name must not get its target emptied and chmodded; a pipe or a device
     // there must neither block the start nor take the log.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
@@ -20,9 +23,18 @@ std::FILE* OpenLogFile(const std::string& path)
         return nullptr;
     }
     // Only the copy that gets the claim starts the file afresh, for its owner alone.
-    if (flock(fd, LOCK_EX | LOCK_NB) == 0 && (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0)) {
-        close(fd);
-        return nullptr;
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
+            close(fd);
+            return nullptr;
+        }
+    } else if (errno == EWOULDBLOCK) {
+        if (heldElsewhere)
+            *heldElsewhere = true;
+        if (sharing == LogSharing::Wait) {
+            close(fd);
+            return nullptr;
+        }
     }
     std::FILE* file = fdopen(fd, "a");
     if (!file)

@@ -5,12 +5,21 @@
 
 namespace zq::platform {
 
-// Opens a log file for writing (UTF-8 path), readable and writable by the user only. The file is
-// emptied, unless another running process writes its log there (a second copy of the program opens
-// the same log before it learns that it must end): then it is kept, and both write at its end, so
-// the running copy's lines are never lost or overwritten. The claim on the file lasts until it is
-// closed. Null when the file cannot be opened, or when the name is a symbolic link or anything but a
-// regular file (nothing is written through it).
-std::FILE* OpenLogFile(const std::string& path);
+// What opening a log file does when another running process writes its log there (a second copy of
+// the program opens the same log before it learns that it must end).
+enum class LogSharing {
+    // Nothing is opened: the other's file is left as it is.
+    Wait,
+    // The file is kept and written behind the other's lines, so neither loses any.
+    Append,
+};
+
+// Opens a log file for writing (UTF-8 path), readable and writable by the user only, emptied and
+// claimed for this process until it is closed; a file another running process has claimed is
+// treated as sharing says, and heldElsewhere (when given) tells whether that was the case. Null
+// when the file cannot be opened, or when the name is a symbolic link or anything but a regular
+// file (nothing is written through it).
+std::FILE* OpenLogFile(const std::string& path, LogSharing sharing = LogSharing::Append,
+                       bool* heldElsewhere = nullptr);
 
 } // namespace zq::platform
