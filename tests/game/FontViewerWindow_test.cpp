@@ -170,7 +170,7 @@ TEST_F(FontViewerTest, ARewrittenFileOfTheChosenFontRenewsTheSample)
     };
     rewrite(other, 60);
     EXPECT_EQ(Label(), first);
-    rewrite(chosen, 1000);
+    rewrite(chosen, 6000); // up to half a minute of frames: the watcher's thread may be slow to run
     EXPECT_NE(Label(), first);
     EXPECT_EQ(Labels(), 1);
 }

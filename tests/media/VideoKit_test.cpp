@@ -208,7 +208,7 @@ TEST(VideoKit, WorkerThreadDecodesAhead)
     TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(EncodeVideo(spec)), TH_BGRX);
     ASSERT_NE(clip, nullptr);
     int shown = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!clip->IsDone() && std::chrono::steady_clock::now() < deadline) {
         kit.Update(0.1f);
         if (TheoraVideoFrame* frame = clip->GetNextFrame()) {

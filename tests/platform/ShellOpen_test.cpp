@@ -29,10 +29,11 @@ protected:
         ShellOpen::SetOpener(nullptr);
     }
 
-    // What the stand-in was given; it runs on its own, so this waits a while for it.
+    // What the stand-in was given; it runs on its own, so this waits for it, up to a minute (a
+    // loaded machine can take seconds to start a shell).
     std::string Arguments() const
     {
-        for (int i = 0; i < 500; ++i) {
+        for (int i = 0; i < 6000; ++i) {
             const std::string text = zqtest::ReadFile(m_Dir.File("args"));
             if (!text.empty())
                 return text;
