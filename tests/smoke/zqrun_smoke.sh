@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The engine's window under a real X server: zqrun runs the game folder for a fixed number of frames,
-# a second copy started meanwhile must end at once and bring the first to the front, and the log
-# must tell the whole life of the program. Exits 77 (skipped) without xvfb-run.
+# The engine's window under a real X server: zqrun runs the game folder, a second copy started
+# meanwhile must end at once and bring the first to the front, and the log must tell the whole life
+# of the program. Exits 77 (skipped) without xvfb-run.
 #   zqrun_smoke.sh <zqrun> <game folder>
 set -u
 zqrun=$1
@@ -20,17 +20,26 @@ unset SDL_VIDEODRIVER
 # Under the sanitizers: what the system's D-Bus library keeps for the process is not ours.
 export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 
+# The first copy runs until it is told to end (SIGTERM ends the loop as closing the window does), and
+# only once its log, written line by line, shows the second copy's request: how slowly either copy
+# starts on a loaded machine changes nothing.
+export LOG="$work/data/Vorlane Kestrin/Tavo Demo/log.zqlog"
 xvfb-run -a bash -c '
-    "$ZQRUN" --frames 150 "$GAME" > "$XDG_DATA_HOME.first" 2>&1 &
+    "$ZQRUN" "$GAME" > "$XDG_DATA_HOME.first" 2>&1 &
     first=$!
     # The first copy holds the single-instance guard once its socket exists; its window follows.
-    for _ in $(seq 100); do
+    for _ in $(seq 600); do
         ls "$XDG_RUNTIME_DIR"/zq-*.sock >/dev/null 2>&1 && break
         sleep 0.1
     done
-    sleep 0.5
     "$ZQRUN" --frames 1000 "$GAME" > "$XDG_DATA_HOME.second" 2>&1
     second=$?
+    for _ in $(seq 1200); do
+        grep -qF "another copy was started" "$LOG" 2>/dev/null && break
+        kill -0 $first 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -TERM $first 2>/dev/null
     wait $first
     first=$?
     echo "first copy: $first, second copy: $second"
@@ -38,7 +47,7 @@ xvfb-run -a bash -c '
 '
 status=$?
 cat "$work/data.first" "$work/data.second"
-log="$work/data/Vorlane Kestrin/Tavo Demo/log.zqlog"
+log="$LOG"
 cat "$log" 2>/dev/null
 if [ $status -ne 0 ]; then
     echo "FAILED: the copies did not end as expected"
