@@ -283,9 +283,20 @@ void CBaseSceneObject::Load(zq::core::CSettingsGroup* group, bool stateOnly)
     }
 }
 
+CSceneGroup* CBaseSceneObject::GetParentGroup() const
+{
+    return m_ParentGroup.Get();
+}
+
+void CBaseSceneObject::SetParentGroup(CSceneGroup* group)
+{
+    m_ParentGroup.Set(group);
+}
+
 bool CBaseSceneObject::IsParentGroupVisible() const
 {
-    return !m_ParentGroup || !m_ParentGroup->ReadFlag(FlagInvisible);
+    const CSceneGroup* group = GetParentGroup();
+    return !group || !group->ReadFlag(FlagInvisible);
 }
 
 zq::misc::Poly<4> CBaseSceneObject::GetPoly() const

@@ -4,6 +4,7 @@
 #include "engine/misc/Poly.h"
 #include "engine/misc/Vector.h"
 #include "qe/TreeNode.h"
+#include "qe/TreeNodeLink.h"
 
 #include <string>
 
@@ -101,9 +102,9 @@ public:
     virtual CBaseSceneObject* Clone() = 0;
 
     const std::string& GetIdRef() const { return m_Id; }
-    // The back pointer holds no reference.
-    CSceneGroup* GetParentGroup() const { return m_ParentGroup; }
-    void SetParentGroup(CSceneGroup* group) { m_ParentGroup = group; }
+    // The link holds no reference: null once the group is destroyed.
+    CSceneGroup* GetParentGroup() const;
+    void SetParentGroup(CSceneGroup* group);
     // Only the direct parent is asked; no parent counts as visible.
     bool IsParentGroupVisible() const;
     zq::misc::Poly<4> GetPoly() const;
@@ -127,7 +128,7 @@ private:
     std::string m_Id;
     std::string m_Hint;
     std::string m_Scripts[ScriptCount];
-    CSceneGroup* m_ParentGroup = nullptr;
+    CTreeNodeLink<CSceneGroup> m_ParentGroup;
     float m_AlphaFactor = -1.0f;
 };
 

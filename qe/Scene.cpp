@@ -54,11 +54,20 @@ CScene::CScene(const CScene& other)
 
 CScene::~CScene() = default;
 
+CLevel* CScene::GetParentLevel() const
+{
+    return m_ParentLevel.Get();
+}
+
+void CScene::SetParentLevel(CLevel* level)
+{
+    m_ParentLevel.Set(level);
+}
+
 void CScene::ForgetIfFocused(const CBaseSceneObject& object)
 {
-    // The level's focused object is a raw pointer: it must not outlive the object's place here.
-    if (m_ParentLevel)
-        m_ParentLevel->OnObjectRemoved(object);
+    if (CLevel* level = GetParentLevel())
+        level->OnObjectRemoved(object);
 }
 
 void CScene::RemoveObject(CBaseSceneObject& object)
@@ -186,7 +195,8 @@ void CScene::DrawGame(zq::graphics::CRenderer* renderer) const
             continue;
         object.DrawGame(renderer);
     }
-    if (m_ParentLevel && m_ParentLevel->GetShowChildSceneAreas()) {
+    const CLevel* level = GetParentLevel();
+    if (level && level->GetShowChildSceneAreas()) {
         for (auto it = m_Areas.rbegin(); it != m_Areas.rend(); ++it)
             (*it)->Draw(renderer);
     }

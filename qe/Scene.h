@@ -3,6 +3,7 @@
 #include "engine/misc/Vector.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/TreeNode.h"
+#include "qe/TreeNodeLink.h"
 
 #include <boost/intrusive_ptr.hpp>
 
@@ -58,9 +59,10 @@ public:
     void SetFlags(int flags) { m_Flags = flags; }
     std::string GetScript() const { return m_Script; }
     void SetScript(std::string script) { m_Script = std::move(script); }
-    // The back pointer holds no reference.
-    CLevel* GetParentLevel() const { return m_ParentLevel; }
-    void SetParentLevel(CLevel* level) { m_ParentLevel = level; }
+    // The link holds no reference: null once the level is destroyed (a scene shown in a window may
+    // outlive its level).
+    CLevel* GetParentLevel() const;
+    void SetParentLevel(CLevel* level);
 
     // A mask of several bits is raised only when none is set, and cleared only when one is.
     void RaiseFlag(Flags mask);
@@ -112,7 +114,7 @@ private:
     zq::misc::Vector<float> m_Offset;
     int m_Flags = 0;
     std::string m_Script;
-    CLevel* m_ParentLevel = nullptr;
+    CTreeNodeLink<CLevel> m_ParentLevel;
 };
 
 } // namespace qe

@@ -1,0 +1,26 @@
+-- The sample level played as the game plays it (a level host, the level from the quest data, the
+-- game's window; see quest.lua), then its host dropped without qe.OnClose: the window still shows
+-- the level's scene, whose level went with the host. The next frames update and draw the scene
+-- without its level.
+local renderer = zq.core.g_Application.GetRenderer()
+
+function OnLevelEnd(id, result)
+end
+local host = zq.lua.CLua("qe_level", true)
+zq.lua.BindZQ(host)
+__QEBindGame(host)
+qe.g_QuestData.Instance().Load()
+local level = qe.g_QuestData.Instance().CreateLevel("house")
+local window = zq.gui.CWindowPtrT(zq.gui.CWindow())
+assert(qe.StartLevel(host, window, level, "OnLevelEnd", nil, "", "", "", false) == 1)
+local scene = window.GetWidget("quest_root").GetWidget("scene_widget", true)
+window.Update()
+window.Draw(renderer)
+
+host, level = nil, nil
+collect()
+assert(zq.lua.CLua.GetLua("qe_level") == nil)
+for frame = 1, 2 do
+    window.Update()
+    window.Draw(renderer)
+end

@@ -1,0 +1,28 @@
+// Hostile scripts against the quest engine's, the game's and the widgets' classes, in the host
+// "main" bound as the game binds it. Each script keeps something whose owner changes or goes (an
+// iterator, a back link, an element of a container, a selection, the level's hover focus) and finds
+// it either whole, because it holds what it names, or refused as gone; never freed memory, which
+// the sanitizer build would show.
+#include "tests/luaapi/GameScriptHostFixture.h"
+
+namespace hostilegamescripts {
+
+class HostileGameScriptsTest : public luaapitest::GameScriptHostTest {};
+
+TEST_F(HostileGameScriptsTest, SceneParentLevel)
+{
+    RunScript("hostile_parent_level.lua");
+}
+
+TEST_F(HostileGameScriptsTest, LevelHostDroppedWhileItsWindowShows)
+{
+    EnterSampleGame();
+    RunScript("hostile_level_host.lua");
+}
+
+TEST_F(HostileGameScriptsTest, ObjectParentGroup)
+{
+    RunScript("hostile_parent_group.lua");
+}
+
+} // namespace hostilegamescripts
