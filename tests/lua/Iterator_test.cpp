@@ -30,11 +30,17 @@ TEST_F(IteratorTest, ScriptsWalkEngineLists)
         {"return walk(panel.Squares(), function(s) return s.GetId() end)", "1,2,3"},
         {"return walk(panel.ConstSquares(), function(s) return s.Side() end)", "1,2,3"},
         {"return walk(panel.Children(), function(w) return w.GetId() end)", "7,8"},
-        // The elements are the list's own objects.
+        // The elements are copies the script owns, so none is a list node the list may free: a value
+        // changed through one leaves the list as it was, while a counted pointer's copy reaches the
+        // list's own object.
         {"walk(panel.Squares(), function(s) s.SetId(s.GetId() * 10) end) "
          "return walk(panel.ConstSquares(), function(s) return s.GetId() end)",
-         "10,20,30"},
-        {"return walk(panel.Children(), function(w) return __get_typeex(w) end)", "ui.WidgetPtrT,ui.WidgetPtrT"},
+         "1,2,3"},
+        {"walk(panel.Children(), function(w) w.SetId(w.GetId() * 10) end) "
+         "return walk(panel.Children(), function(w) return w.GetId() end)",
+         "70,80"},
+        {"return walk(panel.Children(), function(w) return __get_typeex(w) end)",
+         "ui.WidgetPtrT owned,ui.WidgetPtrT owned"},
         {"return __get_typeex(panel.Squares()) .. ' ' .. __get_type(ui.Panel.WidgetIteratorT)",
          "ui.Panel.SquaresIteratorT owned table"},
         {"return tostring(ui.Panel().Squares().IsEnd()) .. tostring(panel.Nowhere().IsEnd())", "truetrue"},
@@ -56,9 +62,9 @@ TEST_F(IteratorTest, ConstIteratorsOnlyReachConstElements)
         const char* report;
     };
     const Case cases[] = {
-        {"return __get_typeex(panel.Squares().Get())", "zq.test.Square", ""},
-        {"return __get_typeex(__const(panel.Squares()).Get())", "zq.test.Square const", ""},
-        {"return __get_typeex(panel.ConstSquares().Get())", "zq.test.Square const", ""},
+        {"return __get_typeex(panel.Squares().Get())", "zq.test.Square owned", ""},
+        {"return __get_typeex(__const(panel.Squares()).Get())", "zq.test.Square const owned", ""},
+        {"return __get_typeex(panel.ConstSquares().Get())", "zq.test.Square const owned", ""},
         {"return panel.ConstSquares().Get().SetId(5)", "none",
          "Can't match method to call 'zq.test.Shape.SetId const', candidates are:\nSetId(int)\nParameters are:\n"
          "* number\nCaused by: no one can be used.\n"},

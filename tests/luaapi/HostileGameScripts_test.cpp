@@ -25,4 +25,9 @@ TEST_F(HostileGameScriptsTest, ObjectParentGroup)
     RunScript("hostile_parent_group.lua");
 }
 
+TEST_F(HostileGameScriptsTest, IteratorsOverEngineLists)
+{
+    RunScript("hostile_iterators.lua");
+}
+
 } // namespace hostilegamescripts

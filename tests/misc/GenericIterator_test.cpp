@@ -52,3 +52,21 @@ TEST(GenericIterator, WalksThreeElementsInOrderAndWritesThrough)
     it.Next();
     EXPECT_TRUE(it.IsEnd());
 }
+
+TEST(GenericIterator, APositionIsCheckedAgainstTheListAtEveryUse)
+{
+    // A list emptied under the iterator leaves it at the end; one that loses an element before the
+    // position goes on with the element that follows.
+    std::list<std::string> items{"a", "b", "c"};
+    CGenericIterator<std::list<std::string>> it(&items);
+    it.Next();
+    items.pop_front();
+    ASSERT_TRUE(it.IsNotEnd());
+    EXPECT_EQ(it.Get(), "c");
+    items.clear();
+    EXPECT_TRUE(it.IsEnd());
+    it.Next();
+    EXPECT_TRUE(it.IsEnd());
+    items.push_back("d");
+    EXPECT_TRUE(it.IsEnd());
+}

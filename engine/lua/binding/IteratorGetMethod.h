@@ -4,25 +4,17 @@
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/GenericMethod.h"
 
-#include <type_traits>
-
 namespace mluabind {
 
-// "Get" of an iterator class: the element the iterator is at, by reference (const for the const
-// method) when it is of a bound class, by value otherwise. At the end there is no element: that is
-// reported and gives no value.
+// "Get" of an iterator class: a copy of the element the iterator is at, which the script owns (a
+// counted pointer keeps its object however the list changes afterwards); the const method gives it
+// as a const view. At the end there is no element: that is reported and gives no value.
 template <typename Iterator, bool Const>
 class IteratorGetMethod : public GenericMethod {
-    using Reference = typename Iterator::Reference;
-    using Element = std::remove_reference_t<Reference>;
-    using Result = std::conditional_t<IsBoundClass<std::remove_cv_t<Element>>,
-                                      std::conditional_t<Const, const Element&, Element&>, std::remove_cv_t<Element>>;
+    using Value = typename Iterator::Value;
 
 public:
-    IteratorGetMethod() : GenericMethod("Get", Const, &ArgList<>::Match, &ArgList<>::Signature, nullptr)
-    {
-        SetTiesResult(kResultRefersToObject<Result>);
-    }
+    IteratorGetMethod() : GenericMethod("Get", Const, &ArgList<>::Match, &ArgList<>::Signature, nullptr) {}
 
     int Perform(CHost* host, lua_State* L, UserdataHolder* holder) override
     {
@@ -31,7 +23,12 @@ public:
             host->ReportError("GenericIterator::Get: panic - the iterator is at the end of its list!\n");
             return 0;
         }
-        return ResultTraits<Result>::Push(L, iterator->Get());
+        const int results = ResultTraits<Value>::Push(L, iterator->Get());
+        if constexpr (Const && IsBoundClass<Value>) {
+            if (UserdataHolder* copy = results == 1 ? ToHolder(L, -1) : nullptr)
+                copy->isConst = 1;
+        }
+        return results;
     }
 };
 

@@ -84,6 +84,8 @@ while not it.IsEnd() do
     it.Next()
 end
 assert(#names == 2)
+-- The iterator keeps the panel alive: dropped, so that the counts below see only the window's hold.
+it = nil
 
 -- A widget found as a CWidget converts to its own class, and to no other.
 local found = window.GetWidget("caption", true)
