@@ -29,7 +29,20 @@ using LevelIterator = zq::misc::CGenericIterator<CQuest::LevelList>;
 using ConstLevelIterator = zq::misc::CConstGenericIterator<CQuest::LevelList>;
 using PointIterator = zq::misc::CGenericIterator<CArea::PointList>;
 using ConstPointIterator = zq::misc::CConstGenericIterator<CArea::PointList>;
-using BoolAreaPointPair = std::pair<bool, CAreaPoint*>;
+// The nearest point as scripts get it: the pair holds the point, which RemovePoint may take out of
+// the area while a script keeps the pair.
+using BoolAreaPointPair = std::pair<bool, boost::intrusive_ptr<CAreaPoint>>;
+
+BoolAreaPointPair GetNearestPoint(const CArea* area, Vector<float> p)
+{
+    const std::pair<bool, CAreaPoint*> nearest = area->GetNearestPoint(p);
+    return BoolAreaPointPair(nearest.first, nearest.second);
+}
+// Nil for none, as the engine's pair has a null pointer.
+CAreaPoint* PairPoint(const BoolAreaPointPair* pair)
+{
+    return pair->second.get();
+}
 
 // The lists cross as iterators over the engine's own list, one pair per list kind.
 template <typename Owner, typename List, List& (Owner::*Get)()>
@@ -267,7 +280,7 @@ void DeclareQuestModel(NamespaceDeclaration* qe)
                      .Base<CSceneObject>()
                      .Constructor<>()
                      .Method("PointIsNearToContour", &CArea::PointIsNearToContour)
-                     .Method("GetNearestPoint", &CArea::GetNearestPoint)
+                     .Method("GetNearestPoint", &GetNearestPoint)
                      .Method("UpdatePosition", &CArea::UpdatePosition)
                      .Method("InsertPoint", &CArea::InsertPoint)
                      .Method("RemovePoint", &CArea::RemovePoint)
@@ -284,7 +297,7 @@ void DeclareQuestModel(NamespaceDeclaration* qe)
                      .Method("SetPos", &CAreaPoint::SetPos));
     qe->AddClass(MakeCCl<BoolAreaPointPair>("BoolAreaPointPair")
                      .Member("first", &BoolAreaPointPair::first)
-                     .Member("second", &BoolAreaPointPair::second));
+                     .Property("second", &PairPoint));
 
     qe->AddClass(SceneClass());
     qe->AddClass(LevelClass());

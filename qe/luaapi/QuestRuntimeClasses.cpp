@@ -20,6 +20,8 @@
 #include "qe/SceneObject.h"
 #include "qe/SceneWidget.h"
 
+#include <optional>
+
 namespace qe {
 
 namespace {
@@ -32,6 +34,13 @@ using ConstBoxIterator = zq::misc::CConstGenericIterator<CObjectsBox::ObjectsLis
 struct BoxOps {
     static BoxIterator GetObjects(CObjectsBox* box) { return BoxIterator(&box->GetObjects()); }
     static ConstBoxIterator GetConstObjects(const CObjectsBox* box) { return ConstBoxIterator(&box->GetObjects()); }
+    // A copy of the item, nil past the last: the item's place in the box goes with Clear or
+    // RemoveObject, while a copy holds the object and its state itself.
+    static std::optional<BoxItem> GetObject(CObjectsBox* box, unsigned index)
+    {
+        const BoxItem* item = box->GetObject(index);
+        return item ? std::optional<BoxItem>(*item) : std::nullopt;
+    }
 };
 
 // A level is made for its caller: the holder class keeps it alive in Lua.
@@ -162,7 +171,7 @@ void DeclareQuestRuntime(NamespaceDeclaration* qe)
                      .Method("FindObjectInBox", &CObjectsBox::FindObjectInBox)
                      .Method("SetItemNextState", &CObjectsBox::SetItemNextState)
                      .Method("SetItemStateById", &CObjectsBox::SetItemStateById)
-                     .Method("GetObject", &CObjectsBox::GetObject)
+                     .Method("GetObject", &BoxOps::GetObject)
                      .Method("GetObjects", &BoxOps::GetObjects)
                      .Method("GetObjects", &BoxOps::GetConstObjects));
     NamespaceDeclaration* boxTable = MakeNamespaceDeclaration("CObjectsBox");

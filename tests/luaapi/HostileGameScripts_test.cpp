@@ -30,4 +30,9 @@ TEST_F(HostileGameScriptsTest, IteratorsOverEngineLists)
     RunScript("hostile_iterators.lua");
 }
 
+TEST_F(HostileGameScriptsTest, ElementsOfContainers)
+{
+    RunScript("hostile_container_items.lua");
+}
+
 } // namespace hostilegamescripts

@@ -13,6 +13,7 @@
 #include <lua.hpp>
 
 #include <new>
+#include <optional>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -215,7 +216,13 @@ void DeleteAs(void* object)
 }
 
 template <typename T>
-constexpr bool IsBoundClass = std::is_class<T>::value;
+struct IsOptional : std::false_type {};
+template <typename T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// An optional is not a class of its own to scripts: its value is (see its result rule).
+template <typename T>
+constexpr bool IsBoundClass = std::is_class<T>::value && !IsOptional<T>::value;
 
 // Bound classes by value, reference and pointer.
 template <typename P>
@@ -371,6 +378,23 @@ struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundC
     static int Push(lua_State* L, V&& value)
     {
         return PushByValue(L, std::forward<V>(value));
+    }
+};
+
+// A value that may be missing: nil, or the value as its own rule pushes it (a copy the script
+// owns, for a bound class). Used for elements of a container, which a pointer into the container
+// would not outlive.
+template <typename R>
+struct ResultTraits<R, std::enable_if_t<IsOptional<std::remove_cv_t<std::remove_reference_t<R>>>::value>> {
+    using Value = typename std::remove_cv_t<std::remove_reference_t<R>>::value_type;
+    template <typename V>
+    static int Push(lua_State* L, V&& value)
+    {
+        if (!value) {
+            lua_pushnil(L);
+            return 1;
+        }
+        return ResultTraits<Value>::Push(L, *std::forward<V>(value));
     }
 };
 
