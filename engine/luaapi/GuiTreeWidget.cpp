@@ -20,7 +20,9 @@ using graphics::CImage;
 using gui::CTreeWidget;
 using gui::CWidget;
 using CNode = CTreeWidget::CNode;
-using SelectedNodes = std::vector<CNode*>;
+// The script's selection holds its nodes: a node removed from the tree (or the tree cleared) while
+// a script keeps the vector stays alive, detached.
+using SelectedNodes = std::vector<CNode::Ptr>;
 
 struct TreeOps {
     // The handler finds its host again by name at each event, so only the host registered under its
@@ -59,6 +61,12 @@ struct TreeOps {
         return node;
     }
     static CNode* FindNodeByUserData(CTreeWidget* tree, int value) { return tree->FindNodeByUserData(value); }
+    static void GetSelectedNodes(CTreeWidget* tree, SelectedNodes& out)
+    {
+        std::vector<CNode*> nodes;
+        tree->GetSelectedNodes(nodes);
+        out.assign(nodes.begin(), nodes.end());
+    }
 };
 
 struct NodeOps {
@@ -125,7 +133,7 @@ CCl<CTreeWidget>& RegisterTree()
         .Method("FindNodeByUserData", &TreeOps::FindNodeByUserData)
         .Method("GetFirstNode", static_cast<CNode* (T::*)()>(&T::GetFirstNode))
         .Method("GetFirstNode", static_cast<const CNode* (T::*)() const>(&T::GetFirstNode))
-        .Method("GetSelectedNodes", &T::GetSelectedNodes)
+        .Method("GetSelectedNodes", &TreeOps::GetSelectedNodes)
         .Method("ClearSelection", &T::ClearSelection)
         .Method("SetScrollValue", &T::SetScrollValue)
         .Method("GetScrollValue", &T::GetScrollValue);
@@ -137,7 +145,7 @@ void DeclareTreeWidgetClasses(NamespaceDeclaration* gui)
 {
     // The tree's own table also holds the node class and the selection vector.
     NamespaceDeclaration* nested = MakeNamespaceDeclaration("CTreeWidget");
-    nested->AddClass(RegisterNode());
+    nested->AddClass(RegisterNode()).AddClass(RegisterPtrTClass<CNode>("CNodePtrT"));
     RegisterStdVector<SelectedNodes>(nested, "SelectedNodesT");
     gui->AddClass(RegisterTree()).AddClass(RegisterPtrTClass<CTreeWidget>("CTreeWidgetPtrT")).AddNamespace(nested);
 }

@@ -35,4 +35,9 @@ TEST_F(HostileGameScriptsTest, ElementsOfContainers)
     RunScript("hostile_container_items.lua");
 }
 
+TEST_F(HostileGameScriptsTest, TreeSelection)
+{
+    RunScript("hostile_tree_selection.lua");
+}
+
 } // namespace hostilegamescripts
