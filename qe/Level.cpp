@@ -93,7 +93,7 @@ void CLevel::RemoveScene(CScene& scene)
 {
     const boost::intrusive_ptr<CScene> keep(&scene);
     m_Scenes.remove_if([&scene](const auto& s) { return s.get() == &scene; });
-    if (m_FocusedObject && !IsObjectOfScenes(m_FocusedObject))
+    if (m_FocusedObject && !IsObjectOfScenes(m_FocusedObject.get()))
         DropFocus();
 }
 
@@ -227,33 +227,40 @@ void CLevel::RemoveObject(const std::string& id)
 
 void CLevel::UpdateFocusedObject(CBaseSceneObject* object)
 {
-    if (object == m_FocusedObject)
+    if (object == m_FocusedObject.get())
         return;
-    CBaseSceneObject* previous = m_FocusedObject;
+    // Both are held here: the scripts run below may take either out of the level, or move the focus.
+    const boost::intrusive_ptr<CBaseSceneObject> previous = m_FocusedObject;
+    const boost::intrusive_ptr<CBaseSceneObject> next(object);
+    m_FocusedObject = next;
     if (previous && g_ObjectScriptRunner)
-        g_ObjectScriptRunner(previous, CBaseSceneObject::ScriptMouseLeave);
+        g_ObjectScriptRunner(previous.get(), CBaseSceneObject::ScriptMouseLeave);
+    if (next && g_ObjectScriptRunner && m_FocusedObject == next)
+        g_ObjectScriptRunner(next.get(), CBaseSceneObject::ScriptMouseEnter);
+    // A script removed the object (which dropped the focus) or focused another: that stands.
+    if (m_FocusedObject != next)
+        return;
     zq::lua::CLua* lua = LevelLua();
-    if (object) {
-        if (g_ObjectScriptRunner)
-            g_ObjectScriptRunner(object, CBaseSceneObject::ScriptMouseEnter);
+    if (next) {
         if (lua) {
-            const CBaseSceneObject* named = object->GetParentGroup() ? object->GetParentGroup() : object;
+            const CBaseSceneObject* named = next->GetParentGroup() ? next->GetParentGroup() : next.get();
             const std::string id = named->GetId();
             mluabind::CallLuaFunction<void>(*lua, "cursor_lua_widget.SetGameCursor", id.c_str());
         }
     } else if (previous && lua) {
         mluabind::CallLuaFunction<void>(*lua, "cursor_lua_widget.DropGameCursor");
     }
-    if (object)
-        CCursor::Instance().SetHintText(HintOf(*object), true);
+    if (m_FocusedObject != next)
+        return;
+    if (next)
+        CCursor::Instance().SetHintText(HintOf(*next), true);
     else
         CCursor::Instance().SetHintText("", false);
-    m_FocusedObject = object;
 }
 
 void CLevel::UpdateHint(CBaseSceneObject* object)
 {
-    if (object && object == m_FocusedObject)
+    if (object && object == m_FocusedObject.get())
         CCursor::Instance().SetHintText(HintOf(*object), false);
 }
 
@@ -261,7 +268,7 @@ void CLevel::OnObjectRemoved(const CBaseSceneObject& object)
 {
     if (!m_FocusedObject)
         return;
-    if (m_FocusedObject == &object || m_FocusedObject->GetParentGroup() == &object)
+    if (m_FocusedObject.get() == &object || m_FocusedObject->GetParentGroup() == &object)
         DropFocus();
 }
 

@@ -72,9 +72,11 @@ public:
     // Removes the last top-level object with the id (the focus is dropped first when it is that object
     // or one of its members).
     void RemoveObject(const std::string& id);
+    // The level holds the object it focuses: scripts may take it out of its scene or group at any
+    // time (its own enter script among them), and its leave script and hint must still find it.
     void UpdateFocusedObject(CBaseSceneObject* object);
     void UpdateHint(CBaseSceneObject* object);
-    CBaseSceneObject* GetFocusedObject() const { return m_FocusedObject; }
+    CBaseSceneObject* GetFocusedObject() const { return m_FocusedObject.get(); }
     // A scene tells its level that it let go of an object; a focus on it (or on one of its members)
     // is dropped.
     void OnObjectRemoved(const CBaseSceneObject& object);
@@ -97,7 +99,7 @@ private:
     std::string m_Id;
     std::string m_Sounds[2];
     std::string m_Scripts[ScriptCount];
-    CBaseSceneObject* m_FocusedObject = nullptr;
+    boost::intrusive_ptr<CBaseSceneObject> m_FocusedObject;
     bool m_ShowChildSceneAreas = true;
 };
 

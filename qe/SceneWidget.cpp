@@ -270,7 +270,8 @@ bool CSceneWidget::OnMouseMove(const Vector<int>& pos, unsigned modifiers, bool 
         return false;
     if (m_Scene) {
         const Vector<int> local(static_cast<int>(pos.x - m_SceneOrigin.x), static_cast<int>(pos.y - m_SceneOrigin.y));
-        CLevel* level = m_Scene->GetParentLevel();
+        // Held across the call: the enter and leave scripts it runs may end the level.
+        const boost::intrusive_ptr<CLevel> level(m_Scene->GetParentLevel());
         if (CBaseSceneObject* hit = HitTest(Vector<float>(static_cast<float>(local.x), static_cast<float>(local.y)))) {
             if (level)
                 level->UpdateFocusedObject(hit);

@@ -40,4 +40,10 @@ TEST_F(HostileGameScriptsTest, TreeSelection)
     RunScript("hostile_tree_selection.lua");
 }
 
+TEST_F(HostileGameScriptsTest, LevelHoverFocus)
+{
+    EnterSampleGame();
+    RunScript("hostile_hover_focus.lua");
+}
+
 } // namespace hostilegamescripts
