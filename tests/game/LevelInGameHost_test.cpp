@@ -9,11 +9,8 @@
 #include "support/CurrentFolder.h"
 
 #include "engine/core/GamePack.h"
-#include "qe/Cursor.h"
-#include "qe/LuaThreadManager.h"
-#include "qe/QuestData.h"
-#include "qe/SceneWidget.h"
 #include "qe/luaapi/BindQE.h"
+#include "support/QuestEngineState.h"
 #include "support/SampleGame.h"
 
 #include <filesystem>
@@ -38,10 +35,7 @@ protected:
     }
     void TearDown() override
     {
-        qe::CLuaThreadManager::Instance().Clear();
-        qe::CSceneWidget::ClearScriptCache();
-        qe::CCursor::Instance().ClearCursor(true);
-        qe::CQuestData::DestroyInstance();
+        zqtest::ForgetQuestEngineState();
         m_Folder.reset();
         zq::core::CGamePack::Reopen("");
         LuaApiTest::TearDown();

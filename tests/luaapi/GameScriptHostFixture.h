@@ -8,12 +8,9 @@
 
 #include "engine/core/GamePack.h"
 #include "game/GameLuaApi.h"
-#include "qe/Cursor.h"
-#include "qe/LuaThreadManager.h"
-#include "qe/QuestData.h"
-#include "qe/SceneWidget.h"
 #include "qe/luaapi/BindQE.h"
 #include "support/CurrentFolder.h"
+#include "support/QuestEngineState.h"
 #include "support/SampleGame.h"
 
 #include <filesystem>
@@ -31,11 +28,7 @@ protected:
     }
     void TearDown() override
     {
-        // The quest engine's singletons hold hosts and objects of the scripts.
-        qe::CLuaThreadManager::Instance().Clear();
-        qe::CSceneWidget::ClearScriptCache();
-        qe::CCursor::Instance().ClearCursor(true);
-        qe::CQuestData::DestroyInstance();
+        zqtest::ForgetQuestEngineState();
         ScriptHostTest::TearDown();
         if (m_Folder) {
             m_Folder.reset();

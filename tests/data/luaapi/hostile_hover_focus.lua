@@ -1,15 +1,7 @@
 -- The level's hover focus in the sample level played as the game plays it. A hovered object taken
 -- out of the level by its own enter script, or a hovered member taken out of its group, leaves no
 -- focus on freed memory: the level holds what it focuses, and drops the focus on what leaves it.
-function OnLevelEnd(id, result)
-end
-local host = zq.lua.CLua("qe_level", true)
-zq.lua.BindZQ(host)
-__QEBindGame(host)
-qe.g_QuestData.Instance().Load()
-local level = qe.g_QuestData.Instance().CreateLevel("house")
-local window = zq.gui.CWindowPtrT(zq.gui.CWindow())
-assert(qe.StartLevel(host, window, level, "OnLevelEnd", nil, "", "", "", false) == 1)
+local host, level, window = start_sample_level()
 local Object = qe.CBaseSceneObject
 local function find(id)
     return level.FindObjectById(id, true, true)

@@ -4,16 +4,7 @@
 -- without its level.
 local renderer = zq.core.g_Application.GetRenderer()
 
-function OnLevelEnd(id, result)
-end
-local host = zq.lua.CLua("qe_level", true)
-zq.lua.BindZQ(host)
-__QEBindGame(host)
-qe.g_QuestData.Instance().Load()
-local level = qe.g_QuestData.Instance().CreateLevel("house")
-local window = zq.gui.CWindowPtrT(zq.gui.CWindow())
-assert(qe.StartLevel(host, window, level, "OnLevelEnd", nil, "", "", "", false) == 1)
-local scene = window.GetWidget("quest_root").GetWidget("scene_widget", true)
+local host, level, window = start_sample_level()
 window.Update()
 window.Draw(renderer)
 

@@ -21,3 +21,18 @@ function collect()
     collectgarbage("collect")
     collectgarbage("collect")
 end
+
+-- For scripts run in the host bound as the game binds it, from the sample game's folder: its level
+-- played as the game plays it (see the sample's quest.lua), in a level host of its own and a window.
+function start_sample_level()
+    function OnLevelEnd(id, result)
+    end
+    local host = zq.lua.CLua("qe_level", true)
+    zq.lua.BindZQ(host)
+    __QEBindGame(host)
+    qe.g_QuestData.Instance().Load()
+    local level = qe.g_QuestData.Instance().CreateLevel("house")
+    local window = zq.gui.CWindowPtrT(zq.gui.CWindow())
+    assert(qe.StartLevel(host, window, level, "OnLevelEnd", nil, "", "", "", false) == 1)
+    return host, level, window
+end
