@@ -1,5 +1,6 @@
 #include "engine/core/Log.h"
 
+#include "engine/misc/FormatText.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/LogFile.h"
@@ -21,25 +22,6 @@ constexpr std::size_t kMaxWideMessage = 65536;
 constexpr std::size_t kFirstWideBuffer = 512;
 // Lines logged while the log waits to learn whether this copy runs are held up to this size.
 constexpr std::size_t kMaxHeldBytes = 1 << 20;
-
-std::string FormatNarrow(const char* fmt, va_list args)
-{
-    char small[512];
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(small, sizeof(small), fmt, copy);
-    va_end(copy);
-    if (n < 0)
-        return std::string();
-    if (static_cast<std::size_t>(n) < sizeof(small))
-        return std::string(small, static_cast<std::size_t>(n));
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    va_copy(copy, args);
-    std::vsnprintf(text.data(), text.size(), fmt, copy);
-    va_end(copy);
-    text.pop_back();
-    return text;
-}
 
 std::wstring FormatWide(const wchar_t* fmt, va_list args)
 {
@@ -156,7 +138,7 @@ void CLog::Print(const char* channel, int level, const char* fmt, ...)
     if (fmt) {
         va_list args;
         va_start(args, fmt);
-        message = FormatNarrow(fmt, args);
+        message = misc::FormatTextV(fmt, args);
         va_end(args);
     }
     WriteLine(channel, level, message.data(), message.size());

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/graphics/Surface.h"
+#include "engine/misc/FormatText.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
 
@@ -18,26 +19,7 @@ namespace {
 
 const char* kChannel = "graphics";
 
-std::string Format(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-
-std::string Format(const char* fmt, ...)
-{
-    char small[256];
-    va_list args;
-    va_start(args, fmt);
-    const int n = std::vsnprintf(small, sizeof(small), fmt, args);
-    va_end(args);
-    if (n < 0)
-        return std::string();
-    if (static_cast<size_t>(n) < sizeof(small))
-        return std::string(small, static_cast<size_t>(n));
-    std::string out(static_cast<size_t>(n) + 1, '\0');
-    va_start(args, fmt);
-    std::vsnprintf(&out[0], out.size(), fmt, args);
-    va_end(args);
-    out.resize(static_cast<size_t>(n));
-    return out;
-}
+using misc::FormatText;
 
 // Float totals are printed truncated; values a 32-bit integer cannot hold (or NaN) are clamped
 // rather than converted, which would be undefined.
@@ -128,7 +110,7 @@ void CRenderStatistics::TextureChange(CSurface* surface)
     m_CurrentIndex = static_cast<int32_t>(found - m_Surfaces.begin());
     if (++found->tc > 1)
         ++m_SubOptimalChanges;
-    m_Log.push_back(Format("texture change: #%d(%dx%d): %s", m_CurrentIndex + 1, static_cast<int>(found->width),
+    m_Log.push_back(FormatText("texture change: #%d(%dx%d): %s", m_CurrentIndex + 1, static_cast<int>(found->width),
                            static_cast<int>(found->height), surface ? found->name.c_str() : kZeroTexture));
     ++m_TextureChanges;
 }
@@ -137,14 +119,14 @@ void CRenderStatistics::BlendChange(uint32_t mode)
 {
     static const char* const kModes[] = {"BlendNone", "BlendNormal", "BlendAdditive"};
     if (mode >= 1 && mode <= 3)
-        m_Log.push_back(Format("blend mode change: %s", kModes[mode - 1]));
+        m_Log.push_back(FormatText("blend mode change: %s", kModes[mode - 1]));
     ++m_BlendChanges;
 }
 
 void CRenderStatistics::Batch(uint32_t type, const Vertex* vertices, uint32_t count)
 {
     if (const char* name = PrimitiveName(type))
-        m_Log.push_back(Format("push a %s with %u vertices:", name, count));
+        m_Log.push_back(FormatText("push a %s with %u vertices:", name, count));
     // Before the first texture change there is no current entry to count into.
     if (m_CurrentIndex >= 0)
         m_Surfaces[static_cast<size_t>(m_CurrentIndex)].vp += count;
@@ -184,7 +166,7 @@ void CRenderStatistics::LogVertices(uint32_t type, const Vertex* vertices, uint3
     for (uint32_t i = 0; i < count; ++i) {
         const Vertex& v = vertices[i];
         const uint32_t c = v.diffuse;
-        m_Log.push_back(Format("%sx=%6.1f y=%6.1f u=%2.2f v=%2.2f a=%3d r=%3d g=%3d b=%3d",
+        m_Log.push_back(FormatText("%sx=%6.1f y=%6.1f u=%2.2f v=%2.2f a=%3d r=%3d g=%3d b=%3d",
                                i % step == 0 ? "    >" : "     ", static_cast<double>(v.x), static_cast<double>(v.y),
                                static_cast<double>(v.u), static_cast<double>(v.v), static_cast<int>(c >> 24),
                                static_cast<int>((c >> 16) & 0xFF), static_cast<int>((c >> 8) & 0xFF),
@@ -195,13 +177,13 @@ void CRenderStatistics::LogVertices(uint32_t type, const Vertex* vertices, uint3
 std::string CRenderStatistics::Report() const
 {
     std::string out = "General statistics:\n";
-    out += Format("Total video memory used to draw this frame: %d bytes\n", m_VideoMemory);
-    out += Format("Total texture state changes occurs: %d\n", m_TextureChanges);
-    out += Format("Total texture blend state changes occurs: %d\n", m_BlendChanges);
-    out += Format("Total triangles drawn: %d\n", m_Triangles);
-    out += Format("Total sub-optimal texture changes (non-batching): %d\n", m_SubOptimalChanges);
-    out += Format("Total pixels rasterized: %d\n", TruncateSigned(m_Pixels));
-    out += Format("Total texels fetched: %d\n\n", TruncateSigned(m_Texels));
+    out += FormatText("Total video memory used to draw this frame: %d bytes\n", m_VideoMemory);
+    out += FormatText("Total texture state changes occurs: %d\n", m_TextureChanges);
+    out += FormatText("Total texture blend state changes occurs: %d\n", m_BlendChanges);
+    out += FormatText("Total triangles drawn: %d\n", m_Triangles);
+    out += FormatText("Total sub-optimal texture changes (non-batching): %d\n", m_SubOptimalChanges);
+    out += FormatText("Total pixels rasterized: %d\n", TruncateSigned(m_Pixels));
+    out += FormatText("Total texels fetched: %d\n\n", TruncateSigned(m_Texels));
 
     out += "Used surfaces list:\n"
            "# - order of appearance\n"
@@ -220,7 +202,7 @@ std::string CRenderStatistics::Report() const
         // A surface without pixels or without video memory fetches no bytes.
         const uint32_t bf = e.surface && area > 0.0 ? TruncateUnsigned(double(e.vmem) * e.tf / area) : 0;
         const double ratio = e.surface && e.vmem > 0 ? double(bf) / double(e.vmem) : 0.0;
-        out += Format("%3d, %4d, %4d, %7d, %2d, %6u, %6u, %6u, %7u, %7.2f, %s\n", ++index, static_cast<int>(e.width),
+        out += FormatText("%3d, %4d, %4d, %7d, %2d, %6u, %6u, %6u, %7u, %7.2f, %s\n", ++index, static_cast<int>(e.width),
                       static_cast<int>(e.height), static_cast<int>(e.vmem), static_cast<int>(e.tc), e.vp,
                       TruncateUnsigned(e.pr), TruncateUnsigned(e.tf), bf, ratio,
                       e.surface ? e.name.c_str() : kZeroTexture);
@@ -240,7 +222,7 @@ std::string CRenderStatistics::SnapshotFileName(const std::tm& local)
     // ctime's own layout, with English names whatever the locale.
     const int wday = local.tm_wday >= 0 && local.tm_wday < 7 ? local.tm_wday : 0;
     const int mon = local.tm_mon >= 0 && local.tm_mon < 12 ? local.tm_mon : 0;
-    std::string stamp = Format("%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[wday], kMonths[mon], local.tm_mday,
+    std::string stamp = FormatText("%.3s %.3s%3d %.2d:%.2d:%.2d %d", kDays[wday], kMonths[mon], local.tm_mday,
                                local.tm_hour, local.tm_min, local.tm_sec, local.tm_year + 1900);
     if (stamp.size() > 24)
         stamp.resize(24);

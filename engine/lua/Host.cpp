@@ -7,6 +7,7 @@
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/GenericFunction.h"
 #include "engine/lua/binding/TypeFunctions.h"
+#include "engine/misc/FormatText.h"
 
 #include <lua.hpp>
 
@@ -117,18 +118,7 @@ int CHost::Panic(lua_State* L)
 
 std::string CHost::FormatText(const char* fmt, va_list args)
 {
-    if (!fmt)
-        return std::string();
-    va_list copy;
-    va_copy(copy, args);
-    const int n = std::vsnprintf(nullptr, 0, fmt, copy);
-    va_end(copy);
-    if (n <= 0)
-        return std::string();
-    std::string text(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(&text[0], text.size(), fmt, args);
-    text.resize(static_cast<std::size_t>(n));
-    return text;
+    return zq::misc::FormatTextV(fmt, args);
 }
 
 void CHost::ReportError(const char* fmt, ...)
