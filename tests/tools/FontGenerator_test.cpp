@@ -1,4 +1,5 @@
 #include "tools/zqfontgen/FontGenerator.h"
+#include "tools/zqfontgen/GlyphOutline.h"
 
 #include "engine/core/Settings.h"
 #include "engine/misc/TextConvert.h"
@@ -15,11 +16,13 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using zq::core::CSettings;
 using zq::core::CSettingsGroup;
 using zq::tools::CFontGenerator;
+using zq::tools::CGlyphOutline;
 using zq::tools::FontGenOptions;
 
 namespace {
@@ -364,6 +367,73 @@ TEST(FontGenerator, ColourGoesToTheDeclarationOrIntoTheAtlas)
     }
 }
 
+// An outlined font against the plain one from the same face: every glyph's ink the same, over a ring
+// of the outline colour as wide as asked, inside cells that grew to hold it; the lines keep their
+// height and the glyphs stand the ring's width further apart.
+TEST(FontGenerator, OutlineRingsTheGlyphsUnderTheirInk)
+{
+    zqtest::TempDir dir;
+    FontGenOptions plainOptions = Options(dir.Path() + "/plain", "hint", 18);
+    FontGenOptions ringOptions = plainOptions;
+    ringOptions.outDir = dir.Path() + "/ring";
+    ringOptions.outline = 2;
+    ringOptions.outlineColor = 0xFF203040;
+    Description plain, ring;
+    Picture plainAtlas, ringAtlas;
+    for (auto [options, font, atlas] : {std::tuple(&plainOptions, &plain, &plainAtlas), std::tuple(&ringOptions, &ring, &ringAtlas)}) {
+        CFontGenerator generator;
+        ASSERT_TRUE(generator.Generate(*options)) << generator.GetError();
+        ASSERT_TRUE(ReadDescription(options->outDir + "/hint.xml", *font));
+        ASSERT_TRUE(DecodePng(zqtest::ReadFile(options->outDir + "/hint.png"), *atlas));
+    }
+    ASSERT_EQ(ring.padding.size(), 4u);
+    EXPECT_EQ(plain.symbolGap, 0);
+    EXPECT_EQ(ring.symbolGap, 2);
+    EXPECT_EQ(ring.pixHeight - ring.padding[1] - ring.padding[3], plain.pixHeight - plain.padding[1] - plain.padding[3]);
+
+    // Letters of upright stems: the ring's width is measured across them.
+    for (wchar_t code : {L'H', L'l', L'E'}) {
+        SCOPED_TRACE(static_cast<char>(code));
+        const Glyph& p = plain.glyphs.at(code);
+        const Glyph& r = ring.glyphs.at(code);
+        EXPECT_EQ(r.advance, p.advance);
+        // The atlas pixels of a point of the glyph, from the pen at the top of the ink line.
+        const auto plainAt = [&](int x, int y) { return plainAtlas.At(p.x + plain.padding[0] + x, p.y + plain.padding[1] + y); };
+        const auto ringAt = [&](int x, int y) { return ringAtlas.At(r.x + ring.padding[0] + x, r.y + ring.padding[1] + y); };
+        int rows = 0;
+        for (int y = -plain.padding[1]; y < p.height - plain.padding[1]; ++y) {
+            int firstInk = -1, firstFull = -1;
+            for (int x = -plain.padding[0]; x < p.width - plain.padding[0]; ++x) {
+                const int alpha = plainAt(x, y)[3];
+                if (alpha == 255) {
+                    const uint8_t* over = ringAt(x, y);
+                    ASSERT_TRUE(over[0] == 255 && over[1] == 255 && over[2] == 255 && over[3] == 255) << x << "," << y;
+                }
+                firstInk = firstInk < 0 && alpha > 0 ? x : firstInk;
+                firstFull = firstFull < 0 && alpha == 255 ? x : firstFull;
+            }
+            if (firstFull < 0)
+                continue;
+            ++rows;
+            // Beside the ink: the ring, opaque next to full ink, in its own colour where the glyph
+            // has none, and nothing three pixels out.
+            EXPECT_EQ(ringAt(firstFull - 1, y)[3], 255) << y;
+            const uint8_t* beside = ringAt(firstInk - 1, y);
+            EXPECT_TRUE(beside[0] == 0x20 && beside[1] == 0x30 && beside[2] == 0x40 && beside[3] > 0) << y;
+            EXPECT_EQ(ringAt(firstInk - 3, y)[3], 0) << y;
+        }
+        EXPECT_GT(rows, 5);
+    }
+    // The ring stays inside its cell, whose border stays transparent.
+    for (const auto& [code, glyph] : ring.glyphs) {
+        SCOPED_TRACE(static_cast<int>(code));
+        EXPECT_EQ(MaxAlpha(ringAtlas, glyph.x, glyph.y, glyph.width, 1), 0);
+        EXPECT_EQ(MaxAlpha(ringAtlas, glyph.x, glyph.y + glyph.height - 1, glyph.width, 1), 0);
+        EXPECT_EQ(MaxAlpha(ringAtlas, glyph.x, glyph.y, 1, glyph.height), 0);
+        EXPECT_EQ(MaxAlpha(ringAtlas, glyph.x + glyph.width - 1, glyph.y, 1, glyph.height), 0);
+    }
+}
+
 TEST(FontGenerator, RefusesBadInputAndWritesNothing)
 {
     zqtest::TempDir scratch;
@@ -378,6 +448,9 @@ TEST(FontGenerator, RefusesBadInputAndWritesNothing)
         {"file that is not a font",
          [](FontGenOptions& o, const std::string& s) { o.fontPath = s + "/notafont.ttf"; }},
         {"size 0", [](FontGenOptions& o, const std::string&) { o.size = 0; }},
+        {"negative outline", [](FontGenOptions& o, const std::string&) { o.outline = -1; }},
+        {"outline too wide",
+         [](FontGenOptions& o, const std::string&) { o.outline = CGlyphOutline::kMaxWidth + 1; }},
         {"size too big",
          [](FontGenOptions& o, const std::string&) { o.size = CFontGenerator::kMaxSize + 1; }},
         {"empty name", [](FontGenOptions& o, const std::string&) { o.name.clear(); }},

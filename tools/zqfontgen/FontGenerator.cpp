@@ -5,6 +5,7 @@
 #include "tools/zqfontgen/FontDescription.h"
 #include "tools/zqfontgen/FontRasterizer.h"
 #include "tools/zqfontgen/GlyphAtlas.h"
+#include "tools/zqfontgen/GlyphOutline.h"
 #include "tools/zqfontgen/PngEncoder.h"
 
 #include "engine/core/PackIndex.h"
@@ -72,6 +73,8 @@ std::string CFontGenerator::CheckOptions(const FontGenOptions& options)
         return "no output folder given";
     if (options.size < kMinSize || options.size > kMaxSize)
         return "the size must be " + std::to_string(kMinSize) + " to " + std::to_string(kMaxSize) + " pixels";
+    if (options.outline < 0 || options.outline > CGlyphOutline::kMaxWidth)
+        return "the outline must be 0 to " + std::to_string(CGlyphOutline::kMaxWidth) + " pixels wide";
     // Font and texture ids hold 87 characters.
     if (!IsPlainName(options.name) || options.name.size() > 87)
         return "the name must be 1 to 87 letters, digits, '_', '-' or '.', not starting with '.'";
@@ -123,6 +126,8 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
         return Fail("the font has no space character");
 
     std::vector<RasterGlyph> rendered;
+    // The outlines, one a glyph, when the font has them: the ink the cells must hold.
+    std::vector<RasterGlyph> outlines;
     for (uint32_t code : DefaultCharacters()) {
         if (!rasterizer.HasGlyph(code)) {
             m_Missing.push_back(code);
@@ -131,9 +136,12 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
         RasterGlyph glyph;
         if (!rasterizer.Render(code, glyph))
             return Fail(rasterizer.GetError());
+        if (options.outline > 0)
+            outlines.push_back(CGlyphOutline::Make(glyph, options.outline));
         rendered.push_back(std::move(glyph));
         font.glyphs.push_back(FontGlyph{code, rendered.back().advance, 0, 0, 0, 0});
     }
+    const std::vector<RasterGlyph>& inked = options.outline > 0 ? outlines : rendered;
 
     // Every cell keeps a transparent border of at least one pixel, so filtering never reaches a
     // neighbour; ink that reaches past the face's ascender, descender or the pen widens the border
@@ -143,7 +151,7 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
     int above = 0;
     int below = 0;
     int before = 0;
-    for (const RasterGlyph& glyph : rendered) {
+    for (const RasterGlyph& glyph : inked) {
         if (glyph.width == 0 || glyph.rows == 0)
             continue;
         above = std::max(above, glyph.top - ascender);
@@ -160,7 +168,9 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
         if (glyph.code == ' ')
             m.space = glyph.advance;
     }
-    m.symbolGap = 0;
+    // Glyphs are drawn one after the other, each over the one before: outlined glyphs stand the
+    // outline's width further apart, so that an outline does not reach over the glyph before it.
+    m.symbolGap = options.outline;
     m.lineGap = std::max(0, rasterizer.GetLineHeight() - ascender - descender);
     // The engine keeps PixHeight less the padding, minus this value, and draws the underline
     // kUnderlineOffset below that from the line's top: put it where the face wants its underline.
@@ -168,7 +178,7 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
     m.baseline = ascender + descender - (underlineY - kUnderlineOffset);
 
     std::vector<CGlyphAtlas::Cell> cells;
-    for (const RasterGlyph& glyph : rendered) {
+    for (const RasterGlyph& glyph : inked) {
         const int inkRight = glyph.width > 0 ? glyph.left + glyph.width : 0;
         CGlyphAtlas::Cell cell;
         cell.width = m.paddingLeft + std::max(0, inkRight) + m.paddingRight;
@@ -179,11 +189,15 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
     if (!atlas.Pack(cells))
         return Fail("the glyphs do not fit in a " + std::to_string(CGlyphAtlas::kMaxSize) + " pixel atlas");
     const uint32_t ink = options.bakeColor ? options.color : kWhite;
-    atlas.Clear(ink);
+    atlas.Clear(options.outline > 0 ? options.outlineColor : ink);
+    const auto draw = [&](const CGlyphAtlas::Cell& cell, const RasterGlyph& glyph, uint32_t color) {
+        atlas.Draw(cell.x + m.paddingLeft + glyph.left, cell.y + m.paddingTop + ascender - glyph.top,
+                   glyph.coverage.data(), glyph.width, glyph.rows, color);
+    };
     for (size_t i = 0; i < rendered.size(); ++i) {
-        const RasterGlyph& glyph = rendered[i];
-        atlas.Draw(cells[i].x + m.paddingLeft + glyph.left, cells[i].y + m.paddingTop + ascender - glyph.top,
-                   glyph.coverage.data(), glyph.width, glyph.rows, ink);
+        if (options.outline > 0)
+            draw(cells[i], outlines[i], options.outlineColor);
+        draw(cells[i], rendered[i], ink);
         FontGlyph& out = font.glyphs[i];
         out.x = cells[i].x;
         out.y = cells[i].y;

@@ -19,6 +19,10 @@ struct FontGenOptions
     // Off: white glyphs in the atlas and the colour in the declaration, so fonts of other colours can
     // be declared on the same files. On: the glyphs are painted in the colour and declared white.
     bool bakeColor = false;
+    // A ring this many pixels wide (0: none) in outlineColor around every glyph, baked into the atlas
+    // under the glyphs. Without bakeColor the declared colour tints it as it tints the glyphs.
+    int outline = 0;
+    uint32_t outlineColor = 0xFF000000; // 0xAARRGGBB
     std::string outDir;            // where the atlas and the description go
     std::string packDir = "fonts"; // the same folder as the game's resource pack names it
     std::string declarationsDir;   // where fonts.xml and resources.xml go; empty: outDir

@@ -67,12 +67,18 @@ void CGlyphAtlas::Draw(int x, int y, const uint8_t* coverage, int width, int row
             const int px = x + column;
             if (px < 0 || px >= m_Width)
                 continue;
+            const unsigned source = (coverage[static_cast<size_t>(row) * width + column] * alpha + 127) / 255;
+            if (source == 0)
+                continue;
             uint8_t* pixel = &m_Pixels[(static_cast<size_t>(py) * m_Width + px) * 4];
-            pixel[0] = static_cast<uint8_t>(argb >> 16);
-            pixel[1] = static_cast<uint8_t>(argb >> 8);
-            pixel[2] = static_cast<uint8_t>(argb);
-            pixel[3] = static_cast<uint8_t>(
-                (coverage[static_cast<size_t>(row) * width + column] * alpha + 127) / 255);
+            // Weights times 255: the source's, what shows of the pixel under it, and their sum.
+            const unsigned mine = source * 255;
+            const unsigned under = pixel[3] * (255 - source);
+            const unsigned total = mine + under;
+            const unsigned channels[3] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
+            for (int i = 0; i < 3; ++i)
+                pixel[i] = static_cast<uint8_t>((channels[i] * mine + pixel[i] * under + total / 2) / total);
+            pixel[3] = static_cast<uint8_t>((total + 127) / 255);
         }
     }
 }

@@ -27,10 +27,11 @@ public:
     bool Pack(std::vector<Cell>& cells);
 
     // Every pixel gets the colour's red, green and blue with alpha 0, so filtering at the edge of a
-    // glyph blends towards the glyph's own colour.
+    // glyph blends towards the colour of its outer edge.
     void Clear(uint32_t argb);
-    // Draws coverage rows (width × rows bytes) at x, y: alpha = coverage × the colour's alpha / 255.
-    // Pixels outside the atlas are dropped.
+    // Draws coverage rows (width × rows bytes) at x, y in the colour, over what the atlas holds there
+    // (straight alpha): on a cleared atlas alpha = coverage × the colour's alpha / 255. Pixels of no
+    // coverage keep what they hold; pixels outside the atlas are dropped.
     void Draw(int x, int y, const uint8_t* coverage, int width, int rows, uint32_t argb);
 
     int GetWidth() const { return m_Width; }

@@ -1,8 +1,8 @@
 // zqfontgen: makes a bitmap font for the engine from a TrueType face.
 //
 //   zqfontgen --font <file.ttf> --size <pixels> --name <name> --out <folder>
-//             [--color AARRGGBB] [--bake-color] [--pack-dir <folder in the pack>]
-//             [--declarations <folder>]
+//             [--color AARRGGBB] [--bake-color] [--outline <pixels>] [--outline-color AARRGGBB]
+//             [--pack-dir <folder in the pack>] [--declarations <folder>]
 //
 // Writes <out>/<name>.png and <out>/<name>.xml and adds the font to fonts.xml and resources.xml in
 // the declarations folder (the output folder unless given).
@@ -20,10 +20,14 @@ int Usage()
 {
     std::fprintf(stderr,
                  "usage: zqfontgen --font <file.ttf> --size <pixels> --name <name> --out <folder>\n"
-                 "                 [--color AARRGGBB] [--bake-color] [--pack-dir <folder in the pack>]\n"
+                 "                 [--color AARRGGBB] [--bake-color] [--outline <pixels>]\n"
+                 "                 [--outline-color AARRGGBB] [--pack-dir <folder in the pack>]\n"
                  "                 [--declarations <folder>]\n"
                  "  --color         the font's colour (default ffffffff); declared for white glyphs\n"
                  "  --bake-color    paint the glyphs in the colour instead and declare the font white\n"
+                 "  --outline       a ring this wide (0 to 8 pixels, default 0) around every glyph,\n"
+                 "                  painted into the atlas; the declared colour tints it unless baked\n"
+                 "  --outline-color the ring's colour (default ff000000)\n"
                  "  --pack-dir      the output folder's path in the game's pack (default \"fonts\")\n"
                  "  --declarations  where fonts.xml and resources.xml are merged (default: --out)\n");
     return 2;
@@ -76,6 +80,13 @@ int main(int argc, char** argv)
             options.name = value;
         } else if (arg == "--color") {
             if (!ParseColor(value, options.color))
+                return Usage();
+        } else if (arg == "--outline") {
+            if (!ParseNumber(value, 10, number) || number > 100000)
+                return Usage();
+            options.outline = static_cast<int>(number);
+        } else if (arg == "--outline-color") {
+            if (!ParseColor(value, options.outlineColor))
                 return Usage();
         } else if (arg == "--out") {
             options.outDir = value;
