@@ -13,6 +13,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/MessageBox.h"
 #include "engine/core/TimeManager.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/luaapi/BindZQ.h"
@@ -42,6 +43,8 @@ protected:
             << "the sample game folder " << game << " is built with the default target";
         m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
         m_Folder = std::make_unique<zqtest::CurrentFolder>(game);
+        // Fonts read in place from a pack let go of it before it closes.
+        zq::core::CFontManager::DestroyInstance();
         // The pack of the game folder, not the one the fixture's textures came from.
         zq::core::CGamePack::Reopen("");
         // The game's own textures and opacity masks instead of the fixture's.
@@ -60,6 +63,7 @@ protected:
         m_Log.reset();
         m_App.reset();
         m_Folder.reset();
+        zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen("");
         zq::core::CTextureManager::DestroyInstance();
         // The masks point into the pack just reopened.

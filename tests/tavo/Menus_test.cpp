@@ -14,6 +14,7 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/LabelWidget.h"
@@ -139,6 +140,8 @@ protected:
         ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
         m_Env.Set("XDG_RUNTIME_DIR", runtime.c_str());
         zq::platform::GetWorkingFolder(m_Previous);
+        // Fonts read in place from the pack an earlier test opened let go of it before it closes.
+        zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
         // The profiles live as long as the process: none is left from another test.
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();

@@ -10,6 +10,7 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
@@ -90,6 +91,8 @@ TEST(TavoStartup, TheSampleGameStartsFromTheEntryToRun)
     env.Set("XDG_RUNTIME_DIR", runtime.c_str());
     std::string previous;
     zq::platform::GetWorkingFolder(previous);
+    // Fonts read in place from the pack an earlier test opened let go of it before it closes.
+    zq::core::CFontManager::DestroyInstance();
     zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
     {
         zq::platform::FakeClock clock(1000.0);

@@ -8,6 +8,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/core/StandaloneApplicationWindows.h"
+#include "engine/graphics/FontManager.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
@@ -127,6 +128,8 @@ bool CHeadlessGame::Run(int maxFrames, const FrameHook& hook, const std::string&
 
     std::string previous;
     platform::GetWorkingFolder(previous);
+    // Fonts read in place from the pack an earlier run opened let go of it before it closes.
+    core::CFontManager::DestroyInstance();
     core::CGamePack::Reopen(m_GameFolder);
     m_Hook = &hook;
     m_Frames = 0;
