@@ -39,9 +39,11 @@
 #include "tools/zqrun/SampleGallery.h"
 #include "support/SampleGame.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 using namespace questtest;
 using zq::misc::Vector;
@@ -154,15 +156,34 @@ protected:
         m_Renderer->EndScene();
     }
     uint32_t Pixel(const Vector<int>& p) const { return m_Pixels[static_cast<size_t>(p.y) * 1024 + p.x] | 0xFF000000u; }
-    // The white pixels where the cursor layer writes the hint: right of and below the pointer.
-    int HintPixels(const Vector<int>& pointer) const
+    // The pixels of the place where the cursor layer writes the hint, right of and below the pointer,
+    // that pass the test.
+    template <typename Test>
+    static int CountHintPlace(const Vector<int>& pointer, Test test)
     {
         int n = 0;
-        for (int y = pointer.y + 10; y < pointer.y + 30; ++y)
+        for (int y = pointer.y + 10; y < pointer.y + 40; ++y)
             for (int x = pointer.x + 10; x < pointer.x + 130; ++x)
-                n += Near(Pixel(Vector<int>(x, y)), 0xFFFFFFFFu, 40) ? 1 : 0;
+                n += test(static_cast<size_t>(y) * 1024 + x) ? 1 : 0;
         return n;
     }
+    // The white ones.
+    int HintPixels(const Vector<int>& pointer) const
+    {
+        return CountHintPlace(pointer, [this](size_t i) { return Near(m_Pixels[i], 0xFFFFFFFFu, 40); });
+    }
+    // Draws the frame as it is, and again with the hints off: the first frame is returned, the
+    // second is left in m_Pixels.
+    std::vector<uint32_t> DrawWithAndWithoutHints()
+    {
+        Draw();
+        std::vector<uint32_t> hinted = m_Pixels;
+        qe::CCursor::Instance().SetShowHints(false);
+        Draw();
+        qe::CCursor::Instance().SetShowHints(true);
+        return hinted;
+    }
+    static int Brightest(uint32_t argb) { return std::max({(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF}); }
 
     // A click as the player makes it, then time for the scripts.
     void ClickAt(const Vector<int>& p, int ms = 100)
@@ -330,6 +351,15 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorHand));
     Draw();
     EXPECT_GT(HintPixels(AtObject("chest")), 20);
+    // The hint reads on light objects too: its letters lie in a dark outline, where it makes the
+    // scene darker (white letters alone only ever lighten it).
+    {
+        const std::vector<uint32_t> hinted = DrawWithAndWithoutHints();
+        const int darkened = CountHintPlace(AtObject("chest"), [&](size_t i) {
+            return Brightest(hinted[i]) < 64 && Brightest(m_Pixels[i]) >= Brightest(hinted[i]) + 40;
+        });
+        EXPECT_GT(darkened, 20);
+    }
     m_User->Move(wall.x, wall.y);
     Frames(20);
     EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"");

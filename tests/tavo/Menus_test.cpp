@@ -489,7 +489,7 @@ TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
         ASSERT_NE(viewer, nullptr);
         auto* fonts = dynamic_cast<zq::gui::CComboBoxWidget*>(Find(viewer, "combobox_fonts"));
         ASSERT_NE(fonts, nullptr);
-        EXPECT_EQ(fonts->EnumLines(), 3u);
+        EXPECT_EQ(fonts->EnumLines(), 4u);
         Input().Key(SDLK_ESCAPE);
     });
     m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });

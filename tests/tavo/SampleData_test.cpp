@@ -40,7 +40,8 @@ TEST(SampleData, ThePackShipsTheBinaryCachesAndTheLoadersTakeThem)
     zq::core::CGamePack& pack = zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
     for (const char* cache : {"properties/resources.bindump", "properties/sounds.bindump", "properties/clips.bindump",
                               "properties/particles.bindump", "fonts/white_font_16.xml.bindump",
-                              "fonts/title_font_32.xml.bindump", "fonts/text_font_20.xml.bindump"})
+                              "fonts/title_font_32.xml.bindump", "fonts/text_font_20.xml.bindump",
+                              "fonts/hint_font_18.xml.bindump"})
         EXPECT_GT(pack.GetFileOffset(cache, nullptr), 0) << cache;
 
     zq::core::CSoundsLoader sounds;

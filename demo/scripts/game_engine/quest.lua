@@ -664,7 +664,7 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
   qe.CSceneWidget.ClearScriptCache()
   local cursor = qe.g_Cursor.Instance()
   cursor.ClearCursor(true)
-  cursor.SetHintFont("white_font_16")
+  cursor.SetHintFont("hint_font_18")
   __g_InitScript()
 
   -- Back to front: the scene, the back arrow, the inventory box; the cursor layer is always on top.
