@@ -383,9 +383,17 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     // The door opens (a cross-fade), then leads to the garden; the way back shows.
     ClickAt(AtObject("door"), 400);
     EXPECT_TRUE(IsCurrent("door", "door_open"));
-    ClickAt(AtObject("door"));
+    const Vector<int> door = AtObject("door");
+    m_User->Move(door.x, door.y);
+    Frames(20);
+    ASSERT_EQ(qe::CCursor::Instance().GetHintText(), L"The way to the garden");
+    ClickAt(door);
     ASSERT_EQ(Scene(), "garden");
     EXPECT_TRUE(ArrowShown());
+    // The door's focus and hint went with the hall, with the pointer still where it was.
+    EXPECT_EQ(m_Level->GetFocusedObject(), nullptr);
+    EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"");
+    EXPECT_TRUE(DrawWithAndWithoutHints() == m_Pixels) << "a hint is drawn";
     // The arrow reports the pointer moving over its opaque part, which shows the hand.
     const Vector<int> bare(600, 300);
     m_User->Move(AtObject("shovel").x, AtObject("shovel").y);

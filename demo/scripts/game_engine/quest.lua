@@ -153,9 +153,18 @@ function clear_cursor()
   end
 end
 
+-- The object the pointer was over belongs to the scene going away: it loses the focus and its
+-- hint now, not when the mouse next moves.
+function quest.DropFocus()
+  if quest.level then
+    quest.level.UpdateFocusedObject(nil)
+  end
+end
+
 -- A close-up closed (by close_scene, the back arrow or its own close button) leaves the scene.
 function quest.OnCloseScene(widget)
   quest.closed_scenes = (quest.closed_scenes or 0) + 1
+  quest.DropFocus()
   if quest.closeup and quest.closeup.GetSceneId().c_str() == widget.GetSceneId().c_str() then
     quest.closeup = nil
   end
@@ -238,6 +247,7 @@ function show_scene(id, going_back)
   if not scene then
     return
   end
+  quest.DropFocus()
   if scene.ReadFlag(qe.CScene.FlagSceneInNewWindow) then
     -- A child of the scene widget, which offers it the clicks first and closes it.
     local widget = qe.CSceneWidget()
@@ -379,9 +389,7 @@ function inventory_box.OnMouseMove(widget, point, modifiers, broadcast)
   if broadcast then
     return false
   end
-  if quest.level then
-    quest.level.UpdateFocusedObject(nil)
-  end
+  quest.DropFocus()
   return true
 end
 
