@@ -413,6 +413,29 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     Draw();
     EXPECT_TRUE(Near(Pixel(AtSlot(0)), TexelColor("quest_key_inv"))) << std::hex << Pixel(AtSlot(0));
     EXPECT_TRUE(Near(Pixel(AtSlot(1)), TexelColor("quest_shovel"))) << std::hex << Pixel(AtSlot(1));
+    // The strip: gold slot frames on a dark backing through which the scene shows at 95/255.
+    {
+        const zq::gui::CWidget* box = Object<qe::CObjectsBoxWidget>("quest.inventory");
+        ASSERT_NE(box, nullptr);
+        const float slot = static_cast<float>(Number("inventory_box.slot"));
+        int top = 0, left = 0;
+        for (int d = 0; d < 6; ++d) {
+            top += Near(Pixel(Screen(*box, 5.5f * slot, static_cast<float>(d))), 0xFFC8AA5Au, 12) ? 1 : 0;
+            left += Near(Pixel(Screen(*box, 5 * slot + d, box->GetSize().y / 2)), 0xFFC8AA5Au, 12) ? 1 : 0;
+        }
+        EXPECT_GE(top, 1) << "no gold frame above an empty slot";
+        EXPECT_GE(left, 1) << "no gold frame left of an empty slot";
+        const uint32_t backed = Pixel(AtSlot(5));
+        EXPECT_TRUE(m_Lua->Run("quest.inventory.AddFlags(zq.gui.CBaseWidget.FlagHidden)"));
+        Draw();
+        const uint32_t scene = Pixel(AtSlot(5));
+        EXPECT_TRUE(m_Lua->Run("quest.inventory.RemFlags(zq.gui.CBaseWidget.FlagHidden)"));
+        ASSERT_GT(Brightest(scene), 60) << "the probe needs a lit scene under the strip";
+        uint32_t dimmed = 0xFF000000u;
+        for (int shift = 0; shift < 24; shift += 8)
+            dimmed |= static_cast<uint32_t>(((scene >> shift) & 0xFF) * 95 / 255) << shift;
+        EXPECT_TRUE(Near(backed, dimmed, 6)) << std::hex << backed << " over " << scene;
+    }
 
     // The shovel taken from the box rides on the cursor layer under the pointer.
     ClickAt(AtSlot(1));
@@ -460,6 +483,14 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_TRUE(IsCurrent("pedestal", "pedestal_gem"));
     ASSERT_NE(Object<vminigames::CMiniGameWidget>("quest.minigame"), nullptr);
     EXPECT_EQ(Number("lights.Lit()"), 6);
+    // Lit lamps yellow, dark ones grey, both opaque, on a near-black board.
+    Draw();
+    EXPECT_EQ(Eval("return lights.on[0]"), "true");
+    EXPECT_TRUE(Near(Pixel(AtLamp(0, 0)), 0xFFFFDC3Cu, 6)) << std::hex << Pixel(AtLamp(0, 0));
+    EXPECT_EQ(Eval("return lights.on[4]"), "false");
+    EXPECT_TRUE(Near(Pixel(AtLamp(1, 1)), 0xFF3C3C46u, 6)) << std::hex << Pixel(AtLamp(1, 1));
+    const Vector<int> board = AtLamp(0, 0) - Vector<int>(Number("lights.cell") / 2 - 3, Number("lights.cell") / 2 - 3);
+    EXPECT_TRUE(Near(Pixel(board), 0xFF141418u, 6)) << std::hex << Pixel(board);
     ClickAt(AtLamp(0, 0));
     EXPECT_EQ(Number("lights.Lit()"), 3);
     EXPECT_EQ(Eval("return quest.finished"), "false");

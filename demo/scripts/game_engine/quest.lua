@@ -345,11 +345,12 @@ function inventory_box.ItemAt(point)
   return quest.box.GetObject(index)
 end
 
+-- A dark strip with gold slot frames. Four numbers make a colour as (alpha, red, green, blue).
 function inventory_box.DoDraw(widget, renderer)
   local size = widget.GetSize()
-  local color = zq.graphics.Color(0, 0, 0, 160)
+  local color = zq.graphics.Color(160, 0, 0, 0)
   renderer.RenderFilledPoly4(zq.misc.Poly4FromRect(zq.misc.FloatRect(0, 0, size.X, size.Y)), color)
-  local frame = zq.graphics.Color(200, 170, 90, 255)
+  local frame = zq.graphics.Color(255, 200, 170, 90)
   for i = 0, inventory_box.slots - 1 do
     local x = i * inventory_box.slot
     renderer.RenderRect(zq.misc.FloatRect(x + 2, 2, inventory_box.slot - 4, size.Y - 4), frame)
@@ -576,13 +577,13 @@ function lights.OnMouseDown(game, point, button, modifiers, broadcast)
   return true
 end
 
--- The board: lit lamps yellow, dark ones grey.
+-- The board: lit lamps yellow, dark ones grey, on a near-black backing; colours as (alpha, red, green, blue).
 function lights.DoDraw(board, renderer)
-  local lit = zq.graphics.Color(255, 220, 60, 255)
-  local dark = zq.graphics.Color(60, 60, 70, 255)
+  local lit = zq.graphics.Color(255, 255, 220, 60)
+  local dark = zq.graphics.Color(255, 60, 60, 70)
   local c = lights.cell
   renderer.RenderFilledPoly4(zq.misc.Poly4FromRect(zq.misc.FloatRect(0, 0, lights.size * c, lights.size * c)),
-                             zq.graphics.Color(20, 20, 24, 255))
+                             zq.graphics.Color(255, 20, 20, 24))
   for y = 0, lights.size - 1 do
     for x = 0, lights.size - 1 do
       local rect = zq.misc.FloatRect(x * c + 6, y * c + 6, c - 12, c - 12)
