@@ -209,8 +209,13 @@ function ProfilesWindow.Exists(name)
   return false
 end
 
+-- Blanks around a typed name are no part of it: "Mira " is the player "Mira".
+local function Trim(text)
+  return (string.match(text, "^%s*(.-)%s*$"))
+end
+
 function ProfilesWindow.Create(window)
-  local name = Copy(Widget(window, "name_edit", gui.CEditWidget).GetText())
+  local name = Trim(Copy(Widget(window, "name_edit", gui.CEditWidget).GetText()))
   if not tavo.IsValidProfileName(name) then
     Widget(window, "name_edit", gui.CEditWidget).SetText("")
     ProfilesWindow.Say("Type a name first")

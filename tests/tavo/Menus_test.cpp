@@ -356,11 +356,13 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
         EXPECT_EQ(Text(Top(), "message"), L"Type a name first");
         EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), 0u);
         CreatePlayer("Cid");
-        CreatePlayer("Dee");
+        // Blanks around a name are no part of it.
+        CreatePlayer("  Dee ");
         EXPECT_EQ(Text(Top(), "message"), L"Welcome, Dee");
-        // The same name again is refused.
-        CreatePlayer("Cid");
+        // The same name again is refused, also with a blank after it.
+        CreatePlayer("Cid ");
         EXPECT_EQ(Text(Top(), "message"), L"That player exists already");
+        EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), 2u);
     });
     m_Session.Add(2, [&] {
         auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
@@ -375,6 +377,9 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
         const std::string saves = File("saves.xml");
         EXPECT_NE(saves.find("current_profile_name=\"Cid\""), std::string::npos) << saves;
         EXPECT_NE(saves.find("name=\"Dee\""), std::string::npos) << saves;
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetLine(1), L"Dee");
         ClickLine("profile_list", 1);
         Click(Top(), "delete");
     });
