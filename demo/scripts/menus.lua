@@ -52,9 +52,10 @@ function Menu.Open()
   Menu.Play("music_theme", 70, -1)
 end
 
--- A sound of properties/sounds.xml; its group's volume (the options) applies.
+-- A sound of properties/sounds.xml; its group's volume (the options) applies. Answers the playing
+-- sound's handle, 0 when none plays.
 function Menu.Play(id, volume, repeats)
-  zq.core.g_Application.GetAudioManager().Play(id, 0, volume, 0, repeats, 1)
+  return zq.core.g_Application.GetAudioManager().Play(id, 0, volume, 0, repeats, 1)
 end
 
 -- The player's name under the title.
@@ -341,8 +342,16 @@ function Game.DoUpdate(window)
     Game.ended = false
     Game.Solved()
   end
+  if Game.records_at and zq.core.g_Application.GetTimeManager().GetTime() >= Game.records_at then
+    Game.records_at = nil
+    Game.Leave()
+    RecordsWindow.Open()
+  end
   return false
 end
+
+-- How long the win is told over the level before the records show, in ms.
+Game.WIN_MESSAGE_TIME = 2500
 
 -- The score: a thousand, less two a second, half again on the hard level; never below a hundred.
 function Game.Score()
@@ -354,7 +363,9 @@ function Game.Score()
   return score
 end
 
--- The level is solved: its score enters the records, shown over the menu with the new record lit.
+-- The level is solved: its score enters the records at once. The win is heard and told over the
+-- level (whose input the message takes) for a moment; then the records show over the menu with the
+-- new record lit.
 function Game.Solved()
   local profile = Profiles().GetCurrentProfile()
   local score = Game.Score()
@@ -364,8 +375,12 @@ function Game.Solved()
   local records = tavo.g_RecordTable.Instance()
   records.AddRecord(profile, score)
   records.Save()
-  Game.Leave()
-  RecordsWindow.Open()
+  Menu.Play("minigame_win", 100, 1)
+  local message = LoadWindow("solved")
+  if message then
+    Game.window.AddChildWindow(message)
+  end
+  Game.records_at = zq.core.g_Application.GetTimeManager().GetTime() + Game.WIN_MESSAGE_TIME
 end
 
 -- The level is left, its state saved. The window stays held until the next game: the level's

@@ -394,8 +394,9 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
-// The level's end: the mini-game won by two presses enters the player's score into the records,
-// which open over the menu with the new record highlighted.
+// The level's end: the mini-game won by two presses enters the player's score into the records and
+// plays the win; a message over the level tells it for a moment, then the records open over the menu
+// with the new record highlighted.
 TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
 {
     int score = 0;
@@ -411,6 +412,11 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
         ASSERT_NE(level, nullptr);
         EXPECT_TRUE(level->Run("quest.StartLights()"));
+        // The sounds the menus play, noted with the handle the audio gives them (0: none played).
+        EXPECT_TRUE(zq::lua::CLua::GetLua("main")->Run(
+            "local play = Menu.Play\n"
+            "function Menu.Play(id, ...) local handle = play(id, ...) played = (played or '') .. id .. ':' .. "
+            "tostring(handle) .. ' ' return handle end"));
     });
     m_Session.Add(5, [&] {
         CBaseWidget* lights = Find(Top(), "lights");
@@ -419,7 +425,18 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
         Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
     });
-    m_Session.Add(kSettle, [&] {
+    m_Session.Add(3, [&] {
+        ASSERT_EQ(TopId(), "game");
+        const CBaseWindow::Ptr message = Top()->GetChildWindow();
+        ASSERT_NE(message, nullptr) << "no message over the level";
+        EXPECT_EQ(message->GetId(), "solved");
+        EXPECT_EQ(Text(message, "title"), L"Solved!");
+        EXPECT_TRUE(zq::lua::CLua::GetLua("main")->Run(
+            "assert(string.find(played or '', 'minigame_win:[1-9]'), 'the win was not played: ' .. tostring(played))"));
+    });
+    // The records follow the message by themselves.
+    m_Session.Add(100, [&] { EXPECT_EQ(TopId(), "game"); });
+    m_Session.Add(30 + kSettle, [&] {
         ASSERT_EQ(TopId(), "records");
         auto* table = dynamic_cast<zq::gui::CTableWidget*>(Find(Top(), "records_table"));
         ASSERT_NE(table, nullptr);

@@ -347,8 +347,16 @@ void AddPlaythrough(CInputSession& s)
     s.Add("lights: the other corner", [](tavo::CApp&) { return LevelObject<vminigames::CMiniGameWidget>("quest.minigame") != nullptr; },
           lamp(2, 2));
 
-    // The records the level's end shows, then the end of the game.
-    s.Add("records: closed", top("records"), click("close"));
+    // The win told over the level for a while, then the records it shows by itself, clicked once
+    // they have grown in; then the end of the game.
+    s.Add("lights: the win told", top("solved"), [](tavo::CApp&) {}, 0);
+    const auto shown = [](const char* id) {
+        return [id, frames = 0](tavo::CApp& app) mutable {
+            frames = TopId(app) == id ? frames + 1 : 0;
+            return frames > CInputSession::kSettle;
+        };
+    };
+    s.Add("records: closed", shown("records"), click("close"));
     s.Add("main menu: quit", menu, click("quit"));
 }
 
