@@ -58,6 +58,7 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
     zq::tools::CHeadlessGame headless(game.Path(), data.Path());
     bool pressed = false;
     int delivered = -1;
+    bool stopped = false;
     // The game quits with the recording's last click; a game that does not is stopped a while after
     // the last event.
     const bool closed = headless.Run(60000, [&](tavo::CApp& app, int frame) {
@@ -67,6 +68,7 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
         } else if (pressed && delivered < 0 && !playback.IsPlaying()) {
             delivered = frame;
         } else if (delivered >= 0 && frame - delivered > 200) {
+            stopped = true;
             app.Stop();
         }
     });
@@ -74,7 +76,7 @@ TEST(TavoPlaythrough, TheRecordedPlayThroughReplaysToTheSameSaves)
     EXPECT_GT(playback.GetEventCount(), 0u);
     EXPECT_EQ(playback.GetNextIndex(), playback.GetEventCount()) << "not every recorded event was delivered";
     EXPECT_FALSE(playback.IsPlaying());
-    EXPECT_TRUE(closed) << "the game did not quit at the end of the recording";
+    EXPECT_TRUE(closed && !stopped) << "the game did not quit at the end of the recording";
 
     const auto expected = zq::tools::ReadSavesWithoutIdentities(kRecording + "/saves");
     const auto played = zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder());
