@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/graphics/Color.h"
+#include "engine/misc/EnumRange.h"
 #include "engine/misc/Poly.h"
 #include "engine/misc/Vector.h"
 #include "qe/TreeNode.h"
@@ -33,6 +34,10 @@ public:
         FlagInvisible = 4,
         FlagExpanded = 8,
     };
+    friend constexpr zq::misc::EnumRange EnumRangeOf(Flags)
+    {
+        return zq::misc::EnumFlags(FlagSelected | FlagNoDrag | FlagInvisible | FlagExpanded);
+    }
     enum SceneObjectFlags {
         ObjectFlagDisable = 1,
         ObjectFlagHidden = 2,
@@ -40,6 +45,11 @@ public:
         ObjectFlagDoNotNeed = 8,
         ObjectCanAlwaysTake = 16,
     };
+    friend constexpr zq::misc::EnumRange EnumRangeOf(SceneObjectFlags)
+    {
+        return zq::misc::EnumFlags(ObjectFlagDisable | ObjectFlagHidden | ObjectFlagRemoved | ObjectFlagDoNotNeed |
+                                   ObjectCanAlwaysTake);
+    }
     enum Scripts {
         ScriptMouseClick = 0,
         ScriptMouseEnter = 1,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/misc/EnumRange.h"
 #include "engine/misc/Vector.h"
 #include "qe/BaseSceneObject.h"
 #include "qe/TreeNode.h"
@@ -35,6 +36,10 @@ public:
         FlagMainScene = 1,
         FlagSceneInNewWindow = 2,
     };
+    friend constexpr zq::misc::EnumRange EnumRangeOf(Flags)
+    {
+        return zq::misc::EnumFlags(FlagMainScene | FlagSceneInNewWindow);
+    }
 
     CScene() = default;
     // Copies id, size, offset, flags, script and parent level; no objects (Clone copies those).

@@ -6,6 +6,7 @@
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/Widget.h"
+#include "engine/misc/EnumRange.h"
 
 #include <string>
 
@@ -29,6 +30,7 @@ public:
         StatePressed = 2,
         StateDisabled = 3,
     };
+    friend constexpr misc::EnumRange EnumRangeOf(States) { return misc::EnumRun(StateNormal, StateDisabled); }
 
     CButtonWidget(const graphics::CImage& strip, const CLabelWidget::Ptr& label, const Id& id, unsigned layer,
                   int broadcastMask);

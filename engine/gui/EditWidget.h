@@ -9,6 +9,7 @@
 #include "engine/gui/UndoHistory.h"
 #include "engine/gui/Widget.h"
 #include "engine/misc/Rect.h"
+#include "engine/misc/EnumRange.h"
 
 #include <string>
 
@@ -38,6 +39,10 @@ public:
         EditColorSelectedText = 1,
         EditColorSelection = 2,
     };
+    friend constexpr misc::EnumRange EnumRangeOf(EditColors)
+    {
+        return misc::EnumRun(EditColorText, EditColorSelection);
+    }
 
     CEditWidget(const graphics::CImage& background, const graphics::CImage& caret, const std::wstring& text,
                 graphics::CFont* font, const Insets<float>& insets, const Id& id, unsigned layer, int broadcastMask);

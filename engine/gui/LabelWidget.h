@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Color.h"
 #include "engine/gui/Widget.h"
+#include "engine/misc/EnumRange.h"
 #include "engine/misc/LocalString.h"
 #include "engine/misc/Rect.h"
 
@@ -16,6 +17,14 @@ namespace zq::gui {
 
 enum JustificationH : int { JustifyLeft = -1, JustifyCenterH = 0, JustifyRight = 1 };
 enum JustificationV : int { JustifyTop = -1, JustifyCenterV = 0, JustifyBottom = 1 };
+constexpr misc::EnumRange EnumRangeOf(JustificationH)
+{
+    return misc::EnumRun(JustifyLeft, JustifyRight);
+}
+constexpr misc::EnumRange EnumRangeOf(JustificationV)
+{
+    return misc::EnumRun(JustifyTop, JustifyBottom);
+}
 
 // One localised text in one font, aligned inside the widget less its insets, optionally wrapped at
 // words, underlined, framed and scaled. Without a font it draws only its children.

@@ -7,6 +7,7 @@
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/ScrollWidget.h"
 #include "engine/gui/Widget.h"
+#include "engine/misc/EnumRange.h"
 
 #include <string>
 #include <vector>
@@ -31,6 +32,10 @@ public:
         ListColorTextOver = 2,
         ListColorSelection = 3,
     };
+    friend constexpr misc::EnumRange EnumRangeOf(ListColors)
+    {
+        return misc::EnumRun(ListColorTextNormal, ListColorSelection);
+    }
 
     CListWidget(const graphics::CImage& background, const CScrollWidget::Ptr& scroll, graphics::CFont* font,
                 const Id& id, unsigned layer, int broadcastMask);

@@ -1,6 +1,7 @@
 #include "tests/lua/BindingFixture.h"
 
 #include "engine/lua/CurrentLuaStack.h"
+#include "engine/misc/EnumRange.h"
 
 #include <cstdarg>
 #include <cwchar>
@@ -106,7 +107,17 @@ double EchoDouble(double v) { return v; }
 long long EchoLong(long long v) { return v; }
 unsigned long long EchoULong(unsigned long long v) { return v; }
 enum Color { Red = 1, Green = 2 };
+constexpr zq::misc::EnumRange EnumRangeOf(Color)
+{
+    return zq::misc::EnumRun(Red, Green);
+}
 Color EchoColor(Color v) { return v; }
+enum Style : unsigned { Bold = 1, Italic = 4 };
+constexpr zq::misc::EnumRange EnumRangeOf(Style)
+{
+    return zq::misc::EnumFlags(Bold | Italic);
+}
+Style EchoStyle(const Style& v) { return v; }
 
 std::string Pair(const Name& a, const Name& b)
 {
@@ -258,6 +269,7 @@ void BindFixture(CHost& host)
         .AddFunction(MakeFunctionClass("EchoLong", &EchoLong))
         .AddFunction(MakeFunctionClass("EchoULong", &EchoULong))
         .AddFunction(MakeFunctionClass("EchoColor", &EchoColor))
+        .AddFunction(MakeFunctionClass("EchoStyle", &EchoStyle))
         .AddFunction(MakeFunctionClass("Pair", &Pair))
         .AddFunction(MakeFunctionClass("Throw", &Throw))
         .AddFunction(MakeFunctionClass("ThrowName", &ThrowName))

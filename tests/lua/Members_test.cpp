@@ -1,5 +1,6 @@
 #include "tests/lua/BindingFixture.h"
 
+#include "engine/misc/EnumRange.h"
 #include "engine/misc/TextConvert.h"
 
 #include <string>
@@ -35,6 +36,10 @@ struct Locked {
 };
 
 enum Layer { Back = 1, Front = 7 };
+constexpr zq::misc::EnumRange EnumRangeOf(Layer)
+{
+    return zq::misc::EnumRun(Back, Front);
+}
 
 class Sprite {
 public:
@@ -145,6 +150,9 @@ TEST_F(MembersTest, MembersAreReadAndAssignedByTheirType)
         {"s.target = nil return tostring(s.target)", "nil", ""},
         {"s.frame = {} return s.frame", "2",
          "MemberClass::PerformNewIndexOperator: can't convert a variable to assign.\n"},
+        // No value of the enumeration: the member keeps its value.
+        {"s.layer = 9 return s.layer", "7",
+         "argument 3 (bindtest::(anonymous namespace)::Layer) is 9: not a value of the enumeration"},
         {"s.limit = 1 return s.limit", "9", "MemberClass::PerformNewIndexOperator: can't assign to a const variable.\n"},
         {"s.locked = s.locked return s.locked ~= nil", "true",
          "MemberClass::PerformNewIndexOperator: left value has no assign operator.\n"},

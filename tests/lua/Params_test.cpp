@@ -82,6 +82,44 @@ TEST_F(ParamsTest, ValuesOfAnotherKindDoNotMatch)
     }
 }
 
+// A number that is no value of an enumeration would load an invalid one: it is refused with a report
+// and the function is not called. A flags enumeration takes any combination of its flags.
+TEST_F(ParamsTest, EnumerationsTakeOnlyTheirOwnValues)
+{
+    struct Case {
+        const char* call;
+        const char* result;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"EchoColor(1)", "1", ""},
+        {"EchoColor(2.9)", "2", ""},
+        {"EchoColor(true)", "1", ""},
+        {"EchoColor(0)", "none",
+         "argument 1 (bindtest::(anonymous namespace)::Color) is 0: not a value of the enumeration"},
+        {"EchoColor(3)", "none", "is 3: not a value of the enumeration"},
+        {"EchoColor(-1)", "none", "is -1: not a value of the enumeration"},
+        {"EchoColor(false)", "none", "is false: not a value of the enumeration"},
+        {"EchoColor(0/0)", "none", "not a value of the enumeration"},
+        {"EchoColor(1e300)", "none", "is 1e+300: not a value of the enumeration"},
+        {"EchoStyle(0)", "0", ""},
+        {"EchoStyle(5)", "5", ""},
+        {"EchoStyle(4)", "4", ""},
+        {"EchoStyle(2)", "none", "is 2: not a combination of the enumeration's flags"},
+        {"EchoStyle(-1)", "none", "is -1: not a combination of the enumeration's flags"},
+        {"EchoStyle(4294967297)", "none", "not a combination of the enumeration's flags"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.call);
+        EXPECT_EQ(Eval(std::string("local t = zq.test return t.") + c.call), c.result);
+        const std::string report = TakeReports();
+        if (*c.report)
+            EXPECT_NE(report.find(c.report), std::string::npos) << report;
+        else
+            EXPECT_EQ(report, "");
+    }
+}
+
 TEST_F(ParamsTest, NumberConversionsSaturateWhereCppWouldBeUndefined)
 {
     EXPECT_EQ(NumberToInteger<int>(std::numeric_limits<double>::infinity()), std::numeric_limits<int>::max());

@@ -2,8 +2,10 @@
 // or write outside an object. Each case here once reached freed or foreign memory (the sanitizer
 // build shows it); now it is refused with a report, or is served safely.
 #include "tests/luaapi/LuaApiFixture.h"
+#include "tests/luaapi/GameScriptHostFixture.h"
 
 #include "engine/lua/CurrentLuaStack.h"
+#include "game/GameOptions.h"
 #include "support/TempDir.h"
 
 #include <string>
@@ -391,6 +393,35 @@ TEST_F(HostileScriptsTest, ObjectsMadeAndDroppedLeaveThePoolAsItWas)
         const std::string log = TakeLog();
         EXPECT_EQ(log.substr(0, 2000), "");
     }
+}
+
+// The hostile scripts of tests/data/luaapi/hostile_*.lua, in the host "main" as the game makes it
+// (the engine's API, then the game's, then the quest engine's) over a whole engine: each takes the
+// reports it expects, and the sanitizer build sees no touch of freed or foreign memory.
+class HostileGameApiTest : public GameScriptHostTest {
+protected:
+    void SetUp() override
+    {
+        GameScriptHostTest::SetUp();
+        m_Options = tavo::CGameOptions::Instance().GetCurrentOptions();
+    }
+    void TearDown() override
+    {
+        tavo::CGameOptions& options = tavo::CGameOptions::Instance();
+        options.SetSoundVolume(m_Options.SoundVolume);
+        options.SetMusicVolume(m_Options.MusicVolume);
+        options.SetVoiceVolume(m_Options.VoiceVolume);
+        options.SetBrightness(m_Options.Brightness);
+        options.SetDificultyLevel(m_Options.DificultyLevel);
+        GameScriptHostTest::TearDown();
+    }
+
+    tavo::ProfileOptions m_Options;
+};
+
+TEST_F(HostileGameApiTest, EnumerationsTakeOnlyTheirValues)
+{
+    RunScript("hostile_enums.lua");
 }
 
 } // namespace

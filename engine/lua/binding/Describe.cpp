@@ -1,10 +1,14 @@
 #include "engine/lua/binding/Describe.h"
 
+#include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
 #include <lua.hpp>
+
+#include <cstdio>
 
 namespace mluabind {
 
@@ -59,6 +63,22 @@ std::string TypeText(CHost* host, const std::type_info& type, bool isConst)
     std::string text = isConst ? "const " : "";
     GenericClass* cls = host ? host->FindClassByTypeName(type.name()) : nullptr;
     return text + (cls ? cls->GetFullName().c_str() : "unknown type");
+}
+
+void ReportEnumOutOfRange(lua_State* L, int index, const std::type_info& type, bool flags)
+{
+    CHost* host = GetCurrentLua();
+    if (!host)
+        return;
+    const std::string name = NativeTypeName(type);
+    // Formatted here: lua_tostring would turn the argument itself into a string.
+    char value[32];
+    if (lua_type(L, index) == LUA_TBOOLEAN)
+        std::snprintf(value, sizeof value, "%s", lua_toboolean(L, index) ? "true" : "false");
+    else
+        std::snprintf(value, sizeof value, LUA_NUMBER_FMT, lua_tonumber(L, index));
+    host->ReportError("argument %d (%s) is %s: %s", index, name.c_str(), value,
+                      flags ? "not a combination of the enumeration's flags" : "not a value of the enumeration");
 }
 
 } // namespace mluabind

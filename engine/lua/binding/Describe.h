@@ -18,5 +18,8 @@ std::string DescribeLuaValue(lua_State* L, int index);
 std::string DescribeLuaArguments(lua_State* L, int first);
 // The full Lua name of the class bound for the type, or "unknown type"; "const " in front when asked.
 std::string TypeText(CHost* host, const std::type_info& type, bool isConst);
+// Reports that the argument at index is no value of the enumeration (flags: no combination of its
+// flags).
+void ReportEnumOutOfRange(lua_State* L, int index, const std::type_info& type, bool flags);
 
 } // namespace mluabind

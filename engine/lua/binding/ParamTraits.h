@@ -9,6 +9,7 @@
 #include "engine/lua/binding/TextConvertTemp.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
+#include "engine/misc/EnumRange.h"
 
 #include <lua.hpp>
 
@@ -80,9 +81,10 @@ struct ParamTraits<P&&, void> {
     static_assert(sizeof(P) == 0, "rvalue reference parameters cannot be bound");
 };
 
-// Numbers and enumerations, also as const references.
+// Numbers, also as const references.
 template <typename P>
 struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<P>>> &&
+                                       !std::is_enum<std::remove_cv_t<std::remove_reference_t<P>>>::value &&
                                        (!std::is_reference<P>::value ||
                                         std::is_const<std::remove_reference_t<P>>::value)>> {
     using Value = std::remove_cv_t<std::remove_reference_t<P>>;
@@ -105,13 +107,51 @@ struct ParamTraits<P, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove
     }
     static bool Valid(const Storage&) { return true; }
     static const Value& Pass(const Storage& value) { return value; }
-    static void AppendTypeText(SmallString& out, CHost*)
+    static void AppendTypeText(SmallString& out, CHost*) { out += ArithmeticText<Value>::Get(); }
+};
+
+// An enumeration takes only the numbers it declares (zq::misc::EnumRange, found beside it as
+// EnumRangeOf): any other number would load a value the enumeration does not have.
+template <typename E, typename = void>
+struct DeclaresEnumRange : std::false_type {};
+template <typename E>
+struct DeclaresEnumRange<E, std::void_t<decltype(EnumRangeOf(std::declval<E>()))>> : std::true_type {};
+
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<std::is_enum<std::remove_cv_t<std::remove_reference_t<P>>>::value &&
+                                       (!std::is_reference<P>::value ||
+                                        std::is_const<std::remove_reference_t<P>>::value)>> {
+    using Value = std::remove_cv_t<std::remove_reference_t<P>>;
+    static_assert(DeclaresEnumRange<Value>::value,
+                  "an enumeration passed from Lua declares its values: EnumRangeOf (engine/misc/EnumRange.h)");
+    static constexpr zq::misc::EnumRange kRange = EnumRangeOf(Value());
+    struct Storage {
+        Value value{};
+        bool valid = false;
+    };
+    static constexpr bool kMakesTemporaries = false;
+    static int Match(lua_State* L, int index, int)
     {
-        if constexpr (std::is_enum<Value>::value)
-            out.Append(NativeTypeName(typeid(Value)));
-        else
-            out += ArithmeticText<Value>::Get();
+        const int type = lua_type(L, index);
+        return type == LUA_TNUMBER ? 1 : type == LUA_TBOOLEAN ? 2 : NoMatchCost;
     }
+    static Storage Extract(lua_State* L, int index)
+    {
+        const bool isBoolean = lua_type(L, index) == LUA_TBOOLEAN;
+        const lua_Number number = isBoolean ? (lua_toboolean(L, index) ? 1 : 0) : lua_tonumber(L, index);
+        Storage storage;
+        // NaN names no enumerator either.
+        if (number == number && kRange.Contains(SaturateToInt64(number))) {
+            storage.value = static_cast<Value>(SaturateToInt64(number));
+            storage.valid = true;
+        } else {
+            ReportEnumOutOfRange(L, index, typeid(Value), kRange.flags);
+        }
+        return storage;
+    }
+    static bool Valid(const Storage& storage) { return storage.valid; }
+    static const Value& Pass(const Storage& storage) { return storage.value; }
+    static void AppendTypeText(SmallString& out, CHost*) { out.Append(NativeTypeName(typeid(Value))); }
 };
 
 template <typename P>
