@@ -199,7 +199,7 @@ TEST_F(ParamsTest, ConversionsThatDisagreeWithTheirMatchAreReported)
     lua_pushnumber(L, 3);
     GenericClass* square = m_Host->FindClassByTypeName(typeid(Square).name());
     EXPECT_EQ(square->ConstructObjectFrom(m_Host.get(), L, 1), nullptr);
-    EXPECT_EQ(ExtractClass(L, 1, typeid(Square), false, &DeleteAs<Square>), nullptr);
+    EXPECT_EQ(ExtractClass(L, 1, typeid(Square), false, &DisposeTemporary<Square>), nullptr);
     lua_settop(L, 0);
     PopCurrentLua();
     EXPECT_EQ(TakeReports(), "GenericClass::ConstructObjectFrom: panic - can't find constructor to impicity create object "

@@ -143,6 +143,18 @@ TEST_F(PtrTTest, AnEmptyPointerReachesNoObject)
     }
 }
 
+// A counted object built for a call from another value (here a number, through Widget(int)) holds a
+// reference of its own until the call ends: what took one meanwhile keeps the object, and it goes
+// with the last holder, never under it.
+TEST_F(PtrTTest, ACountedTemporaryLivesOnInWhatTookIt)
+{
+    const Step steps[] = {
+        {"p = ui.WidgetPtrT(9) return ui.RefsOf(p) .. p.GetId()", "19", 1},
+        {"p = nil return ui.IdOf(11)", "11", 0},
+    };
+    RunSteps(steps);
+}
+
 TEST_F(PtrTTest, AnOwnedUserdataNeverDeletesACountedObject)
 {
     // Only a holder without a counted reference can be marked owned this way (an ownership policy

@@ -424,5 +424,10 @@ TEST_F(HostileGameApiTest, EnumerationsTakeOnlyTheirValues)
     RunScript("hostile_enums.lua");
 }
 
+TEST_F(HostileGameApiTest, APointerKeepsTheObjectBuiltForIt)
+{
+    RunScript("hostile_ptrt.lua");
+}
+
 } // namespace
 } // namespace luaapitest

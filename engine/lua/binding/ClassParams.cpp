@@ -71,8 +71,12 @@ void* ExtractClass(lua_State* L, int index, const std::type_info& type, bool non
             return nullptr;
         }
         void* object = cls->ConstructObjectFrom(host, L, index);
-        if (object)
+        if (object) {
+            // The temporary's own reference, which its deleter lets go.
+            if (cls->IsRefCounted())
+                cls->AddObjectRef(object);
             host->AddTemporary(object, deleter);
+        }
         return object;
     }
     UserdataHolder* holder = ToHolder(L, index);

@@ -15,7 +15,8 @@ class GenericClass;
 // NoMatchCost otherwise (3 only with allowImplicit).
 int MatchClass(lua_State* L, int index, const std::type_info& type, bool nonConst, int allowImplicit);
 // The object (converted to the type), or a temporary built from the value and queued in the current
-// host with deleter; null, reported, when the value does not convert. nullable: the parameter is a
+// host with deleter (a reference-counted temporary holds a counted reference, which the deleter
+// releases); null, reported, when the value does not convert. nullable: the parameter is a
 // pointer, which takes the null an empty smart pointer converts to; a reference or value reports it.
 void* ExtractClass(lua_State* L, int index, const std::type_info& type, bool nonConst, void (*deleter)(void*),
                    bool nullable = false);

@@ -10,6 +10,7 @@
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/EnumRange.h"
+#include "engine/misc/RefCountedObj.h"
 
 #include <lua.hpp>
 
@@ -247,11 +248,16 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const w
     static void AppendTypeText(SmallString& out, CHost*) { out += "const wchar_t*"; }
 };
 
+// The end of a temporary built for a call. A reference-counted one holds a counted reference from
+// its making (ExtractClass) and lets it go here: whatever took a reference during the call (a
+// pointer made from it, a list it was inserted into) keeps it, and nothing deletes it under them.
 // Classes whose objects only their manager may delete (timers) never have temporaries to free.
 template <typename T>
-void DeleteAs(void* object)
+void DisposeTemporary(void* object)
 {
-    if constexpr (std::is_destructible<T>::value)
+    if constexpr (std::is_base_of<zq::misc::CRefCountedObj, T>::value)
+        intrusive_ptr_release(static_cast<T*>(object));
+    else if constexpr (std::is_destructible<T>::value)
         delete static_cast<T*>(object);
 }
 
@@ -279,7 +285,7 @@ struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove
     }
     static Storage Extract(lua_State* L, int index)
     {
-        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>));
+        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DisposeTemporary<Class>));
     }
     static bool Valid(const Storage& value) { return value != nullptr; }
     static P Pass(const Storage& value) { return static_cast<P>(*value); }
@@ -310,7 +316,7 @@ struct ParamTraits<P, std::enable_if_t<std::is_pointer<std::remove_cv_t<P>>::val
     {
         if (lua_type(L, index) == LUA_TNIL)
             return nullptr;
-        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DeleteAs<Class>, true));
+        return static_cast<Class*>(ExtractClass(L, index, typeid(Class), !kConst, &DisposeTemporary<Class>, true));
     }
     static bool Valid(const Storage&) { return true; }
     static Pointee* Pass(const Storage& value) { return value; }
