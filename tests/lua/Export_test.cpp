@@ -105,6 +105,41 @@ TEST_F(ExportTest, LaterItemsOfTheSameNameReplaceOrShareTables)
     EXPECT_NE(TakeReports().find("Caused by: ambiguity."), std::string::npos);
 }
 
+// A class bound again under its name and type keeps what it had: the second registration only adds
+// what the first lacked, whichever of the two is the smaller, and objects made before or after see
+// the whole class.
+TEST_F(ExportTest, AClassBoundAgainKeepsItsWholeSet)
+{
+    auto whole = []() -> CCl<Name>& {
+        return MakeCCl<Name>("Named").Constructor<const char*>().Method("Text", &Name::Text).Constant("KIND", 1);
+    };
+    auto smaller = []() -> CCl<Name>& { return MakeCCl<Name>("Named").Constant("KIND", 2).Constant("EXTRA", 3); };
+    struct Case {
+        const char* space;
+        bool wholeFirst;
+        const char* result;
+    };
+    for (const Case& c : {Case{"ns", true, "ab131"}, Case{"nt", false, "-b232"}}) {
+        SCOPED_TRACE(c.space);
+        const std::string named = std::string(c.space) + ".Named";
+        Register([&] {
+            NamespaceDeclaration* root = MakeNamespaceDeclaration(c.space);
+            root->AddClass(c.wholeFirst ? whole() : smaller());
+            m_Host->ExportDeclarations(root);
+        });
+        EXPECT_EQ(Run("before = pcall(" + named + ", 'a') and " + named + "('a') or nil"), "");
+        Register([&] {
+            NamespaceDeclaration* root = MakeNamespaceDeclaration(c.space);
+            root->AddClass(c.wholeFirst ? smaller() : whole());
+            m_Host->ExportDeclarations(root);
+        });
+        EXPECT_EQ(Eval("local after = " + named + "('b') return (before and before.Text() or '-') .. after.Text() .. " +
+                       named + ".KIND .. " + named + ".EXTRA .. after.KIND"),
+                  c.result);
+        EXPECT_EQ(TakeReports(), "");
+    }
+}
+
 TEST_F(ExportTest, ConversionPathsReachEveryAncestorAndAdjustPointers)
 {
     Register([&] {

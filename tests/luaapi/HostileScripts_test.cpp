@@ -429,5 +429,10 @@ TEST_F(HostileGameApiTest, APointerKeepsTheObjectBuiltForIt)
     RunScript("hostile_ptrt.lua");
 }
 
+TEST_F(HostileGameApiTest, TheLevelSetBoundIntoMainStripsNothing)
+{
+    RunScript("hostile_rebind.lua");
+}
+
 } // namespace
 } // namespace luaapitest

@@ -54,6 +54,14 @@ const char* WalkToParent(lua_State* L, const char* path)
 
 void ExportClass(CHost* host, lua_State* L, GenericClass* cls)
 {
+    // The class bound again under its name: the record already there grows by what it lacks, so a
+    // smaller set bound later (a level's constants-only class) does not strip what scripts hold.
+    GenericClass* present = host->FindClassByTypeName(cls->GetType().name());
+    if (present && present != cls && present->GetFullName() == cls->GetFullName()) {
+        present->TakeMissingFrom(*cls);
+        present->RefreshOperators(L);
+        cls = present;
+    }
     host->RegisterClass(cls);
     cls->BuildConversionPaths(host);
     const char* key = WalkToParent(L, cls->GetFullName().c_str());

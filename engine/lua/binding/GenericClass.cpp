@@ -107,6 +107,71 @@ void GenericClass::AddBase(ClassConvertAdapter* adapter)
         DestroyBindingObject(adapter);
 }
 
+void GenericClass::TakeMissingFrom(GenericClass& other)
+{
+    if (&other == this)
+        return;
+    std::vector<MethodEntry> kept;
+    for (const MethodEntry& entry : other.m_Methods) {
+        if (FindMethodRun(entry.name).second == 0)
+            m_Methods.push_back(entry);
+        else
+            kept.push_back(entry);
+    }
+    other.m_Methods.swap(kept);
+    std::stable_sort(m_Methods.begin(), m_Methods.end(), &NameLess);
+
+    kept.clear();
+    for (const MethodEntry& entry : other.m_Operators) {
+        if (FindOperator(entry.id) < 0)
+            AddOperator(entry.id, entry.method);
+        else
+            kept.push_back(entry);
+    }
+    other.m_Operators.swap(kept);
+
+    auto takeNamed = [](auto& mine, auto& theirs) {
+        std::remove_reference_t<decltype(theirs)> rest;
+        for (auto& item : theirs) {
+            const bool present = std::any_of(mine.begin(), mine.end(), [&](const auto& own) {
+                return std::strcmp(own.first, item.first) == 0;
+            });
+            (present ? rest : mine).push_back(item);
+        }
+        theirs.swap(rest);
+    };
+    takeNamed(m_Members, other.m_Members);
+    // Constants are host records, not parts: only the list entries move.
+    takeNamed(m_Constants, other.m_Constants);
+
+    for (auto it = other.m_Bases.begin(); it != other.m_Bases.end();) {
+        if (m_Bases.emplace(it->first, it->second).second)
+            it = other.m_Bases.erase(it);
+        else
+            ++it;
+    }
+    if (m_Constructors.empty())
+        m_Constructors.swap(other.m_Constructors);
+}
+
+void GenericClass::RefreshOperators(lua_State* L)
+{
+    lua_getglobal(L, kStorageGlobal);
+    if (lua_istable(L, -1)) {
+        lua_pushlstring(L, GetFullName().c_str(), GetFullName().length());
+        lua_rawget(L, -2);
+        if (lua_istable(L, -1)) {
+            for (const MethodEntry& entry : m_Operators) {
+                lua_pushinteger(L, entry.id);
+                lua_pushcclosure(L, &GenericClass::LuaOperatorCallProxieFunction, 1);
+                lua_setfield(L, -2, entry.name);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 int GenericClass::FindOperator(int id) const
 {
     auto it = std::lower_bound(m_Operators.begin(), m_Operators.end(), id,

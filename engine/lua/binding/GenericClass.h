@@ -76,6 +76,13 @@ public:
     void AddStatic(const char* name, GenericConstant* constant);
     // A base type that is present already keeps its first adapter.
     void AddBase(ClassConvertAdapter* adapter);
+    // For a class registered again under its name (a smaller set bound over the whole one, or the
+    // same set twice): takes over from other the methods, members, constants and operators of names
+    // (ids) this record lacks, its bases of other types and, when this record has none, its
+    // constructors; what this record has stays as it is. Other keeps the rest.
+    void TakeMissingFrom(GenericClass& other);
+    // Installs the operators into the metatable of the class's objects when that was made already.
+    void RefreshOperators(lua_State* L);
 
     const std::type_info& GetType() const { return m_Type; }
     bool HasBases() const { return !m_Bases.empty(); }
