@@ -5,15 +5,21 @@
 
 namespace zq::core {
 
-CGroupTimerWrapper::CGroupTimerWrapper(const CGroupTimerWrapper& other) : m_Group(CloneOf(other.m_Group))
+CGroupTimerWrapper::CGroupTimerWrapper(CGroupTimer* group)
 {
+    Take(group);
+}
+
+CGroupTimerWrapper::CGroupTimerWrapper(const CGroupTimerWrapper& other)
+{
+    Take(CloneOf(other.Get()));
 }
 
 CGroupTimerWrapper& CGroupTimerWrapper::operator=(const CGroupTimerWrapper& other)
 {
     if (this != &other) {
         Reset();
-        m_Group = CloneOf(other.m_Group);
+        Take(CloneOf(other.Get()));
     }
     return *this;
 }
@@ -23,21 +29,37 @@ CGroupTimerWrapper::~CGroupTimerWrapper()
     Reset();
 }
 
+CGroupTimer* CGroupTimerWrapper::Get()
+{
+    return m_Group && CTimeManager::Instance().HoldsGroupTimer(m_Group, m_Serial) ? m_Group : nullptr;
+}
+
+const CGroupTimer* CGroupTimerWrapper::Get() const
+{
+    return const_cast<CGroupTimerWrapper*>(this)->Get();
+}
+
 void CGroupTimerWrapper::Reset(CGroupTimer* group)
 {
-    if (group == m_Group)
+    CGroupTimer* held = Get();
+    if (held && group == held)
         return;
-    // Through the manager, not the group: a group removed with an ancestor is already gone.
-    if (m_Group)
-        CTimeManager::Instance().RemoveGroupTimer(m_Group);
-    m_Group = group;
+    // A group removed with an ancestor is gone already: only a held one is removed.
+    if (held)
+        CTimeManager::Instance().RemoveGroupTimer(held);
+    Take(group);
+}
+
+void CGroupTimerWrapper::Take(CGroupTimer* group)
+{
+    const bool held = group && CTimeManager::Instance().HoldsGroupTimer(group);
+    m_Group = held ? group : nullptr;
+    m_Serial = held ? group->GetSerial() : 0;
 }
 
 CGroupTimer* CGroupTimerWrapper::CloneOf(const CGroupTimer* group)
 {
-    if (!group || !CTimeManager::Instance().HoldsGroupTimer(group))
-        return nullptr;
-    return group->Clone();
+    return group ? group->Clone() : nullptr;
 }
 
 } // namespace zq::core

@@ -13,6 +13,8 @@ int32_t g_CurrentTime = 0;
 namespace {
 
 CTimeManager* g_Instance = nullptr;
+// Across managers too: a holder must never take a timer of a later manager for its own.
+uint64_t g_LastSerial = 0;
 
 constexpr int32_t kMaxStep = 100;
 
@@ -92,11 +94,20 @@ int CTimeManager::GetAppTime() const
     return m_Root->GetTime();
 }
 
+CGroupTimer* CTimeManager::HeldOrRoot(CGroupTimer* group) const
+{
+    if (!group || HoldsGroupTimer(group))
+        return group ? group : m_Root;
+    diag::CLog::Instance().Print("core", diag::LogWarning,
+                                 "A group timer that is gone was given: the root group serves");
+    return m_Root;
+}
+
 CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 {
-    if (!group)
-        group = m_Root;
+    group = HeldOrRoot(group);
     CTimer* timer = new CTimer(group);
+    timer->m_Serial = ++g_LastSerial;
     m_Timers.insert(timer);
     group->m_Timers.insert(timer);
     return timer;
@@ -104,9 +115,9 @@ CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 
 CGroupTimer* CTimeManager::AttachGroupTimer(const Id& name, CGroupTimer* parent)
 {
-    if (!parent)
-        parent = m_Root; // null only while the root itself is made
+    parent = HeldOrRoot(parent); // null only while the root itself is made
     CGroupTimer* group = new CGroupTimer(name, parent);
+    group->m_Serial = ++g_LastSerial;
     m_Groups.insert(group);
     if (!name.empty())
         m_Names[name] = group;
@@ -165,6 +176,16 @@ bool CTimeManager::HoldsTimer(const CTimer* timer) const
 bool CTimeManager::HoldsGroupTimer(const CGroupTimer* group) const
 {
     return m_Groups.count(const_cast<CGroupTimer*>(group)) != 0;
+}
+
+bool CTimeManager::HoldsTimer(const CTimer* timer, uint64_t serial) const
+{
+    return HoldsTimer(timer) && timer->m_Serial == serial;
+}
+
+bool CTimeManager::HoldsGroupTimer(const CGroupTimer* group, uint64_t serial) const
+{
+    return HoldsGroupTimer(group) && group->m_Serial == serial;
 }
 
 } // namespace zq::core

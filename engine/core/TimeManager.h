@@ -47,10 +47,11 @@ public:
     // The root group's step of the last update.
     int GetFrameDelta() const { return m_FrameDelta; }
 
-    // A new timer in the group, or in the root when the group is null.
+    // A new timer in the group, or in the root when the group is null or one the manager does not
+    // hold (reported).
     CTimer* AttachTimer(CGroupTimer* group);
-    // A new group under the parent, or under the root when the parent is null. A non-empty name
-    // is registered for GetTimer; the last group attached under a name wins.
+    // A new group under the parent, or under the root when the parent is null or gone (reported). A
+    // non-empty name is registered for GetTimer; the last group attached under a name wins.
     CGroupTimer* AttachGroupTimer(const Id& name, CGroupTimer* parent);
     // The group registered under the name; null for an empty name or one not registered.
     CGroupTimer* GetTimer(const Id& name) const;
@@ -61,11 +62,17 @@ public:
 
     bool HoldsTimer(const CTimer* timer) const;
     bool HoldsGroupTimer(const CGroupTimer* group) const;
+    // Held and still the object that had the serial: a pointer kept past a removal may meanwhile
+    // point to a new object made at the same address.
+    bool HoldsTimer(const CTimer* timer, uint64_t serial) const;
+    bool HoldsGroupTimer(const CGroupTimer* group, uint64_t serial) const;
     CGroupTimer* GetRoot() const { return m_Root; }
 
 private:
     CTimeManager();
     ~CTimeManager();
+
+    CGroupTimer* HeldOrRoot(CGroupTimer* group) const;
 
     CTimeSource m_Source;
     std::set<CTimer*> m_Timers;

@@ -5,15 +5,21 @@
 
 namespace zq::core {
 
-CTimerWrapper::CTimerWrapper(const CTimerWrapper& other) : m_Timer(CloneOf(other.m_Timer))
+CTimerWrapper::CTimerWrapper(CTimer* timer)
 {
+    Take(timer);
+}
+
+CTimerWrapper::CTimerWrapper(const CTimerWrapper& other)
+{
+    Take(CloneOf(other.Get()));
 }
 
 CTimerWrapper& CTimerWrapper::operator=(const CTimerWrapper& other)
 {
     if (this != &other) {
         Reset();
-        m_Timer = CloneOf(other.m_Timer);
+        Take(CloneOf(other.Get()));
     }
     return *this;
 }
@@ -23,21 +29,37 @@ CTimerWrapper::~CTimerWrapper()
     Reset();
 }
 
+CTimer* CTimerWrapper::Get()
+{
+    return m_Timer && CTimeManager::Instance().HoldsTimer(m_Timer, m_Serial) ? m_Timer : nullptr;
+}
+
+const CTimer* CTimerWrapper::Get() const
+{
+    return const_cast<CTimerWrapper*>(this)->Get();
+}
+
 void CTimerWrapper::Reset(CTimer* timer)
 {
-    if (timer == m_Timer)
+    CTimer* held = Get();
+    if (held && timer == held)
         return;
-    // Through the manager, not the timer: a timer removed with its group is already gone.
-    if (m_Timer)
-        CTimeManager::Instance().RemoveTimer(m_Timer);
-    m_Timer = timer;
+    // A timer removed with its group is gone already: only a held one is removed.
+    if (held)
+        CTimeManager::Instance().RemoveTimer(held);
+    Take(timer);
+}
+
+void CTimerWrapper::Take(CTimer* timer)
+{
+    const bool held = timer && CTimeManager::Instance().HoldsTimer(timer);
+    m_Timer = held ? timer : nullptr;
+    m_Serial = held ? timer->GetSerial() : 0;
 }
 
 CTimer* CTimerWrapper::CloneOf(const CTimer* timer)
 {
-    if (!timer || !CTimeManager::Instance().HoldsTimer(timer))
-        return nullptr;
-    return timer->Clone();
+    return timer ? timer->Clone() : nullptr;
 }
 
 } // namespace zq::core

@@ -1,29 +1,36 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zq::core {
 
 class CTimer;
 
 // Holds one timer and owns it: destruction or Reset removes it from the time manager. Copies clone
-// the timer into the same group, so objects holding timers can be copied by value.
+// the timer into the same group, so objects holding timers can be copied by value. The manager may
+// remove the timer first (with its group): the wrapper then holds nothing, and never mistakes a
+// later timer made at the same address for its own.
 class CTimerWrapper {
 public:
-    explicit CTimerWrapper(CTimer* timer = nullptr) : m_Timer(timer) {}
+    // Holds the timer when the manager holds it, else nothing.
+    explicit CTimerWrapper(CTimer* timer = nullptr);
     CTimerWrapper(const CTimerWrapper& other);
     CTimerWrapper& operator=(const CTimerWrapper& other);
     ~CTimerWrapper();
 
-    CTimer* Get() { return m_Timer; }
-    const CTimer* Get() const { return m_Timer; }
+    // Null once the timer is gone.
+    CTimer* Get();
+    const CTimer* Get() const;
     // Removes the held timer (if any) and holds the new one; resetting to the held timer keeps it.
     void Reset(CTimer* timer = nullptr);
 
 private:
-    // A clone of the timer beside it, or null when there is none or the manager no longer holds it
-    // (its group was removed).
+    void Take(CTimer* timer);
+    // A clone of the timer beside it, or null when there is none or it is gone.
     static CTimer* CloneOf(const CTimer* timer);
 
-    CTimer* m_Timer;
+    CTimer* m_Timer = nullptr;
+    uint64_t m_Serial = 0;
 };
 
 } // namespace zq::core

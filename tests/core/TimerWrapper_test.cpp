@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
 
 using zq::core::CGroupTimer;
 using zq::core::CGroupTimerWrapper;
@@ -100,7 +102,33 @@ TEST_F(TimeTreeTest, WrappersOfObjectsRemovedWithAnAncestorDoNothing)
         CGroupTimerWrapper childCopy(child);
         EXPECT_EQ(timerCopy.Get(), nullptr);
         EXPECT_EQ(childCopy.Get(), nullptr);
+        EXPECT_EQ(timer.Get(), nullptr);
+        EXPECT_EQ(child.Get(), nullptr);
     }
     EXPECT_TRUE(Manager().HoldsTimer(outside));
     EXPECT_EQ(Manager().GetRoot()->GetChildGroups().size(), 0u);
+}
+
+// The allocator may give a new timer or group the place of one that went: a wrapper still holding
+// the old address must neither hand out nor remove the newcomer.
+TEST_F(TimeTreeTest, WrappersNeverTakeALaterObjectAtTheSamePlaceForTheirOwn)
+{
+    CGroupTimer* group = Manager().AttachGroupTimer("g", nullptr);
+    std::vector<CTimer*> timers;
+    std::vector<CGroupTimer*> groups;
+    {
+        CTimerWrapper timer(group->AttachTimer());
+        CGroupTimerWrapper child(group->AttachGroupTimer("child"));
+        group->Destroy();
+        for (int i = 0; i < 64; ++i) {
+            timers.push_back(Manager().AttachTimer(nullptr));
+            groups.push_back(Manager().AttachGroupTimer("", nullptr));
+        }
+        EXPECT_EQ(timer.Get(), nullptr);
+        EXPECT_EQ(child.Get(), nullptr);
+    }
+    for (CTimer* timer : timers)
+        EXPECT_TRUE(Manager().HoldsTimer(timer));
+    for (CGroupTimer* made : groups)
+        EXPECT_TRUE(Manager().HoldsGroupTimer(made));
 }
