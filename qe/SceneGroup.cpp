@@ -1,5 +1,6 @@
 #include "qe/SceneGroup.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/misc/XmlElement.h"
 #include "qe/AlphaEffect.h"
@@ -11,6 +12,22 @@
 namespace qe {
 
 using zq::misc::Vector;
+
+namespace {
+
+// Whether target is the object or, when the object is a group, one of its members at any depth.
+bool HoldsOrIs(const CBaseSceneObject& object, const CBaseSceneObject* target)
+{
+    if (&object == target)
+        return true;
+    const auto* group = dynamic_cast<const CSceneGroup*>(&object);
+    if (!group)
+        return false;
+    return std::any_of(group->GetChilds().begin(), group->GetChilds().end(),
+                       [target](const auto& child) { return HoldsOrIs(*child, target); });
+}
+
+} // namespace
 
 CSceneGroup::CSceneGroup(const CSceneGroup& other) : CBaseSceneObject(other)
 {
@@ -100,6 +117,18 @@ CBaseSceneObject* CSceneGroup::Clone()
 
 void CSceneGroup::InsertChild(boost::intrusive_ptr<CBaseSceneObject> child, CBaseSceneObject* after)
 {
+    if (!child) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "group %s: no object to insert",
+                                         GetIdRef().c_str());
+        return;
+    }
+    // A group inside itself would be updated and drawn without end, and never freed.
+    if (HoldsOrIs(*child, this)) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError,
+                                         "group %s: %s holds the group and cannot become its member",
+                                         GetIdRef().c_str(), child->GetIdRef().c_str());
+        return;
+    }
     auto at = std::find_if(m_Children.begin(), m_Children.end(), [after](const auto& c) { return c.get() == after; });
     if (after && at != m_Children.end())
         m_Children.insert(std::next(at), std::move(child));

@@ -36,7 +36,8 @@ public:
     CBaseSceneObject* Clone() override;
 
     // Right after `after` when it is a member, else at the front. The child's parent group is the
-    // caller's to set.
+    // caller's to set. No object is refused, and so is the group itself or a group that holds it
+    // (reported).
     void InsertChild(boost::intrusive_ptr<CBaseSceneObject> child, CBaseSceneObject* after);
     void RemoveChild(CBaseSceneObject& child);
     unsigned int EnumChilds() const { return static_cast<unsigned int>(m_Children.size()); }

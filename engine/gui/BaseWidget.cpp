@@ -1,6 +1,7 @@
 #include "engine/gui/BaseWidget.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
@@ -34,6 +35,16 @@ bool InFrontOf(const CBaseWidget::WidgetPtr& a, const CBaseWidget::WidgetPtr& b)
     return a->GetLayer() > b->GetLayer();
 }
 
+// Whether target is the widget or one of its descendants.
+bool HoldsOrIs(const CBaseWidget& widget, const CBaseWidget* target)
+{
+    if (&widget == target)
+        return true;
+    const CBaseWidget::WidgetList& children = widget.GetWidgetList();
+    return std::any_of(children.begin(), children.end(),
+                       [target](const CBaseWidget::WidgetPtr& child) { return HoldsOrIs(*child, target); });
+}
+
 } // namespace
 
 CBaseWidget::CBaseWidget(const Id& id) : m_Id(id), m_Rotation(misc::MatrixIdentity()) {}
@@ -59,6 +70,13 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
 {
     if (!widget || std::find(m_Widgets.begin(), m_Widgets.end(), widget) != m_Widgets.end())
         return;
+    // A widget inside its own subtree would be updated and drawn without end, and never freed.
+    if (HoldsOrIs(*widget, this)) {
+        diag::CLog::Instance().Print("gui", diag::LogError,
+                                     "widget %s: %s holds it and cannot become its child", GetId().c_str(),
+                                     widget->GetId().c_str());
+        return;
+    }
     if (widget->GetLayer() == CWidget::LayerTop) {
         unsigned layer = 1;
         for (const WidgetPtr& child : m_Widgets) {

@@ -47,6 +47,8 @@ int CBaseWindow::DoModal(const Ptr& window)
     // The nested loop may replace this window as the main window; it stays until the loop is over.
     // (An unheld window is not taken into a pointer: letting go of it would delete it.)
     const Ptr self(GetRefCount() > 0 ? this : nullptr);
+    if (!CanTakeChildWindow(*window))
+        return 0;
     AddChildWindow(window);
     if (core::CSystemIntegration* system = Platform())
         system->RunLoop();
@@ -217,9 +219,22 @@ void CBaseWindow::DoUpdate()
         child->Update();
 }
 
+bool CBaseWindow::CanTakeChildWindow(const CBaseWindow& window) const
+{
+    for (const CBaseWindow* shown = &window; shown; shown = shown->m_ChildWindow.get()) {
+        if (shown == this) {
+            diag::CLog::Instance().Print("gui", diag::LogError,
+                                         "window %s: %s shows it and cannot become its child window",
+                                         GetId().c_str(), window.GetId().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 void CBaseWindow::AddChildWindow(const Ptr& window)
 {
-    if (!window)
+    if (!window || !CanTakeChildWindow(*window))
         return;
     if (m_ChildWindow && m_ChildWindow != window)
         m_ChildWindow->m_ParentWindow = nullptr;

@@ -19,7 +19,7 @@ public:
     ~CBaseWindow() override;
 
     // Shows the window as the child window and runs frames until EndModal or the application stops;
-    // then takes it away and returns its modal result.
+    // then takes it away and returns its modal result. A window AddChildWindow refuses gives 0.
     int DoModal(const Ptr& window);
     // On the modal window itself: stores the result and ends the innermost frame loop.
     void EndModal(int result);
@@ -48,8 +48,9 @@ public:
     // Takes a dead child window away, then updates the child window.
     void DoUpdate() override;
 
-    // Null does nothing; otherwise the window replaces the child window (the old one without
-    // OnHide), this window becomes its parent and it gets OnShow.
+    // Null does nothing, and this window or one that shows it (through its child windows) is refused
+    // (reported); otherwise the window replaces the child window (the old one without OnHide), this
+    // window becomes its parent and it gets OnShow.
     virtual void AddChildWindow(const Ptr& window);
     // The child window's OnHide; when that allows it, the child window is dropped.
     virtual void RemoveChildWindow();
@@ -59,6 +60,9 @@ public:
     virtual bool OnHide();
 
 private:
+    // False, reported, when the window is this one or shows it: the windows would update and draw
+    // each other without end, and never be freed.
+    bool CanTakeChildWindow(const CBaseWindow& window) const;
     // The window that takes this one's input, when it takes any (present, neither disabled nor dead).
     // Returns false when there is no child window.
     bool ChildTakesInput(Ptr& child) const;

@@ -419,6 +419,11 @@ protected:
     tavo::ProfileOptions m_Options;
 };
 
+TEST_F(HostileGameApiTest, TreesRefuseToHoldThemselves)
+{
+    RunScript("hostile_cycles.lua");
+}
+
 TEST_F(HostileGameApiTest, AnEffectOutlivesItsGroupTimer)
 {
     RunScript("hostile_effect_timer.lua");
