@@ -46,6 +46,8 @@ Vector<float> CArea::GetPos() const
 
 void CArea::Draw(zq::graphics::CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     const zq::graphics::Color yellow(0xFFFFFF00u);
     const zq::graphics::Color white(255, 255, 255, 255);
     renderer->PushState();

@@ -119,6 +119,8 @@ void CBaseSceneObject::Draw(CRenderer*) const
 
 void CBaseSceneObject::DrawTransformed(CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     const Vector<float> p = GetPos();
     renderer->ApplyMatrix(zq::misc::MatrixRotation(GetAngle(), p.x, p.y));
     renderer->ApplyMatrix(zq::misc::MatrixTranslation(p.x, p.y));
@@ -127,6 +129,8 @@ void CBaseSceneObject::DrawTransformed(CRenderer* renderer) const
 
 void CBaseSceneObject::DrawGame(CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     renderer->PushState();
     Color c = GetColor();
     if (m_AlphaFactor > -1.0f)
@@ -165,6 +169,8 @@ void CBaseSceneObject::DrawSelectionFrame(CRenderer* renderer) const
 
 void CBaseSceneObject::DoDrawForEditor(CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     renderer->PushState();
     const Color c = GetColor();
     const bool selected = ReadFlag(FlagSelected);

@@ -84,6 +84,7 @@ public:
     virtual void SetHint(std::string hint);
 
     virtual void Update();
+    // Every drawing draws nothing without a renderer (a script may pass nil); overrides keep that.
     // The content in local coordinates: origin at the position, axes turned by the angle.
     virtual void Draw(zq::graphics::CRenderer* renderer) const;
     virtual void DoDrawForEditor(zq::graphics::CRenderer* renderer) const;

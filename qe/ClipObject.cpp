@@ -115,7 +115,7 @@ void CClipObject::Update()
 void CClipObject::Draw(zq::graphics::CRenderer* renderer) const
 {
     // An empty clip has no scale.
-    if (m_NaturalSize.x == 0.0f || m_NaturalSize.y == 0.0f)
+    if (!renderer || m_NaturalSize.x == 0.0f || m_NaturalSize.y == 0.0f)
         return;
     renderer->PushMatrix();
     renderer->ApplyMatrix(zq::misc::MatrixScale(m_Size.x / m_NaturalSize.x, m_Size.y / m_NaturalSize.y));

@@ -39,7 +39,7 @@ void CImageObject::SetAngle(float angle)
 void CImageObject::Draw(zq::graphics::CRenderer* renderer) const
 {
     // Without a texture there is nothing to scale to.
-    if (m_NaturalSize.x == 0.0f || m_NaturalSize.y == 0.0f)
+    if (!renderer || m_NaturalSize.x == 0.0f || m_NaturalSize.y == 0.0f)
         return;
     renderer->PushMatrix();
     const Vector<float> s(m_Size.x / m_NaturalSize.x, m_Size.y / m_NaturalSize.y);

@@ -155,6 +155,8 @@ void CScene::UpdateGame()
 
 void CScene::Draw(zq::graphics::CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     renderer->PushState();
     for (auto it = m_Childs.rbegin(); it != m_Childs.rend(); ++it)
         (*it)->DoDrawForEditor(renderer);
@@ -163,6 +165,8 @@ void CScene::Draw(zq::graphics::CRenderer* renderer) const
 
 void CScene::DrawInEditor(zq::graphics::CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     const zq::graphics::Color white(255, 255, 255, 255);
     renderer->PushState();
     renderer->ApplyMatrix(zq::misc::MatrixTranslation(m_Offset.x, m_Offset.y));
@@ -185,6 +189,8 @@ void CScene::DrawInEditor(zq::graphics::CRenderer* renderer) const
 
 void CScene::DrawGame(zq::graphics::CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     renderer->PushState();
     for (auto it = m_Objects.rbegin(); it != m_Objects.rend(); ++it) {
         const CBaseSceneObject& object = **it;

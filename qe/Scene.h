@@ -95,7 +95,7 @@ public:
     void Update();
     // Every top-level object that is not removed, last to first: what the scene widget runs each frame.
     void UpdateGame();
-    // The editor drawing of the child list, last to first.
+    // The editor drawing of the child list, last to first. Without a renderer nothing is drawn.
     void Draw(zq::graphics::CRenderer* renderer) const;
     void DrawInEditor(zq::graphics::CRenderer* renderer) const;
     void DrawGame(zq::graphics::CRenderer* renderer) const;

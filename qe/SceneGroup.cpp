@@ -64,6 +64,8 @@ void CSceneGroup::Update()
 
 void CSceneGroup::DrawTransformed(zq::graphics::CRenderer* renderer) const
 {
+    if (!renderer)
+        return;
     for (auto it = m_Children.rbegin(); it != m_Children.rend(); ++it) {
         const CBaseSceneObject& child = **it;
         // A hidden state stays drawn while a fade runs on it.

@@ -5,7 +5,6 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/Widget.h"
 #include "engine/lua/binding/Binding.h"
-#include "engine/platform/gfx/CallLog.h"
 
 #include <map>
 #include <string>
@@ -55,11 +54,6 @@ protected:
         for (const char* action : {"pressed", "value_changed", "line_selected", "text_changed", "check_changed",
                                    "change_checked"})
             m_Counters[std::string("action ") + action] = [action] { return CounterWidget::s_Actions[action]; };
-        // The draw calls that reached the device so far.
-        m_Counters["draws"] = [this] {
-            zq::core::g_Application->GetRenderer()->Flush();
-            return static_cast<int>(zq::platform::gfx::CRecordingDriver::Setup().log->Draws().size());
-        };
     }
 };
 

@@ -429,6 +429,11 @@ TEST_F(HostileGameApiTest, AnEffectOutlivesItsGroupTimer)
     RunScript("hostile_effect_timer.lua");
 }
 
+TEST_F(HostileGameApiTest, DrawingWithoutARendererDrawsNothing)
+{
+    RunScript("hostile_nil_renderer.lua");
+}
+
 TEST_F(HostileGameApiTest, EnumerationsTakeOnlyTheirValues)
 {
     RunScript("hostile_enums.lua");

@@ -21,6 +21,7 @@
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Lua.h"
 #include "engine/luaapi/BindZQ.h"
+#include "engine/platform/gfx/CallLog.h"
 #include "engine/platform/gfx/GfxDriver.h"
 #include "engine/platform/gfx/recording/RecordingDriver.h"
 
@@ -77,6 +78,11 @@ protected:
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, &Live, 1);
         lua_setglobal(L, "live");
+        // The draw calls that reached the device so far.
+        m_Counters["draws"] = [] {
+            zq::core::g_Application->GetRenderer()->Flush();
+            return static_cast<int>(zq::platform::gfx::CRecordingDriver::Setup().log->Draws().size());
+        };
         m_Log->Text();
         m_LogSeen = m_Log->Text().size();
     }
