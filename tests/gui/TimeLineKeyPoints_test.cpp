@@ -112,6 +112,38 @@ TEST_F(KeyPointsTest, DraggingKeepsAKeyPointBetweenItsNeighboursUnlessCtrlWasHel
     }
 }
 
+// Any widget may carry the id of a key point, a span or a bar, and anything may be reported to a bar
+// or the timeline: only their own children are taken for such.
+TEST_F(KeyPointsTest, OnlyOwnChildrenCountAsKeyPointsSpansAndBars)
+{
+    const auto timeline = Place();
+    Bar* bar = AddBar(*timeline, 1, {10, 20, 30});
+    Bar* other = AddBar(*timeline, 2, {40});
+    timeline->SetCurrentFrame(0, false);
+    for (const char* id : {"keypoint", "animation", "animation_bar"}) {
+        SCOPED_TRACE(id);
+        const zq::gui::CWidget::Ptr stranger(new zq::gui::CWidget(id));
+        bar->OnChildAction("selected", stranger.get());
+        bar->OnChildAction("value_changed", stranger.get());
+        timeline->OnChildAction("key_point_selected", stranger.get());
+        timeline->OnChildAction("animation_selected", stranger.get());
+        EXPECT_EQ(bar->GetSelectedKeyPoint(), nullptr);
+    }
+    bar->OnChildAction("selected", other->GetKeyPointByFrame(40));
+    EXPECT_EQ(bar->GetSelectedKeyPoint(), nullptr);
+    EXPECT_EQ(timeline->GetCurrentFrame(), 0);
+    TakeLog();
+
+    KeyPoint* own = bar->GetKeyPointByFrame(30);
+    bar->OnChildAction("selected", own);
+    EXPECT_EQ(bar->GetSelectedKeyPoint(), own);
+    EXPECT_TRUE(own->IsSelected());
+    EXPECT_EQ(timeline->GetCurrentFrame(), 30);
+    const Log log = TakeLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_EQ(log.back(), "key_point_selected timeline");
+}
+
 TEST_F(KeyPointsTest, ALockedKeyPointNeitherMovesNorReports)
 {
     const auto timeline = Place();

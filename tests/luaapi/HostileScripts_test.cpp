@@ -444,6 +444,12 @@ TEST_F(HostileGameApiTest, APointerKeepsTheObjectBuiltForIt)
     RunScript("hostile_ptrt.lua");
 }
 
+TEST_F(HostileGameApiTest, TheTimelineActsOnlyOnItsOwnChildren)
+{
+    ShowLayout("editors.xml");
+    RunScript("hostile_timeline.lua");
+}
+
 TEST_F(HostileGameApiTest, TheLevelSetBoundIntoMainStripsNothing)
 {
     RunScript("hostile_rebind.lua");

@@ -12,12 +12,16 @@
 #include "engine/core/Application.h"
 #include "engine/core/MessageBox.h"
 #include "engine/core/ResourceDeclarations.h"
+#include "engine/core/Settings.h"
+#include "engine/core/SettingsGroup.h"
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/gui/WidgetManager.h"
+#include "engine/gui/Window.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Lua.h"
 #include "engine/luaapi/BindZQ.h"
@@ -89,6 +93,10 @@ protected:
 
     void TearDown() override
     {
+        if (m_Window) {
+            zq::core::g_Application->SetMainWindow(zq::gui::CWindow::Ptr());
+            m_Window.reset();
+        }
         // Objects Lua owns go before the engine they point into.
         m_Lua.reset();
         m_App.reset();
@@ -126,6 +134,19 @@ protected:
 
     // What was logged since the last look (by this or by a script's take_log).
     std::string TakeLog() { return NewLog(); }
+
+    // The window "window" of tests/data/luaapi/<name> (its templates in "GUITemplates" beside it)
+    // becomes the application's main window, where scripts find it; TearDown takes it away.
+    void ShowLayout(const std::string& name)
+    {
+        ASSERT_TRUE(m_Layout.ParseXml(zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/luaapi/" + name)));
+        const zq::core::CSettingsGroup& root = m_Layout.GetFirstChild();
+        m_Window.reset(new zq::gui::CWindow());
+        m_Window->Load(root.GetChild("window"), root.GetChild("GUITemplates"));
+        zq::core::g_Application->SetMainWindow(m_Window);
+        // The manager takes a new main window at its next update.
+        zq::core::g_Application->GetWidgetManager().Update();
+    }
 
     // Named counters that scripts read through live(name).
     std::map<std::string, std::function<int()>> m_Counters;
@@ -180,6 +201,8 @@ private:
     }
 
     zqtest::TempDir m_Data;
+    zq::core::CSettings m_Layout;
+    zq::gui::CWindow::Ptr m_Window;
     zqtest::ScopedEnv m_Env;
     std::unique_ptr<zqtest::LogCapture> m_Log;
     std::size_t m_LogSeen = 0;

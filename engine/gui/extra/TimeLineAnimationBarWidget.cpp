@@ -237,19 +237,23 @@ void CTimeLineWidget::CAnimationBarWidget::OnChildAction(const char* action, CWi
 {
     if (!sender)
         return;
+    // Only the bar's own key points and spans are taken as such: any widget may carry their ids, or
+    // call this.
+    const auto isSender = [sender](const auto& child) { return child.get() == sender; };
+    const auto keyPoint = std::find_if(m_KeyPoints.begin(), m_KeyPoints.end(), isSender);
+    const auto span = std::find_if(m_Animations.begin(), m_Animations.end(), isSender);
     if (strcasecmp(action, "selected") == 0) {
         ClearSelection();
-        if (sender->GetId() == "keypoint") {
-            auto* keyPoint = static_cast<CKeyPointWidget*>(sender);
-            SelectKeyPoint(keyPoint, true, -1, nullptr);
-            keyPoint->SetSelected(true, false);
+        if (keyPoint != m_KeyPoints.end()) {
+            SelectKeyPoint(keyPoint->get(), true, -1, nullptr);
+            (*keyPoint)->SetSelected(true, false);
             m_Dragging = true;
             ReportToTimeLine("key_point_selected", this);
-        } else if (sender->GetId() == "animation") {
-            static_cast<CAnimationWidget*>(sender)->SetSelected(true, false);
+        } else if (span != m_Animations.end()) {
+            (*span)->SetSelected(true, false);
             ReportToTimeLine("animation_selected", this);
         }
-    } else if (strcmp(action, "value_changed") == 0 && sender->GetId() == "keypoint") {
+    } else if (strcmp(action, "value_changed") == 0 && keyPoint != m_KeyPoints.end()) {
         ReportToTimeLine("key_point_changed", sender);
     }
 }

@@ -284,8 +284,13 @@ void CTimeLineWidget::OnChildAction(const char* action, CWidget* sender)
         return;
     const bool keyPointSelected = strcasecmp(action, "key_point_selected") == 0;
     if (keyPointSelected || strcasecmp(action, "animation_selected") == 0) {
-        if (sender->GetId() == "animation_bar") {
-            auto* bar = static_cast<CAnimationBarWidget*>(sender);
+        // Only a bar of this timeline is one: any widget may carry the id, or call this.
+        CAnimationBarWidget* bar = nullptr;
+        for (const Row& row : m_Rows) {
+            if (row.first.get() == sender)
+                bar = row.first.get();
+        }
+        if (bar) {
             for (const Row& row : m_Rows) {
                 if (row.first.get() != bar)
                     row.first->ClearSelection();

@@ -1,0 +1,16 @@
+-- The timeline acts on what its children report only when the sender really is one of its own bars:
+-- any widget may carry a bar's id, and a script may call OnChildAction with anything.
+local gui = zq.gui
+local window = zq.core.g_Application.GetMainWindow()
+local timeline = __cast(window.GetWidget("timeline", true), gui.CTimeLineWidget)
+local bar = timeline.AddAnimationBar("lamp", 7)
+bar.InsertKeyPoint(10, false, 0)
+bar.InsertKeyPoint(30, false, 0)
+timeline.SetCurrentFrame(0, false)
+
+for _, action in ipairs({ "key_point_selected", "animation_selected", "key_point_changed" }) do
+    timeline.OnChildAction(action, gui.CWidget("animation_bar", 0, 0))
+    timeline.OnChildAction(action, gui.CWidget("keypoint", 0, 0))
+end
+assert(bar.GetSelectedKeyPoint() == nil and timeline.GetSelectedKeyPoint() == nil)
+assert(timeline.GetCurrentFrame() == 0 and timeline.EnumAnimationBars() == 1)
