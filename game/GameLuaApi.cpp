@@ -20,6 +20,7 @@
 #include "engine/misc/Poly.h"
 #include "engine/misc/Rect.h"
 #include "engine/misc/StringTable.h"
+#include "engine/misc/TruncClamped.h"
 
 #include <algorithm>
 #include <cmath>
@@ -162,12 +163,12 @@ void SetDificultyLevel(int level)
 
 int GetSoundVolume()
 {
-    return static_cast<int>(CGameOptions::Instance().GetSoundVolume());
+    return zq::misc::TruncClamped<int>(CGameOptions::Instance().GetSoundVolume());
 }
 
 int GetMusicVolume()
 {
-    return static_cast<int>(CGameOptions::Instance().GetMusicVolume());
+    return zq::misc::TruncClamped<int>(CGameOptions::Instance().GetMusicVolume());
 }
 
 void AddEffectToWidget(zq::gui::CBaseWidget* widget, float duration, const zq::misc::Vector<float>& target,

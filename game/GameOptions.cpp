@@ -8,12 +8,30 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/sound/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
 
 namespace tavo {
 
 namespace {
 
 constexpr const char* kChannel = "game";
+
+bool IsDificultyLevel(int level)
+{
+    return level >= CGameOptions::DificultyLevelNoirmal && level <= CGameOptions::DificultyLevelHard;
+}
+
+// NaN is no volume; anything else is brought into 0..100.
+bool TakeVolume(float& field, float volume, const char* what)
+{
+    if (std::isnan(volume)) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning, "options: %s(NaN) refused", what);
+        return false;
+    }
+    field = std::clamp(volume, 0.0f, CGameOptions::kMaxVolume);
+    return true;
+}
 
 } // namespace
 
@@ -56,6 +74,53 @@ void CGameOptions::LoadDefaultOptions(ProfileOptions& options) const
     ReadOptionElement(defaults, "voice_volume", options.VoiceVolume);
     ReadOptionElement(defaults, "brightness", options.Brightness);
     ReadOptionElement(defaults, "dificulty_level", options.DificultyLevel);
+    KeepInRange(options);
+}
+
+void CGameOptions::SetDificultyLevel(int level)
+{
+    if (!IsDificultyLevel(level)) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                         "options: difficulty %d refused: no such level", level);
+        return;
+    }
+    m_Current.DificultyLevel = level;
+}
+
+void CGameOptions::SetSoundVolume(float volume)
+{
+    TakeVolume(m_Current.SoundVolume, volume, "SetSoundVolume");
+}
+
+void CGameOptions::SetMusicVolume(float volume)
+{
+    TakeVolume(m_Current.MusicVolume, volume, "SetMusicVolume");
+}
+
+void CGameOptions::SetVoiceVolume(float volume)
+{
+    TakeVolume(m_Current.VoiceVolume, volume, "SetVoiceVolume");
+}
+
+void CGameOptions::SetBrightness(float brightness)
+{
+    if (!std::isfinite(brightness)) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                         "options: SetBrightness refused: not a finite number");
+        return;
+    }
+    m_Current.Brightness = brightness;
+}
+
+void CGameOptions::KeepInRange(ProfileOptions& options)
+{
+    for (float* volume : {&options.SoundVolume, &options.MusicVolume, &options.VoiceVolume})
+        *volume = std::clamp(*volume, 0.0f, kMaxVolume);
+    if (!IsDificultyLevel(options.DificultyLevel)) {
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning, "options: difficulty %d is no level: normal",
+                                         options.DificultyLevel);
+        options.DificultyLevel = DificultyLevelNoirmal;
+    }
 }
 
 void CGameOptions::SetSavesFolder(const std::wstring& folder)

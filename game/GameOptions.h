@@ -24,6 +24,7 @@ public:
         DificultyLevelNoirmal = 0,
         DificultyLevelHard = 1,
     };
+    static constexpr float kMaxVolume = 100.0f;
 
     static CGameOptions& Instance();
 
@@ -63,16 +64,19 @@ public:
     bool ApplyOptionsChanges();
     void ApplyMusicChanges();
 
+    // The options keep their ranges, whatever scripts and files say: a volume lies in 0..100 (the
+    // mixer's range; beyond it is brought to the nearer end), the difficulty is one of the levels
+    // and a brightness is finite. NaN, and a difficulty that is no level, are refused (reported).
     int GetDificultyLevel() const { return m_Current.DificultyLevel; }
-    void SetDificultyLevel(int level) { m_Current.DificultyLevel = level; }
+    void SetDificultyLevel(int level);
     float GetSoundVolume() const { return m_Current.SoundVolume; }
-    void SetSoundVolume(float volume) { m_Current.SoundVolume = volume; }
+    void SetSoundVolume(float volume);
     float GetMusicVolume() const { return m_Current.MusicVolume; }
-    void SetMusicVolume(float volume) { m_Current.MusicVolume = volume; }
+    void SetMusicVolume(float volume);
     float GetVoiceVolume() const { return m_Current.VoiceVolume; }
-    void SetVoiceVolume(float volume) { m_Current.VoiceVolume = volume; }
+    void SetVoiceVolume(float volume);
     float GetBrightness() const { return m_Current.Brightness; }
-    void SetBrightness(float brightness) { m_Current.Brightness = brightness; }
+    void SetBrightness(float brightness);
     bool GetFullScreenMode() const { return m_ScreenMode.FullScreen; }
     void SetFullScreenMode(bool fullScreen) { m_ScreenMode.FullScreen = fullScreen; }
     ScreenModeInfo GetScreenMode() const { return m_ScreenMode; }
@@ -85,6 +89,8 @@ private:
     const zq::core::CSettingsGroup& Settings() const;
     ScreenModeInfo NewScreenMode() const;
     void ReadDocument();
+    // Brings the options read from a file into their ranges (a refused difficulty is the normal one).
+    static void KeepInRange(ProfileOptions& options);
 
     std::map<std::string, ProfileOptions> m_ProfileOptions;
     zq::core::CSettings m_Document;

@@ -54,6 +54,7 @@ void CGameOptions::ReadDocument()
         ReadOptionElement(*element, "music_volume", entry.MusicVolume);
         ReadOptionElement(*element, "voice_volume", entry.VoiceVolume);
         ReadOptionElement(*element, "dificulty_level", entry.DificultyLevel);
+        KeepInRange(entry);
     }
     if (const zq::core::CSettingsGroup* common = options.GetChildRef("Common_Options")) {
         ReadOptionElement(*common, "full_screen", m_ScreenMode.FullScreen);

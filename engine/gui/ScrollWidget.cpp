@@ -3,9 +3,11 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetSound.h"
+#include "engine/gui/WidgetValue.h"
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace zq::gui {
 
@@ -97,20 +99,22 @@ void CScrollWidget::AddChildren()
 
 void CScrollWidget::SetValue(float value)
 {
-    if (!(value >= 0)) // NaN too
-        value = 0;
-    else if (value > m_MaxValue - m_PageSize)
-        value = m_MaxValue - m_PageSize;
-    m_Value = value;
+    if (!AcceptsValue(value, *this, "SetValue"))
+        return;
+    m_Value = std::clamp(value, 0.0f, m_MaxValue - m_PageSize);
     UpdateThumbPos();
     OnValueChanged();
 }
 
 void CScrollWidget::SetMaxValue(float maxValue)
 {
-    if (!(maxValue >= 1))
-        maxValue = 1;
-    m_Value *= maxValue / m_MaxValue;
+    if (!AcceptsValue(maxValue, *this, "SetMaxValue"))
+        return;
+    // Finite: an infinite range would make the scaled value NaN (0 times infinity).
+    maxValue = std::clamp(maxValue, 1.0f, std::numeric_limits<float>::max());
+    // In double, so the product cannot overflow; never past the new range's end.
+    const double scaled = static_cast<double>(m_Value) * maxValue / m_MaxValue;
+    m_Value = static_cast<float>(std::min(scaled, static_cast<double>(maxValue)));
     m_MaxValue = maxValue;
     if (maxValue < m_PageSize)
         SetPageSize(maxValue);
@@ -119,6 +123,8 @@ void CScrollWidget::SetMaxValue(float maxValue)
 
 void CScrollWidget::SetPageSize(float pageSize)
 {
+    if (!AcceptsValue(pageSize, *this, "SetPageSize"))
+        return;
     if (!(pageSize >= 1))
         pageSize = 1;
     else if (pageSize > m_MaxValue)

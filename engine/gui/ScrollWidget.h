@@ -21,10 +21,11 @@ public:
                   int broadcastMask);
     ~CScrollWidget() override;
 
-    // Clamped into [0, max value - page size]; reports also when nothing changed.
+    // Clamped into [0, max value - page size]; reports also when nothing changed. Each setter
+    // refuses NaN (reported).
     void SetValue(float value);
     float GetValue() const { return m_Value; }
-    // At least 1; the value is scaled with it, not clamped.
+    // At least 1 and finite; the value is scaled with it, not clamped (beyond the new max value).
     void SetMaxValue(float maxValue);
     float GetMaxValue() const { return m_MaxValue; }
     // Between 1 and the max value; the value is not clamped again.

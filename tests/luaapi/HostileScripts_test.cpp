@@ -450,6 +450,11 @@ TEST_F(HostileGameApiTest, TheTimelineActsOnlyOnItsOwnChildren)
     RunScript("hostile_timeline.lua");
 }
 
+TEST_F(HostileGameApiTest, NumbersStayNumbersInTheirRange)
+{
+    RunScript("hostile_numbers.lua");
+}
+
 TEST_F(HostileGameApiTest, TheLevelSetBoundIntoMainStripsNothing)
 {
     RunScript("hostile_rebind.lua");

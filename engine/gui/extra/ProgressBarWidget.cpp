@@ -1,6 +1,7 @@
 #include "engine/gui/extra/ProgressBarWidget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/WidgetValue.h"
 
 #include <algorithm>
 #include <cmath>
@@ -31,6 +32,8 @@ void CProgressBarWidget::SetImages(const graphics::CImage& frame, const graphics
 
 void CProgressBarWidget::SetValue(float value)
 {
+    if (!AcceptsValue(value, *this, "SetValue"))
+        return;
     m_Value = std::clamp(value, 0.0f, 1.0f);
     UpdateProgress();
 }

@@ -16,7 +16,7 @@ public:
     ~CProgressBarWidget() override;
 
     void SetImages(const graphics::CImage& frame, const graphics::CImage& progress);
-    // Clamped into [0, 1].
+    // Clamped into [0, 1]; NaN is refused (reported).
     void SetValue(float value);
     float GetValue() const { return m_Value; }
     const CImageWidget::Ptr& GetFrame() const { return m_Frame; }

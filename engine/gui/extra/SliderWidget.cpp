@@ -3,6 +3,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetSound.h"
+#include "engine/gui/WidgetValue.h"
 
 #include <algorithm>
 
@@ -58,6 +59,8 @@ void CSliderWidget::UpdateThumb()
 
 void CSliderWidget::SetValue(float value, bool notify)
 {
+    if (!AcceptsValue(value, *this, "SetValue"))
+        return;
     m_Value = std::clamp(value, 0.0f, 1.0f);
     UpdateThumb();
     if (notify)

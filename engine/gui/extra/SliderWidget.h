@@ -18,7 +18,7 @@ public:
                   int broadcastMask);
     ~CSliderWidget() override;
 
-    // Clamped into [0, 1].
+    // Clamped into [0, 1]; NaN is refused (reported).
     void SetValue(float value, bool notify);
     float GetValue() const { return m_Value; }
     virtual void OnValueChanged();
