@@ -156,7 +156,7 @@ public:
     void RenderTexture(const CTexture* texture, const misc::Rect<float>& dest, const UVRect& uv,
                        const Color& color) const;
     // Four triangles meeting at the quadrilateral's centre, so a distorted quadrilateral shows the
-    // picture without a fold along one diagonal.
+    // picture without a fold along one diagonal; a parallelogram, which has no fold, two.
     void RenderTexture(const CTexture* texture, const misc::Poly<4>& dest, const UVRect& uv,
                        const Color& color) const;
     void RenderTexture(const CTexture* texture, const misc::Poly<4>& dest, const misc::Rect<short>& src,

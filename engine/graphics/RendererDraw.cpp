@@ -7,6 +7,7 @@
 #include "engine/graphics/TextureBox.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zq::graphics {
 
@@ -42,6 +43,27 @@ bool HasSize(const CSurface& surface)
 bool IsOpaqueWhite(const Color& c)
 {
     return c.r >= 255 && c.g >= 255 && c.b >= 255 && c.a >= 255;
+}
+
+// Opposite sides equal, to float rounding at the quadrilateral's size: its texture maps affinely.
+bool IsParallelogram(const Poly<4>& q)
+{
+    const Vector<float>* p = q.points;
+    const float dx = p[0].x + p[2].x - p[1].x - p[3].x;
+    const float dy = p[0].y + p[2].y - p[1].y - p[3].y;
+    const float size = std::fabs(p[2].x - p[0].x) + std::fabs(p[2].y - p[0].y) + std::fabs(p[3].x - p[1].x) +
+                       std::fabs(p[3].y - p[1].y);
+    return std::fabs(dx) + std::fabs(dy) <= 1e-5f * size;
+}
+
+// The quadrilateral as the triangles (0, 1, 2) and (0, 2, 3), corner i at texture coordinates uv[i].
+void SetTwoTriangles(Vertex* v, const Poly<4>& q, const Vector<float>* uv, uint32_t color)
+{
+    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
+    for (int i = 0; i < 6; ++i) {
+        const int k = kOrder[i];
+        SetVertex(v[i], q.points[k].x, q.points[k].y, uv[k].x, uv[k].y, color);
+    }
 }
 
 } // namespace
@@ -120,10 +142,8 @@ void CRenderer::RenderFilledPoly4(const Poly<4>& poly, const Color& color) const
     uint32_t packed = 0;
     if (!DrawColor(color, false, packed))
         return;
-    static const int kOrder[6] = {0, 1, 2, 0, 2, 3};
-    Vertex* v = m_Work.get();
-    for (int i = 0; i < 6; ++i)
-        SetVertex(v[i], poly.points[kOrder[i]].x, poly.points[kOrder[i]].y, 0.0f, 0.0f, packed);
+    const Vector<float> noTexture[4] = {};
+    SetTwoTriangles(m_Work.get(), poly, noTexture, packed);
     Submit(D3DPT_TRIANGLELIST, 6, nullptr);
 }
 
@@ -137,11 +157,19 @@ void CRenderer::DrawRect(CSurface* surface, const Rect<float>& dest, const UVRec
 
 void CRenderer::DrawPoly(CSurface* surface, const Poly<4>& dest, const UVRect& uv, uint32_t color) const
 {
+    const Vector<float> corners[4] = {{uv.u1, uv.v1}, {uv.u2, uv.v1}, {uv.u2, uv.v2}, {uv.u1, uv.v2}};
+    Vertex* v = m_Work.get();
+    // A turned or sheared rectangle, the usual sprite: four triangles round the centre draw the
+    // picture two do, and the extra two cost a software rasteriser up to a tenth of a frame of
+    // thousands of sprites. Other quadrilaterals need the centre for an even warp.
+    if (IsParallelogram(dest)) {
+        SetTwoTriangles(v, dest, corners, color);
+        Submit(D3DPT_TRIANGLELIST, 6, surface);
+        return;
+    }
     const Vector<float> centre = misc::Poly4ConvertToAbsPos(dest, Vector<float>(0.5f, 0.5f));
     const float cu = (uv.u1 + uv.u2) * 0.5f;
     const float cv = (uv.v1 + uv.v2) * 0.5f;
-    const Vector<float> corners[4] = {{uv.u1, uv.v1}, {uv.u2, uv.v1}, {uv.u2, uv.v2}, {uv.u1, uv.v2}};
-    Vertex* v = m_Work.get();
     for (int i = 0; i < 4; ++i) {
         const int prev = (i + 3) % 4;
         SetVertex(v[3 * i], centre.x, centre.y, cu, cv, color);

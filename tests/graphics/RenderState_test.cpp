@@ -35,7 +35,8 @@ std::vector<Vertex> RectVertices(float x, float y, float w, float h)
             at(x, y + h, 0, 1), at(x + w, y, 1, 0), at(x + w, y + h, 1, 1)};
 }
 
-// A quadrilateral as four triangles meeting at its centre, as textured quadrilaterals are drawn.
+// A quadrilateral as four triangles meeting at its centre, as textured quadrilaterals other than
+// parallelograms are drawn.
 std::vector<Vertex> CentreFan(float x, float y, float w, float h)
 {
     Vertex c;

@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -166,6 +167,41 @@ TEST_F(RendererDrawTest, QuadrilateralsAreFourTrianglesAroundTheCentre)
     ExpectVertices(DrawnVertices(), want, "source");
     m_Renderer->RenderTexture(m_Texture.get(), q, uv, kWhite);
     ExpectVertices(DrawnVertices(), want, "texture coordinates");
+}
+
+TEST_F(RendererDrawTest, ParallelogramsAreTwoTriangles)
+{
+    // Their texture maps evenly without the centre: a square turned as sprites are (its corners
+    // off a parallelogram by float rounding) and a sheared rectangle. A quadrilateral a hundredth
+    // of a pixel off one keeps the four triangles.
+    const float c = 20.0f * std::cos(0.3f), s = 20.0f * std::sin(0.3f);
+    struct Case {
+        const char* what;
+        Poly<4> q;
+        size_t vertices;
+    };
+    const Case cases[] = {
+        {"turned square",
+         zq::misc::Poly4FromPoints({100 - c + s, 100 - s - c}, {100 + c + s, 100 + s - c}, {100 + c - s, 100 + s + c},
+                                   {100 - c - s, 100 - s + c}),
+         6},
+        {"sheared", zq::misc::Poly4FromPoints({10, 10}, {50, 10}, {60, 30}, {20, 30}), 6},
+        {"nearly sheared", zq::misc::Poly4FromPoints({10, 10}, {50, 10}, {60, 30.01f}, {20, 30}), 12},
+    };
+    for (const Case& k : cases) {
+        m_Renderer->RenderTexture(m_Texture.get(), k.q, 1u, kWhite);
+        const std::vector<PretransformedVertex> got = DrawnVertices();
+        if (k.vertices != 6) {
+            EXPECT_EQ(got.size(), k.vertices) << k.what;
+            continue;
+        }
+        const Vector<float>* p = k.q.points;
+        const At corner[4] = {{p[0].x - 0.5f, p[0].y - 0.5f, 0.5f, 0.0f},
+                              {p[1].x - 0.5f, p[1].y - 0.5f, 1.0f, 0.0f},
+                              {p[2].x - 0.5f, p[2].y - 0.5f, 1.0f, 1.0f},
+                              {p[3].x - 0.5f, p[3].y - 0.5f, 0.5f, 1.0f}};
+        ExpectVertices(got, {corner[0], corner[1], corner[2], corner[0], corner[2], corner[3]}, k.what);
+    }
 }
 
 TEST_F(RendererDrawTest, UntexturedShapes)
