@@ -236,7 +236,8 @@ CCl<CBaseWidget>& RegisterBaseWidget()
         .Method("OnChildAction", &O::OnChildAction)
         .Method("Load", &W::Load)
         .Method("OnMouseDown", &O::OnMouseDown)
-        .Method("OnMouseUp", &O::OnMouseUp);
+        .Method("OnMouseUp", &O::OnMouseUp)
+        .Method("AddToolTip", &W::AddToolTip);
 }
 
 CCl<CWidget>& RegisterWidget()

@@ -649,6 +649,13 @@ TEST_F(SampleGalleryTest, ScriptPageOpensAWindowBuiltDrawnAndDrivenFromLua)
     EXPECT_EQ(state->GetValue("presses"), "2");
     EXPECT_EQ(m_App->GetSettings().EnumChildren("gallery_script"), 1u) << "each press replaces the group";
     EXPECT_EQ(count->GetText(), L"Presses kept: 2");
+    // The tool tip the script gave the button shows once the pointer has rested on it.
+    const CLabelWidget::Ptr tip = static_cast<CWindow&>(*window).GetToolTipLabel();
+    ASSERT_NE(tip, nullptr);
+    User().Move(At(*button, 60, 20).x, At(*button, 60, 20).y);
+    Frames(600);
+    EXPECT_FALSE(tip->GetFlags() & CWidget::FlagHidden);
+    EXPECT_EQ(tip->GetText(), L"Each press is kept in the settings");
 
     // The clip plays: its flame moves on with the frames.
     const zq::misc::anim::CClipObject* flame = clip->GetClip().FindObject("flame");
