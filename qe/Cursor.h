@@ -22,9 +22,12 @@ class CBaseSceneObject;
 // reads and clears the drag flag.
 class CCursor : public zq::misc::CRefCountedObj {
 public:
-    // Created on first use.
+    // The game's own is created on first use; scripts may make others of their own.
     static CCursor& Instance();
     static void DestroyInstance();
+
+    CCursor() = default;
+    ~CCursor() override;
 
     // Pre-object, carried object and hint at the GUI cursor's position.
     void Draw(zq::graphics::CRenderer* renderer) const;
@@ -63,9 +66,6 @@ public:
     zq::misc::Vector<float> GetHintPos(const zq::misc::Vector<int>& pos, float textWidth) const;
 
 private:
-    CCursor() = default;
-    ~CCursor() override;
-
     void DrawObject(zq::graphics::CRenderer* renderer, const zq::misc::Vector<int>& pos) const;
 
     boost::intrusive_ptr<CBaseSceneObject> m_CursorObject;

@@ -13,7 +13,8 @@ namespace qe {
 // effect leaves the list when it finishes. Main thread only.
 class CEffectsList {
 public:
-    // Created on first use.
+    // The program's own is created on first use; scripts may make lists of their own, which they
+    // update themselves.
     static CEffectsList& Instance();
     // Drops the list (its effects end as Clear ends them); the next Instance starts empty. For tests.
     static void DestroyInstance();
@@ -29,10 +30,12 @@ public:
     void ClearTargets(const std::function<bool(const CBaseEffect&)>& accept);
     std::size_t GetCount() const { return m_Effects.size(); }
 
-private:
     CEffectsList() = default;
     ~CEffectsList();
+    CEffectsList(const CEffectsList&) = delete;
+    CEffectsList& operator=(const CEffectsList&) = delete;
 
+private:
     std::list<boost::intrusive_ptr<CBaseEffect>> m_Effects;
 };
 

@@ -29,6 +29,7 @@ using LevelIterator = zq::misc::CGenericIterator<CQuest::LevelList>;
 using ConstLevelIterator = zq::misc::CConstGenericIterator<CQuest::LevelList>;
 using PointIterator = zq::misc::CGenericIterator<CArea::PointList>;
 using ConstPointIterator = zq::misc::CConstGenericIterator<CArea::PointList>;
+using BoolStringPair = std::pair<bool, std::string>;
 // The nearest point as scripts get it: the pair holds the point, which RemovePoint may take out of
 // the area while a script keeps the pair.
 using BoolAreaPointPair = std::pair<bool, boost::intrusive_ptr<CAreaPoint>>;
@@ -295,9 +296,15 @@ void DeclareQuestModel(NamespaceDeclaration* qe)
                      .Constructor<Vector<float>>()
                      .Method("GetPos", &CAreaPoint::GetPos)
                      .Method("SetPos", &CAreaPoint::SetPos));
+    // Pairs, as everywhere in the API: a default constructor and their two members.
     qe->AddClass(MakeCCl<BoolAreaPointPair>("BoolAreaPointPair")
+                     .Constructor<>()
                      .Member("first", &BoolAreaPointPair::first)
                      .Property("second", &PairPoint));
+    qe->AddClass(MakeCCl<BoolStringPair>("BoolStringPair")
+                     .Constructor<>()
+                     .Member("first", &BoolStringPair::first)
+                     .Member("second", &BoolStringPair::second));
 
     qe->AddClass(SceneClass());
     qe->AddClass(LevelClass());

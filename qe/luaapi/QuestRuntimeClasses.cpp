@@ -126,6 +126,7 @@ void DeclareQuestRuntime(NamespaceDeclaration* qe)
                      .Constructor<const zq::graphics::CImage&, const std::string&, int, int>());
 
     qe->AddClass(MakeCCl<CCursor>("CCursor")
+                     .Constructor<>()
                      .Method("Draw", &CCursor::Draw)
                      .Method("ClearCursor", &CCursor::ClearCursor)
                      .Method("SetCursorObject", &CCursor::SetCursorObject)
@@ -149,11 +150,12 @@ void DeclareQuestRuntime(NamespaceDeclaration* qe)
                      .Method("SetDisableHints", &CCursor::SetDisableHints)
                      .Method("GetDisableHints", &CCursor::GetDisableHints));
 
-    qe->AddClass(MakeCCl<CBaseEffect>("CBaseEffect"));
+    qe->AddClass(MakeCCl<CBaseEffect>("CBaseEffect").Constructor<>());
     qe->AddClass(MakeCCl<CAlphaEffect>("CAlphaEffect")
                      .Base<CBaseEffect>()
                      .Constructor<boost::intrusive_ptr<CBaseSceneObject>, bool, bool, float, zq::core::CGroupTimer*>());
     qe->AddClass(MakeCCl<CEffectsList>("CEffectsList")
+                     .Constructor<>()
                      .Method("Update", &CEffectsList::Update)
                      .Method("AddEffect", &CEffectsList::AddEffect)
                      .Method("Clear", &CEffectsList::Clear));

@@ -127,6 +127,38 @@ TEST_F(QuestLuaApiTest, ModelClassesFromScripts)
 
 }
 
+// The runtime classes scripts make themselves (one constructor without arguments each) and the pair
+// classes: a script's own cursor and effects list are not the game's.
+TEST_F(QuestLuaApiTest, RuntimeClassesAndPairsMadeFromScripts)
+{
+    zqtest::LogCapture log;
+    struct Case {
+        const char* code;
+        const char* result;
+    } cases[] = {
+        {"local p = qe.BoolStringPair() return tostring(p.first) .. '[' .. p.second.c_str() .. ']'", "false[]"},
+        {"local p = qe.BoolStringPair() p.first = true p.second = std.string('lamp') "
+         "return tostring(p.first) .. p.second.c_str()",
+         "truelamp"},
+        {"local p = qe.BoolAreaPointPair() return tostring(p.first) .. tostring(p.second)", "falsenil"},
+        {"local c = qe.CCursor() c.SetShowHints(false) "
+         "return tostring(c.GetShowHints()) .. tostring(qe.g_Cursor.Instance().GetShowHints())",
+         "falsetrue"},
+        {"local effects = qe.CEffectsList() local o = qe.CImageObject() "
+         "effects.AddEffect(qe.CBaseEffectPtrT(qe.CBaseEffect())) "
+         "effects.AddEffect(qe.CAlphaEffectPtrT(qe.CAlphaEffect(qe.CBaseSceneObjectPtrT(o), true, false, 500, nil))) "
+         "effects.Update() mine = effects return 1",
+         "1"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Eval(c.code), c.result) << c.code;
+    EXPECT_EQ(qe::CEffectsList::Instance().GetCount(), 0u) << "the script's list is its own";
+    auto* mine = questtest::GlobalObject<qe::CEffectsList>(*m_Lua, "mine");
+    ASSERT_NE(mine, nullptr);
+    EXPECT_EQ(mine->GetCount(), 1u) << "the base effect is over at its first update, the fade runs on";
+    EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
+}
+
 TEST_F(QuestLuaApiTest, StartLevelDefinesTheInitScriptLoadsQuestLuaAndPassesSevenValues)
 {
     zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"scripts/game_engine/quest.lua",
