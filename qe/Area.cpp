@@ -118,8 +118,12 @@ void CArea::Load(zq::core::CSettingsGroup* group, bool stateOnly)
         return;
     using Name = zq::core::CSettingsGroup::Name;
     m_Points.clear();
-    for (const zq::core::CSettingsGroup* element = group->GetChildRef(Name("point"), true);
-         element && std::strcmp(element->GetId().c_str(), "point") == 0; element = element->GetNextSiblingRef()) {
+    // Every following sibling named "point", past elements of other names, as the quest cache reads
+    // them: the same file gives the same area either way.
+    for (const zq::core::CSettingsGroup* element = group->GetChildRef(Name("point"), true); element;
+         element = element->GetNextSiblingRef()) {
+        if (std::strcmp(element->GetId().c_str(), "point") != 0)
+            continue;
         Vector<float> pos(0.0f, 0.0f);
         element->ReadValue(Name("offset"), pos);
         m_Points.push_back(new CAreaPoint(pos));

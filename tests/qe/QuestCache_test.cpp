@@ -20,7 +20,8 @@ using qe::CQuestImageReader;
 namespace {
 
 // Every kind of block: images with and without colour, a clip with use alpha, an object of another
-// type, a group with a nested group, areas with points, texts of several lengths, three scenes.
+// type, a group with a nested group, areas with points (an element of another name among them),
+// texts of several lengths, three scenes.
 const char kQuest[] =
     "<Quest>"
     "<level id=\"cellar\"><scene id=\"dark\"/></level>"
@@ -37,7 +38,7 @@ const char kQuest[] =
     "<object type=\"image\" id=\"open\" object_flags=\"2\" image_id=\"puff\" offset=\"300 200\" size=\"32 16\"/>"
     "</group></objects>"
     "<areas><area id=\"rug\" hint=\"a rug\" s2=\"enter()\" s3=\"leave()\">"
-    "<point offset=\"0 0\"/><point offset=\"10 0\"/><point offset=\"10 10\"/></area>"
+    "<point offset=\"0 0\"/><note/><point offset=\"10 0\"/><point offset=\"10 10\"/></area>"
     "<area id=\"bare\"/></areas></scene>"
     "<scene id=\"B\"><objects><object type=\"image\" id=\"lamp\" image_id=\"puff\"/></objects></scene>"
     "<scene id=\"C\" flags=\"2\"/>"
@@ -119,6 +120,9 @@ TEST_F(QuestCacheTest, CacheLevelEqualsTheXmlLevelObjectByObject)
         order.push_back(scene->GetId());
     EXPECT_EQ(order, (std::vector<std::string>{"C", "B", "A"}));
     ExpectSameLevel(*xml, *cached, true);
+    // The rug's points on both paths: every "point" of the area, the note between them skipped.
+    for (const auto& level : {xml, cached})
+        EXPECT_EQ(static_cast<qe::CArea*>(level->FindObjectById("rug", false, false))->EnumPoints(), 3u);
 
     // An object without a colour is white on both paths, so it is drawn.
     EXPECT_EQ(cached->FindObjectById("lamp", false, false)->GetColor(), Color(255, 255, 255, 255));
