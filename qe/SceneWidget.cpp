@@ -395,16 +395,15 @@ void CSceneWidget::RunObjectScript(int kind, CBaseSceneObject* object, bool even
             if (events)
                 chunk += "\npost_click_event()";
             chunk += "\nend";
-            // A chunk that does not compile is not cached, so a fixed script (hot reload) is tried
-            // again; meanwhile the click runs the scripts' empty function, not a missing one.
-            if (lua->Run(chunk)) {
-                cache.Store(owner, kind, name);
-            } else {
+            // A chunk that does not compile is remembered as the scripts' empty function, so it is
+            // compiled and reported once, not at every click, and never names a missing function.
+            if (!lua->Run(chunk)) {
                 zq::diag::CLog::Instance().Print("qe", zq::diag::LogError,
                                                  "object \"%s\": script %d does not compile; empty_script_function runs",
                                                  owner->GetId().c_str(), kind);
                 name = "empty_script_function";
             }
+            cache.Store(owner, kind, name);
         }
     }
 

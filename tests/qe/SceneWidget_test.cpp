@@ -206,18 +206,37 @@ TEST_F(SceneWidgetTest, ChunkTextsAsGenerated)
                        "function __object_script_1(self)|note(debug.getinfo(1, 'S').source:gsub('\\n', '|'))|end");
 }
 
-TEST_F(SceneWidgetTest, ChunkThatDoesNotCompileIsNotCachedAndRunsTheEmptyFunction)
+// A chunk that does not compile is remembered like a generated one: every click runs the scripts'
+// empty function, the chunk is compiled and reported once, and only clearing the cache tries again.
+TEST_F(SceneWidgetTest, ChunkThatDoesNotCompileIsRememberedOnceAndRunsTheEmptyFunction)
 {
     zqtest::LogCapture log;
+    const auto times = [&log](const std::string& what) {
+        const std::string text = log.Text();
+        int n = 0;
+        for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+            ++n;
+        return n;
+    };
     Box* lamp = Add("lamp", Vector<float>(0.0f, 0.0f), Vector<float>(50.0f, 50.0f), "this is not lua");
-    Click(10, 10);
-    EXPECT_EQ(Calls(), "IsClikThread SetModifyFlag(false) SetClickPos(110,60) SetScriptObject(lamp) "
-                       "CreateScript(empty_script_function,lamp) empty GetModifyFlag wrong_click(110,60) clear_cursor");
-    EXPECT_TRUE(log.Contains("does not compile")) << log.Text();
-    // Fixed (as by a reload): the next click compiles it.
+    for (int i = 0; i < 3; ++i) {
+        Click(10, 10);
+        EXPECT_EQ(Calls(), "IsClikThread SetModifyFlag(false) SetClickPos(110,60) SetScriptObject(lamp) "
+                           "CreateScript(empty_script_function,lamp) empty GetModifyFlag wrong_click(110,60) "
+                           "clear_cursor")
+            << "click " << i;
+    }
+    EXPECT_EQ(times("does not compile"), 1) << log.Text();
+    EXPECT_EQ(times("[lua][3]"), 1) << log.Text();
+
+    // Fixed, the script still runs the empty function until the cache is cleared, as a generated
+    // function would run on.
     lamp->SetLuaScript("note('fixed')", CBaseSceneObject::ScriptMouseClick);
     Click(10, 10);
-    EXPECT_NE(Calls().find("CreateScript(__object_script_1,lamp) pre fixed"), std::string::npos);
+    EXPECT_NE(Calls().find("CreateScript(empty_script_function,lamp) empty"), std::string::npos);
+    CSceneWidget::ClearScriptCache();
+    Click(10, 10);
+    EXPECT_NE(Calls().find("CreateScript(__object_script_0,lamp) pre fixed"), std::string::npos);
 }
 
 TEST_F(SceneWidgetTest, FreedOwnerLeavesNoEntryForANewObjectAtItsAddress)
