@@ -1,5 +1,6 @@
 #include "qe/Level.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Color.h"
 #include "engine/lua/Lua.h"
@@ -290,17 +291,21 @@ void CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
 {
     if (!element)
         return;
-    element->ReadValue(Name("id"), m_Id);
-    if (!stateOnly) {
-        element->ReadValue(Name("s1"), m_Scripts[ScriptLevel]);
-        element->ReadValue(Name("s2"), m_Scripts[ScriptStart]);
-        element->ReadValue(Name("sound1"), m_Sounds[SoundMovingToABox]);
-        element->ReadValue(Name("sound2"), m_Sounds[SoundOpenScene]);
+    // A state goes to the live level's own elements: read as new scenes it would hold every scene
+    // twice, the second time with nothing but ids, flags and hints.
+    if (stateOnly) {
+        RestoreState(*element);
+        return;
     }
+    element->ReadValue(Name("id"), m_Id);
+    element->ReadValue(Name("s1"), m_Scripts[ScriptLevel]);
+    element->ReadValue(Name("s2"), m_Scripts[ScriptStart]);
+    element->ReadValue(Name("sound1"), m_Sounds[SoundMovingToABox]);
+    element->ReadValue(Name("sound2"), m_Sounds[SoundOpenScene]);
     for (zq::core::CSettingsGroup* child = element->GetChildRef(Name("scene"), true); child;
          child = child->GetNextSiblingRef()) {
         boost::intrusive_ptr<CScene> scene(new CScene);
-        scene->Load(child, stateOnly);
+        scene->Load(child, false);
         scene->SetParentLevel(this);
         m_Scenes.push_back(scene);
     }
@@ -318,6 +323,14 @@ bool IsNamed(const zq::core::CSettingsGroup& element, const char* name)
     return std::strcmp(element.GetId().c_str(), name) == 0;
 }
 
+// A saved element whose id the live level lacks: the rest of the state is still put back.
+void LogSkipped(const std::string& where, const char* what, const std::string& id)
+{
+    zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
+                                     "%s: no %s \"%s\" to put its saved state back into; skipped", where.c_str(),
+                                     what, id.c_str());
+}
+
 // What the state-only form carries: flags, hint and, for objects, the colour (white when absent).
 void ApplyObjectState(CBaseSceneObject& object, const zq::core::CSettingsGroup& element)
 {
@@ -333,8 +346,21 @@ void ApplyObjectState(CBaseSceneObject& object, const zq::core::CSettingsGroup& 
     }
 }
 
-void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element)
+void RestoreGroupState(CSceneGroup& group, const zq::core::CSettingsGroup& element, const std::string& where)
 {
+    for (const zq::core::CSettingsGroup* member = element.GetFirstChildRef(); member;
+         member = member->GetNextSiblingRef()) {
+        const std::string id = Text(*member, "id");
+        if (CBaseSceneObject* state = group.GetStateById(id))
+            ApplyObjectState(*state, *member);
+        else
+            LogSkipped(where + ", group \"" + group.GetId() + "\"", "state", id);
+    }
+}
+
+void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element, const std::string& level)
+{
+    const std::string where = level + ", scene \"" + scene.GetId() + "\"";
     int flags = scene.GetFlags();
     element.ReadValue(Name("flags"), flags);
     scene.SetFlags(flags);
@@ -346,17 +372,13 @@ void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element)
              child = child->GetNextSiblingRef()) {
             const std::string id = Text(*child, "id");
             CBaseSceneObject* object = areas ? scene.IsContentArea(id) : scene.IsContentObject(id);
-            if (!object)
+            if (!object) {
+                LogSkipped(where, areas ? "area" : "object", id);
                 continue;
-            ApplyObjectState(*object, *child);
-            if (object->GetType() != CBaseSceneObject::GroupType)
-                continue;
-            auto& group = static_cast<CSceneGroup&>(*object);
-            for (const zq::core::CSettingsGroup* member = child->GetFirstChildRef(); member;
-                 member = member->GetNextSiblingRef()) {
-                if (CBaseSceneObject* state = group.GetStateById(Text(*member, "id")))
-                    ApplyObjectState(*state, *member);
             }
+            ApplyObjectState(*object, *child);
+            if (object->GetType() == CBaseSceneObject::GroupType)
+                RestoreGroupState(static_cast<CSceneGroup&>(*object), *child, where);
         }
     }
 }
@@ -365,10 +387,22 @@ void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element)
 
 void CLevel::RestoreState(const zq::core::CSettingsGroup& element)
 {
+    const std::string where = "level \"" + m_Id + "\"";
+    const std::string id = Text(element, "id");
+    if (!id.empty() && id != m_Id) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
+                                         "%s: the saved state of level \"%s\" is not put back", where.c_str(), id.c_str());
+        return;
+    }
     for (const zq::core::CSettingsGroup* child = element.GetChildRef(Name("scene"), true); child;
          child = child->GetNextSiblingRef()) {
-        if (CScene* scene = GetSceneById(Text(*child, "id")))
-            RestoreSceneState(*scene, *child);
+        if (!IsNamed(*child, "scene"))
+            continue;
+        const std::string sceneId = Text(*child, "id");
+        if (CScene* scene = GetSceneById(sceneId))
+            RestoreSceneState(*scene, *child, where);
+        else
+            LogSkipped(where, "scene", sceneId);
     }
 }
 

@@ -81,16 +81,17 @@ public:
     // is dropped.
     void OnObjectRemoved(const CBaseSceneObject& object);
 
-    // Appends the scenes of the element (a level read into a live level holds them twice).
+    // The whole element appends its scenes. The state alone (stateOnly, as Save writes it) is put
+    // back into the level's own scenes instead: scene flags, and object, member and area flags, hints
+    // and colours, each applied to the element with the same id; an id the level does not have is
+    // skipped with a log line, and nothing is added or removed. A state of another level is not
+    // applied at all.
     void Load(zq::core::CSettingsGroup* element, bool stateOnly);
-    // Puts back a state saved with Save (stateOnly): scene flags, and object, member and area flags,
-    // hints and colours, each applied to the live element with the same id. Elements without a
-    // counterpart are skipped; nothing is added or removed.
-    void RestoreState(const zq::core::CSettingsGroup& element);
     // Writes a child element "level" of the element given.
     void Save(zq::misc::CXmlElement& parent, bool stateOnly);
 
 private:
+    void RestoreState(const zq::core::CSettingsGroup& element);
     void RunScriptAsBoxTake(const std::string& script);
     void DropFocus();
     bool IsObjectOfScenes(const CBaseSceneObject* object) const;

@@ -69,6 +69,11 @@ bool LoadQuest(CQuest* quest)
 {
     return quest->Load();
 }
+// The nodes scripts find in a document they read reach them as const; the level only reads them.
+void LoadLevel(CLevel* level, const zq::core::CSettingsGroup* element, bool stateOnly)
+{
+    level->Load(const_cast<zq::core::CSettingsGroup*>(element), stateOnly);
+}
 
 CCl<CBaseSceneObject>& BaseSceneObjectClass()
 {
@@ -210,7 +215,7 @@ CCl<CLevel>& LevelClass()
         .Method("UpdateHint", &L::UpdateHint)
         .Method("UpdateFocusedObject", &L::UpdateFocusedObject)
         .Method("FindObjectById", &L::FindObjectById)
-        .Method("Load", &L::Load)
+        .Method("Load", &LoadLevel)
         .Method("Save", &L::Save)
         .Method("ClearObjectsList", &L::ClearObjectsList);
 }

@@ -3,6 +3,7 @@
 #include "engine/lua/Lua.h"
 #include "qe/AlphaEffect.h"
 #include "qe/Quest.h"
+#include "support/LogCapture.h"
 
 #include <lua.hpp>
 
@@ -193,9 +194,10 @@ TEST_F(LevelTest, DestroyingALevelEndsOnlyTheFadesOfItsOwnObjects)
     EXPECT_EQ(closed->GetAlphaFactor(), -1.0f);
 }
 
-TEST_F(LevelTest, StateOnlySaveRestoresWithoutDuplicates)
+TEST_F(LevelTest, StateOnlyLoadPutsTheSavedStateBackByIdWithoutDuplicates)
 {
-    // The game's save: the level's state alone, put back by id into the level as the quest builds it.
+    zqtest::LogCapture log;
+    // The game's save: the level's state alone, read into the level as the quest builds it.
     auto* door = static_cast<qe::CSceneGroup*>(Find("door"));
     door->SetCurrent("open", false, 0.0f, nullptr);
     Find("lamp")->RaiseObjectFlag(CBaseSceneObject::ObjectFlagRemoved);
@@ -207,15 +209,54 @@ TEST_F(LevelTest, StateOnlySaveRestoresWithoutDuplicates)
 
     zq::core::CSettings saved;
     ASSERT_TRUE(Parse(saved, state)) << state;
+    zq::core::CSettingsGroup* element = saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level"));
     boost::intrusive_ptr<CLevel> fresh = LoadLevel(kLevel);
-    fresh->RestoreState(*saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level")));
-    ExpectSameLevel(*m_Level, *fresh, false);
-    EXPECT_EQ(fresh->GetSceneById("hall")->EnumObjects(), 2u);
-    EXPECT_TRUE(static_cast<qe::CSceneGroup*>(fresh->FindObjectById("door", false, true))->IsCurrent("open"));
+    // Read twice: the second time changes nothing either.
+    for (int i = 0; i < 2; ++i) {
+        fresh->Load(element, true);
+        ExpectSameLevel(*m_Level, *fresh, false);
+        EXPECT_EQ(fresh->EnumScenes(), 2u);
+        EXPECT_EQ(fresh->GetSceneById("hall")->EnumObjects(), 2u);
+        EXPECT_EQ(fresh->GetSceneById("hall")->EnumChilds(), 3u);
+        EXPECT_TRUE(static_cast<qe::CSceneGroup*>(fresh->FindObjectById("door", false, true))->IsCurrent("open"));
+    }
+    EXPECT_FALSE(log.Contains("[quest]")) << log.Text();
+}
 
-    // Reading the state into a live level appends its scenes again, as the loader always has.
-    fresh->Load(saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level")), true);
-    EXPECT_EQ(fresh->EnumScenes(), 4u);
+// Saved elements the level does not have are skipped, one log line each, and the rest is put back;
+// the state of another level is not put back at all.
+TEST_F(LevelTest, StateOnlyLoadSkipsWhatTheLevelLacks)
+{
+    zqtest::LogCapture log;
+    zq::core::CSettings saved;
+    ASSERT_TRUE(Parse(saved, "<Save><level id=\"house\"><scene id=\"cellar\" flags=\"1\"/>"
+                             "<scene id=\"hall\" flags=\"2\"><objects>"
+                             "<object id=\"vase\" object_flags=\"4\"/>"
+                             "<object id=\"lamp\" object_flags=\"4\" hint=\"gone\" type=\"image\"/>"
+                             "<group id=\"door\"><object id=\"ajar\"/><object id=\"open\" type=\"image\"/></group>"
+                             "</objects><areas><area id=\"mat\"/><area id=\"rug\" object_flags=\"1\" hint=\"rolled\"/>"
+                             "</areas></scene></level>"
+                             "<level id=\"cellar\"><scene id=\"garden\" flags=\"1\"/></level></Save>"));
+    zq::core::CSettingsGroup* house = saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level"));
+    m_Level->Load(house, true);
+    EXPECT_EQ(m_Level->GetSceneById("hall")->GetFlags(), 2);
+    EXPECT_TRUE(Find("lamp")->ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved));
+    EXPECT_EQ(Find("lamp")->GetHint(), "gone");
+    EXPECT_TRUE(static_cast<qe::CSceneGroup*>(Find("door"))->IsCurrent("open"));
+    EXPECT_EQ(Find("rug")->GetObjectFlags(), 1);
+    EXPECT_EQ(Find("rug")->GetHint(), "rolled");
+    EXPECT_EQ(m_Level->EnumScenes(), 2u);
+    EXPECT_EQ(m_Level->GetSceneById("hall")->EnumObjects(), 2u);
+    EXPECT_EQ(m_Level->GetSceneById("hall")->EnumAreas(), 1u);
+    for (const char* skipped : {"level \"house\": no scene \"cellar\"", "scene \"hall\": no object \"vase\"",
+                                "group \"door\": no state \"ajar\"", "scene \"hall\": no area \"mat\""})
+        EXPECT_TRUE(log.Contains(skipped)) << skipped << "\n" << log.Text();
+
+    zq::core::CSettingsGroup* cellar = house->GetNextSiblingRef();
+    ASSERT_NE(cellar, nullptr);
+    m_Level->Load(cellar, true);
+    EXPECT_EQ(m_Level->GetSceneById("garden")->GetFlags(), 0);
+    EXPECT_TRUE(log.Contains("the saved state of level \"cellar\" is not put back")) << log.Text();
 }
 
 TEST_F(LevelTest, LevelScriptsDefineTheBoxTakeFunction)
