@@ -183,4 +183,13 @@ void CHeadlessGame::PressPlaybackKey(tavo::CApp& app)
     m_ReleaseKeys = true;
 }
 
+void CHeadlessGame::CloseWindow(tavo::CApp& app)
+{
+    SDL_Event event{};
+    event.type = SDL_WINDOWEVENT;
+    event.window.windowID = core::MainWindowHandle(app.GetSystemIntegration());
+    event.window.event = SDL_WINDOWEVENT_CLOSE;
+    SDL_PushEvent(&event);
+}
+
 } // namespace zq::tools

@@ -40,6 +40,8 @@ public:
     // "replay" from the working folder and plays it (or stops a playback that runs). The keys are
     // let go again on the next frame.
     void PressPlaybackKey(tavo::CApp& app);
+    // The window's close button as the player presses it, through the window's event queue.
+    static void CloseWindow(tavo::CApp& app);
 
 private:
     class Entry;
