@@ -319,14 +319,45 @@ function Game.Start(window)
     qe.g_QuestData.Instance().Load()
   end
   local profile = Profiles().GetCurrentProfile()
-  -- A new run of the level: the records know it by its own identity.
-  profile.SetGameGUID(tavo.misc.CreateGUIDString())
-  profile.SetLevelState(tavo.CProfile.LevelStateTypeInGame)
-  profile.SetStep("house")
-  Profiles().Save()
+  -- The document holds the state: it is kept until the state is read.
+  local save, state = Game.ReadSave(profile)
+  if not state then
+    -- A new run of the level: the records know it by its own identity.
+    profile.SetGameGUID(tavo.misc.CreateGUIDString())
+    profile.SetLevelState(tavo.CProfile.LevelStateTypeInGame)
+    profile.SetStep("house")
+    Profiles().Save()
+  end
   Game.started = app.GetTimeManager().GetTime()
   Game.level = qe.g_QuestData.Instance().CreateLevel("house")
+  if state then
+    -- The run the player left: the level's objects as they were, by id.
+    Game.level.Load(state, true)
+  end
   Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
+end
+
+-- The level's state the player left it in, while the player's run of "house" is still going: the
+-- save file's document and its level element; nothing for a new run. A save of a finished run (or
+-- one that cannot be read, which the reader logs) starts the level afresh.
+function Game.ReadSave(profile)
+  local InGame = tavo.CProfile.LevelStateTypeInGame
+  if profile.GetLevelState() ~= InGame or Copy(profile.GetStep()) ~= "house" then
+    return nil
+  end
+  local save = zq.core.CSettings()
+  if not save.LoadXmlDirect(profile.GetSaveFileName()) then
+    return nil
+  end
+  local root = save.GetChildRef("Save", false)
+  if not root or tonumber(Copy(root.GetValue("level_state"))) ~= InGame then
+    return nil
+  end
+  local level = root.GetChildRef("level", false)
+  if not level then
+    return nil
+  end
+  return save, level
 end
 
 -- Called by the level's scripts when its mini-game is over (result 1: won). The level's host is

@@ -30,6 +30,12 @@ public:
     Vector<float> GetPos() const override { return m_Pos; }
     Vector<float> GetSize() const override { return Vector<float>(32, 16); }
     CBaseSceneObject* Clone() override { return new Plate(*this); }
+    // An element of its own, as the level's pictures are saved.
+    void Save(zq::misc::CXmlElement& parent, bool stateOnly) override
+    {
+        zq::misc::CXmlElement element(parent, "object");
+        CSceneObject::Save(element, stateOnly);
+    }
 
 private:
     Vector<float> m_Pos;
@@ -65,6 +71,34 @@ protected:
         return group;
     }
 
+    // The garden of "house" in small: key, shovel, the flowerbed hiding the gem, the pedestal; the
+    // chest.
+    static boost::intrusive_ptr<qe::CLevel> MakeLevel()
+    {
+        boost::intrusive_ptr<qe::CLevel> level(new qe::CLevel);
+        level->SetId("house");
+        level->SetLuaScript("show_scene('garden')", qe::CLevel::ScriptStart);
+        boost::intrusive_ptr<qe::CScene> garden(new qe::CScene);
+        garden->SetId("garden");
+        garden->SetSize(Vector<float>(1024, 768));
+        level->InsertScene(garden, nullptr);
+        CBaseSceneObject* after = nullptr;
+        for (auto group : {Group("key", Vector<float>(100, 100), {"key_garden", "__inv"}, "take_item(self)", "use_item(self)"),
+                           Group("shovel", Vector<float>(200, 100), {"shovel_garden", "__inv"}, "take_item(self)",
+                                 "use_item(self)"),
+                           Group("gem", Vector<float>(300, 300), {"gem_garden", "__inv"}, "take_item(self)", "use_item(self)"),
+                           Group("flowerbed", Vector<float>(300, 300), {"flowerbed_plain", "flowerbed_dug"},
+                                 "dig_flowerbed(self)"),
+                           Group("pedestal", Vector<float>(500, 300), {"pedestal_empty", "pedestal_gem"}, "place_gem(self)"),
+                           Group("chest", Vector<float>(700, 100), {"chest_shut"}, "open_chest(self)")}) {
+            garden->InsertObject(group, after);
+            after = group.get();
+        }
+        level->FindObjectById("gem", false, true)->SetObjectFlags(CBaseSceneObject::ObjectFlagHidden);
+        garden->UpdateTotalChildList();
+        return level;
+    }
+
     void SetUp() override
     {
         QuestTest::SetUp();
@@ -75,27 +109,7 @@ protected:
         m_Pack = std::make_unique<zqtest::ScopedPack>(zqtest::ScopedPack::Files{});
         m_Pack->WriteLoose("scripts/game_engine/quest.lua", script);
 
-        // The garden of "house" in small: key, shovel, the flowerbed hiding the gem; the pedestal.
-        m_Level = new qe::CLevel;
-        m_Level->SetId("house");
-        m_Level->SetLuaScript("show_scene('garden')", qe::CLevel::ScriptStart);
-        boost::intrusive_ptr<qe::CScene> garden(new qe::CScene);
-        garden->SetId("garden");
-        garden->SetSize(Vector<float>(1024, 768));
-        m_Level->InsertScene(garden, nullptr);
-        CBaseSceneObject* after = nullptr;
-        for (auto group : {Group("key", Vector<float>(100, 100), {"key_garden", "__inv"}, "take_item(self)", "use_item(self)"),
-                           Group("shovel", Vector<float>(200, 100), {"shovel_garden", "__inv"}, "take_item(self)",
-                                 "use_item(self)"),
-                           Group("gem", Vector<float>(300, 300), {"gem_garden", "__inv"}, "take_item(self)", "use_item(self)"),
-                           Group("flowerbed", Vector<float>(300, 300), {"flowerbed_plain", "flowerbed_dug"},
-                                 "dig_flowerbed(self)"),
-                           Group("pedestal", Vector<float>(500, 300), {"pedestal_empty", "pedestal_gem"}, "place_gem(self)")}) {
-            garden->InsertObject(group, after);
-            after = group.get();
-        }
-        m_Level->FindObjectById("gem", false, true)->SetObjectFlags(CBaseSceneObject::ObjectFlagHidden);
-        garden->UpdateTotalChildList();
+        m_Level = MakeLevel();
 
         m_Lua = std::make_unique<zq::lua::CLua>("qe_level", false);
         zq::lua::BindZQ(*m_Lua);
@@ -113,6 +127,22 @@ protected:
         m_Pack.reset();
         qe::CSceneWidget::ClearScriptCache();
         QuestTest::TearDown();
+    }
+
+    // The level left and started again in the same host from a state saved as the game saves it,
+    // read into the level made afresh.
+    void PlayOn(const std::string& state)
+    {
+        zq::core::CSettings saved;
+        ASSERT_TRUE(Parse(saved, state)) << state;
+        m_Level = MakeLevel();
+        m_Level->Load(saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level")), true);
+        ASSERT_EQ(qe::StartLevel(m_Lua.get(), nullptr, m_Level.get(), "", nullptr, "", L"", "", false), 1);
+        qe::CLuaThreadManager::Instance().SetTimer(m_Group);
+    }
+    std::string SavedState()
+    {
+        return SavedText("Save", [this](zq::misc::CXmlElement& e) { m_Level->Save(e, true); });
     }
 
     std::string Eval(const std::string& code)
@@ -260,4 +290,39 @@ TEST_F(SampleScriptsTest, GameWindowHostsTheLevelAndHearsItsEnd)
     EXPECT_EQ(window->GetWidget("quest_root"), nullptr);
     EXPECT_EQ(qe::CLuaThreadManager::Instance().GetLua(), nullptr);
     EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
+}
+
+// Left and started again from the level's saved state: the items taken and not used up are back in
+// the box, a chest once unlocked opens without its key, and a flowerbed dug while the level was
+// left before its gem showed shows the gem.
+TEST_F(SampleScriptsTest, PlayedOnFromItsSavedState)
+{
+    zqtest::LogCapture log;
+    Click(100, 100);
+    Click(200, 100);
+    const std::string taken = SavedState();
+    ClickItem("key");
+    Click(700, 100);
+    EXPECT_EQ(Box(), "shovel");
+    ClickItem("shovel");
+    Click(300, 300);
+    Frames(100);
+    ASSERT_TRUE(Flag("gem", CBaseSceneObject::ObjectFlagHidden)) << "left before the gem shows";
+    const std::string dug = SavedState();
+
+    PlayOn(taken);
+    EXPECT_EQ(Box(), "key,shovel");
+    Click(700, 100);
+    EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "locked");
+
+    PlayOn(dug);
+    EXPECT_EQ(Box(), "");
+    EXPECT_TRUE(m_Level->FindObjectById("chest", false, true)->ReadObjectFlag(CBaseSceneObject::ObjectFlagDoNotNeed));
+    Click(700, 100);
+    EXPECT_EQ(Eval("return #quest.messages"), "0") << "not locked";
+    EXPECT_FALSE(Flag("gem", CBaseSceneObject::ObjectFlagHidden));
+    Click(300, 300);
+    EXPECT_EQ(Box(), "gem");
+    EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
+    EXPECT_FALSE(log.Contains("[quest]")) << log.Text();
 }

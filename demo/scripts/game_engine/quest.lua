@@ -228,8 +228,13 @@ function use_item(self)
   quest.SetModifyFlag(true)
 end
 
--- Takes the carried item out of the box for good.
+-- Takes the carried item out of the box for good. The item is marked as needed no more, so that
+-- the level's saved state tells it from an item still in the box (both are removed from the scene).
 local function UseUp(id)
+  local item = quest.level.FindObjectById(id, false, true)
+  if item then
+    item.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagDoNotNeed)
+  end
   quest.box.RemoveObject(id)
   quest.carried = nil
   qe.g_Cursor.Instance().ClearCursor(false)
@@ -296,12 +301,17 @@ function dig_flowerbed(self)
   quest.level.FindObjectById("gem", false, true).ClearObjectFlag(qe.CBaseSceneObject.ObjectFlagHidden)
 end
 
+-- Once unlocked the chest needs its key no more (kept in the level's state), and opens at a click.
 function open_chest(self)
-  if not quest.Carries("key") then
+  local unlocked = self.ReadObjectFlag(qe.CBaseSceneObject.ObjectFlagDoNotNeed)
+  if not unlocked and not quest.Carries("key") then
     say("locked")
     return
   end
-  UseUp("key")
+  if not unlocked then
+    UseUp("key")
+    self.RaiseObjectFlag(qe.CBaseSceneObject.ObjectFlagDoNotNeed)
+  end
   show_scene("chest_closeup")
 end
 
@@ -692,9 +702,34 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
     window.AddWidget(quest.root)
   end
 
+  quest.PlayOn(level)
   level.RunLevelScript()
   level.RunStartLevelScript()
   return 1
+end
+
+-- A level whose saved state was read into it before the start is played on from there: the items
+-- taken and not used up go back into the box, in the level's order. A flowerbed dug while the level
+-- was left before its gem showed shows the gem.
+function quest.PlayOn(level)
+  local Object = qe.CBaseSceneObject
+  local scenes = level.GetScenes()
+  while not scenes.IsEnd() do
+    local objects = scenes.Get().GetObjects()
+    while not objects.IsEnd() do
+      local object = objects.Get()
+      if object.ReadObjectFlag(Object.ObjectFlagRemoved) and not object.ReadObjectFlag(Object.ObjectFlagDoNotNeed) then
+        quest.box.InsertObject(qe.CBaseSceneObjectPtrT(object), nil)
+      end
+      objects.Next()
+    end
+    scenes.Next()
+  end
+  local flowerbed = level.FindObjectById("flowerbed", false, true)
+  local gem = level.FindObjectById("gem", false, true)
+  if flowerbed and gem and AsGroup(flowerbed).IsCurrent("flowerbed_dug") then
+    gem.ClearObjectFlag(Object.ObjectFlagHidden)
+  end
 end
 
 function quest.OnClose()
