@@ -231,6 +231,12 @@ protected:
         return profile ? Saves() + profile->GetGUID() + ".sav" : "";
     }
     std::string LevelSave(const char* player) { return zqtest::ReadFile(LevelSavePath(player)); }
+    // The identity of the player's run of the level (the records know a run by it).
+    std::string RunGuid(const char* player)
+    {
+        const tavo::CProfile* profile = tavo::CProfileManager::Instance().GetProfile(zq::misc::Utf8ToWide(player));
+        return profile ? profile->GetGameGUID() : "";
+    }
     std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
 
     zqtest::TempDir m_Data;
@@ -450,7 +456,19 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         EXPECT_EQ(Text(Top(), "score_2"), L"0");
         Click(Top(), "close");
     });
-    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    std::string finished;
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        finished = RunGuid("Eve");
+        EXPECT_NE(LevelSave("Eve").find("<Save level_state=\"2\""), std::string::npos);
+        Click(App().GetMainWindow(), "play");
+    });
+    // The finished level is not played on: Play starts a new run of it.
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "game");
+        EXPECT_NE(RunGuid("Eve"), finished);
+        Click(Top(), "menu");
+    });
     Play();
 
     const std::string records = File("records.xml");
@@ -458,9 +476,55 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
     EXPECT_NE(records.find("<record name=\"Eve\" score=\"" + std::to_string(score) + "\""), std::string::npos)
         << records;
     const std::string saves = File("saves.xml");
-    EXPECT_NE(saves.find("level_state=\"2\""), std::string::npos) << saves;
-    EXPECT_NE(LevelSave("Eve").find("<Save level_state=\"2\""), std::string::npos);
+    EXPECT_NE(saves.find("level_state=\"1\""), std::string::npos) << saves;
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// A level save that cannot be read (cut short, as by a crash while it was written) is logged and the
+// level starts afresh as a new run, whose leaving saves over it.
+TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
+{
+    const std::string broken = "<Save level_state=\"1\"><level id=\"house\"><scene id=\"hall\" fl";
+    std::string path;
+    std::string run;
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Lee");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->Run("use_door(quest.level.FindObjectById('door', false, true))"));
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] {
+        path = LevelSavePath("Lee");
+        ASSERT_NE(zqtest::ReadFile(path).find("object_flags=\"2\" id=\"door_closed\""), std::string::npos)
+            << zqtest::ReadFile(path);
+        run = RunGuid("Lee");
+        ASSERT_TRUE(zqtest::WriteFile(path, broken));
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_NE(RunGuid("Lee"), run) << "a new run";
+        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
+        ASSERT_NE(level, nullptr);
+        EXPECT_TRUE(level->Run("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                               ".IsCurrent('door_closed'))"));
+        Click(Top(), "menu");
+    });
+    Play();
+
+    const std::string saved = LevelSave("Lee");
+    EXPECT_NE(saved.find("<Save level_state=\"1\""), std::string::npos) << saved;
+    EXPECT_NE(saved.find("object_flags=\"0\" id=\"door_closed\""), std::string::npos) << saved;
+    const std::string log = Log();
+    EXPECT_NE(log.find("LoadXml failed on file"), std::string::npos) << log;
+    EXPECT_EQ(log.find("[lua][3]"), std::string::npos) << log;
 }
 
 // The level's state is saved for the player alone, and a save the disk refuses is logged by the
