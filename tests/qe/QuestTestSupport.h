@@ -211,13 +211,7 @@ inline std::string Global(zq::lua::CLua& lua, const char* name)
 template <typename T>
 T* GlobalObject(zq::lua::CLua& lua, const char* path)
 {
-    lua_State* L = lua.GetLuaState();
-    if (!mluabind::CHost::PushGlobalByPath(L, path))
-        return nullptr;
-    mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1);
-    T* object = holder ? static_cast<T*>(holder->object) : nullptr;
-    lua_pop(L, 1);
-    return object;
+    return static_cast<T*>(mluabind::GlobalHeldObject(lua.GetLuaState(), path));
 }
 
 // The sample level as its quest.lua shows it: Lua that answers the scene shown and the box's item

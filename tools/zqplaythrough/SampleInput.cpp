@@ -48,15 +48,7 @@ template <typename T>
 T* LevelObject(const char* path)
 {
     lua::CLua* host = LevelHost();
-    if (!host)
-        return nullptr;
-    lua_State* L = host->GetLuaState();
-    if (!mluabind::CHost::PushGlobalByPath(L, path))
-        return nullptr;
-    mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1);
-    T* object = holder ? static_cast<T*>(holder->object) : nullptr;
-    lua_pop(L, 1);
-    return object;
+    return host ? static_cast<T*>(mluabind::GlobalHeldObject(host->GetLuaState(), path)) : nullptr;
 }
 
 float LevelNumber(const char* path)

@@ -1,5 +1,7 @@
 #include "engine/lua/binding/UserdataHolder.h"
 
+#include "engine/lua/Host.h"
+
 #include <lua.hpp>
 
 #include <new>
@@ -12,6 +14,16 @@ UserdataHolder* ToHolder(lua_State* L, int index)
         return nullptr;
     auto* holder = static_cast<UserdataHolder*>(lua_touserdata(L, index));
     return holder->tag == UserdataHolder::kTag ? holder : nullptr;
+}
+
+void* GlobalHeldObject(lua_State* L, const char* path)
+{
+    if (!CHost::PushGlobalByPath(L, path))
+        return nullptr;
+    UserdataHolder* holder = ToHolder(L, -1);
+    void* object = holder ? holder->object : nullptr;
+    lua_pop(L, 1);
+    return object;
 }
 
 UserdataHolder* PushHolderUserdata(lua_State* L)

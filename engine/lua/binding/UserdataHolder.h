@@ -55,6 +55,11 @@ struct UserdataHolder {
 // The holder of the value at index when it is a full userdata made by the binding; null otherwise.
 UserdataHolder* ToHolder(lua_State* L, int index);
 
+// The object held by the binding's userdata that a dotted path of the globals names (as
+// CHost::PushGlobalByPath walks it); null when the path names nothing or no such userdata. The stack
+// is left as it was. For programs that look into a running host's scripts from outside.
+void* GlobalHeldObject(lua_State* L, const char* path);
+
 // A new full userdata holding a cleared holder, left on the top of the stack without a metatable.
 UserdataHolder* PushHolderUserdata(lua_State* L);
 
