@@ -126,6 +126,9 @@ private:
     Session& m_Session;
 };
 
+// Frames that let a window's show or hide effect finish.
+constexpr int kSettle = 25;
+
 class TavoMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -205,6 +208,16 @@ protected:
         Input().Type(name);
         Click(Top(), "create");
     }
+    // From the menu: a new player made in the profiles window, which is closed, and Play pressed.
+    void AddNewPlayerPlays(const char* name)
+    {
+        m_Session.Add(1, [this] { Click(App().GetMainWindow(), "profiles"); });
+        m_Session.Add(kSettle, [this, name] {
+            CreatePlayer(name);
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [this] { Click(App().GetMainWindow(), "play"); });
+    }
     void ClickLine(const char* listId, unsigned line)
     {
         auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), listId));
@@ -246,9 +259,6 @@ protected:
     SessionEntry* m_Entry = nullptr;
     std::unique_ptr<guitest::UserInput> m_Input;
 };
-
-// Frames that let a window's show or hide effect finish.
-constexpr int kSettle = 25;
 
 TEST_F(TavoMenusTest, PlayWithoutAPlayerAsksForOneThenStartsTheLevelInTheGameWindow)
 {
@@ -406,12 +416,7 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
 TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
 {
     int score = 0;
-    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
-    m_Session.Add(kSettle, [&] {
-        CreatePlayer("Eve");
-        Click(Top(), "close");
-    });
-    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    AddNewPlayerPlays("Eve");
     m_Session.Add(kSettle, [&] {
         ASSERT_EQ(TopId(), "game");
         // The gem on the pedestal starts the lights; the rest of the level is played elsewhere.
@@ -487,12 +492,7 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
     const std::string broken = "<Save level_state=\"1\"><level id=\"house\"><scene id=\"hall\" fl";
     std::string path;
     std::string run;
-    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
-    m_Session.Add(kSettle, [&] {
-        CreatePlayer("Lee");
-        Click(Top(), "close");
-    });
-    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    AddNewPlayerPlays("Lee");
     m_Session.Add(kSettle, [&] {
         ASSERT_EQ(TopId(), "game");
         zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
@@ -532,12 +532,7 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
 TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
 {
     std::string first;
-    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
-    m_Session.Add(kSettle, [&] {
-        CreatePlayer("Kim");
-        Click(Top(), "close");
-    });
-    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    AddNewPlayerPlays("Kim");
     m_Session.Add(kSettle, [&] {
         ASSERT_EQ(TopId(), "game");
         Click(Top(), "menu");
