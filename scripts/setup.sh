@@ -14,7 +14,7 @@ PACKAGES=(
   libogg-dev libtheora-dev libvorbis-dev
   libboost-dev libloki-dev
   # platform layer
-  libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsndfile1-dev
+  libsdl2-dev libx11-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0 libsndfile1-dev
   libmpg123-dev  # MP3s read to their end: libsndfile stops at its length estimate
   # tools
   libfreetype-dev fonts-dejavu-core

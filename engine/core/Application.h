@@ -170,6 +170,9 @@ private:
     void OpenLog();
     void PauseMedia(bool pause);
     void DrawLetterbox();
+    // The window was resized from outside (a tiling window manager, the user): the renderer and the
+    // letterbox take its new size, as at start-up.
+    void FollowWindowSize();
     bool TogglePlaybackKey(const platform::Message& message);
     void FitWindowToWorkArea(unsigned& width, unsigned& height);
 };

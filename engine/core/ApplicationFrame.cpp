@@ -87,6 +87,20 @@ void CApplication::DrawLetterbox()
     }
 }
 
+void CApplication::FollowWindowSize()
+{
+    // The client area, not the message's size: that is SDL's idea, which for full screen may be
+    // the size it asked for rather than the one the window has.
+    misc::Rect<int> client;
+    m_SystemIntegration->GetClientArea(client);
+    if (client.width <= 0 || client.height <= 0 ||
+        (client.width == m_Renderer->GetWidth() && client.height == m_Renderer->GetHeight()))
+        return;
+    diag::CLog::Instance().Print("app", diag::LogInfo, "the window was resized to %dx%d", client.width,
+                                 client.height);
+    m_Renderer->InitGraphics();
+}
+
 void CApplication::PauseMedia(bool pause)
 {
     if (m_MediaPaused == pause)
@@ -160,6 +174,8 @@ platform::LResult CApplication::OnMessage()
             PauseMedia(minimized);
         }
         UpdateActiveState();
+        if (!minimized)
+            FollowWindowSize();
         break;
     }
     case WM_CLOSE:

@@ -2,6 +2,8 @@
 
 #include "engine/core/StandaloneApplicationWindows.h"
 #include "engine/platform/win/Messages.h"
+#include "engine/platform/win/NativeWindow.h"
+#include "engine/platform/win/PlatformWindow.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -223,4 +225,174 @@ TEST_F(WindowedAppTest, TheMainWindowTakesTheIconOfTheGameData)
         m_Windows.reset();
         std::remove(m_Game.File("icon.bmp").c_str());
     }
+}
+
+namespace {
+
+// The X server as a bare one (a kiosk) or one with a window manager answers: the window's real size,
+// whether a window manager runs, and what became of the application's own placing.
+class FullScreenFakeServer : public zq::platform::CNativeWindow {
+public:
+    FullScreenFakeServer() { zq::platform::CNativeWindow::SetForTests(this); }
+    ~FullScreenFakeServer() override { zq::platform::CNativeWindow::SetForTests(nullptr); }
+
+    bool GetClientSize(SDL_Window*, zq::misc::Vector<int>& size) override
+    {
+        size = real;
+        return true;
+    }
+    bool HasWindowManager(SDL_Window*) override { return manager; }
+    bool MoveResize(SDL_Window*, const zq::misc::Rect<int>& area) override
+    {
+        placed.push_back(area);
+        if (obeys)
+            real = zq::misc::Vector<int>(area.width, area.height);
+        return obeys;
+    }
+
+    zq::misc::Vector<int> real;
+    bool manager = false;
+    bool obeys = false;
+    std::vector<zq::misc::Rect<int>> placed;
+};
+
+// A user's click at a window point, through SDL's queue and the application's message pump.
+void StandaloneWindowsClick(zq::core::CStandaloneApplicationWindows& windows, int x, int y)
+{
+    for (const Uint32 type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+        SDL_Event e{};
+        e.type = type;
+        e.button.windowID = windows.GetWindowHandle();
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.clicks = 1;
+        e.button.x = x;
+        e.button.y = y;
+        SDL_PushEvent(&e);
+    }
+}
+
+// The back buffer of the frame just drawn, row by row; empty when it cannot be read.
+std::vector<uint32_t> StandaloneWindowsPixels()
+{
+    zq::graphics::CDirect3D& d3d = zq::graphics::CDirect3D::Instance();
+    std::vector<uint32_t> pixels;
+    if (d3d.GetDevice()->ReadSurfacePixels(d3d.GetBackBuffer(), pixels) != gfx::D3D_OK)
+        pixels.clear();
+    return pixels;
+}
+
+} // namespace
+
+// Full screen asked of a server that does not carry it out keeps the window at its size; the
+// picture and the clicks follow the size the window really has. Without a window manager the window
+// places itself over the display, which a bare server does at once.
+TEST_F(WindowedAppTest, FullScreenDrawsAndMapsClicksAtTheWindowsRealSize)
+{
+    const struct {
+        const char* name;
+        bool manager;
+        bool obeys;
+        zq::misc::Vector<int> size; // what the renderer takes
+        size_t placed;              // the window's own placing
+    } cases[] = {
+        {"a window manager, which made it full screen", true, true, {1024, 768}, 0},
+        {"no window manager, the window covers the display", false, true, {1024, 768}, 1},
+        {"no window manager, the window stays as it was", false, false, {800, 600}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        gfx::CGfxDriver::SetDefaultBackend(gfx::Backend::OpenGL);
+        TestApplication& app = MakeWindowedApp();
+        ASSERT_TRUE(app.Init());
+        app.GetRenderer()->SetSourceResolution(1024, 768);
+        app.GetRenderer()->SetAvailableResolutions({{1024, 768, true}});
+        ASSERT_TRUE(app.ChangeScreenMode(false, true, 800, 600));
+        if (!zq::graphics::CDirect3D::Instance().GetDevice())
+            GTEST_SKIP() << "no OpenGL device: " << SDL_GetError();
+        FullScreenFakeServer server;
+        server.manager = c.manager;
+        server.obeys = c.obeys;
+        server.real = c.manager ? zq::misc::Vector<int>(1024, 768) : zq::misc::Vector<int>(800, 600);
+        app.ChangeScreenMode(true, true, 1024, 768);
+        Pump(*m_Windows);
+        EXPECT_TRUE(app.GetRenderer()->IsFullscreen());
+        EXPECT_EQ(zq::misc::Vector<int>(app.GetRenderer()->GetWidth(), app.GetRenderer()->GetHeight()), c.size);
+        EXPECT_EQ(zq::graphics::CDirect3D::Instance().GetDevice()->GetBackBufferWidth(), uint32_t(c.size.x));
+        ASSERT_EQ(server.placed.size(), c.placed);
+        if (c.placed) {
+            EXPECT_EQ(server.placed[0], zq::misc::Rect<int>(0, 0, 1024, 768));
+        }
+
+        // The click in the middle of the window is the middle of the design area.
+        auto window = zq::gui::CBaseWindow::Ptr(new RecordingWindow(m_Events));
+        app.GetWidgetManager().SetMainWindow(window);
+        Frame();
+        m_Events.clear();
+        StandaloneWindowsClick(*m_Windows, c.size.x / 2, c.size.y / 2);
+        Pump(*m_Windows);
+        ASSERT_FALSE(m_Events.empty());
+        EXPECT_EQ(m_Events.front().rfind("down 512 384 ", 0), 0u) << m_Events.front();
+
+        if (c.size.x == 800) {
+            // The window the offscreen driver made holds 800 x 600: the picture fills it, no bars.
+            app.onDraw = [](zq::graphics::CRenderer& renderer) {
+                renderer.RenderFilledPoly4(zq::misc::Poly4FromRect(zq::misc::Rect<float>(0, 0, 1024, 768)),
+                                           zq::graphics::Color(0xFFFFFFFFu));
+            };
+            app.Render();
+            const std::vector<uint32_t> pixels = StandaloneWindowsPixels();
+            ASSERT_EQ(pixels.size(), 800u * 600u);
+            for (const auto& p : {zq::misc::Vector<int>(2, 2), zq::misc::Vector<int>(797, 597),
+                                  zq::misc::Vector<int>(400, 300)})
+                EXPECT_EQ(pixels[p.y * 800 + p.x] & 0xFFFFFFu, 0xFFFFFFu) << p.x << "," << p.y;
+        }
+        m_App.reset();
+        m_Windows.reset();
+    }
+}
+
+// A tiling window manager, or the user, gives the window another size: the picture is letterboxed
+// into it and clicks map into the design area, as at start-up.
+TEST_F(WindowedAppTest, AWindowResizedFromOutsideIsFollowedWithTheLetterbox)
+{
+    gfx::CGfxDriver::SetDefaultBackend(gfx::Backend::OpenGL);
+    TestApplication& app = MakeWindowedApp();
+    ASSERT_TRUE(app.Init());
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+    if (!zq::graphics::CDirect3D::Instance().GetDevice())
+        GTEST_SKIP() << "no OpenGL device: " << SDL_GetError();
+    auto window = zq::gui::CBaseWindow::Ptr(new RecordingWindow(m_Events));
+    app.GetWidgetManager().SetMainWindow(window);
+    app.onDraw = [](zq::graphics::CRenderer& renderer) {
+        renderer.RenderFilledPoly4(zq::misc::Poly4FromRect(zq::misc::Rect<float>(0, 0, 1024, 768)),
+                                   zq::graphics::Color(0xFFFFFFFFu));
+    };
+    Frame();
+    Pump(*m_Windows);
+
+    // 800 x 400 holds the 4:3 picture 533 wide, 133.5 from the left.
+    SDL_SetWindowSize(zq::platform::CPlatformWindow::FromHandle(m_Windows->GetWindowHandle()), 800, 400);
+    Pump(*m_Windows);
+    EXPECT_EQ(app.GetRenderer()->GetWidth(), 800);
+    EXPECT_EQ(app.GetRenderer()->GetHeight(), 400);
+    EXPECT_EQ(app.GetRenderer()->GetActiveRect(), zq::misc::Rect<float>(133.5f, 0, 533, 400));
+    EXPECT_EQ(app.GetWidgetManager().GetScreenArea(), app.GetRenderer()->GetActiveRect());
+
+    m_Events.clear();
+    StandaloneWindowsClick(*m_Windows, 400, 200);
+    Pump(*m_Windows);
+    ASSERT_FALSE(m_Events.empty());
+    EXPECT_EQ(m_Events.front().rfind("down 512 384 ", 0), 0u) << m_Events.front();
+
+    app.Render();
+    const std::vector<uint32_t> pixels = StandaloneWindowsPixels();
+    ASSERT_EQ(pixels.size(), 800u * 400u);
+    const struct {
+        int x, y;
+        uint32_t rgb;
+    } probes[] = {{60, 200, 0x000000u}, {140, 10, 0xFFFFFFu}, {400, 390, 0xFFFFFFu}, {660, 200, 0xFFFFFFu},
+                  {740, 200, 0x000000u}};
+    for (const auto& p : probes)
+        EXPECT_EQ(pixels[p.y * 800 + p.x] & 0xFFFFFFu, p.rgb) << p.x << "," << p.y;
 }

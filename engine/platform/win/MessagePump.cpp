@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/win/Messages.h"
+#include "engine/platform/win/PlatformWindow.h"
 #include "engine/platform/win/VirtualKeys.h"
 
 #include <map>
@@ -93,7 +94,7 @@ InputState CMessagePump::ReadInputState(const SDL_Event& event) const
     SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
     if (window) {
         SDL_GetWindowPosition(window, &state.windowPosition.x, &state.windowPosition.y);
-        SDL_GetWindowSize(window, &state.clientSize.x, &state.clientSize.y);
+        state.clientSize = CPlatformWindow::GetRealClientSize(window);
         state.maximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
     }
     return state;

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/win/Messages.h"
+#include "engine/platform/win/NativeWindow.h"
 
 #include <cstring>
 
@@ -53,6 +54,8 @@ bool CPlatformWindow::Create(const Params& params)
         return false;
     }
     m_Mode = params.mode;
+    if (full)
+        CoverDisplayWithoutWindowManager();
     return true;
 }
 
@@ -123,6 +126,7 @@ bool CPlatformWindow::SetMode(WindowMode mode, int width, int height)
             return false;
         }
         m_Mode = mode;
+        CoverDisplayWithoutWindowManager();
         return true;
     }
     if (SDL_SetWindowFullscreen(m_Window, 0) != 0) {
@@ -174,12 +178,38 @@ misc::Vector<int> CPlatformWindow::GetPosition() const
     return p;
 }
 
-misc::Vector<int> CPlatformWindow::GetClientSize() const
+void CPlatformWindow::CoverDisplayWithoutWindowManager()
+{
+    CNativeWindow* native = CNativeWindow::Get();
+    SDL_Rect bounds;
+    if (!native || native->HasWindowManager(m_Window) ||
+        SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(m_Window), &bounds) != 0)
+        return;
+    const misc::Rect<int> area(bounds.x, bounds.y, bounds.w, bounds.h);
+    const bool placed = native->MoveResize(m_Window, area);
+    diag::CLog::Instance().Print("platform", placed ? diag::LogInfo : diag::LogWarning,
+                                 "full screen without a window manager: %s %dx%d at %d,%d",
+                                 placed ? "the window covers the display" : "cannot place the window on the display",
+                                 area.width, area.height, area.x, area.y);
+}
+
+misc::Vector<int> CPlatformWindow::GetRealClientSize(SDL_Window* window)
 {
     misc::Vector<int> size;
-    if (m_Window)
-        SDL_GetWindowSize(m_Window, &size.x, &size.y);
+    if (!window)
+        return size;
+    // A windowed window's numbers follow the server's own reports; only full screen is taken on
+    // trust.
+    CNativeWindow* native = CNativeWindow::Get();
+    if ((SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) && native && native->GetClientSize(window, size))
+        return size;
+    SDL_GetWindowSize(window, &size.x, &size.y);
     return size;
+}
+
+misc::Vector<int> CPlatformWindow::GetClientSize() const
+{
+    return GetRealClientSize(m_Window);
 }
 
 misc::Rect<int> CPlatformWindow::GetClientArea() const

@@ -62,6 +62,9 @@ public:
     WindowHandle GetHandle() const;
     SDL_Window* GetSdlWindow() const { return m_Window; }
     static SDL_Window* FromHandle(WindowHandle handle);
+    // The client size as the display server has it. SDL's own numbers for a full-screen window are
+    // what it asked for, which no window manager may have carried out; (0, 0) for no window.
+    static misc::Vector<int> GetRealClientSize(SDL_Window* window);
 
     // The Windows style of the mode: popup and visible, plus the frame bits of the windowed modes.
     static uint32_t GetStyle(WindowMode mode);
@@ -82,6 +85,7 @@ public:
     misc::Vector<int> GetIconSize() const { return m_IconSize; }
 
     misc::Vector<int> GetPosition() const;
+    // The size the window really has (GetRealClientSize).
     misc::Vector<int> GetClientSize() const;
     // (0, 0, client width, client height).
     misc::Rect<int> GetClientArea() const;
@@ -108,6 +112,10 @@ public:
     bool SetMousePos(const misc::Vector<int>& point);
 
 private:
+    // Full screen with no window manager: nobody carries out SDL's request, so the window covers its
+    // display by itself.
+    void CoverDisplayWithoutWindowManager();
+
     CVideoSubsystem m_Video;
     SDL_Window* m_Window = nullptr;
     WindowMode m_Mode = WindowMode::Windowed;
