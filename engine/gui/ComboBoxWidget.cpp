@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace zq::gui {
 
@@ -88,11 +89,53 @@ void CComboBoxWidget::ShowList(bool show)
         m_List->RemFlags(kClosed);
         m_List->SetOffset(0, m_Button->GetSize().y);
         SetSize(GetSize().x, 0);
+        RaiseToFront();
         CWidget::OnChildAction("list_showed", this);
     } else {
         m_List->AddFlags(kClosed);
         SetSize(GetSize().x, 0);
+        ReturnToPlace();
     }
+}
+
+void CComboBoxWidget::RaiseToFront()
+{
+    // Widgets declared later lie in front; the open list hangs below the box over them. A window
+    // ends the climb: its siblings are other windows.
+    if (!m_Raised.empty())
+        return;
+    for (CWidget* widget = this; widget;) {
+        CBaseWidget* parent = widget->GetParentWidget();
+        if (!parent)
+            break;
+        const WidgetList& siblings = parent->GetWidgetList();
+        const auto at = std::find(siblings.begin(), siblings.end(), widget);
+        if (at != siblings.end() && at != siblings.begin()) {
+            const auto next = std::next(at);
+            m_Raised.push_back({widget, widget->GetLayer(), next != siblings.end() ? *next : WidgetPtr()});
+            parent->LayChildWidgetInFront(widget, siblings.front().get());
+        }
+        widget = dynamic_cast<CWidget*>(parent);
+    }
+}
+
+void CComboBoxWidget::ReturnToPlace()
+{
+    // Only the containers the combo box is still in are put back.
+    for (CWidget* widget = this; widget;) {
+        CBaseWidget* parent = widget->GetParentWidget();
+        const auto place = std::find_if(m_Raised.begin(), m_Raised.end(),
+                                        [widget](const RaisedPlace& p) { return p.widget == widget; });
+        if (parent && place != m_Raised.end()) {
+            // Directly in front of the old neighbour again; a neighbour gone meanwhile leaves the
+            // place to the layer order.
+            const bool neighbour = place->behind && place->behind->GetParentWidget() == parent;
+            parent->LayChildWidgetInFront(widget, neighbour ? place->behind.get() : nullptr);
+            widget->SetLayer(place->layer);
+        }
+        widget = dynamic_cast<CWidget*>(parent);
+    }
+    m_Raised.clear();
 }
 
 void CComboBoxWidget::OnLineSelected()

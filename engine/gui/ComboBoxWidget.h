@@ -7,14 +7,17 @@
 #include "engine/gui/Widget.h"
 
 #include <string>
+#include <vector>
 
 namespace zq::gui {
 
 // The drop-down selector: a label showing the chosen line over a background, an opener button on
 // its right and a list that opens below them. Opening reports "list_showed"; choosing a line closes
 // the list, shows the line and reports "line_selected". It sees every press by broadcast, so a press
-// anywhere outside closes the list. The label, button and background come from Load; until then the
-// combo box holds only its list and does nothing else (with a log line).
+// anywhere outside closes the list. While the list is open the combo box stands in front of the other
+// children of its window, so the list is drawn over them and takes the clicks there. The label,
+// button and background come from Load; until then the combo box holds only its list and does
+// nothing else (with a log line).
 class CComboBoxWidget : public CWidget {
 public:
     using Ptr = boost::intrusive_ptr<CComboBoxWidget>;
@@ -58,6 +61,18 @@ private:
     // False, with a log line once, before Load has built the children.
     bool IsBuilt(const char* operation) const;
     bool Contains(const CWidget::Ptr& child, const misc::Vector<int>& pos) const;
+    // The combo box, and each container between it and its window, goes in front of its siblings;
+    // closing puts each back where it stood.
+    void RaiseToFront();
+    void ReturnToPlace();
+
+    // A widget moved to the front: its layer and the sibling it stood directly in front of (null
+    // when it was the last). The widget is the combo box or a container of it, so it is not held.
+    struct RaisedPlace {
+        CWidget* widget;
+        unsigned layer;
+        CWidget::Ptr behind;
+    };
 
     CLabelWidget::Ptr m_Label;
     CButtonWidget::Ptr m_Button;
@@ -66,6 +81,7 @@ private:
     String<char, 88> m_SoundOnOpen;
     String<char, 88> m_SoundOnSelect;
     mutable bool m_ToldUnbuilt = false;
+    std::vector<RaisedPlace> m_Raised;
 };
 
 } // namespace zq::gui

@@ -1,8 +1,13 @@
+#include "DrawProbe.h"
 #include "GuiFixture.h"
 
+#include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
 
+#include <algorithm>
+
 using namespace guitest;
+using zq::gui::CButtonWidget;
 using zq::gui::CComboBoxWidget;
 
 namespace {
@@ -15,6 +20,9 @@ const char* const kComboTemplates =
     "<button_template id=\"opener\" image=\"opener\"/>"
     "<label_template id=\"caption\" font=\"test_font\"/>"
     "<list_template id=\"drop\" font=\"test_font\" color_text_normal=\"#255 10 20 30\"/>"
+    "<combobox_template id=\"backed\" button_template=\"opener\" label_template=\"caption\" "
+    "list_template=\"backed_drop\" back_image=\"comboback\"/>"
+    "<list_template id=\"backed_drop\" font=\"test_font\" background=\"dropback\"/>"
     "</GUITemplates>";
 
 class ComboBoxTest : public GuiFixture {
@@ -22,7 +30,11 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        Declare({{"opener", 80, 20, 0xFF8080FFu}, {"comboback", 90, 20, 0xFF404040u}}, true);
+        Declare({{"opener", 80, 20, 0xFF8080FFu},
+                 {"comboback", 90, 20, 0xFF404040u},
+                 {"dropback", 16, 16, 0xFF202020u},
+                 {"cover", 4 * 200, 80, 0xFF00A000u}},
+                true);
     }
 
     // At (100, 100): lines a, ab, abc, the second one chosen.
@@ -87,6 +99,62 @@ TEST_F(ComboBoxTest, UserOpensChoosesAndClosesAsTheParentSeesIt)
     User().Click(600, 600);
     EXPECT_FALSE(combo->IsListShown());
     EXPECT_FLOAT_EQ(combo->GetSize().y, 20);
+}
+
+// A widget declared after the combo box lies in front of it, over the place the list opens: the open
+// list is drawn over it and takes the clicks there, and closing puts the combo box back behind it.
+// The same when the combo box sits in a panel of the window.
+TEST_F(ComboBoxTest, AnOpenListLiesOverTheWidgetsDeclaredAfterIt)
+{
+    for (const bool inPanel : {false, true}) {
+        SCOPED_TRACE(inPanel ? "in a panel" : "in the window");
+        m_Main->RemoveAllWidgets();
+        const auto combo = LoadWidget<CComboBoxWidget>(
+            "combobox_widget",
+            "<c id=\"combo\" combobox_template=\"backed\" list_height=\"3\" selected=\"0\">"
+            "<named_object name=\"strings\"><strings><string text=\"a\"/><string text=\"ab\"/>"
+            "<string text=\"abc\"/></strings></named_object></c>",
+            kComboTemplates);
+        zq::gui::CWidget::Ptr holder = combo;
+        if (inPanel) {
+            holder.reset(new zq::gui::CWidget("panel"));
+            holder->SetSize(300, 200);
+            holder->AddWidget(combo);
+        }
+        holder->SetOffset(100, 100);
+        m_Main->AddWidget(holder);
+        // The cover, a button, takes clicks.
+        CButtonWidget::Ptr cover(
+            new CButtonWidget(zq::graphics::CImage("cover"), zq::gui::CLabelWidget::Ptr(), "cover", 0, 0));
+        cover->SetOffset(100, 125);
+        m_Main->AddWidget(cover);
+        Frame();
+        const unsigned holderLayer = holder->GetLayer();
+        ASSERT_EQ(m_Main->GetWidgetList().front(), cover);
+        EXPECT_TRUE(DrawnBy(FrontQuadAt(DrawnQuads(*m_Main), 185, 150), *cover));
+
+        User().Click(130, 110);
+        ASSERT_TRUE(combo->IsListShown());
+        Frame();
+        // Right of the lines' text: the list's background, not the cover.
+        EXPECT_TRUE(DrawnBy(FrontQuadAt(DrawnQuads(*m_Main), 185, 150), *combo->GetList()));
+        TakeLog();
+
+        // The third line lies over the cover: the list takes the click, the cover sees no press.
+        const float line = combo->GetList()->GetLineHeight();
+        User().Click(130, 120 + static_cast<int>(2.5f * line));
+        EXPECT_EQ(combo->GetSelectedLine(), 2);
+        EXPECT_FALSE(combo->IsListShown());
+        const Log log = TakeLog();
+        EXPECT_NE(std::find(log.begin(), log.end(), "line_selected combo"), log.end());
+        EXPECT_EQ(std::find(log.begin(), log.end(), "pressed cover"), log.end());
+        EXPECT_NE(cover->GetButtonState(), CButtonWidget::StatePressed);
+
+        Frame();
+        EXPECT_EQ(m_Main->GetWidgetList().front(), cover);
+        EXPECT_EQ(holder->GetLayer(), holderLayer);
+        EXPECT_TRUE(DrawnBy(FrontQuadAt(DrawnQuads(*m_Main), 185, 150), *cover));
+    }
 }
 
 TEST_F(ComboBoxTest, SelectingFromCodeReportsOnlyWhenAskedAndClearingEmptiesTheText)

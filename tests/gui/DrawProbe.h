@@ -59,4 +59,24 @@ inline uint32_t ColorAt(const std::vector<DrawnQuad>& quads, float x, float y)
     return color;
 }
 
+// The front-most draw over the point; an empty quad at (0, 0) when nothing covers it. Textured
+// draws carry white: which widget drew is told by where the quad lies (DrawnBy).
+inline DrawnQuad FrontQuadAt(const std::vector<DrawnQuad>& quads, float x, float y)
+{
+    DrawnQuad front{0, 0, 0, 0, 0};
+    for (const DrawnQuad& q : quads)
+        if (q.Covers(x, y))
+            front = q;
+    return front;
+}
+
+// Whether the quad lies inside the widget's screen rectangle (its drawing or a child's).
+inline bool DrawnBy(const DrawnQuad& q, const zq::gui::CBaseWidget& widget)
+{
+    const zq::misc::Vector<float> at = widget.GetAbsPos(true);
+    const zq::misc::Vector<float> size = widget.GetSize();
+    return q.right > q.left && q.left >= at.x && q.top >= at.y && q.right <= at.x + size.x &&
+           q.bottom <= at.y + size.y;
+}
+
 } // namespace guitest
