@@ -79,9 +79,13 @@ void CFontViewerWindow::Load(const zq::core::CSettingsGroup& element, const zq::
     }
     for (const FontViewerEntry& entry : m_Entries)
         combo->AddLine(zq::misc::Utf8ToWide(entry.font.GetName().c_str()));
-    // Quietly: the sample label comes with the first choice.
-    if (!m_Entries.empty())
+    // Quietly, and the first font's sample is shown at once: a viewer that shows nothing until a
+    // font is picked by hand looks broken.
+    if (!m_Entries.empty()) {
         combo->SelectLine(0, false);
+        RemoveLabel();
+        RebuildLabel();
+    }
     m_Loaded = true;
 }
 

@@ -100,17 +100,19 @@ TEST_F(FontViewerTest, ListsTheDeclaredFontsAndShowsTheSampleInTheChosenOne)
     EXPECT_EQ(Combo()->GetLine(1), L"plain_font");
     EXPECT_EQ(Combo()->GetSelectedLine(), 0);
 
-    // The first line is chosen quietly: no sample yet, and typing makes none.
+    // The first line is chosen quietly, and its sample shows at once, below the edit field.
+    ASSERT_EQ(Labels(), 1);
+    EXPECT_EQ(Label()->GetFont(), &m_Viewer->GetEntries().front().font);
+    EXPECT_EQ(Label()->GetOffset(), Edit()->GetOffset() + Vector<float>(0, Edit()->GetSize().y + 10));
     Edit()->SetText(L"Quick");
     Frame();
-    EXPECT_EQ(Labels(), 0);
+    EXPECT_EQ(Label()->GetText(), L"Quick");
 
     Combo()->SelectLine(0, true);
     Frame();
     ASSERT_EQ(Labels(), 1);
     EXPECT_EQ(Label()->GetFont(), &m_Viewer->GetEntries().front().font);
     EXPECT_EQ(Label()->GetText(), L"Quick");
-    EXPECT_EQ(Label()->GetOffset(), Edit()->GetOffset() + Vector<float>(0, Edit()->GetSize().y + 10));
 
     // Choosing again replaces the sample; there is only ever one.
     Combo()->SelectLine(1, true);
