@@ -20,6 +20,14 @@ misc::Vector<int> ClientPoint(platform::LParam lParam)
     return misc::Vector<int>(platform::GetXLParam(lParam), platform::GetYLParam(lParam));
 }
 
+int CountChildWindows(const CBaseWindow* window)
+{
+    int count = 0;
+    for (CBaseWindow::Ptr child = window ? window->GetChildWindow() : nullptr; child; child = child->GetChildWindow())
+        ++count;
+    return count;
+}
+
 } // namespace
 
 void CWidgetManager::Update()
@@ -30,6 +38,7 @@ void CWidgetManager::Update()
         m_MainWindow = m_PendingWindow;
         m_PendingWindow.reset();
         m_MainWindow->OnShow();
+        m_ChildWindows = CountChildWindows(m_MainWindow.get());
     }
     if (!m_MainWindow)
         return;
@@ -39,6 +48,31 @@ void CWidgetManager::Update()
     }
     if (!(m_MainWindow->GetFlags() & CBaseWidget::FlagDisabled))
         m_MainWindow->Update();
+    // A modal window ends in a handler (its loop returns there) or with its hide effect, in an
+    // update: either way it is gone by the end of an update.
+    const int childWindows = CountChildWindows(m_MainWindow.get());
+    if (childWindows < m_ChildWindows)
+        OnChildWindowsClosed();
+    m_ChildWindows = childWindows;
+}
+
+void CWidgetManager::NotePointer(const misc::Vector<int>& pos, unsigned modifiers)
+{
+    m_PointerSeen = true;
+    m_Pointer = pos;
+    m_PointerModifiers = modifiers;
+}
+
+void CWidgetManager::OnChildWindowsClosed()
+{
+    if (!m_PointerSeen)
+        return;
+    // Not recorded: a recording played back brings the pointer to the same place, and the windows
+    // close at the same frames, so playback makes the same move by itself.
+    for (bool broadcast : {false, true}) {
+        if (WindowPtr window = WindowPtr(InputWindow()))
+            window->OnMouseMove(m_Pointer, m_PointerModifiers, broadcast);
+    }
 }
 
 void CWidgetManager::Draw(graphics::CRenderer& renderer)
@@ -52,6 +86,7 @@ void CWidgetManager::Reset()
 {
     m_PendingWindow.reset();
     m_MainWindow.reset();
+    m_ChildWindows = 0;
 }
 
 void CWidgetManager::SetScreenArea(const misc::Rect<float>& area, const misc::Vector<float>& scale)
@@ -101,6 +136,7 @@ void CWidgetManager::OnKeyUp(int key, unsigned modifiers, int keyData)
 void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers)
 {
     replay::CRecord::Instance().RecordMouseMove(pos, modifiers);
+    NotePointer(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseMove(pos, modifiers, broadcast);
@@ -110,6 +146,7 @@ void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, unsigned modifier
 void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers)
 {
     replay::CRecord::Instance().RecordMouseDown(pos, static_cast<uint16_t>(button), modifiers);
+    NotePointer(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseDown(pos, button, modifiers, broadcast);
@@ -119,6 +156,7 @@ void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, unsig
 void CWidgetManager::OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers)
 {
     replay::CRecord::Instance().RecordMouseUp(pos, static_cast<uint16_t>(button), modifiers);
+    NotePointer(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseUp(pos, button, modifiers, broadcast);
@@ -128,6 +166,7 @@ void CWidgetManager::OnMouseUp(const misc::Vector<int>& pos, int button, unsigne
 void CWidgetManager::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers)
 {
     replay::CRecord::Instance().RecordDoubleClick(pos, modifiers);
+    NotePointer(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnDoubleClick(pos, modifiers, broadcast);
@@ -138,6 +177,7 @@ void CWidgetManager::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsig
 {
     // Notches go into the file's 16 bits; playback reads them back signed.
     replay::CRecord::Instance().RecordMouseWheel(pos, static_cast<uint16_t>(delta), modifiers);
+    NotePointer(pos, modifiers);
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
             window->OnMouseWheel(pos, delta, modifiers, broadcast);

@@ -107,12 +107,22 @@ private:
     unsigned MouseModifiers(platform::WParam wParam) const;
     void AddCapture(int delta);
     void HandleMouseMove(platform::WParam wParam, platform::LParam lParam);
+    // Where the widgets last saw the pointer, in the main window's coordinates.
+    void NotePointer(const misc::Vector<int>& pos, unsigned modifiers);
+    // When a child window went away, the window under it learns where the pointer is now: a widget
+    // that was under the pointer when the child window came stays hovered otherwise.
+    void OnChildWindowsClosed();
 
     WindowPtr m_PendingWindow;
     WindowPtr m_MainWindow;
     misc::Rect<float> m_ScreenArea;
     misc::Vector<float> m_Scale{1.0f, 1.0f};
     int m_CaptureCount = 0;
+    // How many child windows lay over the main window at the end of the last Update.
+    int m_ChildWindows = 0;
+    bool m_PointerSeen = false;
+    misc::Vector<int> m_Pointer;
+    unsigned m_PointerModifiers = 0;
 };
 
 } // namespace zq::gui

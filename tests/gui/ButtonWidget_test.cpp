@@ -85,6 +85,44 @@ TEST_F(ButtonTest, UserPressesReleasesAndDragsAsTheParentSeesIt)
     EXPECT_EQ(m_Manager.GetCaptureCount(), 0);
 }
 
+// A window over the button takes the pointer's moves; once it is gone the button learns where the
+// pointer is, without waiting for the next move: with the pointer elsewhere it is no longer hovered.
+TEST_F(ButtonTest, AClosedWindowOverTheButtonLeavesItAsThePointerIsNow)
+{
+    const CButtonWidget::Ptr button = Place();
+    const struct {
+        const char* what;
+        int x, y; // where the pointer rests when the window goes
+        bool dies; // marked dead and dropped by its parent's update (as after a hide effect), not taken away
+        CButtonWidget::States state;
+        Log actions;
+    } cases[] = {
+        {"moved away", 500, 400, false, CButtonWidget::StateNormal, {"lost_over ok"}},
+        {"moved away, the window dies", 500, 400, true, CButtonWidget::StateNormal, {"lost_over ok"}},
+        {"back on the button", 120, 130, false, CButtonWidget::StateOver, {}},
+    };
+    for (const auto& c : cases) {
+        User().Move(150, 120);
+        ASSERT_EQ(button->GetButtonState(), CButtonWidget::StateOver) << c.what;
+        const zq::gui::CBaseWindow::Ptr dialog(new zq::gui::CBaseWindow("dialog"));
+        dialog->SetSize(1024, 768);
+        m_Main->AddChildWindow(dialog);
+        Frame();
+        User().Move(c.x, c.y);
+        EXPECT_EQ(button->GetButtonState(), CButtonWidget::StateOver) << c.what << ": the window takes the move";
+        TakeLog();
+        if (c.dies) {
+            dialog->AddFlags(zq::gui::CBaseWindow::FlagDead);
+        } else {
+            m_Main->RemoveChildWindow();
+        }
+        Frame();
+        EXPECT_EQ(m_Main->GetChildWindow(), nullptr) << c.what;
+        EXPECT_EQ(button->GetButtonState(), c.state) << c.what;
+        EXPECT_EQ(TakeLog(), c.actions) << c.what;
+    }
+}
+
 TEST_F(ButtonTest, DisabledButtonReportsNothingAndSoundsOnlyOnAReleaseInside)
 {
     const auto button = LoadWidget<CButtonWidget>(

@@ -14,8 +14,10 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
+#include "engine/graphics/Font.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/gui/BaseWindow.h"
+#include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/ListWidget.h"
@@ -561,19 +563,59 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
         << Log();
 }
 
-// F12 opens the developer's font viewer over the menu, listing the declared fonts; Escape closes it.
+// F12 opens the developer's font viewer over the menu, listing the declared fonts with the first one's
+// sample shown at once; the fonts' list opens over the edit field and takes the choice there; Escape
+// closes the viewer, and the Play button the pointer rested on when it opened is not left hovered.
 TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
 {
-    m_Session.Add(1, [&] { Input().Key(SDLK_F12); });
+    zq::gui::CButtonWidget* play = nullptr;
+    m_Session.Add(1, [&] {
+        play = dynamic_cast<zq::gui::CButtonWidget*>(Find(App().GetMainWindow(), "play"));
+        ASSERT_NE(play, nullptr);
+        // Not a click: the pointer only rests on the button.
+        const zq::misc::Vector<float> at = play->GetAbsPos(true) + play->GetSize() / 2.0f;
+        Input().Move(static_cast<int>(at.x), static_cast<int>(at.y));
+        Input().Key(SDLK_F12);
+    });
     m_Session.Add(kSettle, [&] {
         const CBaseWindow::Ptr viewer = Top();
         ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(play->GetButtonState(), zq::gui::CButtonWidget::StateOver);
         auto* fonts = dynamic_cast<zq::gui::CComboBoxWidget*>(Find(viewer, "combobox_fonts"));
         ASSERT_NE(fonts, nullptr);
-        EXPECT_EQ(fonts->EnumLines(), 4u);
+        ASSERT_EQ(fonts->EnumLines(), 4u);
+        auto* sample = dynamic_cast<zq::gui::CLabelWidget*>(Find(viewer, "label_text"));
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(zq::misc::Utf8ToWide(sample->GetFont()->GetName().c_str()), fonts->GetLine(0));
+        EXPECT_EQ(sample->GetText(), L"The quick brown fox");
+
+        // The third font's line lies over the edit field once the list is open.
+        ClickAt(*fonts->GetLabel(), 0.5f);
+        ASSERT_TRUE(fonts->IsListShown());
+        const zq::gui::CListWidget& list = *fonts->GetList();
+        const zq::gui::CLabelWidget& line = *list.GetLineLabel(2);
+        const zq::misc::Vector<float> at = list.GetAbsPos(true) + line.GetOffset() + line.GetSize() / 2.0f;
+        const zq::misc::Vector<int> click(static_cast<int>(at.x + list.GetInsets().left), static_cast<int>(at.y));
+        CBaseWidget* edit = Find(viewer, "edit_text");
+        ASSERT_NE(edit, nullptr);
+        const zq::misc::Vector<float> editAt = edit->GetAbsPos(true);
+        ASSERT_TRUE(click.x >= editAt.x && click.y >= editAt.y && click.x < editAt.x + edit->GetSize().x &&
+                    click.y < editAt.y + edit->GetSize().y);
+        Input().Click(click.x, click.y);
+        EXPECT_EQ(fonts->GetSelectedLine(), 2);
+        EXPECT_FALSE(dynamic_cast<zq::gui::CWidget*>(edit)->IsFocused());
+        sample = dynamic_cast<zq::gui::CLabelWidget*>(Find(viewer, "label_text"));
+        ASSERT_NE(sample, nullptr);
+        EXPECT_EQ(zq::misc::Utf8ToWide(sample->GetFont()->GetName().c_str()), fonts->GetLine(2));
+
+        // The pointer leaves for a place where the menu has nothing; then Escape.
+        Input().Move(200, 700);
         Input().Key(SDLK_ESCAPE);
     });
-    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_EQ(play->GetButtonState(), zq::gui::CButtonWidget::StateNormal);
+    });
     Play();
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
