@@ -479,10 +479,13 @@ TEST_F(SampleGalleryTest, RecordsTabDrawsTheGridSelectsAndScrolls)
     ASSERT_EQ(table->GetCellsCount(), zq::misc::Vector<int>(3, 8));
     const auto bar = table->GetScroll();
     ASSERT_TRUE(bar);
-    EXPECT_FALSE(bar->GetFlags() & CWidget::FlagHidden) << "five of eight rows show";
+    EXPECT_FALSE(bar->GetFlags() & CWidget::FlagHidden) << "five of the seven records show";
     const std::vector<float> widths = table->GetColumnWidths();
     const std::vector<float> heights = table->GetRowHeights();
     ASSERT_EQ(widths.size(), 3u);
+    ASSERT_EQ(heights.size(), 8u);
+    EXPECT_FLOAT_EQ(bar->GetPageSize(), heights[1] + heights[2] + heights[3] + heights[4] + heights[5]);
+    EXPECT_FLOAT_EQ(table->GetSize().y, heights[0] + bar->GetPageSize());
     // The flex columns share the width left of the bar 2 : 1 : 1.
     EXPECT_FLOAT_EQ(widths[0] + widths[1] + widths[2], table->GetSize().x - bar->GetSize().x);
     EXPECT_FLOAT_EQ(widths[0], 2 * widths[1]);
@@ -498,6 +501,17 @@ TEST_F(SampleGalleryTest, RecordsTabDrawsTheGridSelectsAndScrolls)
     EXPECT_EQ(CountNear(t.x + edge1 - 12, t.y + midRow2, 4, 1, line), 0);
     const int edgeRow = static_cast<int>(heights[0]);
     EXPECT_EQ(CountNear(t.x + edge1 + 20, t.y + edgeRow - 1, 1, 2, line), 2) << "under the title row";
+    // The text keeps clear of the lines: the first letters of a row ("Boris", "8450") begin a gap
+    // past the line left of them (the border, 4 wide, and the separator, 2 each side of the edge).
+    const auto firstInk = [&](int from, int to) {
+        for (int x = from; x < to; ++x)
+            for (int y = t.y + midRow2 - 6; y < t.y + midRow2 + 6; ++y)
+                if (Channel(Pixel(x, y), 16) > 0xC0)
+                    return x - t.x;
+        return -1;
+    };
+    EXPECT_GE(firstInk(t.x, t.x + 40), 6);
+    EXPECT_GE(firstInk(t.x + edge1, t.x + edge1 + 40), edge1 + 4);
 
     // A click on a row selects it: its cells show the selection colour, the others not.
     const int inCell2 = static_cast<int>(widths[0] + widths[1] - 8);

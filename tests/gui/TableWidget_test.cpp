@@ -14,7 +14,10 @@ const char* const kTableTemplates =
     "top_image='tw_arrow' bottom_image='tw_arrow'/>"
     "<table_template id='tt' scroll_template='ts' default_back_image='tw_cell' default_selection_back='tw_sel' "
     "lines_image='tw_lines'/>"
-    "<table_template id='plain' default_back_image='tw_cell'/></GUITemplates>";
+    "<table_template id='plain' default_back_image='tw_cell'/>"
+    "<table_template id='padded' default_back_image='tw_cell' lines_image='tw_lines'><named_object "
+    "name='cell_insets'><cell_insets left='8' right='4' top='3' bottom='2'/></named_object></table_template>"
+    "</GUITemplates>";
 
 // A cell whose layout needs the picture's size (w x h from the declared "tw_<w>x<h>").
 std::string Cell(int w, int h, int flex = 0)
@@ -258,6 +261,36 @@ TEST_F(TableTest, GridLinesAreCutFromTheStripAndDrawnOnTheCellEdges)
     // Under the separator the line colour, inside a cell its picture.
     EXPECT_EQ(ColorAt(quads, 100 + 40, 50 + 10), 0xFFFFFFFFu);
     EXPECT_NE(ColorAt(quads, 100 + 20, 50 + 10), 0u);
+}
+
+// The lines lie on the cell edges: the template's cell insets keep every cell's content clear of
+// them, and the cells grow by them. A cell's own insets take their place.
+TEST_F(TableTest, TemplateCellInsetsKeepTheContentOffTheLines)
+{
+    const std::string own = "<cell align='start'><named_object name='insets'><insets left='1' top='1'/>"
+                            "</named_object><image_widget image='tw_40x20'/></cell>";
+    const auto table = Place("", "<row>" + Cell(40, 20) + own + "</row><row>" + Cell(40, 20) + Cell(40, 20) +
+                                     "</row>", "padded");
+    // The second column is as wide as its padded cell below the one with its own insets.
+    EXPECT_EQ(table->GetColumnWidths(), (std::vector<float>{40 + 8 + 4, 40 + 8 + 4}));
+    EXPECT_EQ(table->GetRowHeights(), (std::vector<float>{20 + 3 + 2, 20 + 3 + 2}));
+    EXPECT_EQ(table->GetSize(), Vector<float>(104, 50));
+    const auto picture = [&](int row, int column) { return table->GetCell(row, column)->GetWidgetList().front(); };
+    EXPECT_EQ(picture(0, 0)->GetOffset(), Vector<float>(8, 3));
+    EXPECT_EQ(picture(0, 1)->GetOffset(), Vector<float>(1, 1));
+    EXPECT_EQ(picture(1, 1)->GetOffset(), Vector<float>(8, 3));
+
+    // The lines are 8 wide and 2 high, centred on the inner edges: each padded picture's first
+    // pixel is its own, not a line's.
+    const auto quads = DrawnQuads(*table);
+    for (const auto& cell : {std::make_pair(0, 0), std::make_pair(1, 0), std::make_pair(1, 1)}) {
+        const auto& shown = *picture(cell.first, cell.second);
+        const Vector<float> corner = shown.GetAbsPos(true);
+        EXPECT_TRUE(DrawnBy(FrontQuadAt(quads, corner.x, corner.y), shown)) << cell.first << "," << cell.second;
+    }
+    // The one whose own insets hold the picture 1 from the edge has it under the separator.
+    const Vector<float> near = picture(0, 1)->GetAbsPos(true);
+    EXPECT_FALSE(DrawnBy(FrontQuadAt(quads, near.x, near.y), *picture(0, 1)));
 }
 
 TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)

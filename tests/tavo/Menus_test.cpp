@@ -461,6 +461,12 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         EXPECT_LE(score, 1000);
         EXPECT_EQ(Text(Top(), "name_2"), L"Nobody");
         EXPECT_EQ(Text(Top(), "score_2"), L"0");
+        // The cells keep their text clear of the grid lines on their edges (4 wide, 2 into a cell).
+        for (const char* id : {"name_1", "score_1"}) {
+            CBaseWidget* label = Find(Top(), id);
+            ASSERT_NE(label, nullptr);
+            EXPECT_GE(label->GetOffset().x, 6.0f) << id;
+        }
         Click(Top(), "close");
     });
     std::string finished;

@@ -52,6 +52,7 @@ void CTableWidget::LoadRow(const core::CSettingsGroup& row, const core::CSetting
             continue;
         Cell cell;
         cell.content.reset(new CWidget(Id(), 0, 0));
+        cell.content->SetInsets(m_CellInsets);
         cell.content->Load(*child, templates);
         cell.content->AddFlags(FlagHidden);
         core::ReadSettingToFixedString(*child, "back_image", cell.backImage);
@@ -340,6 +341,9 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
 
     const core::CSettingsGroup& tmpl = FindTemplate(element, templates, "table_template");
     core::ReadSettingToFixedString(tmpl, "default_back_image", m_DefaultBackImage);
+    const core::CSettingsGroup& cellInsets = tmpl.GetNamedChild("cell_insets");
+    m_CellInsets = Insets<float>(cellInsets.GetValueAs<float>("left"), cellInsets.GetValueAs<float>("right"),
+                                 cellInsets.GetValueAs<float>("top"), cellInsets.GetValueAs<float>("bottom"));
     String<char, 88> lines;
     core::ReadSettingToFixedString(tmpl, "lines_image", lines);
     const graphics::CImage strip(lines);

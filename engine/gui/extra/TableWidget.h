@@ -17,8 +17,9 @@ namespace zq::gui {
 // A grid of cells declared in XML, each a content widget over a background, with grid lines cut
 // from one strip of fifteen pieces. Row 0 may be a title row that stays while the others scroll
 // under a vertical bar; clicks may select rows ("row_selected"), double clicks report
-// "table_double_click". The cells' widgets are hidden children: routed input reaches them, but the
-// table draws them itself.
+// "table_double_click". The template's "cell_insets" pad every cell (a cell's own "insets" take their
+// place). The cells' widgets are hidden children: routed input reaches them, but the table draws
+// them itself.
 class CTableWidget : public CWidget {
 public:
     using Ptr = boost::intrusive_ptr<CTableWidget>;
@@ -116,6 +117,9 @@ private:
 
     std::vector<Row> m_Rows;
     String<char, 88> m_DefaultBackImage;
+    // Space kept around every cell's content, from the template: the grid lines lie on the cell
+    // edges and would cover the content's first letters.
+    Insets<float> m_CellInsets;
     misc::Vector<int> m_CellsCount{0, 0};
     std::vector<float> m_ColumnWidths;
     std::vector<float> m_RowHeights;
