@@ -48,6 +48,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -327,9 +328,10 @@ TEST_F(SampleGalleryTest, WindowFollowsThePointerWhenDraggedByItsTitle)
     const Vector<int> o = Origin();
     User().Move(o.x + 40, o.y + 30);
     User().Press();
+    // The window is 24 short of the design width: moves within that.
     const struct {
         int dx, dy;
-    } moves[] = {{10, 5}, {45, 30}, {-20, 12}};
+    } moves[] = {{10, 5}, {22, 30}, {-20, 12}};
     for (const auto& m : moves) {
         User().Move(o.x + 40 + m.dx, o.y + 30 + m.dy);
         EXPECT_EQ(Origin(), Vector<int>(o.x + m.dx, o.y + m.dy));
@@ -412,6 +414,37 @@ TEST_F(SampleGalleryTest, TreeShowsTheHouseAndRearrangesIt)
 
     const std::string actions = Actions();
     EXPECT_NE(actions.find("selection_changed"), std::string::npos) << actions;
+}
+
+// The six tabs lie inside the gallery window, which lies inside the design width: the last one,
+// "Script", shows whole, caption and all.
+TEST_F(SampleGalleryTest, TheTabStripFitsItsWindow)
+{
+    const auto tabs = Find<CTabWidget>("extra_tabs");
+    ASSERT_TRUE(tabs);
+    ASSERT_EQ(tabs->EnumPanels(), 6u);
+    const Vector<int> o = Origin();
+    const Vector<float> window = m_Gallery.GetWindow()->GetSize();
+    EXPECT_LE(o.x + window.x, 1024);
+    const Vector<float> strip = tabs->GetAbsPos(true);
+    EXPECT_LE(strip.x + tabs->GetSize().x, o.x + window.x);
+    for (unsigned i = 0; i < tabs->EnumPanels(); ++i) {
+        const Vector<float> at = tabs->GetPanelButton(i)->GetAbsPos(true);
+        EXPECT_LE(at.x + tabs->GetPanelButton(i)->GetSize().x, o.x + window.x) << i;
+    }
+
+    User().Move(0, 0);
+    Frames(200);
+    Draw();
+    const CButtonWidget& script = *tabs->GetPanelButton(5);
+    const Vector<int> s = At(script, 0, 0);
+    const int width = std::min(static_cast<int>(script.GetSize().x), 1024 - s.x);
+    const uint32_t caption = 0xFFD2D6DEu;
+    // "Script" in the 16-pixel font: its strokes, and nothing of it past the tab's right edge.
+    EXPECT_GT(CountNear(s.x, s.y, width, static_cast<int>(script.GetSize().y), caption), 15);
+    EXPECT_EQ(CountNear(s.x + static_cast<int>(script.GetSize().x), s.y, 8, static_cast<int>(script.GetSize().y),
+                        caption),
+              0);
 }
 
 TEST_F(SampleGalleryTest, ChoicesTabChecksChoosesAndSlides)

@@ -108,8 +108,9 @@ std::vector<Picture> Pictures()
     out.push_back({"gallery_tree_leaf", 12, 12, [](int x, int y) { return Box(x, y, 12, 12, 1, 0xFF40A060u); }});
 
     // The extended widgets' tabs. A shown tab is disabled: its picture matches the panel behind.
-    out.push_back({"gallery_tab", 4 * 90, 28, Strip(90, [colors](int f, int x, int y) {
-                       return Box(x, y, 90, 28, 2, f == 3 ? CGalleryArt::kTabPanelColor : Shade(colors[f], -40));
+    // Narrower than any caption: the captions size the tabs.
+    out.push_back({"gallery_tab", 4 * 40, 28, Strip(40, [colors](int f, int x, int y) {
+                       return Box(x, y, 40, 28, 2, f == 3 ? CGalleryArt::kTabPanelColor : Shade(colors[f], -40));
                    })});
     out.push_back({"gallery_tab_back", 48, 48,
                    [](int x, int y) { return Box(x, y, 48, 48, 2, CGalleryArt::kTabPanelColor); }});
