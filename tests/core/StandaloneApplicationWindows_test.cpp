@@ -7,6 +7,7 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 
@@ -271,9 +272,21 @@ void StandaloneWindowsClick(zq::core::CStandaloneApplicationWindows& windows, in
     }
 }
 
+// Every library loaded now stays loaded for the rest of the run: with a GL window open that is the
+// driver Mesa loaded for it, wherever it lies, which SDL unloads with the last GL window. Reading the
+// back buffer leaves allocations in it that the leak checker must still see. (Video is not kept up
+// for this: other tests of the program need it down.)
+int StandaloneWindowsPinLibrary(dl_phdr_info* info, size_t, void*)
+{
+    if (info->dlpi_name && info->dlpi_name[0] == '/')
+        dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+    return 0;
+}
+
 // The back buffer of the frame just drawn, row by row; empty when it cannot be read.
 std::vector<uint32_t> StandaloneWindowsPixels()
 {
+    dl_iterate_phdr(StandaloneWindowsPinLibrary, nullptr);
     zq::graphics::CDirect3D& d3d = zq::graphics::CDirect3D::Instance();
     std::vector<uint32_t> pixels;
     if (d3d.GetDevice()->ReadSurfacePixels(d3d.GetBackBuffer(), pixels) != gfx::D3D_OK)
