@@ -7,6 +7,7 @@ PACKAGES=(
   # build and tests
   build-essential cmake pkg-config git
   ccache  # the build uses it when present: CI's fresh clones reuse the objects of earlier runs
+  mold  # the linker the build uses when present
   libgtest-dev libgmock-dev libbenchmark-dev
   # libraries the engine links
   liblua5.1-0-dev lua-filesystem-dev
