@@ -5,6 +5,7 @@
 #include "game/SavesFile.h"
 
 #include "engine/core/Settings.h"
+#include "engine/sound/AudioManager.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -231,6 +232,10 @@ TEST_F(ProfileManagerTest, ProfilesThePlayerCannotReadAreKeptWhenANewOneIsSaved)
     ASSERT_TRUE(m_Folder.GiveToPlayer());
     ASSERT_TRUE(zqtest::AsPlayer::Give(m_Folder.File("saves.xml")));
     ASSERT_EQ(::chmod(m_Folder.File("saves.xml").c_str(), 0000), 0);
+    // A new current profile applies its music volume, which starts the audio library from the build
+    // folder; the player may not pass the folders above a clone (a 0700 temporary one), so it is
+    // started here, before the player's process forks.
+    zq::core::CAudioManager::Instance();
     EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
                   if (m_Manager.Load() || m_Manager.EnumProfiles() != 0)
                       return "profiles read";
