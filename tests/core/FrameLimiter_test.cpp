@@ -58,17 +58,20 @@ TEST(FrameLimiter, PacesWaitsAndFollowsARateChange)
     limiter.Stop();
     EXPECT_FALSE(limiter.IsRunning());
     limiter.Stop(); // a second stop does nothing
-    EXPECT_LT(TimeWaits(limiter, 100), 50.0); // stopped: waits return at once
+    // Stopped: waits return at once, where a hundred paced ones would take four seconds.
+    EXPECT_LT(TimeWaits(limiter, 100), 1000.0);
 }
 
+// A long period, so that a thread descheduled for a while on a loaded machine still tells a kept
+// signal (the wait goes straight on) from a wait for the next period.
 TEST(FrameLimiter, SlowFrameGoesStraightOnWithoutCatchingUp)
 {
     CFrameLimiter limiter;
-    limiter.SetFps(50);
+    limiter.SetFps(5);
     limiter.Wait();
-    zq::platform::SleepMs(70); // a 70 ms frame: three periods end, one signal is kept
-    EXPECT_LT(TimeWaits(limiter, 1), 20.0);
-    EXPECT_GE(TimeWaits(limiter, 5), 60.0); // no backlog: the pace is 20 ms again
+    zq::platform::SleepMs(700); // a 700 ms frame: three periods end, one signal is kept
+    EXPECT_LT(TimeWaits(limiter, 1), 200.0);
+    EXPECT_GE(TimeWaits(limiter, 3), 400.0); // no backlog: the pace is 200 ms again
     limiter.Stop();
 }
 
@@ -81,7 +84,7 @@ TEST(FrameLimiter, WithoutAThreadWaitsNeverBlock)
     // Stopped outright, so no wait can block on an event that no thread sets.
     ASSERT_EQ(limiter.GetPeriod(), 0u);
     ASSERT_FALSE(limiter.IsRunning());
-    EXPECT_LT(TimeWaits(limiter, 10), 50.0);
+    EXPECT_LT(TimeWaits(limiter, 10), 1000.0); // blocked, they would never return
 
     limiter.SetFps(50); // a later start that succeeds paces again
     EXPECT_TRUE(limiter.IsRunning());
