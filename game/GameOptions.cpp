@@ -23,14 +23,13 @@ bool IsDificultyLevel(int level)
 }
 
 // NaN is no volume; anything else is brought into 0..100.
-bool TakeVolume(float& field, float volume, const char* what)
+void TakeVolume(float& field, float volume, const char* what)
 {
     if (std::isnan(volume)) {
         zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning, "options: %s(NaN) refused", what);
-        return false;
+        return;
     }
     field = std::clamp(volume, 0.0f, CGameOptions::kMaxVolume);
-    return true;
 }
 
 } // namespace
