@@ -223,9 +223,7 @@ void CComboBoxWidget::Load(const core::CSettingsGroup& element, const core::CSet
     m_Button->Load(tmpl, templates);
     m_Label.reset(new CLabelWidget());
     m_Label->Load(tmpl, templates);
-    const core::CSettingsGroup& insets = tmpl.GetNamedChild("label_insets");
-    m_Label->SetInsets(Insets<float>(insets.GetValueAs<float>("left"), insets.GetValueAs<float>("right"),
-                                     insets.GetValueAs<float>("top"), insets.GetValueAs<float>("bottom")));
+    m_Label->SetInsets(ReadInsets(tmpl.GetNamedChild("label_insets")));
     m_Back.reset(new CImageWidget(TemplateImage(tmpl, "back_image"), Id(), 0, 0));
     graphics::CImage& image = m_Back->GetImage();
     image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);

@@ -67,12 +67,6 @@ bool IsWordSeparator(wchar_t c)
     return c == L' ' || std::ispunct(c, ClassifyingLocale());
 }
 
-Insets<float> ReadInsets(const core::CSettingsGroup& group)
-{
-    return Insets<float>(group.GetValueAs<float>("left"), group.GetValueAs<float>("right"),
-                         group.GetValueAs<float>("top"), group.GetValueAs<float>("bottom"));
-}
-
 } // namespace
 
 void SetEditForbiddenChars(const wchar_t* characters)

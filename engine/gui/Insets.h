@@ -1,5 +1,9 @@
 #pragma once
 
+namespace zq::core {
+class CSettingsGroup;
+}
+
 namespace zq::gui {
 
 // Inner margins of a widget or a layout box.
@@ -19,5 +23,8 @@ struct Insets {
     }
     bool operator!=(const Insets& o) const { return !(*this == o); }
 };
+
+// The left, right, top and bottom values of an insets element (0 for a missing one).
+Insets<float> ReadInsets(const core::CSettingsGroup& group);
 
 } // namespace zq::gui

@@ -88,10 +88,8 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
             m_Pack = i;
     }
     const core::CSettingsGroup& insets = element.GetNamedChild("insets", false);
-    if (&insets != &core::CSettingsGroup::Empty()) {
-        SetInsets(Insets<float>(insets.GetValueAs<float>("left"), insets.GetValueAs<float>("right"),
-                                insets.GetValueAs<float>("top"), insets.GetValueAs<float>("bottom")));
-    }
+    if (&insets != &core::CSettingsGroup::Empty())
+        SetInsets(ReadInsets(insets));
 
     for (const core::CSettingsGroup* child = element.GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
         const CBaseWidget::Id& name = child->GetId();

@@ -22,12 +22,6 @@ constexpr uint32_t kBoxImageFlags = graphics::CImage::FlagBoxImage | graphics::C
 constexpr unsigned kAllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr unsigned kRightSide = CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 
-Insets<float> ReadInsets(const core::CSettingsGroup& group)
-{
-    return Insets<float>(group.GetValueAs<float>("left"), group.GetValueAs<float>("right"),
-                         group.GetValueAs<float>("top"), group.GetValueAs<float>("bottom"));
-}
-
 void ReadJustification(const std::string& text, JustificationH& h, JustificationV& v)
 {
     const auto has = [&](const char* word) { return text.find(word) != std::string::npos; };

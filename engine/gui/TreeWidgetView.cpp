@@ -25,12 +25,6 @@ constexpr unsigned kAllAnchors = CWidget::AnchorLeft | CWidget::AnchorRight | CW
 constexpr unsigned kRightSide = CWidget::AnchorRight | CWidget::AnchorTop | CWidget::AnchorBottom;
 constexpr unsigned kBottomSide = CWidget::AnchorLeft | CWidget::AnchorRight | CWidget::AnchorBottom;
 
-Insets<float> ReadInsets(const core::CSettingsGroup& group)
-{
-    return Insets<float>(group.GetValueAs<float>("left"), group.GetValueAs<float>("right"),
-                         group.GetValueAs<float>("top"), group.GetValueAs<float>("bottom"));
-}
-
 Vector<float> BarSize(const CScrollWidget::Ptr& bar)
 {
     return bar ? bar->GetSize() : Vector<float>();

@@ -291,9 +291,7 @@ void CWindow::Load(const core::CSettingsGroup& element, const core::CSettingsGro
     element.ReadValue("on_action_script", m_ActionScript);
     SetLuaOverloadTable(element.GetValue("lua_overload_table"));
 
-    const core::CSettingsGroup& insets = tmpl.GetNamedChild("insets");
-    SetInsets(Insets<float>(insets.GetValueAs<float>("left"), insets.GetValueAs<float>("right"),
-                            insets.GetValueAs<float>("top"), insets.GetValueAs<float>("bottom")));
+    SetInsets(ReadInsets(tmpl.GetNamedChild("insets")));
     element.ReadValue("moveable", m_CanDrag);
     SetBackground(TemplateImage(tmpl, "background"));
 

@@ -71,9 +71,7 @@ bool CImageBoxWidget::OnMouseDown(const misc::Vector<int>&, int, unsigned, bool)
 void CImageBoxWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
 {
     const core::CSettingsGroup& tmpl = FindTemplate(element, templates, "imagebox_template");
-    const core::CSettingsGroup& insets = tmpl.GetNamedChild("insets");
-    SetInsets(Insets<float>(insets.GetValueAs<float>("left"), insets.GetValueAs<float>("right"),
-                            insets.GetValueAs<float>("top"), insets.GetValueAs<float>("bottom")));
+    SetInsets(ReadInsets(tmpl.GetNamedChild("insets")));
     String<char, 88> frame;
     core::ReadSettingToFixedString(element, "frame_image", frame);
     m_Image.SetTexture(frame, true);

@@ -137,9 +137,7 @@ void CSliderWidget::Load(const core::CSettingsGroup& element, const core::CSetti
 {
     const core::CSettingsGroup& tmpl = FindTemplate(element, templates, "slider_template");
     core::ReadSettingToFixedString(tmpl, "sound", m_Sound);
-    const core::CSettingsGroup& insets = tmpl.GetChild("insets");
-    SetInsets(Insets<float>(insets.GetValueAs<float>("left"), insets.GetValueAs<float>("right"),
-                            insets.GetValueAs<float>("top"), insets.GetValueAs<float>("bottom")));
+    SetInsets(ReadInsets(tmpl.GetChild("insets")));
     BuildParts(TemplateImage(tmpl, "slider_image"), TemplateImage(tmpl, "thumb_image"));
     SetValue(element.GetValueAs<float>("value"), true);
     CWidget::Load(element, templates);

@@ -110,9 +110,7 @@ void CTabWidget::ArrangePanels()
 void CTabWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
 {
     const core::CSettingsGroup& tmpl = FindTemplate(element, templates, "tab_template");
-    const core::CSettingsGroup& insetsGroup = tmpl.GetNamedChild("tab_insets");
-    const Insets<float> tabInsets(insetsGroup.GetValueAs<float>("left"), insetsGroup.GetValueAs<float>("right"),
-                                  insetsGroup.GetValueAs<float>("top"), insetsGroup.GetValueAs<float>("bottom"));
+    const Insets<float> tabInsets = ReadInsets(tmpl.GetNamedChild("tab_insets"));
     tmpl.ReadValue("tab_offset_left", m_TabOffsetLeft);
     tmpl.ReadValue("tab_offset_right", m_TabOffsetRight);
     tmpl.ReadValue("tab_offset_bottom", m_TabOffsetBottom);

@@ -341,9 +341,7 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
 
     const core::CSettingsGroup& tmpl = FindTemplate(element, templates, "table_template");
     core::ReadSettingToFixedString(tmpl, "default_back_image", m_DefaultBackImage);
-    const core::CSettingsGroup& cellInsets = tmpl.GetNamedChild("cell_insets");
-    m_CellInsets = Insets<float>(cellInsets.GetValueAs<float>("left"), cellInsets.GetValueAs<float>("right"),
-                                 cellInsets.GetValueAs<float>("top"), cellInsets.GetValueAs<float>("bottom"));
+    m_CellInsets = ReadInsets(tmpl.GetNamedChild("cell_insets"));
     String<char, 88> lines;
     core::ReadSettingToFixedString(tmpl, "lines_image", lines);
     const graphics::CImage strip(lines);
