@@ -69,9 +69,14 @@ void CWidgetManager::OnChildWindowsClosed()
         return;
     // Not recorded: a recording played back brings the pointer to the same place, and the windows
     // close at the same frames, so playback makes the same move by itself.
+    DeliverMouseMove(m_Pointer, m_PointerModifiers);
+}
+
+void CWidgetManager::DeliverMouseMove(const misc::Vector<int>& pos, unsigned modifiers)
+{
     for (bool broadcast : {false, true}) {
         if (WindowPtr window = WindowPtr(InputWindow()))
-            window->OnMouseMove(m_Pointer, m_PointerModifiers, broadcast);
+            window->OnMouseMove(pos, modifiers, broadcast);
     }
 }
 
@@ -137,10 +142,7 @@ void CWidgetManager::OnMouseMove(const misc::Vector<int>& pos, unsigned modifier
 {
     replay::CRecord::Instance().RecordMouseMove(pos, modifiers);
     NotePointer(pos, modifiers);
-    for (bool broadcast : {false, true}) {
-        if (WindowPtr window = WindowPtr(InputWindow()))
-            window->OnMouseMove(pos, modifiers, broadcast);
-    }
+    DeliverMouseMove(pos, modifiers);
 }
 
 void CWidgetManager::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers)

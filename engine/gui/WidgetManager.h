@@ -112,6 +112,8 @@ private:
     // When a child window went away, the window under it learns where the pointer is now: a widget
     // that was under the pointer when the child window came stays hovered otherwise.
     void OnChildWindowsClosed();
+    // The move to the input window, routed then broadcast; not recorded.
+    void DeliverMouseMove(const misc::Vector<int>& pos, unsigned modifiers);
 
     WindowPtr m_PendingWindow;
     WindowPtr m_MainWindow;
