@@ -151,9 +151,14 @@ CTimeLineWidget::CAnimationWidget* CTimeLineWidget::GetSelectedAnimation()
     return nullptr;
 }
 
+CTimeLineWidget::RowList::iterator CTimeLineWidget::FindRow(const CWidget* bar)
+{
+    return std::find_if(m_Rows.begin(), m_Rows.end(), [bar](const Row& r) { return r.first.get() == bar; });
+}
+
 bool CTimeLineWidget::RemoveAnimationBar(CAnimationBarWidget& bar)
 {
-    const auto row = std::find_if(m_Rows.begin(), m_Rows.end(), [&](const Row& r) { return r.first.get() == &bar; });
+    const auto row = FindRow(&bar);
     if (row == m_Rows.end())
         return false;
     // No group drag may keep the bar or its key points.
@@ -285,12 +290,9 @@ void CTimeLineWidget::OnChildAction(const char* action, CWidget* sender)
     const bool keyPointSelected = strcasecmp(action, "key_point_selected") == 0;
     if (keyPointSelected || strcasecmp(action, "animation_selected") == 0) {
         // Only a bar of this timeline is one: any widget may carry the id, or call this.
-        CAnimationBarWidget* bar = nullptr;
-        for (const Row& row : m_Rows) {
-            if (row.first.get() == sender)
-                bar = row.first.get();
-        }
-        if (bar) {
+        const auto senderRow = FindRow(sender);
+        if (senderRow != m_Rows.end()) {
+            CAnimationBarWidget* bar = senderRow->first.get();
             for (const Row& row : m_Rows) {
                 if (row.first.get() != bar)
                     row.first->ClearSelection();

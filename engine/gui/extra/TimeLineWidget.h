@@ -101,6 +101,8 @@ private:
     };
     using Group = std::map<CAnimationBarWidget*, std::vector<GroupMember>>;
 
+    // The row of that bar; the end for a widget that is none of this timeline's bars.
+    RowList::iterator FindRow(const CWidget* bar);
     void ResetGroup();
     void PrepareGroupDrag(CAnimationBarWidget* sender, CKeyPointWidget* pressed, unsigned modifiers);
     void MoveGroup();
