@@ -239,6 +239,7 @@ public:
 
     bool GetClientSize(SDL_Window*, zq::misc::Vector<int>& size) override
     {
+        ++asked;
         size = real;
         return true;
     }
@@ -255,6 +256,7 @@ public:
     bool manager = false;
     bool obeys = false;
     std::vector<zq::misc::Rect<int>> placed;
+    int asked = 0;
 };
 
 // A user's click at a window point, through SDL's queue and the application's message pump.
@@ -362,6 +364,54 @@ TEST_F(WindowedAppTest, FullScreenDrawsAndMapsClicksAtTheWindowsRealSize)
         m_App.reset();
         m_Windows.reset();
     }
+}
+
+// The server is asked the window's size once for the events of one pump, not for each event of a
+// moving mouse (a round trip each); a window event asks again.
+TEST_F(WindowedAppTest, AFullScreenWindowsSizeIsAskedOnceForTheEventsOfAPump)
+{
+    gfx::CGfxDriver::SetDefaultBackend(gfx::Backend::OpenGL);
+    TestApplication& app = MakeWindowedApp();
+    ASSERT_TRUE(app.Init());
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    app.GetRenderer()->SetAvailableResolutions({{1024, 768, true}});
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 800, 600));
+    if (!zq::graphics::CDirect3D::Instance().GetDevice())
+        GTEST_SKIP() << "no OpenGL device: " << SDL_GetError();
+    FullScreenFakeServer server;
+    server.manager = true;
+    server.real = zq::misc::Vector<int>(1024, 768);
+    app.ChangeScreenMode(true, true, 1024, 768);
+    auto window = zq::gui::CBaseWindow::Ptr(new RecordingWindow(m_Events));
+    app.GetWidgetManager().SetMainWindow(window);
+    Frame();
+    Pump(*m_Windows);
+
+    const auto move = [this](int x) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.windowID = m_Windows->GetWindowHandle();
+        e.motion.x = x;
+        e.motion.y = 300;
+        SDL_PushEvent(&e);
+    };
+    for (int x = 100; x < 140; ++x)
+        move(x);
+    server.asked = 0;
+    Pump(*m_Windows);
+    EXPECT_EQ(server.asked, 1);
+
+    for (int x = 100; x < 120; ++x)
+        move(x);
+    SDL_Event moved{};
+    moved.type = SDL_WINDOWEVENT;
+    moved.window.windowID = m_Windows->GetWindowHandle();
+    moved.window.event = SDL_WINDOWEVENT_MOVED;
+    SDL_PushEvent(&moved);
+    move(200);
+    server.asked = 0;
+    Pump(*m_Windows);
+    EXPECT_EQ(server.asked, 2);
 }
 
 // A tiling window manager, or the user, gives the window another size: the picture is letterboxed

@@ -6,6 +6,8 @@
 #include "engine/platform/win/PlatformWindow.h"
 #include "engine/platform/win/VirtualKeys.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 
 namespace zq::platform {
@@ -75,6 +77,7 @@ void CMessagePump::PumpEvents()
         SDL_Event event;
         while (SDL_PollEvent(&event))
             QueueSdlEvent(event);
+        m_PumpClientSizes.clear();
     }
     // A source may add another source; index so that the loop survives the vector growing.
     for (std::size_t i = 0; i < m_Sources.size(); ++i) {
@@ -83,7 +86,7 @@ void CMessagePump::PumpEvents()
     }
 }
 
-InputState CMessagePump::ReadInputState(const SDL_Event& event) const
+InputState CMessagePump::ReadInputState(const SDL_Event& event)
 {
     InputState state;
     state.modifiers = m_Modifiers;
@@ -94,7 +97,17 @@ InputState CMessagePump::ReadInputState(const SDL_Event& event) const
     SDL_Window* window = id != 0 ? SDL_GetWindowFromID(id) : nullptr;
     if (window) {
         SDL_GetWindowPosition(window, &state.windowPosition.x, &state.windowPosition.y);
-        state.clientSize = CPlatformWindow::GetRealClientSize(window);
+        auto known = std::find_if(m_PumpClientSizes.begin(), m_PumpClientSizes.end(),
+                                  [id](const auto& entry) { return entry.first == id; });
+        if (known != m_PumpClientSizes.end() && event.type == SDL_WINDOWEVENT) {
+            m_PumpClientSizes.erase(known);
+            known = m_PumpClientSizes.end();
+        }
+        if (known == m_PumpClientSizes.end()) {
+            m_PumpClientSizes.emplace_back(id, CPlatformWindow::GetRealClientSize(window));
+            known = std::prev(m_PumpClientSizes.end());
+        }
+        state.clientSize = known->second;
         state.maximized = (SDL_GetWindowFlags(window) & SDL_WINDOW_MAXIMIZED) != 0;
     }
     return state;

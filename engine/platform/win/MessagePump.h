@@ -11,6 +11,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zq::platform {
@@ -79,7 +80,7 @@ public:
     void RunLoop(const bool& stop, bool& quit, const std::function<void()>& frame);
 
 private:
-    InputState ReadInputState(const SDL_Event& event) const;
+    InputState ReadInputState(const SDL_Event& event);
     void QueueSdlEvent(const SDL_Event& event);
 
     std::deque<Message> m_Queue;
@@ -91,6 +92,10 @@ private:
     uint16_t m_Modifiers = 0;
     uint32_t m_MouseButtons = 0;
     LParam m_LastKeyLParam = 0;
+    // Each window's client size, read once for the events of one pump: in full screen it may be a
+    // round trip to the display server, and a moving mouse sends hundreds of events. A window event
+    // of the window reads it again.
+    std::vector<std::pair<WindowHandle, misc::Vector<int>>> m_PumpClientSizes;
 };
 
 } // namespace zq::platform
