@@ -96,8 +96,10 @@ int CTimeManager::GetAppTime() const
 
 CGroupTimer* CTimeManager::HeldOrRoot(CGroupTimer* group) const
 {
-    if (!group || HoldsGroupTimer(group))
-        return group ? group : m_Root;
+    if (!group)
+        return m_Root;
+    if (HoldsGroupTimer(group))
+        return group;
     diag::CLog::Instance().Print("core", diag::LogWarning,
                                  "A group timer that is gone was given: the root group serves");
     return m_Root;
