@@ -83,7 +83,6 @@ void CFontViewerWindow::Load(const zq::core::CSettingsGroup& element, const zq::
     // font is picked by hand looks broken.
     if (!m_Entries.empty()) {
         combo->SelectLine(0, false);
-        RemoveLabel();
         RebuildLabel();
     }
     m_Loaded = true;
@@ -104,7 +103,6 @@ void CFontViewerWindow::OnChildAction(const char* action, zq::gui::CWidget* send
     if (!sender || !action || !m_Loaded)
         return;
     if (sender->GetId() == Id("combobox_fonts") && std::strcmp(action, "line_selected") == 0) {
-        RemoveLabel();
         RebuildLabel();
     } else if (sender->GetId() == Id("edit_text") && std::strcmp(action, "text_changed") == 0) {
         auto* label = Child<zq::gui::CLabelWidget>("label_text");
@@ -124,6 +122,7 @@ void CFontViewerWindow::RemoveLabel()
 
 void CFontViewerWindow::RebuildLabel()
 {
+    RemoveLabel();
     auto* combo = Child<zq::gui::CComboBoxWidget>("combobox_fonts");
     auto* edit = Child<zq::gui::CEditWidget>("edit_text");
     if (!combo || !edit)
@@ -160,10 +159,8 @@ void CFontViewerWindow::DoUpdate()
         }
     }
     m_Watcher.ResetChanges();
-    if (rebuild && Child<zq::gui::CWidget>("label_text")) {
-        RemoveLabel();
+    if (rebuild && Child<zq::gui::CWidget>("label_text"))
         RebuildLabel();
-    }
 }
 
 } // namespace tavo

@@ -42,7 +42,8 @@ public:
 
     const EntryList& GetEntries() const { return m_Entries; }
 
-    // Puts a new sample label in the selected entry's font 10 units below the edit field.
+    // Puts a new sample label in the selected entry's font 10 units below the edit field, in place
+    // of the one there.
     void RebuildLabel();
 
     void OnChildAction(const char* action, zq::gui::CWidget* sender) override;
