@@ -3,6 +3,17 @@
 #include "engine/lua/binding/SmallString.h"
 
 namespace bindtest {
+
+// Joins for the concatenation operators of a class bound again (found beside Name by its type).
+std::string operator+(const Name& name, const char* text)
+{
+    return name.Text() + std::string(text);
+}
+std::string operator+(const char* text, const Name& name)
+{
+    return text + std::string(name.Text());
+}
+
 namespace {
 
 using namespace mluabind;
@@ -14,6 +25,15 @@ int Foo()
 int Bar()
 {
     return 2;
+}
+
+// A second overload of Name's Text, bound as a method.
+std::string ExportTestTextTimes(const Name* name, int times)
+{
+    std::string text;
+    for (int i = 0; i < times; ++i)
+        text += name->Text();
+    return text;
 }
 
 // The Square part sits after another base, so conversions must adjust the pointer.
@@ -138,6 +158,30 @@ TEST_F(ExportTest, AClassBoundAgainKeepsItsWholeSet)
                   c.result);
         EXPECT_EQ(TakeReports(), "");
     }
+}
+
+// Every overload of a method or operator the record lacks is taken, not only the first of each.
+TEST_F(ExportTest, AClassBoundAgainTakesEveryOverloadItLacks)
+{
+    Register([&] {
+        NamespaceDeclaration* root = MakeNamespaceDeclaration("nu");
+        root->AddClass(MakeCCl<Name>("Named").Constant("KIND", 2));
+        m_Host->ExportDeclarations(root);
+    });
+    Register([&] {
+        NamespaceDeclaration* root = MakeNamespaceDeclaration("nu");
+        root->AddClass(MakeCCl<Name>("Named")
+                           .Constructor<const char*>()
+                           .Method("Text", &Name::Text)
+                           .Method("Text", &ExportTestTextTimes)
+                           .Operator<OperatorConcat, ConstSelfTypeTag, const char*>()
+                           .Operator<OperatorConcat, const char*, ConstSelfTypeTag>());
+        m_Host->ExportDeclarations(root);
+    });
+    EXPECT_EQ(Eval("local n = nu.Named('ab') return n.Text() .. '|' .. n.Text(3).c_str() .. '|' .. (n .. 'x').c_str() .. '|' .. "
+                   "('x' .. n).c_str() .. '|' .. nu.Named.KIND"),
+              "ab|ababab|abx|xab|2");
+    EXPECT_EQ(TakeReports(), "");
 }
 
 TEST_F(ExportTest, ConversionPathsReachEveryAncestorAndAdjustPointers)

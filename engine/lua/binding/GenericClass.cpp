@@ -111,23 +111,21 @@ void GenericClass::TakeMissingFrom(GenericClass& other)
 {
     if (&other == this)
         return;
+    // Looked up in this record as it was: every overload of a name (id) it lacks is taken.
+    std::vector<MethodEntry> taken;
     std::vector<MethodEntry> kept;
-    for (const MethodEntry& entry : other.m_Methods) {
-        if (FindMethodRun(entry.name).second == 0)
-            m_Methods.push_back(entry);
-        else
-            kept.push_back(entry);
-    }
-    other.m_Methods.swap(kept);
+    for (const MethodEntry& entry : other.m_Methods)
+        (FindMethodRun(entry.name).second == 0 ? taken : kept).push_back(entry);
+    m_Methods.insert(m_Methods.end(), taken.begin(), taken.end());
     std::stable_sort(m_Methods.begin(), m_Methods.end(), &NameLess);
+    other.m_Methods.swap(kept);
 
+    taken.clear();
     kept.clear();
-    for (const MethodEntry& entry : other.m_Operators) {
-        if (FindOperator(entry.id) < 0)
-            AddOperator(entry.id, entry.method);
-        else
-            kept.push_back(entry);
-    }
+    for (const MethodEntry& entry : other.m_Operators)
+        (FindOperator(entry.id) < 0 ? taken : kept).push_back(entry);
+    for (const MethodEntry& entry : taken)
+        AddOperator(entry.id, entry.method);
     other.m_Operators.swap(kept);
 
     auto takeNamed = [](auto& mine, auto& theirs) {
