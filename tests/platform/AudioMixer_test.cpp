@@ -499,10 +499,10 @@ TEST(AudioMixer, CommonEncodersFiveOneCentreIsInTheMiddle)
     }
 }
 
-TEST(AudioMixer, StreamOfAnEstimatedLengthLoopsAtTheRealEnd)
+TEST(AudioMixer, StreamOfAnMp3WithoutXingLoopsAtItsEnd)
 {
-    // Made by lame -t: no Xing/Info header, so the length is estimated from the size and is longer
-    // than the 12672 frames the data holds.
+    // Made by lame -t: no Xing/Info header, so libmpg123 estimates a length from the size that is
+    // longer than the 12672 frames the data holds; the frames counted at open are the length.
     const std::string mp3 = DataFile("valid-mp3-without-xing.mp3");
     ASSERT_FALSE(mp3.empty());
     constexpr uint64_t kDecoded = 12672;
@@ -510,7 +510,7 @@ TEST(AudioMixer, StreamOfAnEstimatedLengthLoopsAtTheRealEnd)
         CAudioMixer mixer(22050);
         const AudioHandle stream = mixer.StreamCreateFile(mp3.data(), mp3.size(), loop ? kFlagLoop : 0);
         ASSERT_NE(stream, 0u);
-        EXPECT_GT(mixer.GetLength(stream, kPosByte), kDecoded * 2); // the estimate, until the end is met
+        EXPECT_EQ(mixer.GetLength(stream, kPosByte), kDecoded * 2);
         ASSERT_TRUE(mixer.Play(stream, true));
         const std::vector<Frame> out = Render(mixer, 3 * kDecoded);
         EXPECT_EQ(mixer.GetLength(stream, kPosByte), kDecoded * 2) << loop;
@@ -562,6 +562,46 @@ TEST(AudioMixer, VbrMp3WrittenToAPipeIsReadToItsEnd)
         EXPECT_EQ(Rms(out, false, kFrames, kFrames + 2000), 0.0) << what;
     }
     EXPECT_EQ(Left(fromStream), Left(fromSample));
+}
+
+TEST(AudioMixer, VbrMp3WithoutALengthHeaderHasItsLengthBeforeItPlays)
+{
+    // Variable bit rate files written to a pipe carry no Xing/Info frame, and the length estimated
+    // from the size and the first frame's bit rate is far off: 7218 frames for ffmpeg's (a high
+    // first rate), 50688 for lame's (a silent, low-rate first frame), more still with data after
+    // the stream. A fresh stream has the counted length, and a seek to 2 s works at once.
+    const std::string ffmpeg = DataFile("valid-mp3-vbr-ffmpeg-pipe.mp3");
+    const std::string lame = DataFile("valid-mp3-vbr-quiet-start.mp3");
+    ASSERT_FALSE(ffmpeg.empty());
+    ASSERT_FALSE(lame.empty());
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint32_t rate;
+        uint64_t frames;
+    };
+    const Case cases[] = {
+        {"ffmpeg", ffmpeg, 16000, 49536},
+        {"lame, silent start", lame, 8000, 25344},
+        {"ffmpeg, text after it", ffmpeg + std::string(20000, 'x'), 16000, 49536},
+    };
+    for (const Case& c : cases) {
+        // Output at the file's rate: a frame played is a frame read.
+        CAudioMixer mixer(c.rate);
+        const AudioHandle stream = mixer.StreamCreateFile(c.bytes.data(), c.bytes.size(), 0);
+        ASSERT_NE(stream, 0u) << c.what;
+        EXPECT_EQ(mixer.GetLength(stream, kPosByte), c.frames * 2) << c.what;
+        const uint64_t from = 2 * c.rate;
+        ASSERT_TRUE(mixer.SetPosition(stream, from * 2, kPosByte)) << c.what;
+        ASSERT_TRUE(mixer.Play(stream, false));
+        const uint32_t rest = static_cast<uint32_t>(c.frames - from);
+        const std::vector<Frame> out = Render(mixer, rest + 1000);
+        // Sound from 2 s on up to the end, where the stream stops.
+        EXPECT_GT(Rms(out, false, 0, rest - 1000), 0.03) << c.what;
+        EXPECT_EQ(Rms(out, false, rest, rest + 1000), 0.0) << c.what;
+        EXPECT_EQ(mixer.GetPosition(stream, kPosByte), c.frames * 2) << c.what;
+        EXPECT_EQ(mixer.IsActive(stream), kActiveStopped) << c.what;
+    }
 }
 
 TEST(AudioMixer, FlacWithoutATotalSampleCountIsRead)

@@ -60,9 +60,8 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
             return false;
         }
     }
-    // An MP3's length is only an estimate unless a Xing/Info frame gave it; even then the data may
-    // say otherwise, and reading decides.
-    m_Exact = type != SF_FORMAT_MPEG;
+    // An MP3 whose frames could not be counted has only an estimate, and reading decides.
+    m_Exact = type != SF_FORMAT_MPEG || m_Mpeg.IsLengthExact();
 
     int positions[32] = {};
     const bool named = m_File && sf_command(m_File, SFC_GET_CHANNEL_MAP_INFO, positions,

@@ -32,8 +32,9 @@ public:
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
     int64_t GetFrames() const { return m_Frames; }
-    // False for an MP3, whose length is the header's estimate (from its size and bit rate) unless
-    // a Xing/Info frame gave it: the data may end before it or go on after it.
+    // False for an MP3 whose frames could not be counted at open: its length is then libmpg123's
+    // estimate (from the size and the first frame's bit rate), and the data may end before it or go
+    // on after it.
     bool IsLengthExact() const { return m_Exact; }
     const CChannelDownmix& GetDownmix() const { return m_Downmix; }
 

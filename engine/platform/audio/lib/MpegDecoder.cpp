@@ -41,8 +41,14 @@ bool CMpegDecoder::Open(const uint8_t* data, std::size_t size)
     mpg123_format(m_Handle, rate, channels, encoding);
     m_Channels = static_cast<uint32_t>(channels);
     m_Rate = static_cast<uint32_t>(rate);
+    // Without a Xing/Info frame libmpg123's length comes from the size and the first frame's bit
+    // rate, far off for a variable bit rate or data after the stream. A pass over the frame headers
+    // (no decoding; about a millisecond for minutes of sound) counts them, and leaves the seek index
+    // filled and the read position where it was.
+    m_Exact = mpg123_scan(m_Handle) == MPG123_OK;
     const off_t length = mpg123_length(m_Handle);
     m_Frames = length > 0 ? static_cast<int64_t>(length) : 0;
+    m_Exact = m_Exact && m_Frames > 0;
     return true;
 }
 
@@ -56,6 +62,7 @@ void CMpegDecoder::Close()
     m_Channels = 0;
     m_Rate = 0;
     m_Frames = 0;
+    m_Exact = false;
 }
 
 int64_t CMpegDecoder::Read(float* out, int64_t frames)

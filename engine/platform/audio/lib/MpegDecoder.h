@@ -13,7 +13,8 @@ namespace zq::platform::audio {
 // libsndfile itself uses for it, set up as libsndfile sets it up, so the samples are the same. It is
 // used directly because libsndfile ends every read at its length estimate: an MP3 without a
 // Xing/Info frame (as encoders write it to a pipe) gets one from the size and the first frame's bit
-// rate, and a variable bit rate file goes on far beyond it. Here reading goes on to the data's end.
+// rate, and a variable bit rate file goes on far beyond it. Here the frames are counted at open,
+// and reading goes on to the data's end.
 // The image must stay valid while the decoder is open.
 class CMpegDecoder {
 public:
@@ -29,8 +30,10 @@ public:
 
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
-    // The length libmpg123 gives: exact from a Xing/Info frame, else an estimate; 0 when it has none.
+    // The stream's length, counted at open; libmpg123's estimate where counting failed (see
+    // IsLengthExact); 0 when it has none.
     int64_t GetFrames() const { return m_Frames; }
+    bool IsLengthExact() const { return m_Exact; }
 
     // Reads up to n interleaved frames at the read position; the count read, 0 at the end.
     int64_t Read(float* out, int64_t frames);
@@ -45,6 +48,7 @@ private:
     uint32_t m_Channels = 0;
     uint32_t m_Rate = 0;
     int64_t m_Frames = 0;
+    bool m_Exact = false;
 };
 
 } // namespace zq::platform::audio
