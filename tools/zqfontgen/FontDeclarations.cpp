@@ -5,14 +5,12 @@
 #include "engine/core/Settings.h"
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <initializer_list>
-#include <iterator>
 
 namespace zq::tools {
 
@@ -61,13 +59,12 @@ bool CFontDeclarations::Load(const std::string& folder)
     m_Atlases.clear();
     for (const bool fonts : {true, false}) {
         const std::string path = folder + "/" + (fonts ? kFontsFile : kResourcesFile);
-        std::error_code ec;
-        if (!std::filesystem::exists(path, ec))
+        if (!platform::PathExists(path))
             continue;
-        std::ifstream in(path, std::ios::binary);
-        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad() || !in.is_open())
-            return Fail("cannot read " + path);
+        std::string text;
+        std::string reason;
+        if (!platform::ReadWholeFile(path, text, &reason))
+            return Fail("cannot read " + path + ": " + reason);
         core::CSettings settings;
         if (!settings.ParseXml(text))
             return Fail(path + " is not XML the engine reads");

@@ -8,11 +8,10 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -29,10 +28,10 @@ int Usage()
 // The pack's bytes in memory aligned for the index (a vector of u32 words), checked as the engine does.
 bool Load(const std::string& path, std::vector<uint32_t>& words, zq::core::CPackIndex& index)
 {
-    std::ifstream in(path, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof()) {
-        std::fprintf(stderr, "zqpack: cannot read %s\n", path.c_str());
+    std::string bytes;
+    std::string reason;
+    if (!zq::platform::ReadWholeFile(path, bytes, &reason)) {
+        std::fprintf(stderr, "zqpack: cannot read %s: %s\n", path.c_str(), reason.c_str());
         return false;
     }
     words.assign(bytes.size() / 4 + 1, 0);

@@ -8,13 +8,13 @@
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <strings.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -45,10 +45,14 @@ int main(int argc, char** argv)
     if (argc == 4 && !CPVRWriter::TypeFromName(argv[3], type))
         return Usage();
 
-    std::ifstream in(input, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.is_open() || bytes.empty() || bytes.size() > UINT32_MAX) {
-        std::fprintf(stderr, "zqpvr: cannot read %s\n", input.c_str());
+    std::string bytes;
+    std::string reason;
+    if (!zq::platform::ReadWholeFile(input, bytes, &reason)) {
+        std::fprintf(stderr, "zqpvr: cannot read %s: %s\n", input.c_str(), reason.c_str());
+        return 1;
+    }
+    if (bytes.empty() || bytes.size() > UINT32_MAX) {
+        std::fprintf(stderr, "zqpvr: %s is %s\n", input.c_str(), bytes.empty() ? "empty" : "larger than 4 GB");
         return 1;
     }
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());

@@ -1,12 +1,15 @@
 #include "tools/zqrun/GalleryArt.h"
 
+#include "tools/zqfontgen/FileOutput.h"
 #include "tools/zqfontgen/PngEncoder.h"
+
+#include "engine/core/Settings.h"
+#include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <sstream>
 #include <vector>
 
@@ -162,22 +165,6 @@ std::vector<Picture> Pictures()
     return out;
 }
 
-bool Slurp(const std::string& path, std::string& text)
-{
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return false;
-    text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return true;
-}
-
-bool Spit(const std::string& path, const std::string& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    return static_cast<bool>(out);
-}
-
 } // namespace
 
 bool CGalleryArt::Write(const std::string& folder, std::string& error)
@@ -203,10 +190,8 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
         if (!CPngEncoder::Encode(p.width, p.height, rgba, png, error))
             return false;
         const std::string path = std::string("gallery/") + p.name + ".png";
-        if (!Spit(folder + "/" + path, png)) {
-            error = "cannot write " + folder + "/" + path;
+        if (!WriteWholeFile(folder + "/" + path, png, error))
             return false;
-        }
         surfaces << "<surface path=\"" << path << "\" width=\"" << p.width << "\" height=\"" << p.height << "\" />\n";
         images << "<image id=\"" << p.name << "\" path=\"" << path << "\" " << p.attributes << " />\n";
     }
@@ -214,9 +199,21 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
     // The gallery's surfaces go with the others, before the first group; its textures into a group
     // of their own.
     const std::string resources = folder + "/properties/resources.xml";
-    std::string xml;
-    if (!Slurp(resources, xml))
-        xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n</surfaces>\n</resources>\n";
+    std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n</surfaces>\n</resources>\n";
+    // Declarations already there are kept: a file that cannot be read or that the engine would refuse
+    // stops the tool rather than be replaced by the gallery's alone.
+    if (platform::PathExists(resources)) {
+        std::string reason;
+        if (!platform::ReadWholeFile(resources, xml, &reason)) {
+            error = "cannot read " + resources + ": " + reason;
+            return false;
+        }
+        core::CSettings parsed;
+        if (!parsed.ParseXml(xml)) {
+            error = resources + " is not XML the engine reads: " + misc::CXmlParser::GetLastError();
+            return false;
+        }
+    }
     const size_t surfacesEnd = xml.find("</surfaces>");
     const size_t resourcesEnd = xml.rfind("</resources>");
     if (surfacesEnd == std::string::npos || resourcesEnd == std::string::npos || resourcesEnd < surfacesEnd) {
@@ -225,11 +222,7 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
     }
     xml.insert(resourcesEnd, "<group id=\"gallery\" >\n" + images.str() + "</group>\n");
     xml.insert(surfacesEnd, surfaces.str());
-    if (!Spit(resources, xml)) {
-        error = "cannot write " + resources;
-        return false;
-    }
-    return true;
+    return WriteWholeFile(resources, xml, error);
 }
 
 } // namespace zq::tools

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace zq::platform {
 
@@ -67,6 +68,46 @@ int AccessPath(const std::string& path, int mode)
         return -1;
     const int native = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
     return ::access(NativePath(path).c_str(), native ? native : F_OK) == 0 ? 0 : -1;
+}
+
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason)
+{
+    bytes.clear();
+    std::string why;
+    const int fd = path.empty() ? -1 : ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd < 0)
+        why = std::strerror(path.empty() ? ENOENT : errno);
+    else if (::fstat(fd, &st) != 0)
+        why = std::strerror(errno);
+    else if (S_ISDIR(st.st_mode))
+        why = "is a folder";
+    else if (!S_ISREG(st.st_mode))
+        why = "not a regular file";
+    else {
+        bytes.reserve(static_cast<std::size_t>(st.st_size));
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+            if (got > 0) {
+                bytes.append(buffer, static_cast<std::size_t>(got));
+                continue;
+            }
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                why = std::strerror(errno);
+            break;
+        }
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (why.empty())
+        return true;
+    bytes.clear();
+    if (reason)
+        *reason = why;
+    return false;
 }
 
 std::FILE* OpenFile(const std::string& path, const std::string& mode)

@@ -21,6 +21,11 @@ bool IsNonEmptyFile(const std::string& path);
 // the data was written for: 0 existence, 2 write, 4 read, 6 read and write; other bits are refused.
 int AccessPath(const std::string& path, int mode);
 
+// Reads the whole regular file at the path into bytes. False for anything else, with what stood in
+// the way in reason when asked: the system's text for a file that cannot be opened or read, "is a
+// folder", or "not a regular file" for a FIFO, socket or device, which is opened without blocking
+// and refused, so that one at a file's name cannot hang the reader.
+bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
 // fopen, with the runtime's text flag 't' dropped (text and binary are the same here).
 std::FILE* OpenFile(const std::string& path, const std::string& mode);
 
