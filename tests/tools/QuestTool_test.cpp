@@ -73,3 +73,64 @@ TEST(QuestTool, AQuestFileItCannotReadFailsWithTheParsersReason)
     EXPECT_EQ(run.out.rfind("zqquest: 1 levels, ", 0), 0u) << run.out;
     EXPECT_TRUE(std::filesystem::exists(game.File("properties/quest.bindump")));
 }
+
+// A quest the game could not play whole is refused with where it goes wrong, though the engine would
+// read it (skipping what it does not know, reading a bad number as 0): the build stops there instead
+// of shipping a game whose Play does nothing.
+TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n";
+    const std::string object = "<object id=\"o\" type=\"image\" image_id=\"i\" offset=\"1 2\" size=\"3.5 4\"/>";
+    auto level = [&](const std::string& id, const std::string& inside = std::string()) {
+        return "<level" + id + "><scene id=\"s\" size=\"1024 768\"><objects>" + inside + "</objects></scene></level>";
+    };
+    const struct {
+        const char* what;
+        std::string quest;
+        const char* reason;
+    } cases[] = {
+        {"no level", "<Quest/>", "the quest has no level"},
+        {"another root", "<Quests>" + level(" id=\"a\"") + "</Quests>", "its top element is \"Quests\", not \"Quest\""},
+        {"a level without an id", "<Quest>" + level("") + "</Quest>", "level 1 has no id"},
+        {"two levels with one id", "<Quest>" + level(" id=\"a\"") + level(" id=\"a\"") + "</Quest>",
+         "two levels have the id \"a\""},
+        {"an unknown object type", "<Quest>" + level(" id=\"a\"", "<object id=\"t\" type=\"text\"/>") + "</Quest>",
+         "level a, scene \"s\", object \"t\": type \"text\" is neither \"image\" nor \"clip\""},
+        {"a size in words", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" size=\"big wide\"/>") + "</Quest>",
+         "level a, scene \"s\", object \"o\": size=\"big wide\" is not two numbers"},
+        {"one number for two", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" offset=\"5\"/>") + "</Quest>",
+         "offset=\"5\" is not two numbers"},
+        {"flags beyond an int", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" object_flags=\"4294967296\"/>") + "</Quest>",
+         "object_flags=\"4294967296\" is not a whole number"},
+        {"a group member of no type",
+         "<Quest>" + level(" id=\"a\"", "<group id=\"g\"><object id=\"m\"/></group>") + "</Quest>",
+         "group \"g\", object \"m\": type \"\" is neither"},
+        {"an element of another name", "<Quest>" + level(" id=\"a\"", "<thing id=\"x\"/>") + "</Quest>",
+         "holds \"thing\" where \"object\" belongs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir game;
+        zqtest::TempDir scratch;
+        std::filesystem::create_directories(game.File("properties"));
+        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + c.quest));
+        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find("zqquest: properties/quest.xml is refused: "), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_FALSE(std::filesystem::exists(game.File("properties/quest.bindump")));
+    }
+
+    // Every kind of element with its numbers as the game writes them passes.
+    zqtest::TempDir game;
+    zqtest::TempDir scratch;
+    std::filesystem::create_directories(game.File("properties"));
+    const std::string whole = "<Quest>" +
+                              level(" id=\"a\"", object + "<group id=\"g\" object_flags=\"2\">" + object + "</group>") +
+                              level(" id=\"b\"", "<object id=\"c\" type=\"clip\" angle=\"-0.25\" color=\"#255 1 2 3\"/>") +
+                              "</Quest>";
+    ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + whole));
+    const questtool::Run run = questtool::RunQuestTool(game, scratch);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.rfind("zqquest: 2 levels, ", 0), 0u) << run.out;
+}

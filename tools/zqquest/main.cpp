@@ -4,10 +4,14 @@
 //
 // The quest file "properties/quest.xml" is read as the game reads it, through the folder's game.pack
 // or its loose files; a cache already in the folder is replaced. Every level of the new cache is
-// built once before the tool reports success. A quest file the parser refuses ends the tool with its
-// reason and exit status 1, so that a build running it stops there.
+// built once before the tool reports success. A quest file the parser refuses, or one the game could
+// not play whole (see CQuestCheck), ends the tool with its reason and exit status 1, so that a build
+// running it stops there.
+
+#include "tools/zqquest/QuestCheck.h"
 
 #include "engine/core/GamePack.h"
+#include "engine/core/Settings.h"
 #include "qe/Level.h"
 #include "qe/QuestData.h"
 #include "qe/QuestImageReader.h"
@@ -42,6 +46,13 @@ int main(int argc, char** argv)
     data.Load();
     if (!data.IsBuilt()) {
         std::fprintf(stderr, "zqquest: %s in %s\n", data.GetError().c_str(), folder.c_str());
+        return 1;
+    }
+    // The engine plays what it can of a quest file; the cache is written only from one it plays whole.
+    zq::core::CSettings document;
+    std::string reason;
+    if (!document.LoadXml("properties/quest.xml") || !zq::tools::CQuestCheck::Check(document, reason)) {
+        std::fprintf(stderr, "zqquest: properties/quest.xml is refused: %s (in %s)\n", reason.c_str(), folder.c_str());
         return 1;
     }
     if (!data.SaveImage()) {

@@ -1,0 +1,213 @@
+#include "tools/zqquest/QuestCheck.h"
+
+#include "engine/core/Settings.h"
+#include "engine/core/SettingsGroup.h"
+
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <set>
+
+namespace zq::tools {
+
+namespace {
+
+using Group = core::CSettingsGroup;
+
+bool IsNamed(const Group& element, const char* name)
+{
+    return std::strcmp(element.GetId().c_str(), name) == 0;
+}
+
+const char* SkipBlanks(const char* text)
+{
+    while (std::isspace(static_cast<unsigned char>(*text)))
+        ++text;
+    return text;
+}
+
+// count numbers, separated and surrounded by blanks only; whole numbers within int when whole.
+bool AreNumbers(const std::string& text, int count, bool whole)
+{
+    const char* at = text.c_str();
+    for (int i = 0; i < count; ++i) {
+        at = SkipBlanks(at);
+        char* end = nullptr;
+        errno = 0;
+        if (whole) {
+            const long value = std::strtol(at, &end, 10);
+            if (errno != 0 || value < INT_MIN || value > INT_MAX)
+                return false;
+        } else if (!std::isfinite(std::strtod(at, &end)) || errno == ERANGE) {
+            return false;
+        }
+        if (end == at || (i + 1 < count && !std::isspace(static_cast<unsigned char>(*end))))
+            return false;
+        at = end;
+    }
+    return *SkipBlanks(at) == '\0';
+}
+
+// A colour as the reader takes it: one packed integer, or "#" and the four parts a r g b.
+bool IsColor(const std::string& text)
+{
+    const char* at = SkipBlanks(text.c_str());
+    if (*at != '#') {
+        char* end = nullptr;
+        errno = 0;
+        const long long value = std::strtoll(at, &end, 10);
+        return end != at && errno == 0 && value >= INT_MIN && value <= UINT_MAX && *SkipBlanks(end) == '\0';
+    }
+    return AreNumbers(at + 1, 4, true);
+}
+
+class CChecker {
+public:
+    explicit CChecker(std::string& reason) : m_Reason(reason) {}
+
+    bool Quest(const Group* root)
+    {
+        if (!root)
+            return Fail("it holds no element");
+        if (!IsNamed(*root, "Quest"))
+            return Fail("its top element is \"" + std::string(root->GetId().c_str()) + "\", not \"Quest\"");
+        if (root->GetNextSiblingRef())
+            return Fail("it has a second top element, \"" + std::string(root->GetNextSiblingRef()->GetId().c_str()) + "\"");
+        std::set<std::string> ids;
+        for (const Group* level = root->GetFirstChildRef(); level; level = level->GetNextSiblingRef()) {
+            if (!Expect(*level, "level", "the quest"))
+                return false;
+            const std::string& id = level->GetValue(Group::Name("id"));
+            if (id.empty())
+                return Fail("level " + std::to_string(ids.size() + 1) + " has no id");
+            if (!ids.insert(id).second)
+                return Fail("two levels have the id \"" + id + "\"");
+            if (!Level(*level, "level " + id))
+                return false;
+        }
+        if (ids.empty())
+            return Fail("the quest has no level");
+        return true;
+    }
+
+private:
+    bool Fail(const std::string& reason)
+    {
+        m_Reason = reason;
+        return false;
+    }
+
+    bool Expect(const Group& element, const char* name, const std::string& where)
+    {
+        if (IsNamed(element, name))
+            return true;
+        return Fail(where + " holds \"" + element.GetId().c_str() + "\" where \"" + name + "\" belongs");
+    }
+
+    std::string Where(const std::string& parent, const Group& element) const
+    {
+        return parent + ", " + element.GetId().c_str() + " \"" + element.GetValue(Group::Name("id")) + "\"";
+    }
+
+    // Each attribute named, when present, holds count numbers (whole ones when whole).
+    bool Numbers(const Group& element, const std::string& where, std::initializer_list<const char*> names, int count,
+                 bool whole)
+    {
+        for (const char* name : names) {
+            if (!element.IsValue(Group::Name(name)))
+                continue;
+            const std::string& text = element.GetValue(Group::Name(name));
+            if (!AreNumbers(text, count, whole)) {
+                const char* what = count == 2 ? "two numbers" : whole ? "a whole number" : "a number";
+                return Fail(where + ": " + name + "=\"" + text + "\" is not " + what);
+            }
+        }
+        return true;
+    }
+
+    bool Level(const Group& level, const std::string& where)
+    {
+        for (const Group* scene = level.GetFirstChildRef(); scene; scene = scene->GetNextSiblingRef()) {
+            if (!Expect(*scene, "scene", where))
+                return false;
+            const std::string at = Where(where, *scene);
+            if (!Numbers(*scene, at, {"size", "offset"}, 2, false) || !Numbers(*scene, at, {"flags"}, 1, true))
+                return false;
+            for (const Group* list = scene->GetFirstChildRef(); list; list = list->GetNextSiblingRef()) {
+                const bool objects = IsNamed(*list, "objects");
+                if (!objects && !Expect(*list, "areas", at))
+                    return false;
+                for (const Group* child = list->GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
+                    if (!(objects ? SceneObject(*child, at) : Area(*child, at)))
+                        return false;
+                }
+            }
+        }
+        return true;
+    }
+
+    bool Common(const Group& element, const std::string& where)
+    {
+        return Numbers(element, where, {"object_flags", "editor_flags"}, 1, true);
+    }
+
+    bool SceneObject(const Group& element, const std::string& where)
+    {
+        if (IsNamed(element, "group")) {
+            const std::string at = Where(where, element);
+            if (!Common(element, at))
+                return false;
+            for (const Group* member = element.GetFirstChildRef(); member; member = member->GetNextSiblingRef()) {
+                if (!Expect(*member, "object", at) || !Object(*member, at))
+                    return false;
+            }
+            return true;
+        }
+        return Expect(element, "object", where) && Object(element, where);
+    }
+
+    bool Object(const Group& element, const std::string& where)
+    {
+        const std::string at = Where(where, element);
+        const std::string& type = element.GetValue(Group::Name("type"));
+        if (type != "image" && type != "clip")
+            return Fail(at + ": type \"" + type + "\" is neither \"image\" nor \"clip\"");
+        if (!Common(element, at) || !Numbers(element, at, {"offset", "size"}, 2, false) ||
+            !Numbers(element, at, {"angle"}, 1, false))
+            return false;
+        const std::string& color = element.GetValue(Group::Name("color"));
+        if (element.IsValue(Group::Name("color")) && !IsColor(color))
+            return Fail(at + ": color=\"" + color + "\" is not a colour");
+        return true;
+    }
+
+    bool Area(const Group& element, const std::string& where)
+    {
+        if (!Expect(element, "area", where))
+            return false;
+        const std::string at = Where(where, element);
+        if (!Common(element, at) || !Numbers(element, at, {"offset", "size"}, 2, false) ||
+            !Numbers(element, at, {"angle"}, 1, false))
+            return false;
+        for (const Group* point = element.GetFirstChildRef(); point; point = point->GetNextSiblingRef()) {
+            if (!Expect(*point, "point", at) || !Numbers(*point, at, {"offset"}, 2, false))
+                return false;
+        }
+        return true;
+    }
+
+    std::string& m_Reason;
+};
+
+} // namespace
+
+bool CQuestCheck::Check(const core::CSettings& document, std::string& reason)
+{
+    return CChecker(reason).Quest(document.GetFirstChildRef());
+}
+
+} // namespace zq::tools
