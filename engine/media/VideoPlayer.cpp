@@ -35,9 +35,8 @@ float GetVideoVolume()
     return g_VideoVolume;
 }
 
-CVideoPlayer::CVideoPlayer(core::CGroupTimer* group)
+CVideoPlayer::CVideoPlayer(core::CGroupTimer* group) : m_Timer(core::CTimeManager::Instance().AttachTimer(group))
 {
-    m_Timer = core::CTimeManager::Instance().AttachTimer(group);
     m_Kit = TheoraVideoManager::Instance();
     if (!m_Kit) {
         // Both live for the rest of the run.
@@ -51,8 +50,6 @@ CVideoPlayer::~CVideoPlayer()
 {
     g_Active = nullptr;
     Release();
-    if (m_Timer && core::CTimeManager::Instance().HoldsTimer(m_Timer))
-        m_Timer->Destroy();
 }
 
 CVideoPlayer* CVideoPlayer::GetActive()
@@ -150,7 +147,8 @@ void CVideoPlayer::Update()
         return;
     // Only this player's clips take this player's step: the kit's other clips have players of
     // their own.
-    const float seconds = static_cast<float>(m_Timer->GetFrameDelta()) / 1000.0f;
+    const core::CTimer* timer = m_Timer.Get();
+    const float seconds = timer ? static_cast<float>(timer->GetFrameDelta()) / 1000.0f : 0.0f;
     kit->UpdateClip(m_Clip, seconds);
     if (m_AlphaClip)
         kit->UpdateClip(m_AlphaClip, seconds);

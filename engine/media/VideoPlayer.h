@@ -1,12 +1,12 @@
 #pragma once
 
+#include "engine/core/TimerWrapper.h"
 #include "engine/graphics/Texture.h"
 
 #include <cstdint>
 
 namespace zq::core {
 class CGroupTimer;
-class CTimer;
 }
 
 namespace zq::platform::video {
@@ -24,7 +24,8 @@ class CSurface;
 // The kit decodes on its worker thread; everything here runs on the main thread.
 class CVideoPlayer {
 public:
-    // The player's timer lives in the group (the root when null); its step drives the video.
+    // The player's timer lives in the group (the root when null); its step drives the video. When
+    // the group goes, the timer goes with it and the video stands still.
     explicit CVideoPlayer(core::CGroupTimer* group = nullptr);
     ~CVideoPlayer();
     CVideoPlayer(const CVideoPlayer&) = delete;
@@ -50,7 +51,8 @@ public:
     float GetDuration() const;
 
     const CTexture& GetTexture() const { return m_Texture; }
-    core::CTimer* GetTimer() const { return m_Timer; }
+    // Null once the timer is gone.
+    const core::CTimer* GetTimer() const { return m_Timer.Get(); }
 
     // Pause and resume the most recently constructed player's video.
     static void PauseActive();
@@ -61,7 +63,7 @@ private:
     bool Load(const char* name, bool packedAlpha);
     static platform::video::TheoraVideoClip* CreateClip(const char* name);
 
-    core::CTimer* m_Timer = nullptr;
+    core::CTimerWrapper m_Timer;
     platform::video::TheoraVideoManager* m_Kit = nullptr;
     CSurface* m_Surface = nullptr;
     CTexture m_Texture;

@@ -460,5 +460,11 @@ TEST_F(HostileGameApiTest, TheLevelSetBoundIntoMainStripsNothing)
     RunScript("hostile_rebind.lua");
 }
 
+TEST_F(HostileGameApiTest, AVideoPlayerOutlivesItsGroupTimer)
+{
+    ASSERT_TRUE(m_Lua->Run("video_file = [[" + std::string(ZQ_TEST_DATA_DIR) + "/video_file/valid-solid.ogv]]"));
+    RunScript("hostile_video_timer.lua");
+}
+
 } // namespace
 } // namespace luaapitest
