@@ -323,13 +323,29 @@ bool IsNamed(const zq::core::CSettingsGroup& element, const char* name)
     return std::strcmp(element.GetId().c_str(), name) == 0;
 }
 
-// A saved element whose id the live level lacks: the rest of the state is still put back.
-void LogSkipped(const std::string& where, const char* what, const std::string& id)
-{
-    zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
-                                     "%s: no %s \"%s\" to put its saved state back into; skipped", where.c_str(),
-                                     what, id.c_str());
-}
+// The saved elements whose id the live level lacks: the rest of the state is still put back. A save
+// may hold any number of them, so the first few are named and the rest only counted.
+class CSkippedIds {
+public:
+    void Skip(const std::string& where, const char* what, const std::string& id)
+    {
+        if (++m_Count <= kNamed)
+            zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
+                                             "%s: no %s \"%s\" to put its saved state back into; skipped",
+                                             where.c_str(), what, id.c_str());
+    }
+    void LogUnnamed(const std::string& level) const
+    {
+        if (m_Count > kNamed)
+            zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
+                                             "%s: %zu more saved elements the level lacks skipped (%zu in all)",
+                                             level.c_str(), m_Count - kNamed, m_Count);
+    }
+
+private:
+    static constexpr std::size_t kNamed = 5;
+    std::size_t m_Count = 0;
+};
 
 // What the state-only form carries: flags, hint and, for objects, the colour (white when absent).
 void ApplyObjectState(CBaseSceneObject& object, const zq::core::CSettingsGroup& element)
@@ -346,7 +362,8 @@ void ApplyObjectState(CBaseSceneObject& object, const zq::core::CSettingsGroup& 
     }
 }
 
-void RestoreGroupState(CSceneGroup& group, const zq::core::CSettingsGroup& element, const std::string& where)
+void RestoreGroupState(CSceneGroup& group, const zq::core::CSettingsGroup& element, const std::string& where,
+                       CSkippedIds& skipped)
 {
     for (const zq::core::CSettingsGroup* member = element.GetFirstChildRef(); member;
          member = member->GetNextSiblingRef()) {
@@ -354,11 +371,12 @@ void RestoreGroupState(CSceneGroup& group, const zq::core::CSettingsGroup& eleme
         if (CBaseSceneObject* state = group.GetStateById(id))
             ApplyObjectState(*state, *member);
         else
-            LogSkipped(where + ", group \"" + group.GetId() + "\"", "state", id);
+            skipped.Skip(where + ", group \"" + group.GetId() + "\"", "state", id);
     }
 }
 
-void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element, const std::string& level)
+void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element, const std::string& level,
+                       CSkippedIds& skipped)
 {
     const std::string where = level + ", scene \"" + scene.GetId() + "\"";
     int flags = scene.GetFlags();
@@ -373,12 +391,12 @@ void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element, c
             const std::string id = Text(*child, "id");
             CBaseSceneObject* object = areas ? scene.IsContentArea(id) : scene.IsContentObject(id);
             if (!object) {
-                LogSkipped(where, areas ? "area" : "object", id);
+                skipped.Skip(where, areas ? "area" : "object", id);
                 continue;
             }
             ApplyObjectState(*object, *child);
             if (object->GetType() == CBaseSceneObject::GroupType)
-                RestoreGroupState(static_cast<CSceneGroup&>(*object), *child, where);
+                RestoreGroupState(static_cast<CSceneGroup&>(*object), *child, where, skipped);
         }
     }
 }
@@ -394,16 +412,18 @@ void CLevel::RestoreState(const zq::core::CSettingsGroup& element)
                                          "%s: the saved state of level \"%s\" is not put back", where.c_str(), id.c_str());
         return;
     }
+    CSkippedIds skipped;
     for (const zq::core::CSettingsGroup* child = element.GetChildRef(Name("scene"), true); child;
          child = child->GetNextSiblingRef()) {
         if (!IsNamed(*child, "scene"))
             continue;
         const std::string sceneId = Text(*child, "id");
         if (CScene* scene = GetSceneById(sceneId))
-            RestoreSceneState(*scene, *child, where);
+            RestoreSceneState(*scene, *child, where, skipped);
         else
-            LogSkipped(where, "scene", sceneId);
+            skipped.Skip(where, "scene", sceneId);
     }
+    skipped.LogUnnamed(where);
 }
 
 void CLevel::Save(zq::misc::CXmlElement& parent, bool stateOnly)

@@ -84,8 +84,8 @@ public:
     // The whole element appends its scenes. The state alone (stateOnly, as Save writes it) is put
     // back into the level's own scenes instead: scene flags, and object, member and area flags, hints
     // and colours, each applied to the element with the same id; an id the level does not have is
-    // skipped with a log line, and nothing is added or removed. A state of another level is not
-    // applied at all.
+    // skipped (the first few with a log line each, the rest counted in one), and nothing is added or
+    // removed. A state of another level is not applied at all.
     void Load(zq::core::CSettingsGroup* element, bool stateOnly);
     // Writes a child element "level" of the element given.
     void Save(zq::misc::CXmlElement& parent, bool stateOnly);

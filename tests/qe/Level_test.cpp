@@ -259,6 +259,30 @@ TEST_F(LevelTest, StateOnlyLoadSkipsWhatTheLevelLacks)
     EXPECT_TRUE(log.Contains("the saved state of level \"cellar\" is not put back")) << log.Text();
 }
 
+// A save holding ever so many ids the level lacks names the first few and counts the rest: the log
+// does not grow with the save.
+TEST_F(LevelTest, StateOnlyLoadNamesAFewSkippedIdsAndCountsTheRest)
+{
+    std::string state = "<Save><level id=\"house\"><scene id=\"hall\"><objects>";
+    for (int i = 0; i < 20000; ++i)
+        state += "<object id=\"vase" + std::to_string(i) + "\"/>";
+    state += "<object id=\"lamp\" object_flags=\"4\" hint=\"gone\"/></objects></scene>";
+    for (int i = 0; i < 3; ++i)
+        state += "<scene id=\"cellar" + std::to_string(i) + "\"/>";
+    state += "</level></Save>";
+    zq::core::CSettings saved;
+    ASSERT_TRUE(Parse(saved, state));
+    zqtest::LogCapture log;
+    m_Level->Load(saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level")), true);
+    EXPECT_TRUE(Find("lamp")->ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved));
+    const std::string text = log.Text();
+    EXPECT_LT(text.size(), 2000u) << text.substr(0, 2000);
+    for (const char* logged : {"no object \"vase0\"", "no object \"vase4\"",
+                               "level \"house\": 19998 more saved elements the level lacks skipped (20003 in all)"})
+        EXPECT_NE(text.find(logged), std::string::npos) << logged << "\n" << text.substr(0, 2000);
+    EXPECT_EQ(text.find("vase5"), std::string::npos);
+}
+
 TEST_F(LevelTest, LevelScriptsDefineTheBoxTakeFunction)
 {
     zq::lua::CLua lua("qe_level", false);
