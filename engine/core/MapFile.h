@@ -11,7 +11,8 @@ namespace zq::core {
 // Main thread only.
 
 // Maps the file and returns its bytes (size into *size when given), or null when the file cannot be
-// opened, is not a regular file or is empty: an empty file reads as missing.
+// opened, is not a regular file or is empty: an empty file reads as missing. After null, errno says
+// why (platform::MappedFile::Open).
 const uint8_t* MapFileA(const char* path, std::size_t* size);
 const uint8_t* MapFileW(const std::wstring& path, std::size_t* size);
 

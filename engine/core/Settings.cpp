@@ -6,6 +6,9 @@
 #include "engine/misc/XmlParser.h"
 
 #include <strings.h>
+
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
 namespace zq::core {
@@ -101,11 +104,14 @@ bool CSettings::LoadXml(const std::string& path)
     CGamePack& pack = CGamePack::Instance();
     std::size_t size = 0;
     const uint8_t* data = pack.GetFileData(path.c_str(), &size);
-    bool ok = false;
-    if (data) {
-        ok = ParseXml(reinterpret_cast<const char*>(data), size);
-        pack.ReleaseFileData(data);
+    if (!data) {
+        // Neither in the pack nor on the disk: what the disk answered is the reason.
+        diag::CLog::Instance().Print("core", diag::LogError, "CSettings::LoadXml failed on file %s: %s", path.c_str(),
+                                     std::strerror(errno));
+        return false;
     }
+    const bool ok = ParseXml(reinterpret_cast<const char*>(data), size);
+    pack.ReleaseFileData(data);
     if (!ok)
         diag::CLog::Instance().Print("core", diag::LogError, "CSettings::LoadXml failed on file %s", path.c_str());
     return ok;
@@ -116,11 +122,13 @@ bool CSettings::LoadXmlDirect(const std::wstring& path)
     diag::CLog::Instance().PrintW("core", diag::LogTrace, L"CSettings::LoadXml loading %ls", path.c_str());
     std::size_t size = 0;
     const uint8_t* data = MapFileW(path, &size);
-    bool ok = false;
-    if (data) {
-        ok = ParseXml(reinterpret_cast<const char*>(data), size);
-        UnmapFile(data);
+    if (!data) {
+        diag::CLog::Instance().PrintW("core", diag::LogError, L"CSettings::LoadXml failed on file %ls: %hs", path.c_str(),
+                                      std::strerror(errno));
+        return false;
     }
+    const bool ok = ParseXml(reinterpret_cast<const char*>(data), size);
+    UnmapFile(data);
     if (!ok)
         diag::CLog::Instance().PrintW("core", diag::LogError, L"CSettings::LoadXml failed on file %ls", path.c_str());
     return ok;

@@ -2,10 +2,12 @@
 
 #include "engine/core/Paths.h"
 #include "engine/misc/TextConvert.h"
+#include "support/AsPlayer.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
@@ -200,9 +202,47 @@ TEST(Settings, FailedLoadsAreLoggedAndChangeNothing)
     EXPECT_FALSE(settings.LoadXml("broken.xml"));
     EXPECT_EQ(settings.EnumChildren(""), 0u);
     const std::string text = log.Text();
-    EXPECT_NE(text.find("[core][3]: CSettings::LoadXml failed on file missing.xml"), std::string::npos) << text;
+    EXPECT_NE(text.find("[core][3]: CSettings::LoadXml failed on file missing.xml: No such file or directory"),
+              std::string::npos)
+        << text;
     EXPECT_NE(text.find("CSettings::LoadXml failed on file plain.txt"), std::string::npos);
     EXPECT_NE(text.find("CSettings::LoadXml failed on file broken.xml"), std::string::npos);
+}
+
+// A file the disk does not give is logged with the disk's reason. Permission bits stop a player, not
+// root: the loads run as a player.
+TEST(Settings, AFileThatCannotBeReadFromDiskIsLoggedWithTheReason)
+{
+    zqtest::TempDir dir;
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("empty.xml"), ""));
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("locked.xml"), Xml("<options/>")));
+    ASSERT_EQ(::mkdir(dir.File("folder.xml").c_str(), 0700), 0);
+    for (const char* name : {"", "locked.xml", "folder.xml"})
+        ASSERT_TRUE(zqtest::AsPlayer::Give(dir.File(name)));
+    ASSERT_EQ(::chmod(dir.File("locked.xml").c_str(), 0000), 0);
+    const struct {
+        const char* name;
+        const char* reason;
+    } cases[] = {
+        {"missing.xml", "No such file or directory"},
+        {"locked.xml", "Permission denied"},
+        {"folder.xml", "Is a directory"},
+        {"empty.xml", "No data available"},
+    };
+    zqtest::LogCapture log;
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  for (const auto& c : cases) {
+                      CSettings settings;
+                      if (settings.LoadXmlDirect(zq::misc::Utf8ToWide(dir.File(c.name))))
+                          return std::string(c.name) + " loaded";
+                  }
+                  return "";
+              }),
+              "");
+    for (const auto& c : cases)
+        EXPECT_TRUE(log.Contains("[core][3]: CSettings::LoadXml failed on file " + dir.File(c.name) + ": " + c.reason))
+            << c.name << "\n"
+            << log.Text();
 }
 
 TEST(Settings, LoadXmlDirectReadsFromDiskAbsoluteOrFromTheCurrentFolder)

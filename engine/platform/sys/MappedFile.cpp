@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <utility>
 
 namespace zq::platform {
@@ -34,15 +35,24 @@ bool MappedFile::Open(const std::string& path)
     if (fd < 0)
         return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size <= 0) {
+    int error = ::fstat(fd, &st) != 0 ? errno : 0;
+    if (!error && !S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : ENODEV;
+    else if (!error && st.st_size <= 0)
+        error = ENODATA;
+    if (error) {
         ::close(fd);
+        errno = error;
         return false;
     }
     const auto size = static_cast<std::size_t>(st.st_size);
     void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    error = errno;
     ::close(fd);
-    if (view == MAP_FAILED)
+    if (view == MAP_FAILED) {
+        errno = error;
         return false;
+    }
     m_Data = static_cast<const uint8_t*>(view);
     m_Size = size;
     return true;

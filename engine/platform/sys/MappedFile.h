@@ -18,7 +18,8 @@ public:
     MappedFile& operator=(MappedFile&& other) noexcept;
 
     // Maps the regular file at the path (UTF-8; '\' is read as '/'). False for a missing, unreadable
-    // or empty file and for anything that is not a regular file; the object then stays closed.
+    // or empty file and for anything that is not a regular file; the object then stays closed and
+    // errno says why (EISDIR for a folder, ENODEV for another kind of file, ENODATA for an empty one).
     bool Open(const std::string& path);
     void Close();
 
