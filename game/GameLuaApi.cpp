@@ -6,10 +6,12 @@
 #include "game/ProfileManager.h"
 #include "game/RecordTable.h"
 #include "game/RemoveWidgetEffect.h"
+#include "game/SavesFile.h"
 #include "game/SimpleSceneEffect.h"
 
 #include "engine/anim/Clip.h"
 #include "engine/core/Guid.h"
+#include "engine/core/Settings.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/BaseWidget.h"
 #include "engine/lua/Lua.h"
@@ -21,6 +23,7 @@
 #include "engine/misc/Rect.h"
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TruncClamped.h"
+#include "engine/misc/XmlWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,6 +45,18 @@ CProfileManager& ProfilesInstance()
 CRecordTable& RecordsInstance()
 {
     return CRecordTable::Instance();
+}
+
+// The files scripts keep in the saves folder (a player's level save) have the same protection as the
+// game's own: a damaged one is kept aside before anything is saved over it. Load answers true only
+// for a document of the root's kind.
+bool LoadSavesFile(const std::wstring& path, const char* root, zq::core::CSettings* document)
+{
+    return root && document && CSavesFile::Load(path, root, *document) == CSavesFile::Loaded;
+}
+bool SaveSavesFile(const zq::misc::CXmlWriter* writer, const std::wstring& path)
+{
+    return writer && CSavesFile::Save(*writer, path);
 }
 
 void ExportBindGameForLevel(zq::lua::CLua* lua)
@@ -242,6 +257,10 @@ void BindGame(zq::lua::CLua& lua)
     recordTable->AddClass(RegisterGenericIterator<CRecordTable::RecordsIterator>("RecordsIteratorT"));
     NamespaceDeclaration* records = MakeNamespaceDeclaration("g_RecordTable");
     records->AddFunction(MakeFunctionClass("Instance", &RecordsInstance));
+    NamespaceDeclaration* savesFile = MakeNamespaceDeclaration("CSavesFile");
+    savesFile->AddFunction(MakeFunctionClass("Load", &LoadSavesFile))
+        .AddFunction(MakeFunctionClass("Save", &SaveSavesFile))
+        .AddFunction(MakeFunctionClass("KeepRefused", &CSavesFile::KeepRefused));
 
     NamespaceDeclaration* ns = MakeNamespaceDeclaration("tavo");
     ns->AddFunction(MakeFunctionClass("CharToInt", &CharToInt))
@@ -264,6 +283,7 @@ void BindGame(zq::lua::CLua& lua)
                       .Method("Save", &CRecordTable::Save))
         .AddNamespace(recordTable)
         .AddNamespace(records)
+        .AddNamespace(savesFile)
         .AddClass(MakeCCl<CFontViewerWindow>("CFontViewerWindow").Base<zq::gui::CWindow>().Constructor<>())
         .AddClass(RegisterPtrTClass<CFontViewerWindow>("CFontViewerWindowPtrT"));
     lua.ExportDeclarations(ns);

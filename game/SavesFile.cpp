@@ -24,11 +24,12 @@ constexpr const char* kChannel = "game";
 // Copies of damage found again and again are not made without end.
 constexpr int kMaxDamagedCopies = 100;
 
-// The damaged files of this run whose content is not kept aside yet: the root they lacked, or that
-// they could not be read at all.
+// The damaged files of this run whose content is not kept aside yet. With a root, the file lacked
+// it, and is kept only while it still does; without one, the file could not be read or was refused
+// by its reader, and whatever it holds is kept, with what happened to it (what) in the log line.
 struct UnkeptFile {
     std::string root;
-    bool unreadable = false;
+    std::wstring what;
 };
 
 std::map<std::wstring, UnkeptFile>& UnkeptDamage()
@@ -110,7 +111,8 @@ bool MoveUnreadableAside(const std::wstring& path)
 
 // Tries again to keep the damaged file that is still at the path. True when nothing is left to keep:
 // the copy is written, the file is gone, or it was mended meanwhile. A file that could not be read
-// when it was loaded is kept whatever it holds now: what the game would save did not come from it.
+// or was refused when it was loaded is kept whatever it holds now: what the game would save did not
+// come from it.
 bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
 {
     std::size_t size = 0;
@@ -118,8 +120,8 @@ bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
     if (!data)
         return !IsUnreadable(path) || MoveUnreadableAside(path);
     zq::core::CSettings document;
-    const bool kept = unkept.unreadable
-                          ? KeepDamagedCopy(path, data, size, L"could not be read when it was loaded")
+    const bool kept = unkept.root.empty()
+                          ? KeepDamagedCopy(path, data, size, unkept.what.c_str())
                           : CSavesFile::Parse(reinterpret_cast<const char*>(data), size, unkept.root.c_str(), document) ||
                                 KeepDamagedCopy(path, data, size, L"is damaged, defaults are used");
     zq::core::UnmapFile(data);
@@ -157,12 +159,13 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
     std::size_t size = 0;
     const uint8_t* data = zq::core::MapFileW(path, &size);
     if (!data) {
+        const int error = errno;
         Parse(nullptr, 0, root, document);
         if (IsUnreadable(path)) {
             // Left as it is for now; the first save keeps it aside before it takes the name.
-            zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot read %ls, defaults are used",
-                                              path.c_str());
-            UnkeptDamage()[path] = UnkeptFile{root, true};
+            zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot read %ls: %hs; defaults are used",
+                                              path.c_str(), std::strerror(error));
+            UnkeptDamage()[path] = UnkeptFile{"", L"could not be read when it was loaded"};
             return Damaged;
         }
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogInfo, L"no %ls yet, defaults are used", path.c_str());
@@ -172,9 +175,18 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
     if (ok || KeepDamagedCopy(path, data, size, L"is damaged, defaults are used"))
         UnkeptDamage().erase(path);
     else
-        UnkeptDamage()[path] = UnkeptFile{root, false};
+        UnkeptDamage()[path] = UnkeptFile{root, L""};
     zq::core::UnmapFile(data);
     return ok ? Loaded : Damaged;
+}
+
+void CSavesFile::KeepRefused(const std::wstring& path, const std::string& reason)
+{
+    const UnkeptFile refused{"", L"is refused (" + zq::misc::Utf8ToWide(reason) + L"), defaults are used"};
+    if (KeepUnkeptDamage(path, refused))
+        UnkeptDamage().erase(path);
+    else
+        UnkeptDamage()[path] = refused;
 }
 
 bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& path)

@@ -38,6 +38,11 @@ public:
     // The same from bytes in memory (nothing is kept aside); true when they were accepted.
     static bool Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document);
 
+    // A file that Load read whole but that its reader refuses for what it holds (values the game
+    // never writes there): kept aside as a damaged file is, the reason in the log line; until the
+    // copy is written, saves refuse to replace the file.
+    static void KeepRefused(const std::wstring& path, const std::string& reason);
+
     // Replaces the file with the writer's text, readable and writable by the user alone; false, the
     // old file kept, on failure (logged). A damaged file whose copy could not be written when it was
     // loaded, or one that could not be read, is kept aside first, and not replaced while that fails.

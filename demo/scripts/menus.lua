@@ -319,45 +319,228 @@ function Game.Start(window)
     qe.g_QuestData.Instance().Load()
   end
   local profile = Profiles().GetCurrentProfile()
-  -- The document holds the state: it is kept until the state is read.
-  local save, state = Game.ReadSave(profile)
-  if not state then
+  Game.started = app.GetTimeManager().GetTime()
+  Game.level = Game.PlayedOn(profile)
+  if not Game.level then
     -- A new run of the level: the records know it by its own identity.
     profile.SetGameGUID(tavo.misc.CreateGUIDString())
     profile.SetLevelState(tavo.CProfile.LevelStateTypeInGame)
     profile.SetStep("house")
     Profiles().Save()
-  end
-  Game.started = app.GetTimeManager().GetTime()
-  Game.level = qe.g_QuestData.Instance().CreateLevel("house")
-  if state then
-    -- The run the player left: the level's objects as they were, by id.
-    Game.level.Load(state, true)
+    Game.level = qe.g_QuestData.Instance().CreateLevel("house")
   end
   Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
 end
 
--- The level's state the player left it in, while the player's run of "house" is still going: the
--- save file's document and its level element; nothing for a new run. A save of a finished run (or
--- one that cannot be read, which the reader logs) starts the level afresh.
-function Game.ReadSave(profile)
-  local InGame = tavo.CProfile.LevelStateTypeInGame
+local InGame = tavo.CProfile.LevelStateTypeInGame
+local Finished = tavo.CProfile.LevelStateTypeFinished
+
+-- The values of a level save besides the level's state, each with a check of its text (empty when
+-- the save lacks it): "run" when the save's run goes on, "over" when it ended (the level then starts
+-- afresh), nil for a text the game never writes there. A save holding any other value is refused.
+Game.SAVE_VALUES = {
+  level_state = function(text)
+    local state = tonumber(text)
+    return (state == InGame and "run") or (state == Finished and "over") or nil
+  end,
+}
+
+-- What a run of "house" changes in its level, and so all that a level save may put back other than
+-- the level's own values. flags: the objects whose flags the scripts set, with every value they can
+-- give them (an item in its scene, in the box, used up; the chest locked, unlocked; the gem hidden in
+-- the flowerbed first). states: the groups whose current state the scripts choose, with the states
+-- each may show, one at a time. together: what one script does at once (an item used up, and what
+-- using it did), so that a save holds both or neither. Everything else a save puts back (a scene's
+-- flags, the other objects' flags, every hint and colour) must be the level's own.
+local Object = qe.CBaseSceneObject
+local Hidden, Removed, Used = Object.ObjectFlagHidden, Object.ObjectFlagRemoved, Object.ObjectFlagDoNotNeed
+local ITEM = { 0, Removed, Removed + Used }
+Game.RUN_CHANGES = {
+  flags = {
+    key = ITEM,
+    shovel = ITEM,
+    gem = { Hidden, 0, Removed, Removed + Used },
+    chest = { 0, Used },
+  },
+  states = {
+    door = { "door_closed", "door_open" },
+    flowerbed = { "flowerbed_plain", "flowerbed_dug" },
+    pedestal = { "pedestal_empty", "pedestal_gem" },
+  },
+  together = {
+    { { "shovel", Removed + Used }, { "flowerbed", "flowerbed_dug" } },
+    { { "key", Removed + Used }, { "chest", Used } },
+    { { "gem", Removed + Used }, { "pedestal", "pedestal_gem" } },
+  },
+}
+
+local function Holds(list, value)
+  for _, v in ipairs(list or {}) do
+    if v == value then
+      return true
+    end
+  end
+  return false
+end
+
+local function HasFlag(flags, flag)
+  return math.floor(flags / flag) % 2 == 1
+end
+
+-- Walks two lists of the engine side by side; the first answer of f that is not nil ends the walk.
+local function Beside(a, b, f)
+  while not a.IsEnd() and not b.IsEnd() do
+    local answer = f(a.Get(), b.Get())
+    if answer then
+      return answer
+    end
+    a.Next()
+    b.Next()
+  end
+  return nil
+end
+
+local function SameColor(a, b)
+  return a.Alpha == b.Alpha and a.Red == b.Red and a.Green == b.Green and a.Blue == b.Blue
+end
+
+-- What an object of the level the save was put back into (saved) has that its own (level's) never
+-- gets in a run, nil when nothing: its flags may be one of allowed, or its own.
+local function WrongObject(saved, own, allowed)
+  local id = Copy(own.GetId())
+  local flags = saved.GetObjectFlags()
+  if flags ~= own.GetObjectFlags() and not Holds(allowed, flags) then
+    return "flags " .. flags .. " of \"" .. id .. "\""
+  end
+  if Copy(saved.GetHint()) ~= Copy(own.GetHint()) then
+    return "the hint of \"" .. id .. "\""
+  end
+  if not SameColor(saved.GetColor(), own.GetColor()) then
+    return "the colour of \"" .. id .. "\""
+  end
+  return nil
+end
+
+-- A group's members: a group whose state the scripts choose shows one of its states, and only one;
+-- its members differ from their own flags in being hidden or shown alone.
+local function WrongMembers(saved, own)
+  local id = Copy(own.GetId())
+  local states = Game.RUN_CHANGES.states[id]
+  local shown = 0
+  local wrong = Beside(__cast(saved, "qe.CSceneGroup").GetChilds(), __cast(own, "qe.CSceneGroup").GetChilds(),
+    function(member, own_member)
+      local flags = own_member.GetObjectFlags()
+      local allowed = nil
+      if Holds(states, Copy(own_member.GetId())) then
+        allowed = { HasFlag(flags, Hidden) and flags - Hidden or flags + Hidden }
+        if not HasFlag(member.GetObjectFlags(), Hidden) then
+          shown = shown + 1
+        end
+      end
+      return WrongObject(member, own_member, allowed)
+    end)
+  if not wrong and states and shown ~= 1 then
+    wrong = shown .. " states of \"" .. id .. "\" shown"
+  end
+  return wrong
+end
+
+local function WrongChild(saved, own)
+  local wrong = WrongObject(saved, own, Game.RUN_CHANGES.flags[Copy(own.GetId())])
+  if not wrong and own.GetType() == Object.GroupType then
+    wrong = WrongMembers(saved, own)
+  end
+  return wrong
+end
+
+-- What a level a saved state was put back into holds that no run gives it, compared with the level
+-- as it starts; nil when nothing.
+function Game.WrongState(level, start)
+  return Beside(level.GetScenes(), start.GetScenes(), function(scene, own)
+    if scene.GetFlags() ~= own.GetFlags() then
+      return "flags " .. scene.GetFlags() .. " of scene \"" .. Copy(own.GetId()) .. "\""
+    end
+    return Beside(scene.GetObjects(), own.GetObjects(), WrongChild) or Beside(scene.GetAreas(), own.GetAreas(), WrongChild)
+  end)
+end
+
+-- Whether an object of the level has the flags, or the group shows the state, of one side of
+-- RUN_CHANGES.together; and that said in words.
+local function Has(level, side)
+  local object = level.FindObjectById(side[1], false, true)
+  if type(side[2]) == "number" then
+    return object.GetObjectFlags() == side[2], "\"" .. side[1] .. "\" flags " .. side[2]
+  end
+  return __cast(object, "qe.CSceneGroup").IsCurrent(side[2]), "\"" .. side[1] .. "\" showing \"" .. side[2] .. "\""
+end
+
+local function WrongTogether(level)
+  for _, both in ipairs(Game.RUN_CHANGES.together) do
+    local first, first_said = Has(level, both[1])
+    local second, second_said = Has(level, both[2])
+    if first ~= second then
+      return first and (first_said .. " without " .. second_said) or (second_said .. " without " .. first_said)
+    end
+  end
+  return nil
+end
+
+-- What the save's own values say: "run" when they are all known and its run goes on, "over" for a
+-- save of a finished run, else the value that is wrong.
+local function SaveValues(root)
+  for i = 0, root.EnumAttributes() - 1 do
+    local name = Copy(root.GetAttribute(i))
+    if not Game.SAVE_VALUES[name] then
+      return "the value " .. name
+    end
+  end
+  local answer = "run"
+  for name, check in pairs(Game.SAVE_VALUES) do
+    local said = check(Copy(root.GetValue(name)))
+    if not said then
+      return "the value " .. name
+    end
+    if said == "over" then
+      answer = said
+    end
+  end
+  return answer
+end
+
+-- The level as the player left it, while the player's run of "house" still goes on; nil for a new
+-- run. A save of a finished run starts the level afresh; so does one that cannot be read, or that
+-- holds what no run of the level gives, which is kept aside as damaged with a log line saying why.
+function Game.PlayedOn(profile)
   if profile.GetLevelState() ~= InGame or Copy(profile.GetStep()) ~= "house" then
     return nil
   end
+  local path = profile.GetSaveFileName()
   local save = zq.core.CSettings()
-  if not save.LoadXmlDirect(profile.GetSaveFileName()) then
+  if not tavo.CSavesFile.Load(path, "Save", save) then
     return nil
   end
   local root = save.GetChildRef("Save", false)
-  if not root or tonumber(Copy(root.GetValue("level_state"))) ~= InGame then
+  local said = SaveValues(root)
+  if said == "over" then
     return nil
   end
-  local level = root.GetChildRef("level", false)
-  if not level then
+  local state = root.GetChildRef("level", false)
+  local level, wrong = nil, nil
+  if said ~= "run" then
+    wrong = said
+  elseif not state or Copy(state.GetValue("id")) ~= "house" then
+    wrong = "no state of the level \"house\""
+  else
+    local quest = qe.g_QuestData.Instance()
+    level = quest.CreateLevel("house")
+    level.Load(state, true)
+    wrong = Game.WrongState(level, quest.CreateLevel("house")) or WrongTogether(level)
+  end
+  if wrong then
+    tavo.CSavesFile.KeepRefused(path, wrong)
     return nil
   end
-  return save, level
+  return level
 end
 
 -- Called by the level's scripts when its mini-game is over (result 1: won). The level's host is
@@ -435,7 +618,7 @@ function Game.SaveLevel()
   save.Attr("level_state", tostring(profile.GetLevelState()))
   Game.level.Save(save, true)
   save.Flush()
-  if not writer.SaveToFile(profile.GetSaveFileName()) then
+  if not tavo.CSavesFile.Save(writer, profile.GetSaveFileName()) then
     zq.diag.LogA("game", zq.diag.LogError, "the level's state is not saved; the player's last save is kept")
   end
 end

@@ -193,7 +193,8 @@ TEST(SavesFile, AFileThePlayerCannotReadIsKeptBeforeASaveTakesItsName)
         ::chmod(folder.File("records.xml.damaged").c_str(), 0600);
         EXPECT_EQ(folder.Read("records.xml.damaged"), original);
         EXPECT_EQ(folder.Read("records.xml"), kGood);
-        EXPECT_TRUE(log.Contains("[game][3]: cannot read " + file + ", defaults are used")) << log.Text();
+        EXPECT_TRUE(log.Contains("[game][3]: cannot read " + file + ": Permission denied; defaults are used"))
+            << log.Text();
         EXPECT_TRUE(log.Contains(c.logged + folder.File("records.xml.damaged"))) << log.Text();
     }
 
@@ -282,6 +283,38 @@ TEST(SavesFile, ADamagedFileIsNotReplacedUntilItsCopyIsSafe)
     ASSERT_TRUE(folder.Write("options.xml", kGood));
     EXPECT_TRUE(SaveText(options, kGood + "\n"));
     EXPECT_FALSE(std::filesystem::exists(folder.File("options.xml.damaged")));
+}
+
+// A file read whole and then refused by its reader for what it holds is kept aside as a damaged one
+// is: copied with the reason logged, and, while the copy cannot be written, not saved over.
+TEST(SavesFile, AFileItsReaderRefusesIsKeptAsideBeforeASaveTakesItsName)
+{
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::wstring path = folder.Path() + L"/level.sav";
+    const std::string refused = kDeclaration + "<Records last_record_num=\"7\"/>\n";
+    ASSERT_TRUE(folder.Write("level.sav", refused));
+    zqtest::LogCapture log;
+    {
+        zqtest::ScopedDiskCalls disk(NoRoomForCopies());
+        EXPECT_EQ(LoadRecords(path), CSavesFile::Loaded);
+        CSavesFile::KeepRefused(path, "no record 7");
+        EXPECT_TRUE(log.Contains("level.sav is refused (no record 7), defaults are used; its content could not be kept in"))
+            << log.Text();
+        EXPECT_FALSE(SaveText(path, kGood));
+        EXPECT_EQ(folder.Read("level.sav"), refused);
+    }
+    EXPECT_TRUE(SaveText(path, kGood));
+    EXPECT_EQ(folder.Read("level.sav.damaged"), refused);
+    EXPECT_EQ(folder.Read("level.sav"), kGood);
+    EXPECT_TRUE(log.Contains("[game][3]: " + folder.File("level.sav") + " is refused (no record 7), defaults are used; "
+                             "its content is kept in " + folder.File("level.sav.damaged")))
+        << log.Text();
+
+    // With room for the copy it is made at once.
+    ASSERT_TRUE(folder.Write("level.sav", refused + " "));
+    CSavesFile::KeepRefused(path, "again");
+    EXPECT_EQ(folder.Read("level.sav.damaged.2"), refused + " ");
 }
 
 TEST(SavesFile, EveryNewDamageGetsACopyOfItsOwn)

@@ -9,6 +9,7 @@
 
 #include "core/ScopedEnv.h"
 #include "gui/GuiInput.h"
+#include "support/AsPlayer.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
@@ -34,6 +35,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -253,6 +255,22 @@ protected:
         return profile ? profile->GetGameGUID() : "";
     }
     std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
+    // Runs a chunk in the level's host: false when it fails (an assert in it).
+    static bool InLevel(const std::string& chunk)
+    {
+        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
+        return level && level->Run(chunk);
+    }
+    // In the game window: the door opened and the key taken, then Menu.
+    void AddDoorOpenedKeyTakenAndLeft()
+    {
+        m_Session.Add(kSettle, [this] {
+            ASSERT_EQ(TopId(), "game");
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"
+                                " take_item(quest.level.FindObjectById('key', false, true))"));
+            Click(Top(), "menu");
+        });
+    }
 
     zqtest::TempDir m_Data;
     zqtest::ScopedEnv m_Env;
@@ -530,9 +548,127 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
     const std::string saved = LevelSave("Lee");
     EXPECT_NE(saved.find("<Save level_state=\"1\""), std::string::npos) << saved;
     EXPECT_NE(saved.find("object_flags=\"0\" id=\"door_closed\""), std::string::npos) << saved;
+    EXPECT_EQ(zqtest::ReadFile(path + ".damaged"), broken);
     const std::string log = Log();
-    EXPECT_NE(log.find("LoadXml failed on file"), std::string::npos) << log;
+    EXPECT_NE(log.find(path + " is damaged, defaults are used; its content is kept in " + path + ".damaged"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(log.find("[lua][3]"), std::string::npos) << log;
+}
+
+// A level save is put back only with what a run of the level gives it: the flags its scripts set
+// (the items of the box among them). A save edited by hand to hold anything else is refused with a
+// log line and kept aside as damaged, and the level starts afresh; an edit that gives only what a
+// run gives is played on.
+TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStartsAfresh)
+{
+    const struct {
+        const char* what;
+        const char* sed;
+        const char* refused;
+    } cases[] = {
+        {"every scene a close-up", "s/ flags=\"[0-9]*\"/ flags=\"-1\"/g", "flags -1 of scene \"chest_closeup\""},
+        {"every object taken", "s/object_flags=\"[0-9]*\"/object_flags=\"4\"/g", "flags 4 of \"chest_gleam\""},
+        {"the scenery taken", "s/object_flags=\"1\" id=\"garden_bg\"/object_flags=\"5\" id=\"garden_bg\"/",
+         "flags 5 of \"garden_bg\""},
+        {"the key used up in the garden", "s/object_flags=\"4\" id=\"key\"/object_flags=\"8\" id=\"key\"/",
+         "flags 8 of \"key\""},
+        {"the gem used up, the pedestal empty", "s/object_flags=\"2\" id=\"gem\"/object_flags=\"12\" id=\"gem\"/",
+         "\"gem\" flags 12 without \"pedestal\" showing \"pedestal_gem\""},
+        {"the chest unlocked, the key kept", "s/object_flags=\"0\" id=\"chest\"/object_flags=\"8\" id=\"chest\"/",
+         "\"chest\" flags 8 without \"key\" flags 12"},
+        {"both doors shown", "s/object_flags=\"2\" id=\"door_closed\"/object_flags=\"0\" id=\"door_closed\"/",
+         "2 states of \"door\" shown"},
+        {"no door shown", "s/object_flags=\"0\" id=\"door_open\"/object_flags=\"2\" id=\"door_open\"/",
+         "0 states of \"door\" shown"},
+        {"a hint", "s/An old chest/A new chest/", "the hint of \"chest\""},
+        {"a colour", "s/id=\"chest\" hint=\"An old chest\"/& color=\"-65536\"/", "the colour of \"chest\""},
+        {"a value the game never writes", "s/<Save /<Save cheat=\"1\" /", "the value cheat"},
+        {"a level state that is none", "s/level_state=\"1\"/level_state=\"x\"/", "the value level_state"},
+        {"no level state", "s/ level_state=\"1\"//", "the value level_state"},
+        {"the state of another level", "s/<level id=\"house\"/<level id=\"cellar\"/", "no state of the level \"house\""},
+        {"the shovel taken too", "s/object_flags=\"0\" id=\"shovel\"/object_flags=\"4\" id=\"shovel\"/", nullptr},
+        {"the whole save on one line", ":a;N;$!ba;s/\\n/ /g;s/ >/>/g", nullptr},
+    };
+    std::string good;
+    std::string path;
+    AddNewPlayerPlays("Ada");
+    AddDoorOpenedKeyTakenAndLeft();
+    for (const auto& c : cases) {
+        m_Session.Add(kSettle, [&] {
+            if (good.empty()) {
+                path = LevelSavePath("Ada");
+                good = LevelSave("Ada");
+            }
+            ASSERT_TRUE(zqtest::WriteFile(path, good));
+            ASSERT_EQ(std::system(("sed -i -e '" + std::string(c.sed) + "' '" + path + "'").c_str()), 0);
+            ASSERT_NE(LevelSave("Ada"), good) << c.what;
+            Click(App().GetMainWindow(), "play");
+        });
+        m_Session.Add(kSettle, [&] {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(TopId(), "game");
+            const std::string damaged = path + ".damaged";
+            if (c.refused) {
+                EXPECT_TRUE(InLevel("local door = __cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                                    " assert(door.IsCurrent('door_closed') and not door.IsCurrent('door_open'))"
+                                    " assert(quest.box.EnumObjects() == 0)"));
+                EXPECT_NE(Log().find("[game][3]: " + path + " is refused (" + c.refused +
+                                     "), defaults are used; its content is kept in " + damaged),
+                          std::string::npos)
+                    << Log();
+            } else {
+                EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                                    ".IsCurrent('door_open'))"
+                                    " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
+            }
+            EXPECT_EQ(zqtest::ReadFile(damaged).empty(), c.refused == nullptr);
+            std::remove(damaged.c_str());
+            Click(Top(), "menu");
+        });
+    }
+    Play();
+    EXPECT_EQ(Log().find("[lua][3]"), std::string::npos) << Log();
+}
+
+// A level save the player cannot read (0000; a save left by a run under another user alike) is not
+// lost: the level starts afresh, the reason logged, and the next leave keeps the save aside as
+// damaged before it saves. Permission bits do not stop root: the game runs as a player.
+TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
+{
+    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
+    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
+    std::string path;
+    std::string first;
+    AddNewPlayerPlays("Ash");
+    AddDoorOpenedKeyTakenAndLeft();
+    m_Session.Add(kSettle, [&] {
+        path = LevelSavePath("Ash");
+        first = LevelSave("Ash");
+        ASSERT_NE(first.find("object_flags=\"4\" id=\"key\""), std::string::npos) << first;
+        ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)"));
+        Click(Top(), "menu");
+    });
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  Play();
+                  const std::string damaged = path + ".damaged";
+                  if (::chmod(damaged.c_str(), 0600) != 0 || zqtest::ReadFile(damaged) != first)
+                      return "the save that could not be read is not kept";
+                  if (LevelSave("Ash").find("object_flags=\"0\" id=\"key\"") == std::string::npos)
+                      return "the fresh level is not saved";
+                  const std::string log = Log();
+                  if (log.find("[game][3]: cannot read " + path + ": Permission denied; defaults are used") ==
+                          std::string::npos ||
+                      log.find(path + " cannot be read; it is kept as " + damaged) == std::string::npos)
+                      return "not logged with the reason:\n" + log;
+                  return HasFailure() ? "the player's run failed" : "";
+              }),
+              "");
 }
 
 // The level's state is saved for the player alone, and a save the disk refuses is logged by the
