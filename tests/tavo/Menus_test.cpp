@@ -28,6 +28,7 @@
 #include "engine/sound/AudioManager.h"
 #include "engine/lua/Lua.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/audio/Module.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
 
@@ -37,8 +38,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -110,8 +113,11 @@ private:
 
 class SessionEntry : public tavo::CEntrySteps {
 public:
-    SessionEntry(zq::platform::FakeClock& clock, Session& session) : m_Clock(clock), m_Session(session) {}
-    void EnterExecutableFolder() override { zq::platform::SetWorkingFolder(ZQ_GAME_DIR); }
+    SessionEntry(zq::platform::FakeClock& clock, Session& session, std::string folder)
+        : m_Clock(clock), m_Session(session), m_Folder(std::move(folder))
+    {
+    }
+    void EnterExecutableFolder() override { zq::platform::SetWorkingFolder(m_Folder); }
     std::unique_ptr<tavo::CApp> CreateApp() override
     {
         auto app = std::make_unique<SessionApp>(m_Clock, m_Session);
@@ -128,6 +134,7 @@ public:
 private:
     zq::platform::FakeClock& m_Clock;
     Session& m_Session;
+    std::string m_Folder;
 };
 
 // Frames that let a window's show or hide effect finish.
@@ -159,13 +166,18 @@ protected:
     {
         zq::diag::CLog::Instance().Close();
         zq::platform::SetWorkingFolder(m_Previous);
+        // A copy of the game folder goes with the test's data folder: the pack is the build's again.
+        if (m_GameFolder != ZQ_GAME_DIR) {
+            zq::core::CFontManager::DestroyInstance();
+            zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
+        }
     }
 
     // Runs the game from its entry through the session.
     void Play()
     {
         zq::platform::FakeClock clock(1000.0);
-        SessionEntry entry(clock, m_Session);
+        SessionEntry entry(clock, m_Session, m_GameFolder);
         m_Entry = &entry;
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         m_Entry = nullptr;
@@ -273,6 +285,7 @@ protected:
     }
 
     zqtest::TempDir m_Data;
+    std::string m_GameFolder = ZQ_GAME_DIR;
     zqtest::ScopedEnv m_Env;
     std::string m_Previous;
     Session m_Session;
@@ -638,6 +651,13 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
 {
     ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
     ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
+    // The build may lie in a folder that only its owner enters: the player plays a copy of the game
+    // folder, and the audio library is loaded before the player's process starts, which finds it so.
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    void* audio = zq::platform::CModule::Load("bass.dll");
+    ASSERT_NE(audio, nullptr) << zq::platform::CModule::LastError();
     std::string path;
     std::string first;
     AddNewPlayerPlays("Ash");
@@ -669,6 +689,7 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
                   return HasFailure() ? "the player's run failed" : "";
               }),
               "");
+    zq::platform::CModule::Unload(audio);
 }
 
 // The level's state is saved for the player alone, and a save the disk refuses is logged by the
