@@ -346,16 +346,18 @@ Game.SAVE_VALUES = {
 }
 
 -- What a run of "house" changes in its level, and so all that a level save may put back other than
--- the level's own values. flags: the objects whose flags the scripts set, with every value they can
--- give them (an item in its scene, in the box, used up; the chest locked, unlocked; the gem hidden in
--- the flowerbed first). states: the groups whose current state the scripts choose, with the states
+-- the level's own values. scene_flags: the scene flag the scripts move (onto the scene the player
+-- is in, and a close-up open over it). flags: the objects whose flags the scripts set, with every
+-- value they can give them (an item in its scene, in the box, used up; the chest locked, unlocked;
+-- the gem hidden in the flowerbed first). states: the groups whose current state the scripts choose, with the states
 -- each may show, one at a time. together: what one script does at once (an item used up, and what
 -- using it did), so that a save holds both or neither. Everything else a save puts back (a scene's
--- flags, the other objects' flags, every hint and colour) must be the level's own.
+-- other flags, the other objects' flags, every hint and colour) must be the level's own.
 local Object = qe.CBaseSceneObject
 local Hidden, Removed, Used = Object.ObjectFlagHidden, Object.ObjectFlagRemoved, Object.ObjectFlagDoNotNeed
 local ITEM = { 0, Removed, Removed + Used }
 Game.RUN_CHANGES = {
+  scene_flags = qe.CScene.FlagMainScene,
   flags = {
     key = ITEM,
     shovel = ITEM,
@@ -456,8 +458,12 @@ end
 -- What a level a saved state was put back into holds that no run gives it, compared with the level
 -- as it starts; nil when nothing.
 function Game.WrongState(level, start)
+  local moved = Game.RUN_CHANGES.scene_flags
+  local function Unmoved(flags)
+    return HasFlag(flags, moved) and flags - moved or flags
+  end
   return Beside(level.GetScenes(), start.GetScenes(), function(scene, own)
-    if scene.GetFlags() ~= own.GetFlags() then
+    if Unmoved(scene.GetFlags()) ~= Unmoved(own.GetFlags()) then
       return "flags " .. scene.GetFlags() .. " of scene \"" .. Copy(own.GetId()) .. "\""
     end
     return Beside(scene.GetObjects(), own.GetObjects(), WrongChild) or Beside(scene.GetAreas(), own.GetAreas(), WrongChild)

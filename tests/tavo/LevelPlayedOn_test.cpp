@@ -1,33 +1,60 @@
 // The sample's level played on where the player left it, through tavo's real start-up, headless:
-// half of "house" played with the mouse, left by the game window's Menu button and played on, left
-// again by closing the window, and after a restart of the game (a new run on the same saves)
-// played to its end. The input reaches the game as SDL events through the platform's translation;
-// where to click is read from the running game.
+// "house" left after each step of its solution, by the game window's Menu button or by closing the
+// window (then a new run of the game on the same saves), played on and played to its end. The input
+// reaches the game as SDL events through the platform's translation; where to click is read from the
+// running game.
 
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/InputSession.h"
 #include "tools/zqplaythrough/SampleInput.h"
+#include "tools/zqplaythrough/SamplePlaythrough.h"
 
 #include "gui/GuiInput.h"
 #include "support/TempDir.h"
 
 #include "engine/gui/BaseWidget.h"
+#include "engine/gui/BaseWindow.h"
+#include "engine/misc/XmlElement.h"
+#include "engine/misc/XmlWriter.h"
 #include "game/App.h"
 #include "game/ProfileManager.h"
-#include "qe/BaseSceneObject.h"
+#include "game/WindowShowHideBaseEffect.h"
+#include "qe/Level.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace levelplayedon {
 
 namespace sample = zq::tools::sample;
-using qe::CBaseSceneObject;
 using zq::tools::CHeadlessGame;
 using zq::tools::CInputSession;
 using Ready = CInputSession::Ready;
+
+// The level as the player finds it and as its saved state keeps it: the scene shown and the close-up
+// over it, the back arrow, the lights-out board, the items of the box, and the state of every scene
+// and object.
+std::string LevelView()
+{
+    qe::CLevel* level = sample::Level();
+    if (!level)
+        return "no level";
+    zq::misc::CXmlWriter writer(false);
+    {
+        zq::misc::CXmlElement state(writer, "state");
+        level->Save(state, true);
+    }
+    std::string text;
+    writer.GetText(text);
+    return "scene " + sample::SceneId() + ", close-up " + sample::SceneId("quest.closeup") +
+           (sample::ArrowShown() ? ", back arrow" : "") + (sample::MiniGameShown() ? ", lights" : "") + ", box " +
+           sample::BoxItems() + "\n" + text;
+}
 
 class TavoLevelPlayedOnTest : public ::testing::Test {
 protected:
@@ -42,15 +69,22 @@ protected:
             profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
     }
 
-    // One run of the game through the session's steps; true when the game closed itself.
+    // A run of the game ends long before: a step the game is not ready for fails the session.
+    static constexpr int kMaxFrames = 100000;
+
+    // One run of the game through the session's steps; true when the game closed itself. The
+    // player clicks the logos away.
     bool Run(CInputSession& session)
     {
         CHeadlessGame game(ZQ_GAME_DIR, m_Data.Path());
-        const bool closed = game.Run(20000, [&](tavo::CApp& app, int) {
-            if (!CHeadlessGame::IsGameRunning(app))
-                return;
+        const bool closed = game.Run(kMaxFrames, [&](tavo::CApp& app, int frame) {
             if (!m_Input)
                 m_Input = std::make_unique<guitest::UserInput>(app.GetWidgetManager());
+            if (!CHeadlessGame::IsGameRunning(app)) {
+                if (frame % 10 == 0)
+                    m_Input->Click(512, 384);
+                return;
+            }
             session.Frame(app);
             if (!session.GetFailure().empty())
                 app.Stop();
@@ -59,8 +93,8 @@ protected:
         EXPECT_EQ(session.GetFailure(), "");
         EXPECT_TRUE(session.IsFinished()) << "stopped at " << session.GetCurrentStep();
         m_Saves = game.GetSavesFolder();
-        m_Log = zqtest::ReadFile(game.GetLogPath());
-        EXPECT_EQ(m_Log.find("][3]:"), std::string::npos) << m_Log;
+        const std::string log = zqtest::ReadFile(game.GetLogPath());
+        EXPECT_EQ(log.find("][3]:"), std::string::npos) << log;
         return closed;
     }
 
@@ -76,126 +110,139 @@ protected:
         ASSERT_NE(widget, nullptr) << id;
         Click(sample::At(app, *widget), id);
     }
-    void ClickObject(tavo::CApp& app, const char* id) { Click(sample::AtObject(app, id), id); }
 
     // Steps: the game ready for them, then the player's input (and what the test checks meanwhile).
     static Ready Top(const char* id)
     {
         return [id](tavo::CApp& app) { return sample::TopId(app) == id; };
     }
-    // A window in front for a while: grown in, so that its buttons take clicks.
+    // A window in front, grown in: its buttons take clicks.
     static Ready Shown(const char* id)
     {
-        return [id, frames = 0](tavo::CApp& app) mutable {
-            frames = sample::TopId(app) == id ? frames + 1 : 0;
-            return frames > CInputSession::kSettle;
+        return [id](tavo::CApp& app) {
+            const zq::gui::CBaseWindow::Ptr top = app.GetTopWindow();
+            if (!top || sample::TopId(app) != id)
+                return false;
+            for (auto effect = top->GetEffects(); !effect.IsEnd(); effect.Next()) {
+                if (dynamic_cast<const tavo::CWindowShowHideBaseEffect*>(effect.Get().get()) && !effect.Get()->IsDead())
+                    return false;
+            }
+            return true;
         };
     }
-    static Ready InScene(const char* id)
+    void AddClickWidget(CInputSession& s, const std::string& what, Ready ready, const char* id)
     {
-        return [id](tavo::CApp& app) { return sample::TopId(app) == "game" && sample::SceneId() == id; };
+        s.Add(what, std::move(ready), [this, id](tavo::CApp& app) { ClickWidget(app, id); }, kSettle);
     }
-    void AddClickWidget(CInputSession& s, const char* what, Ready ready, const char* id)
+    // Play from the main menu, then what the game window shows checked once it has grown in.
+    void AddPlay(CInputSession& s, const std::string& what, CInputSession::Act check)
     {
-        s.Add(what, std::move(ready), [this, id](tavo::CApp& app) { ClickWidget(app, id); });
+        AddClickWidget(s, what, Shown("main_menu"), "play");
+        s.Add(what + ", shown", Shown("game"), std::move(check), kSettle);
     }
-    void AddClickObject(CInputSession& s, const char* what, Ready ready, const char* id)
+    // The steps [from, to) of the level's solution, clicked with the mouse. Each first takes the view
+    // of the level it finds into m_Played, or, played again, expects the view taken there.
+    void AddSolution(CInputSession& s, size_t from, size_t to, bool again)
     {
-        s.Add(what, std::move(ready), [this, id](tavo::CApp& app) { ClickObject(app, id); });
+        for (size_t i = from; i < to; ++i) {
+            s.Add(std::string(again ? "again, " : "") + m_Solution[i].what, m_Solution[i].ready,
+                  [this, i, again](tavo::CApp& app) {
+                      if (again)
+                          EXPECT_EQ(LevelView(), m_Played[i]) << "before " << m_Solution[i].what;
+                      else
+                          m_Played[i] = LevelView();
+                      Click(m_Solution[i].where(app), m_Solution[i].what);
+                  },
+                  kSettle);
+        }
     }
-    void AddClickSlot(CInputSession& s, const char* what, Ready ready, int slot)
+    // The win told, the records it shows by itself closed.
+    void AddWon(CInputSession& s)
     {
-        s.Add(what, std::move(ready), [this, slot](tavo::CApp& app) { Click(sample::AtSlot(app, slot), "slot"); });
+        AddClickWidget(s, "records: closed", Shown("records"), "close");
     }
 
+    // The frames after a step's clicks: the next step waits for what it needs itself.
+    static constexpr int kSettle = 2;
+
+    const std::vector<sample::LevelStep> m_Solution = sample::LevelSolution();
+    // The level before each step of the solution, played straight through.
+    std::vector<std::string> m_Played = std::vector<std::string>(m_Solution.size());
     zqtest::TempDir m_Data;
     std::unique_ptr<guitest::UserInput> m_Input;
     std::string m_Saves;
-    std::string m_Log;
 };
 
-bool Removed(const char* id)
+// The level played through once; then played again and left after each step of its solution in
+// turn, played on, and played to its end. Every leave comes back to the level as the straight play
+// had it after that step (the item on the cursor back in the box, the lights-out game afresh), and
+// the steps after it go as they went. Most leaves are by the game window's Menu button; a few close
+// the window, and the next run of the game plays on.
+TEST_F(TavoLevelPlayedOnTest, LeftAfterAnyStepOfTheSolutionTheLevelIsPlayedOnToItsEnd)
 {
-    return sample::HasFlag(id, CBaseSceneObject::ObjectFlagRemoved);
-}
-bool Hidden(const char* id)
-{
-    return sample::HasFlag(id, CBaseSceneObject::ObjectFlagHidden);
-}
-
-TEST_F(TavoLevelPlayedOnTest, ProgressSurvivesMenuClosingAndRestart)
-{
-    CInputSession first;
-    AddClickWidget(first, "menu: profiles", Top("main_menu"), "profiles");
-    first.Add("profiles: a new player", Top("profiles"), [this](tavo::CApp& app) {
+    const size_t steps = m_Solution.size();
+    const std::set<std::string> closedAfter = {"garden: dig the flowerbed", "hall: open the chest",
+                                               "hall: the gem on the pedestal"};
+    for (const std::string& step : closedAfter) {
+        ASSERT_TRUE(std::any_of(m_Solution.begin(), m_Solution.end(),
+                                [&](const sample::LevelStep& s) { return s.what == step; }))
+            << step;
+    }
+    std::vector<std::unique_ptr<CInputSession>> runs;
+    runs.push_back(std::make_unique<CInputSession>());
+    CInputSession* s = runs.back().get();
+    AddClickWidget(*s, "menu: profiles", Top("main_menu"), "profiles");
+    s->Add("profiles: a new player", Shown("profiles"), [this](tavo::CApp& app) {
         ClickWidget(app, "name_edit");
         m_Input->Type("Wren");
         ClickWidget(app, "create");
     });
-    AddClickWidget(first, "profiles: closed", Top("profiles"), "close");
-    AddClickWidget(first, "menu: play", Top("main_menu"), "play");
-    // Half the level: the door opened, the key and the shovel taken in the garden.
-    AddClickObject(first, "hall: the door opens", InScene("hall"), "door");
-    AddClickObject(first, "hall: through the door", [](tavo::CApp&) { return sample::IsCurrent("door", "door_open"); },
-                   "door");
-    AddClickObject(first, "garden: the key", InScene("garden"), "key");
-    AddClickObject(first, "garden: the shovel", [](tavo::CApp&) { return Removed("key"); }, "shovel");
-    AddClickWidget(first, "game: back to the menu", [](tavo::CApp&) { return Removed("shovel"); }, "menu");
-    AddClickWidget(first, "menu: play on", Top("main_menu"), "play");
-    first.Add("hall: played on", InScene("hall"), [this](tavo::CApp& app) {
-        EXPECT_EQ(sample::BoxItems(), "key,shovel");
-        EXPECT_TRUE(sample::IsCurrent("door", "door_open"));
-        EXPECT_TRUE(Removed("key") && Removed("shovel"));
-        EXPECT_TRUE(sample::IsCurrent("flowerbed", "flowerbed_plain"));
-        ClickObject(app, "door");
-    });
-    // The flowerbed dug with the shovel from the box; the window closed.
-    AddClickSlot(first, "garden: the shovel from the box", InScene("garden"), 1);
-    AddClickObject(first, "garden: dig the flowerbed", [](tavo::CApp&) { return sample::Carried() == "shovel"; },
-                   "flowerbed");
-    first.Add("garden: the window closed", [](tavo::CApp&) { return !Hidden("gem"); },
-              [](tavo::CApp& app) { CHeadlessGame::CloseWindow(app); });
-    EXPECT_TRUE(Run(first)) << "the game did not close with its window";
+    AddClickWidget(*s, "profiles: closed", Top("profiles"), "close");
 
-    // A new run of the game: the player and the level as they were left.
-    ForgetProfiles();
-    CInputSession second;
-    second.Add("menu: the same player", Top("main_menu"), [this](tavo::CApp& app) {
-        EXPECT_EQ(sample::Text(app, "player_name"), L"Player: Wren");
-        ClickWidget(app, "play");
-    });
-    second.Add("hall: played on after the restart", InScene("hall"), [this](tavo::CApp& app) {
-        EXPECT_EQ(sample::BoxItems(), "key");
-        EXPECT_TRUE(sample::IsCurrent("door", "door_open"));
-        EXPECT_TRUE(sample::IsCurrent("flowerbed", "flowerbed_dug"));
-        EXPECT_TRUE(Removed("shovel"));
-        EXPECT_FALSE(Hidden("gem"));
-        ClickObject(app, "door");
-    });
-    // The rest of the level to its end.
-    AddClickObject(second, "garden: the gem", InScene("garden"), "gem");
-    second.Add("garden: back to the hall", [](tavo::CApp&) { return Removed("gem") && sample::ArrowShown(); },
-               [this](tavo::CApp& app) { Click(sample::AtArrow(app), "back arrow"); });
-    AddClickSlot(second, "hall: the key from the box", InScene("hall"), 0);
-    AddClickObject(second, "hall: open the chest", [](tavo::CApp&) { return sample::Carried() == "key"; }, "chest");
-    second.Add("chest: back to the hall",
-               [](tavo::CApp&) { return sample::SceneId("quest.closeup") == "chest_closeup" && sample::ArrowShown(); },
-               [this](tavo::CApp& app) { Click(sample::AtArrow(app), "back arrow"); });
-    AddClickSlot(second, "hall: the gem from the box",
-                 [](tavo::CApp&) { return !sample::SceneWidget("quest.closeup") && !sample::ArrowShown(); }, 0);
-    AddClickObject(second, "hall: the gem on the pedestal", [](tavo::CApp&) { return sample::Carried() == "gem"; },
-                   "pedestal");
-    const Ready lights = [](tavo::CApp&) { return sample::MiniGameShown(); };
-    second.Add("lights: one corner", lights, [this](tavo::CApp& app) { Click(sample::AtLamp(app, 0, 0), "lamp"); });
-    second.Add("lights: the other corner", lights, [this](tavo::CApp& app) { Click(sample::AtLamp(app, 2, 2), "lamp"); });
-    // The win is told over the level for a while; then the records open by themselves.
-    second.Add("records: the player's", Shown("records"), [this](tavo::CApp& app) {
-        EXPECT_EQ(sample::Text(app, "name_1"), L"Wren");
-        ClickWidget(app, "close");
-    });
-    AddClickWidget(second, "menu: quit", Top("main_menu"), "quit");
-    EXPECT_TRUE(Run(second));
+    AddPlay(*s, "menu: play", [](tavo::CApp&) {});
+    AddSolution(*s, 0, steps, false);
+    AddWon(*s);
 
+    AddPlay(*s, "menu: play again", [](tavo::CApp&) {});
+    size_t next = 0;
+    for (size_t done = 1; done < steps; ++done) {
+        const std::string after = m_Solution[done - 1].what;
+        AddSolution(*s, next, done, true);
+        const bool close = closedAfter.count(after) > 0;
+        // The level as the player leaves it, ready for the next step.
+        auto left = std::make_shared<std::string>();
+        s->Add("leave after \"" + after + "\"", m_Solution[done].ready,
+               [this, left, close](tavo::CApp& app) {
+                   *left = LevelView();
+                   if (close)
+                       CHeadlessGame::CloseWindow(app);
+                   else
+                       ClickWidget(app, "menu");
+               },
+               kSettle);
+        if (close) {
+            runs.push_back(std::make_unique<CInputSession>());
+            s = runs.back().get();
+            s->Add("menu: the same player", Top("main_menu"), [](tavo::CApp& app) {
+                EXPECT_EQ(sample::Text(app, "player_name"), L"Player: Wren");
+            });
+        }
+        AddPlay(*s, "menu: play on after \"" + after + "\"", [left, after](tavo::CApp&) {
+            EXPECT_EQ(LevelView(), *left) << "left after " << after;
+            EXPECT_EQ(sample::Carried(), "") << "left after " << after;
+        });
+        next = done;
+        while (next > 0 && !m_Solution[next - 1].kept)
+            --next;
+    }
+    AddSolution(*s, next, steps, true);
+    AddWon(*s);
+    AddClickWidget(*s, "menu: quit", Top("main_menu"), "quit");
+
+    for (const auto& run : runs) {
+        ForgetProfiles();
+        EXPECT_TRUE(Run(*run)) << "the game did not close";
+    }
     const std::string profiles = zqtest::ReadFile(m_Saves + "/saves.xml");
     EXPECT_NE(profiles.find("level_state=\"2\""), std::string::npos) << profiles;
 }

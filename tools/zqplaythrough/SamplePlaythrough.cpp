@@ -80,39 +80,10 @@ void AddPlaythrough(CInputSession& s)
 
     // The level.
     s.Add("main menu: play", menu, click("play"));
-    const auto inHall = [top](tavo::CApp& app) { return top("game")(app) && SceneId() == "hall"; };
-    const auto object = [&s](const char* id, const char* widget = "quest.scene_widget") {
-        return [&s, id, widget](tavo::CApp& app) { ClickPoint(s, AtObject(app, id, widget), id); };
-    };
-    const auto slot = [&s](int index) {
-        return [&s, index](tavo::CApp& app) { ClickPoint(s, AtSlot(app, index), "inventory slot"); };
-    };
-    s.Add("hall: the door opens", inHall, object("door"));
-    s.Add("hall: through the door", [](tavo::CApp&) { return IsCurrent("door", "door_open"); }, object("door"));
-    const auto inGarden = [](tavo::CApp&) { return SceneId() == "garden"; };
-    s.Add("garden: the key", inGarden, object("key"));
-    s.Add("garden: the shovel", [](tavo::CApp&) { return HasFlag("key", qe::CBaseSceneObject::ObjectFlagRemoved); },
-          object("shovel"));
-    s.Add("garden: the shovel from the box",
-          [](tavo::CApp&) { return HasFlag("shovel", qe::CBaseSceneObject::ObjectFlagRemoved); }, slot(1));
-    s.Add("garden: dig the flowerbed", [](tavo::CApp&) { return Carried() == "shovel"; }, object("flowerbed"));
-    s.Add("garden: the gem", [](tavo::CApp&) { return !HasFlag("gem", qe::CBaseSceneObject::ObjectFlagHidden); },
-          object("gem"));
-    s.Add("garden: back to the hall",
-          [](tavo::CApp&) { return HasFlag("gem", qe::CBaseSceneObject::ObjectFlagRemoved) && ArrowShown(); },
-          [&s](tavo::CApp& app) { ClickPoint(s, AtArrow(app), "back arrow"); });
-    s.Add("hall: the key from the box", [](tavo::CApp&) { return SceneId() == "hall"; }, slot(0));
-    s.Add("hall: open the chest", [](tavo::CApp&) { return Carried() == "key"; }, object("chest"));
-    s.Add("chest: back to the hall", [](tavo::CApp&) { return SceneId("quest.closeup") == "chest_closeup" && ArrowShown(); },
-          [&s](tavo::CApp& app) { ClickPoint(s, AtArrow(app), "back arrow"); });
-    s.Add("hall: the gem from the box", [](tavo::CApp&) { return !SceneWidget("quest.closeup") && !ArrowShown(); },
-          slot(0));
-    s.Add("hall: the gem on the pedestal", [](tavo::CApp&) { return Carried() == "gem"; }, object("pedestal"));
-    const auto lamp = [&s](int x, int y) {
-        return [&s, x, y](tavo::CApp& app) { ClickPoint(s, AtLamp(app, x, y), "lamp"); };
-    };
-    s.Add("lights: one corner", [](tavo::CApp&) { return MiniGameShown(); }, lamp(0, 0));
-    s.Add("lights: the other corner", [](tavo::CApp&) { return MiniGameShown(); }, lamp(2, 2));
+    for (const LevelStep& step : LevelSolution()) {
+        s.Add(step.what, step.ready,
+              [&s, where = step.where, what = std::string(step.what)](tavo::CApp& app) { ClickPoint(s, where(app), what); });
+    }
 
     // The win told over the level for a while, then the records it shows by itself, clicked once
     // they have grown in; then the end of the game.
@@ -125,6 +96,40 @@ void AddPlaythrough(CInputSession& s)
     };
     s.Add("records: closed", shown("records"), click("close"));
     s.Add("main menu: quit", menu, click("quit"));
+}
+
+std::vector<LevelStep> LevelSolution()
+{
+    using Object = qe::CBaseSceneObject;
+    const auto scene = [](const char* id) { return [id](tavo::CApp&) { return SceneId() == id; }; };
+    const auto taken = [](const char* id) { return [id](tavo::CApp&) { return HasFlag(id, Object::ObjectFlagRemoved); }; };
+    const auto carries = [](const char* id) { return [id](tavo::CApp&) { return Carried() == id; }; };
+    const auto lights = [](tavo::CApp&) { return MiniGameShown(); };
+    const auto object = [](const char* id) { return [id](tavo::CApp& app) { return AtObject(app, id); }; };
+    const auto slot = [](int index) { return [index](tavo::CApp& app) { return AtSlot(app, index); }; };
+    const auto lamp = [](int x, int y) { return [x, y](tavo::CApp& app) { return AtLamp(app, x, y); }; };
+    const auto arrow = [](tavo::CApp& app) { return AtArrow(app); };
+    return {
+        {"hall: the door opens", [](tavo::CApp& app) { return TopId(app) == "game" && SceneId() == "hall"; },
+         object("door"), true},
+        {"hall: through the door", [](tavo::CApp&) { return IsCurrent("door", "door_open"); }, object("door"), true},
+        {"garden: the key", scene("garden"), object("key"), true},
+        {"garden: the shovel", taken("key"), object("shovel"), true},
+        {"garden: the shovel from the box", taken("shovel"), slot(1), false},
+        {"garden: dig the flowerbed", carries("shovel"), object("flowerbed"), true},
+        {"garden: the gem", [](tavo::CApp&) { return !HasFlag("gem", Object::ObjectFlagHidden); }, object("gem"), true},
+        {"garden: back to the hall", [](tavo::CApp&) { return HasFlag("gem", Object::ObjectFlagRemoved) && ArrowShown(); },
+         arrow, true},
+        {"hall: the key from the box", scene("hall"), slot(0), false},
+        {"hall: open the chest", carries("key"), object("chest"), true},
+        {"chest: back to the hall",
+         [](tavo::CApp&) { return SceneId("quest.closeup") == "chest_closeup" && ArrowShown(); }, arrow, true},
+        {"hall: the gem from the box", [](tavo::CApp&) { return !SceneWidget("quest.closeup") && !ArrowShown(); },
+         slot(0), false},
+        {"hall: the gem on the pedestal", carries("gem"), object("pedestal"), true},
+        {"lights: one corner", lights, lamp(0, 0), false},
+        {"lights: the other corner", lights, lamp(2, 2), false},
+    };
 }
 
 } // namespace zq::tools::sample

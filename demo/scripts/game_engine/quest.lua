@@ -165,6 +165,10 @@ end
 function quest.OnCloseScene(widget)
   quest.closed_scenes = (quest.closed_scenes or 0) + 1
   quest.DropFocus()
+  local scene = widget.GetScene()
+  if scene then
+    scene.ClearFlag(qe.CScene.FlagMainScene)
+  end
   if quest.closeup and quest.closeup.GetSceneId().c_str() == widget.GetSceneId().c_str() then
     quest.closeup = nil
   end
@@ -245,6 +249,24 @@ function use_door(self)
   quest.SetModifyFlag(true)
 end
 
+-- The scene the player is in, and a close-up open over it, carry FlagMainScene, so that the level's
+-- saved state keeps where the player was. A scene that replaces another takes the mark from every
+-- scene but the close-ups.
+local function MarkMainScene(scene)
+  local Scene = qe.CScene
+  if not scene.ReadFlag(Scene.FlagSceneInNewWindow) then
+    local scenes = quest.level.GetScenes()
+    while not scenes.IsEnd() do
+      local other = scenes.Get()
+      if not other.ReadFlag(Scene.FlagSceneInNewWindow) then
+        other.ClearFlag(Scene.FlagMainScene)
+      end
+      scenes.Next()
+    end
+  end
+  scene.RaiseFlag(Scene.FlagMainScene)
+end
+
 -- Shows a scene: one in its own window opens as a close-up over the current scene, any other
 -- replaces the current scene, which the back arrow then leads back to.
 function show_scene(id, going_back)
@@ -266,6 +288,7 @@ function show_scene(id, going_back)
     end
     quest.scene_widget.SetScene(scene)
   end
+  MarkMainScene(scene)
   scene.RunSceneScript()
   quest.SetModifyFlag(true)
   quest.UpdateBackArrow()
@@ -477,9 +500,7 @@ end
 
 function quest_root.OnChildAction(widget, action, sender)
   if action == "mouse_move" then
-    -- Over the arrow's opaque part, which hides the scene under it: the object the pointer came
-    -- from loses its hint, as over the inventory strip.
-    quest.DropFocus()
+    -- Over the arrow's opaque part.
     quest.SetPointer(zq.gui.CCursor.CursorHand)
     return true
   end
@@ -704,10 +725,49 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
     window.AddWidget(quest.root)
   end
 
+  -- Where the player was, read before the start script shows the first scene and moves the mark.
+  local main, closeup = quest.MarkedScenes(level)
   quest.PlayOn(level)
   level.RunLevelScript()
   level.RunStartLevelScript()
+  quest.ShowWhereLeft(main, closeup)
   return 1
+end
+
+-- The ids of the scene and of the close-up that carry FlagMainScene (nil for none): where the
+-- player was when the level's state was saved.
+function quest.MarkedScenes(level)
+  local Scene = qe.CScene
+  local main, closeup
+  local scenes = level.GetScenes()
+  while not scenes.IsEnd() do
+    local scene = scenes.Get()
+    if scene.ReadFlag(Scene.FlagMainScene) then
+      if scene.ReadFlag(Scene.FlagSceneInNewWindow) then
+        closeup = closeup or scene.GetId().c_str()
+      else
+        main = main or scene.GetId().c_str()
+      end
+    end
+    scenes.Next()
+  end
+  return main, closeup
+end
+
+-- After the start script has shown the first scene, the player goes back to the scene they left
+-- (the first scene stays behind the back arrow, as when they walked) and the close-up they had
+-- open. The gem on the pedestal means the lights-out game was on: it starts again, afresh.
+function quest.ShowWhereLeft(main, closeup)
+  if main and main ~= quest.scene_widget.GetSceneId().c_str() then
+    show_scene(main)
+  end
+  if closeup then
+    show_scene(closeup)
+  end
+  local pedestal = quest.level.FindObjectById("pedestal", false, true)
+  if pedestal and AsGroup(pedestal).IsCurrent("pedestal_gem") then
+    quest.StartLights()
+  end
 end
 
 -- A level whose saved state was read into it before the start is played on from there: the items
