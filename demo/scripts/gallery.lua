@@ -142,10 +142,11 @@ end
 -- The settings group the script writes its state to, under the application's settings.
 local kStateGroup = "gallery_script"
 
--- A button of the gallery's look with a text.
+-- A button of the gallery's look with a text in its middle.
 local function Button(id, text, x, y, font)
   local gui = zq.gui
   local label = gui.CLabelWidget(font, text, id .. "_label", 0, 0)
+  label.SetJustifications(gui.JustifyCenterH, gui.JustifyCenterV)
   local button = gui.CButtonWidget(zq.graphics.CImage("gallery_button"), gui.CLabelWidgetPtrT(label), id, 0, 0)
   button.SetOffset(x, y)
   button.SetSize(120, 40)

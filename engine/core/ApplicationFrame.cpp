@@ -144,7 +144,9 @@ bool CApplication::TogglePlaybackKey(const platform::Message& message)
     using namespace platform;
     if (message.msg != WM_KEYDOWN || (message.wParam != 'P' && message.wParam != static_cast<WParam>(VK_F1)))
         return false;
-    if (!CKeyboardState::IsKeyDown(VK_MENU) || !CKeyboardState::IsKeyDown(VK_CONTROL))
+    // Held with the key, not now: a quick Ctrl+Alt+P is let go before its message is handled.
+    if (!CKeyboardState::IsModifierDown(message.modifiers, VK_MENU) ||
+        !CKeyboardState::IsModifierDown(message.modifiers, VK_CONTROL))
         return false;
     replay::CPlayback& playback = replay::CPlayback::Instance();
     if (playback.IsPlaying()) {
@@ -198,7 +200,7 @@ platform::LResult CApplication::OnMessage()
         break;
     }
     if (IsActive())
-        m_WidgetManager->HandleMessage(message.msg, message.wParam, message.lParam);
+        m_WidgetManager->HandleMessage(message);
     return m_SystemIntegration->DefaultMessageHandler();
 }
 

@@ -49,7 +49,16 @@ CButtonWidget::CButtonWidget(const graphics::CImage& strip, const CLabelWidget::
     }
     AddWidget(m_Label);
     SetSize(size.x, size.y);
-    ChangeState(0, 1);
+    // The caption covers the button and follows its size, as a loaded button's does: a button made
+    // by a script is sized after it is made, and its caption would stay in the top-left corner.
+    if (m_Label) {
+        m_Label->SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
+        m_Label->SetSize(GetSize().x, GetSize().y);
+    }
+    // The normal picture, as a loaded button starts: the pointer is over no button yet, and the
+    // scroll bars' arrows and thumbs are made this way.
+    ChangeState(StateNormal, StateOver);
+    SetBlendK(+1);
 }
 
 CButtonWidget::~CButtonWidget() = default;

@@ -20,6 +20,20 @@ misc::Vector<int> ClientPoint(platform::LParam lParam)
     return misc::Vector<int>(platform::GetXLParam(lParam), platform::GetYLParam(lParam));
 }
 
+// The widgets' modifier bits of the modifier keys that held() reports down.
+template <typename Held>
+unsigned ModifiersHeld(Held held)
+{
+    unsigned modifiers = 0;
+    if (held(platform::VK_SHIFT))
+        modifiers |= CBaseWidget::ShiftPressed;
+    if (held(platform::VK_CONTROL))
+        modifiers |= CBaseWidget::ControlPressed;
+    if (held(platform::VK_MENU))
+        modifiers |= CBaseWidget::AltPressed;
+    return modifiers;
+}
+
 int CountChildWindows(const CBaseWindow* window)
 {
     int count = 0;
@@ -188,14 +202,13 @@ void CWidgetManager::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsig
 
 unsigned CWidgetManager::GetKeyboardState()
 {
-    unsigned modifiers = 0;
-    if (platform::CKeyboardState::IsKeyDown(platform::VK_SHIFT))
-        modifiers |= CBaseWidget::ShiftPressed;
-    if (platform::CKeyboardState::IsKeyDown(platform::VK_CONTROL))
-        modifiers |= CBaseWidget::ControlPressed;
-    if (platform::CKeyboardState::IsKeyDown(platform::VK_MENU))
-        modifiers |= CBaseWidget::AltPressed;
-    return modifiers;
+    return ModifiersHeld([](int vk) { return platform::CKeyboardState::IsKeyDown(vk); });
+}
+
+unsigned CWidgetManager::KeyModifiers(const platform::Message& message)
+{
+    return ModifiersHeld(
+        [&](int vk) { return platform::CKeyboardState::IsModifierDown(message.modifiers, vk); });
 }
 
 int CWidgetManager::TranslateVirtualKey(platform::WParam key)
@@ -236,15 +249,13 @@ misc::Vector<int> CWidgetManager::ScreenToGui(const misc::Vector<int>& clientPos
     return m_MainWindow->AdaptPos(design);
 }
 
-unsigned CWidgetManager::MouseModifiers(platform::WParam wParam) const
+unsigned CWidgetManager::MouseModifiers(const platform::Message& message)
 {
-    unsigned modifiers = 0;
-    if (wParam & platform::MK_SHIFT)
+    unsigned modifiers = KeyModifiers(message) & CBaseWidget::AltPressed;
+    if (message.wParam & platform::MK_SHIFT)
         modifiers |= CBaseWidget::ShiftPressed;
-    if (wParam & platform::MK_CONTROL)
+    if (message.wParam & platform::MK_CONTROL)
         modifiers |= CBaseWidget::ControlPressed;
-    if (platform::CKeyboardState::IsKeyDown(platform::VK_MENU))
-        modifiers |= CBaseWidget::AltPressed;
     return modifiers;
 }
 
@@ -259,9 +270,9 @@ void CWidgetManager::AddCapture(int delta)
         ReleaseMouseCapture();
 }
 
-void CWidgetManager::HandleMouseMove(platform::WParam wParam, platform::LParam lParam)
+void CWidgetManager::HandleMouseMove(const platform::Message& message)
 {
-    const misc::Vector<int> client = ClientPoint(lParam);
+    const misc::Vector<int> client = ClientPoint(message.lParam);
     const float left = m_ScreenArea.x;
     const float top = m_ScreenArea.y;
     const float right = m_ScreenArea.x + m_ScreenArea.width;
@@ -288,43 +299,46 @@ void CWidgetManager::HandleMouseMove(platform::WParam wParam, platform::LParam l
             misc::Vector<int>(static_cast<int>(static_cast<float>(pos.x - static_cast<int>(left)) / m_Scale.x),
                               static_cast<int>(static_cast<float>(pos.y - static_cast<int>(top)) / m_Scale.y)));
     }
-    OnMouseMove(ScreenToGui(pos), MouseModifiers(wParam));
+    OnMouseMove(ScreenToGui(pos), MouseModifiers(message));
     CCursor::Instance().UpdateShape();
 }
 
-void CWidgetManager::HandleMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam)
+void CWidgetManager::HandleMessage(const platform::Message& message)
 {
     using namespace platform;
     if (replay::CPlayback::Instance().IsPlaying())
         return;
-    switch (message) {
+    const uint32_t msg = message.msg;
+    const WParam wParam = message.wParam;
+    const LParam lParam = message.lParam;
+    switch (msg) {
     case WM_MOUSEMOVE:
-        HandleMouseMove(wParam, lParam);
+        HandleMouseMove(message);
         break;
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:
     case WM_RBUTTONDBLCLK:
     case WM_MBUTTONDBLCLK: {
-        const int button = (message == WM_LBUTTONDOWN) ? CBaseWidget::LeftButton
-                           : (message == WM_RBUTTONDOWN || message == WM_RBUTTONDBLCLK) ? CBaseWidget::RightButton
-                                                                                         : CBaseWidget::MiddleButton;
+        const int button = (msg == WM_LBUTTONDOWN)                              ? CBaseWidget::LeftButton
+                           : (msg == WM_RBUTTONDOWN || msg == WM_RBUTTONDBLCLK) ? CBaseWidget::RightButton
+                                                                                : CBaseWidget::MiddleButton;
         AddCapture(1);
-        OnMouseDown(ScreenToGui(ClientPoint(lParam)), button, MouseModifiers(wParam));
+        OnMouseDown(ScreenToGui(ClientPoint(lParam)), button, MouseModifiers(message));
         break;
     }
     case WM_LBUTTONDBLCLK:
         AddCapture(1);
-        OnDoubleClick(ScreenToGui(ClientPoint(lParam)), MouseModifiers(wParam));
+        OnDoubleClick(ScreenToGui(ClientPoint(lParam)), MouseModifiers(message));
         break;
     case WM_LBUTTONUP:
     case WM_RBUTTONUP:
     case WM_MBUTTONUP: {
-        const int button = message == WM_LBUTTONUP   ? CBaseWidget::LeftButton
-                           : message == WM_RBUTTONUP ? CBaseWidget::RightButton
-                                                     : CBaseWidget::MiddleButton;
+        const int button = msg == WM_LBUTTONUP   ? CBaseWidget::LeftButton
+                           : msg == WM_RBUTTONUP ? CBaseWidget::RightButton
+                                                 : CBaseWidget::MiddleButton;
         AddCapture(-1);
-        OnMouseUp(ScreenToGui(ClientPoint(lParam)), button, MouseModifiers(wParam));
+        OnMouseUp(ScreenToGui(ClientPoint(lParam)), button, MouseModifiers(message));
         break;
     }
     case WM_MOUSEWHEEL: {
@@ -343,14 +357,14 @@ void CWidgetManager::HandleMessage(uint32_t message, platform::WParam wParam, pl
     }
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        OnKeyDown(TranslateVirtualKey(wParam), GetKeyboardState(), static_cast<int>(lParam));
+        OnKeyDown(TranslateVirtualKey(wParam), KeyModifiers(message), static_cast<int>(lParam));
         break;
     case WM_KEYUP:
     case WM_SYSKEYUP:
-        OnKeyUp(TranslateVirtualKey(wParam), GetKeyboardState(), static_cast<int>(lParam));
+        OnKeyUp(TranslateVirtualKey(wParam), KeyModifiers(message), static_cast<int>(lParam));
         break;
     case WM_CHAR:
-        OnChar(static_cast<uint16_t>(wParam), GetKeyboardState(), static_cast<int>(lParam));
+        OnChar(static_cast<uint16_t>(wParam), KeyModifiers(message), static_cast<int>(lParam));
         break;
     default:
         break;

@@ -82,8 +82,10 @@ public:
     void ReleaseMouseCapture();
     int GetCaptureCount() const { return m_CaptureCount; }
 
-    // A window message of the game window; ignored while input playback runs.
-    void HandleMessage(uint32_t message, platform::WParam wParam, platform::LParam lParam);
+    // A window message of the game window; ignored while input playback runs. Its modifiers are
+    // those held when its input happened, which the message carries: a quick Ctrl+A may be released
+    // before the message is handled.
+    void HandleMessage(const platform::Message& message);
 
     void OnChar(uint16_t character, unsigned modifiers, int keyData);
     void OnKeyDown(int key, unsigned modifiers, int keyData);
@@ -104,9 +106,12 @@ public:
 private:
     // The main window when it takes input: present and neither disabled nor dead.
     CBaseWindow* InputWindow() const;
-    unsigned MouseModifiers(platform::WParam wParam) const;
+    // Shift, Control and Alt as the message carries them; for a mouse message Shift and Control
+    // come from its key flags.
+    static unsigned KeyModifiers(const platform::Message& message);
+    static unsigned MouseModifiers(const platform::Message& message);
     void AddCapture(int delta);
-    void HandleMouseMove(platform::WParam wParam, platform::LParam lParam);
+    void HandleMouseMove(const platform::Message& message);
     // Where the widgets last saw the pointer, in the main window's coordinates.
     void NotePointer(const misc::Vector<int>& pos, unsigned modifiers);
     // When a child window went away, the window under it learns where the pointer is now: a widget

@@ -116,14 +116,17 @@ public:
     bool IsSystemCursorVisible() const override { return cursorVisible; }
     Vector<float> GetDpiScale() override { return dpi; }
 
-    // Sets the current message as the window procedure would and hands it to the application.
-    zq::platform::LResult Send(uint32_t msg, zq::platform::WParam wParam = 0, zq::platform::LParam lParam = 0)
+    // Sets the current message as the window procedure would and hands it to the application; the
+    // modifiers (SDL_Keymod bits) are those held when its input happened.
+    zq::platform::LResult Send(uint32_t msg, zq::platform::WParam wParam = 0, zq::platform::LParam lParam = 0,
+                               uint16_t modifiers = 0)
     {
         message = zq::platform::Message();
         message.window = 1;
         message.msg = msg;
         message.wParam = wParam;
         message.lParam = lParam;
+        message.modifiers = modifiers;
         return zq::core::g_Application->OnMessage();
     }
 

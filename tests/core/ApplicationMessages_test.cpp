@@ -19,7 +19,7 @@ int RootPauses()
     return CTimeManager::Instance().GetRoot()->GetPauseCount();
 }
 
-// Ctrl and Alt as the key-state queries see them, for one scope.
+// Ctrl and Alt as the live key-state queries see them, for one scope.
 class HeldModifiers {
 public:
     explicit HeldModifiers(SDL_Keymod mods) : m_Old(SDL_GetModState()) { SDL_SetModState(mods); }
@@ -187,24 +187,24 @@ TEST_F(AppTest, CtrlAltPStartsAndStopsPlaybackCtrlPGoesToTheWidgets)
     ASSERT_TRUE(record.SaveEvents(L"replay"));
     zq::replay::CPlayback& playback = zq::replay::CPlayback::Instance();
 
+    // What counts is what was held with the key: Ctrl and Alt may be let go before its message is
+    // handled, or pressed since.
+    const uint16_t ctrlAlt = KMOD_LCTRL | KMOD_LALT;
     m_Events.clear();
-    {
-        HeldModifiers held(static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_LALT));
-        for (WParam key : {WParam('P'), WParam(VK_F1)}) {
-            EXPECT_EQ(m_Platform.Send(WM_KEYDOWN, key), 1);
-            EXPECT_EQ(m_Platform.message.result, 1);
-            EXPECT_TRUE(playback.IsPlaying());
-            EXPECT_EQ(playback.GetEventCount(), 2u);
-            EXPECT_EQ(m_Platform.Send(WM_KEYDOWN, key), 1);
-            EXPECT_FALSE(playback.IsPlaying());
-        }
+    for (WParam key : {WParam('P'), WParam(VK_F1)}) {
+        EXPECT_EQ(m_Platform.Send(WM_KEYDOWN, key, 0, ctrlAlt), 1);
+        EXPECT_EQ(m_Platform.message.result, 1);
+        EXPECT_TRUE(playback.IsPlaying());
+        EXPECT_EQ(playback.GetEventCount(), 2u);
+        EXPECT_EQ(m_Platform.Send(WM_KEYDOWN, key, 0, ctrlAlt), 1);
+        EXPECT_FALSE(playback.IsPlaying());
     }
     // The toggle went nowhere else.
     EXPECT_TRUE(m_Events.empty());
 
     {
-        HeldModifiers held(KMOD_LCTRL);
-        m_Platform.Send(WM_KEYDOWN, 'P');
+        HeldModifiers held(static_cast<SDL_Keymod>(ctrlAlt));
+        m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL);
     }
     EXPECT_FALSE(playback.IsPlaying());
     ASSERT_EQ(m_Events.size(), 2u);
@@ -215,8 +215,7 @@ TEST_F(AppTest, PlaybackStartsEvenWithoutAFileAndStopsAtItsFirstStep)
 {
     MakeApp();
     Frame();
-    HeldModifiers held(static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_LALT));
-    m_Platform.Send(WM_KEYDOWN, 'P');
+    m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
     EXPECT_TRUE(zq::replay::CPlayback::Instance().IsPlaying());
     Frame();
     EXPECT_FALSE(zq::replay::CPlayback::Instance().IsPlaying());

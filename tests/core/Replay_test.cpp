@@ -7,6 +7,8 @@
 #include "engine/platform/win/Messages.h"
 #include "support/KeptInputs.h"
 
+#include <SDL.h>
+
 #include <filesystem>
 #include <functional>
 
@@ -230,7 +232,7 @@ TEST_F(AppTest, RealInputIsIgnoredWhilePlaying)
 
 // Whatever reaches the widget manager's input entry points while recording (real input through the
 // message handler, or direct calls) plays back from the saved file as the same calls, each at the
-// first tick after its recorded time.
+// first tick after its recorded time, with the modifiers held when the input happened.
 TEST_F(AppTest, ARecordingPlaysBackAsTheSameCallsAtTheirTimes)
 {
     using namespace zq::platform;
@@ -259,11 +261,14 @@ TEST_F(AppTest, ARecordingPlaysBackAsTheSameCallsAtTheirTimes)
     m_Events.clear();
     const std::vector<std::function<void()>> steps = {
         [&] { m_Platform.Send(WM_MOUSEMOVE, 0, MakeLParam(30, 40)); },
-        [&] { m_Platform.Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(31, 41)); },
+        [&] {
+            m_Platform.Send(WM_LBUTTONDOWN, MK_LBUTTON | MK_SHIFT, MakeLParam(31, 41),
+                            KMOD_LSHIFT | KMOD_LALT);
+        },
         [&] { m_Platform.Send(WM_LBUTTONUP, MK_SHIFT, MakeLParam(32, 42)); },
         // Negative notches and a key message's lParam with its high bit set survive the file.
         [&] { m_Platform.Send(WM_MOUSEWHEEL, MakeWParam(0, -2 * WHEEL_DELTA), MakeLParam(500, 600)); },
-        [&] { m_Platform.Send(WM_KEYDOWN, 'A', 0x1E0001); },
+        [&] { m_Platform.Send(WM_KEYDOWN, 'A', 0x1E0001, KMOD_LCTRL); },
         [&] { m_Platform.Send(WM_CHAR, 'a', 0x1E0001); },
         [&] { m_Platform.Send(WM_KEYUP, 'A', static_cast<LParam>(0xC01E0001u)); },
         [&] { app.GetWidgetManager().OnDoubleClick(Vector<int>(-3, 700), 2); },
@@ -277,6 +282,8 @@ TEST_F(AppTest, ARecordingPlaysBackAsTheSameCallsAtTheirTimes)
     record.Stop();
     const std::vector<std::string> recorded = input();
     ASSERT_EQ(recorded.size(), steps.size());
+    EXPECT_EQ(recorded[1].rfind("down 31 41 0 5 @", 0), 0u) << recorded[1];
+    EXPECT_EQ(recorded[4].rfind("key down 65 1966081 0 2 @", 0), 0u) << recorded[4];
     ASSERT_TRUE(record.SaveEvents(L"replay"));
 
     for (int i = 0; i < 5; ++i)

@@ -2,7 +2,9 @@
 
 // A user at the keyboard and mouse: SDL events through the platform's translation into window
 // messages, handed to a widget manager as the message pump would. Client pixels equal design units
-// (screen area at the origin, scale 1) unless the test sets the manager up otherwise.
+// (screen area at the origin, scale 1) unless the test sets the manager up otherwise. The modifiers
+// held are in the events alone: the keyboard's live state says nothing is held, as it does once a
+// quick Ctrl+A is let go before its messages are handled.
 
 #include "engine/gui/WidgetManager.h"
 #include "engine/platform/win/EventTranslation.h"
@@ -22,7 +24,6 @@ public:
         m_State.clientSize = zq::misc::Vector<int>(1024, 768);
         SDL_SetModState(KMOD_NONE);
     }
-    ~UserInput() { SDL_SetModState(KMOD_NONE); }
 
     void Move(int x, int y)
     {
@@ -82,11 +83,7 @@ public:
         std::strncpy(e.text.text, utf8.c_str(), sizeof(e.text.text) - 1);
         Send(e);
     }
-    void SetModifiers(uint16_t modifiers)
-    {
-        m_State.modifiers = modifiers;
-        SDL_SetModState(static_cast<SDL_Keymod>(modifiers));
-    }
+    void SetModifiers(uint16_t modifiers) { m_State.modifiers = modifiers; }
 
 private:
     void Button(uint32_t type, int sdlButton, int clicks)
@@ -109,7 +106,7 @@ private:
         for (const zq::platform::Message& m : zq::platform::TranslateSdlEvent(e, m_State)) {
             if (m.msg == zq::platform::WM_KEYDOWN || m.msg == zq::platform::WM_SYSKEYDOWN)
                 m_State.lastKeyLParam = m.lParam;
-            m_Manager.HandleMessage(m.msg, m.wParam, m.lParam);
+            m_Manager.HandleMessage(m);
         }
     }
 

@@ -162,6 +162,27 @@ protected:
         return Vector<int>(static_cast<int>(p.x) + dx, static_cast<int>(p.y) + dy);
     }
     void ClickAt(const Vector<int>& p) { User().Click(p.x, p.y); }
+    // The white letters of a button's caption, as last drawn, lie around the button's middle.
+    void ExpectCaptionCentred(const CWidget& button)
+    {
+        const Vector<int> at = At(button, 0, 0);
+        const int w = static_cast<int>(button.GetSize().x), h = static_cast<int>(button.GetSize().y);
+        int left = w, right = -1, top = h, bottom = -1;
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                const uint32_t c = Pixel(at.x + x, at.y + y);
+                if (Channel(c, 16) > 200 && Channel(c, 8) > 200 && Channel(c, 0) > 200) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+        }
+        ASSERT_GE(right, 0) << button.GetId().c_str() << ": no caption";
+        EXPECT_NEAR((left + right) / 2.0, w / 2.0, 2.0) << button.GetId().c_str();
+        EXPECT_NEAR((top + bottom) / 2.0, h / 2.0, 3.0) << button.GetId().c_str();
+    }
     // Shows the tab's panel as a user would, pressing its tab.
     void ShowTab(int index)
     {
@@ -229,6 +250,36 @@ TEST_F(SampleGalleryTest, ButtonsShowTheirStateColours)
     Frames(300);
     EXPECT_FALSE(tip->GetFlags() & CWidget::FlagHidden);
     EXPECT_EQ(tip->GetText(), L"Blue, green under the pointer, orange while pressed");
+}
+
+// With the pointer on none of them, every scroll bar (the gallery's own, the list's, the tree's two)
+// shows its arrows and thumb in their normal colour, not in the one they take under the pointer.
+TEST_F(SampleGalleryTest, ScrollBarsStartInTheirNormalColour)
+{
+    const auto list = Find<CListWidget>("fruit_list");
+    const auto tree = Find<CTreeWidget>("house_tree");
+    ASSERT_TRUE(list && tree);
+    const CScrollWidget::Ptr bars[] = {Find<CScrollWidget>("volume_scroll"), list->GetScroll(),
+                                       tree->GetVerticalScroll(), tree->GetHorizontalScroll()};
+    Frames(200);
+    Draw();
+    const uint32_t normal = zq::tools::CGalleryArt::kButtonColors[0];
+    // The thumb is a shade lighter.
+    const uint32_t thumbNormal = normal + 0x141414u;
+    for (std::size_t i = 0; i < std::size(bars); ++i) {
+        const CScrollWidget::Ptr& bar = bars[i];
+        ASSERT_NE(bar, nullptr) << i;
+        ASSERT_FALSE(bar->GetFlags() & CWidget::FlagHidden) << i;
+        // Inside the arrows' frames, clear of their triangles, and the middle of the thumb.
+        for (const CButtonWidget::Ptr& arrow : {bar->GetTopArrow(), bar->GetBottomArrow()}) {
+            const Vector<int> p = At(*arrow, 3, 3);
+            EXPECT_TRUE(Near(Pixel(p.x, p.y), normal)) << i << std::hex << " " << Pixel(p.x, p.y);
+        }
+        const CButtonWidget::Ptr thumb = bar->GetThumb();
+        const Vector<int> p =
+            At(*thumb, static_cast<int>(thumb->GetSize().x / 2), static_cast<int>(thumb->GetSize().y / 2));
+        EXPECT_TRUE(Near(Pixel(p.x, p.y), thumbNormal)) << i << std::hex << " " << Pixel(p.x, p.y);
+    }
 }
 
 TEST_F(SampleGalleryTest, ListSelectsAndScrolls)
@@ -671,6 +722,8 @@ TEST_F(SampleGalleryTest, ScriptPageOpensAWindowBuiltDrawnAndDrivenFromLua)
     const auto open = Find<CButtonWidget>("script_open");
     ASSERT_TRUE(open);
     EXPECT_EQ(m_Gallery.GetWindow()->GetChildWindow(), nullptr);
+    Draw();
+    ExpectCaptionCentred(*open);
     ClickAt(At(*open, 60, 20));
     Frames(40);
     const CBaseWindow::Ptr window = m_Gallery.GetWindow()->GetChildWindow();
@@ -686,6 +739,9 @@ TEST_F(SampleGalleryTest, ScriptPageOpensAWindowBuiltDrawnAndDrivenFromLua)
     ASSERT_TRUE(dynamic_cast<CWindow*>(window.get()) && caption && button && count && canvas && clip && close);
     EXPECT_EQ(caption->GetText(), L"Built from Lua");
     EXPECT_EQ(count->GetText(), L"Presses kept: 0");
+    Draw();
+    ExpectCaptionCentred(*button);
+    ExpectCaptionCentred(*close);
 
     for (int i = 0; i < 2; ++i) {
         ClickAt(At(*button, 60, 20));

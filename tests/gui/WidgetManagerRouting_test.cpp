@@ -46,7 +46,7 @@ TEST_F(RoutingTest, ClicksReachTheWidgetUnderThePointerThenTheListenersInTheMain
     m_Main->SetOffset(100, 50);
     // Client (500, 300) is design (496, 400), that is (396, 350) in the main window.
     EXPECT_EQ(m_Manager.ScreenToGui(Vector<int>(500, 300)), Vector<int>(396, 350));
-    m_Manager.HandleMessage(WM_RBUTTONDOWN, 0, MakeLParam(500, 300));
+    m_Manager.HandleMessage({0, WM_RBUTTONDOWN, 0, MakeLParam(500, 300)});
     EXPECT_EQ(m_Log, (Log{"main down 396,350", "button down 16,10 1", "main down 396,350 b",
                           "listener down 396,350 1 b"}));
 }

@@ -4,8 +4,11 @@
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/VirtualKeys.h"
 
+#include <SDL.h>
+
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -99,7 +102,7 @@ TEST_F(WidgetManagerTest, DisabledOrDeadMainWindowsGetNothing)
 TEST_F(WidgetManagerTest, ClicksArriveInDesignUnitsInBothPasses)
 {
     m_Manager.SetScreenArea(Rect<float>(128, 0, 768, 576), Vector<float>(0.75f, 0.75f));
-    m_Manager.HandleMessage(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(500, 300));
+    m_Manager.HandleMessage({0, WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(500, 300)});
     EXPECT_EQ(m_Log, (std::vector<std::string>{"down 496,400 0", "down 496,400 0 b"}));
     EXPECT_EQ(m_Manager.GetCaptureCount(), 1);
 }
@@ -109,20 +112,20 @@ TEST_F(WidgetManagerTest, DoubleClickSequenceReleasesTheCaptureAtTheLastUp)
     const std::vector<uint32_t> left = {WM_LBUTTONDOWN, WM_LBUTTONUP, WM_LBUTTONDBLCLK, WM_LBUTTONUP};
     const std::vector<int> counts = {1, 0, 1, 0};
     for (std::size_t i = 0; i < left.size(); ++i) {
-        m_Manager.HandleMessage(left[i], 0, MakeLParam(2, 3));
+        m_Manager.HandleMessage({0, left[i], 0, MakeLParam(2, 3)});
         EXPECT_EQ(m_Manager.GetCaptureCount(), counts[i]);
     }
     EXPECT_EQ(m_Log, (std::vector<std::string>{"down 2,3 0", "down 2,3 0 b", "up 2,3 0", "up 2,3 0 b", "double 2,3 0",
                                                "double 2,3 0 b", "up 2,3 0", "up 2,3 0 b"}));
     m_Log.clear();
     for (uint32_t msg : {WM_RBUTTONDOWN, WM_RBUTTONUP, WM_RBUTTONDBLCLK, WM_RBUTTONUP})
-        m_Manager.HandleMessage(msg, 0, MakeLParam(2, 3));
+        m_Manager.HandleMessage({0, msg, 0, MakeLParam(2, 3)});
     EXPECT_EQ(m_Manager.GetCaptureCount(), 0);
     EXPECT_EQ(m_Log[4], "down 2,3 1");
     // A release whose press was never seen leaves the count at zero.
-    m_Manager.HandleMessage(WM_MBUTTONUP, 0, 0);
+    m_Manager.HandleMessage({0, WM_MBUTTONUP, 0, 0});
     EXPECT_EQ(m_Manager.GetCaptureCount(), 0);
-    m_Manager.HandleMessage(WM_MBUTTONDOWN, 0, 0);
+    m_Manager.HandleMessage({0, WM_MBUTTONDOWN, 0, 0});
     EXPECT_EQ(m_Manager.GetCaptureCount(), 1);
 }
 
@@ -131,7 +134,7 @@ TEST_F(WidgetManagerTest, WheelDeltaIsInWholeNotches)
     const std::vector<std::pair<int, int>> cases = {{-240, -2}, {-100, 0}, {120, 1}, {359, 2}};
     for (const auto& c : cases) {
         m_Log.clear();
-        m_Manager.HandleMessage(WM_MOUSEWHEEL, MakeWParam(0, c.first), MakeLParam(10, 20));
+        m_Manager.HandleMessage({0, WM_MOUSEWHEEL, MakeWParam(0, c.first), MakeLParam(10, 20)});
         ASSERT_FALSE(m_Log.empty());
         EXPECT_EQ(m_Log[0], "wheel 10,20 " + std::to_string(c.second)) << c.first;
     }
@@ -145,7 +148,7 @@ TEST_F(WidgetManagerTest, KeysAreTranslatedToEngineCodes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(CWidgetManager::TranslateVirtualKey(static_cast<WParam>(c.first)), c.second) << c.first;
-    m_Manager.HandleMessage(WM_KEYDOWN, VK_F13, 0);
+    m_Manager.HandleMessage({0, WM_KEYDOWN, VK_F13, 0});
     EXPECT_EQ(m_Log, (std::vector<std::string>{"key 0,0 0"}));
 }
 
@@ -153,9 +156,86 @@ TEST_F(WidgetManagerTest, InputIsIgnoredWhilePlaying)
 {
     zq::replay::CPlayback::Instance().LoadEventsFromMemory(nullptr, 0);
     zq::replay::CPlayback::Instance().Start();
-    m_Manager.HandleMessage(WM_LBUTTONDOWN, 0, 0);
-    m_Manager.HandleMessage(WM_KEYDOWN, 'A', 0);
+    m_Manager.HandleMessage({0, WM_LBUTTONDOWN, 0, 0});
+    m_Manager.HandleMessage({0, WM_KEYDOWN, 'A', 0});
     zq::replay::CPlayback::Instance().Stop();
     EXPECT_TRUE(m_Log.empty());
     EXPECT_EQ(m_Manager.GetCaptureCount(), 0);
+}
+
+// Input counts the modifiers held when it happened, which its message carries, not the keyboard as
+// it is when the message is handled: a quick Ctrl+A is let go by then, and keys pressed since did
+// not come with it. Mouse messages take Shift and Control from their key flags.
+TEST_F(WidgetManagerTest, ModifiersAreThoseTheMessageCarries)
+{
+    class ModifiersWindow : public CBaseWindow
+    {
+    public:
+        ModifiersWindow() : CBaseWindow("modifiers") {}
+        bool OnMouseMove(const Vector<int>&, unsigned modifiers, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnMouseDown(const Vector<int>&, int, unsigned modifiers, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnMouseUp(const Vector<int>&, int, unsigned modifiers, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnDoubleClick(const Vector<int>&, unsigned modifiers, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnKeyDown(int, unsigned modifiers, int, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnKeyUp(int, unsigned modifiers, int, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        bool OnChar(uint16_t, unsigned modifiers, int, bool broadcast) override
+        {
+            return Note(modifiers, broadcast);
+        }
+        std::vector<unsigned> seen;
+
+    private:
+        bool Note(unsigned modifiers, bool broadcast)
+        {
+            if (!broadcast)
+                seen.push_back(modifiers);
+            return true;
+        }
+    };
+    boost::intrusive_ptr<ModifiersWindow> window(new ModifiersWindow);
+    m_Manager.SetMainWindow(window);
+    m_Manager.Update();
+    const unsigned all = CBaseWidget::ShiftPressed | CBaseWidget::ControlPressed | CBaseWidget::AltPressed;
+    const uint16_t held = KMOD_LSHIFT | KMOD_LCTRL | KMOD_LALT;
+    const SDL_Keymod before = SDL_GetModState();
+    for (const bool withTheMessage : {true, false}) {
+        // The keyboard now holds what the message did not come with.
+        SDL_SetModState(withTheMessage ? KMOD_NONE : static_cast<SDL_Keymod>(held));
+        const uint16_t carried = withTheMessage ? held : 0;
+        const WParam keyFlags = withTheMessage ? MK_SHIFT | MK_CONTROL : 0;
+        const Message messages[] = {
+            {0, WM_KEYDOWN, 'A', 0, 0, 0, carried},
+            {0, WM_CHAR, 1, 0, 0, 0, carried},
+            {0, WM_KEYUP, 'A', 0, 0, 0, carried},
+            {0, WM_MOUSEMOVE, keyFlags, 0, 0, 0, carried},
+            {0, WM_LBUTTONDOWN, keyFlags, 0, 0, 0, carried},
+            {0, WM_LBUTTONUP, keyFlags, 0, 0, 0, carried},
+            {0, WM_LBUTTONDBLCLK, keyFlags, 0, 0, 0, carried},
+        };
+        window->seen.clear();
+        for (const Message& m : messages)
+            m_Manager.HandleMessage(m);
+        EXPECT_EQ(window->seen, std::vector<unsigned>(std::size(messages), withTheMessage ? all : 0u))
+            << (withTheMessage ? "held with the input" : "held since");
+    }
+    SDL_SetModState(before);
+    m_Manager.ReleaseMouseCapture();
 }

@@ -199,7 +199,8 @@ protected:
 };
 
 // SDL gives text and mouse events without modifiers or buttons: the pump carries them over from
-// the events before, in order, and gives typed characters the lParam of their key.
+// the events before, in order, and gives typed characters the lParam of their key. Each message
+// carries the modifiers held with its input, whatever the keyboard holds when it is read.
 TEST_F(SdlEvents, ArriveTranslatedWithTheStateOfTheEventsBefore)
 {
     SDL_Event key{};
@@ -229,6 +230,7 @@ TEST_F(SdlEvents, ArriveTranslatedWithTheStateOfTheEventsBefore)
     quit.type = SDL_QUIT;
     Push(quit);
 
+    SDL_SetModState(KMOD_NONE);
     CMessagePump pump;
     pump.SetMainWindow(9);
     std::vector<Message> got;
@@ -246,6 +248,8 @@ TEST_F(SdlEvents, ArriveTranslatedWithTheStateOfTheEventsBefore)
     EXPECT_EQ(GetKeyStateWParam(got[3].wParam), MK_RBUTTON);
     EXPECT_EQ(got[4].msg, WM_QUIT);
     EXPECT_EQ(got[4].window, 9u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(got[i].modifiers, KMOD_LALT) << i;
 }
 
 } // namespace

@@ -280,6 +280,22 @@ protected:
         EXPECT_GE(first, 0) << "the arrow has opaque pixels";
         return Screen(*arrow, static_cast<float>((first + last) / 2), static_cast<float>(y));
     }
+    // The pointer on an object, then at once (one move, as a quick flick gives) on the arrow: the
+    // arrow hides the scene under it, so the object's focus and hint go, as over the inventory strip.
+    void FlickOntoArrow(const char* id, const char* widgetPath, const wchar_t* hint)
+    {
+        const Vector<int> from = AtObject(id, widgetPath);
+        m_User->Move(from.x, from.y);
+        Frames(20);
+        ASSERT_EQ(qe::CCursor::Instance().GetHintText(), hint);
+        const Vector<int> arrow = AtArrow(true);
+        m_User->Move(arrow.x, arrow.y);
+        Frames(20);
+        EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"") << id;
+        EXPECT_EQ(m_Level->GetFocusedObject(), nullptr) << id;
+        EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorHand));
+        EXPECT_TRUE(DrawWithAndWithoutHints() == m_Pixels) << "a hint is drawn beside the arrow";
+    }
     bool ArrowShown()
     {
         const qe::CAlphaImageWidget* arrow = Arrow();
@@ -451,6 +467,7 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_TRUE(IsCurrent("flowerbed", "flowerbed_dug"));
     EXPECT_FALSE(Flag("gem", CBaseSceneObject::ObjectFlagHidden));
     EXPECT_EQ(Carried(), "");
+    FlickOntoArrow("gem", "quest.scene_widget", L"A green gem");
     ClickAt(AtObject("gem"));
     EXPECT_EQ(Box(), "key,gem");
 
@@ -472,6 +489,7 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_TRUE(ArrowShown());
     ClickAt(AtObject("chest_gleam", "quest.closeup"));
     EXPECT_EQ(Eval("return quest.messages[#quest.messages]"), "chest_empty");
+    FlickOntoArrow("chest_gleam", "quest.closeup", L"The chest is empty");
     ClickAt(AtArrow(true));
     EXPECT_EQ(Eval("return quest.closeup"), "nil");
     EXPECT_FALSE(ArrowShown());

@@ -150,10 +150,6 @@ bool CHeadlessGame::Run(int maxFrames, const FrameHook& hook, const std::string&
 void CHeadlessGame::OnFrame(tavo::CApp& app)
 {
     ++m_Frames;
-    if (m_ReleaseKeys) {
-        SDL_SetModState(KMOD_NONE);
-        m_ReleaseKeys = false;
-    }
     if (*m_Hook)
         (*m_Hook)(app, m_Frames);
     if (m_Frames >= m_MaxFrames && !m_Closed) {
@@ -177,10 +173,8 @@ void CHeadlessGame::PressPlaybackKey(tavo::CApp& app)
     event.key.keysym.scancode = SDL_SCANCODE_P;
     event.key.keysym.sym = SDLK_p;
     event.key.keysym.mod = KMOD_LCTRL | KMOD_LALT;
-    // The application asks the keyboard whether Ctrl and Alt are down when the key arrives.
-    SDL_SetModState(static_cast<SDL_Keymod>(KMOD_LCTRL | KMOD_LALT));
+    SDL_SetModState(KMOD_NONE);
     SDL_PushEvent(&event);
-    m_ReleaseKeys = true;
 }
 
 void CHeadlessGame::CloseWindow(tavo::CApp& app)

@@ -37,9 +37,9 @@ public:
     static bool IsGameRunning(tavo::CApp& app);
 
     // Ctrl+Alt+P as the player presses it, through the window's event queue: the application loads
-    // "replay" from the working folder and plays it (or stops a playback that runs). The keys are
-    // let go again on the next frame.
-    void PressPlaybackKey(tavo::CApp& app);
+    // "replay" from the working folder and plays it (or stops a playback that runs). A quick press:
+    // the keys are let go before the application handles it.
+    static void PressPlaybackKey(tavo::CApp& app);
     // The window's close button as the player presses it, through the window's event queue.
     static void CloseWindow(tavo::CApp& app);
 
@@ -57,7 +57,6 @@ private:
     bool m_Closed = false;
     // The run's own stop at the frame limit, which is no close by the game.
     bool m_Stopping = false;
-    bool m_ReleaseKeys = false;
     std::string m_SavesFolder;
     std::string m_LogPath;
 };

@@ -500,7 +500,9 @@ end
 
 function quest_root.OnChildAction(widget, action, sender)
   if action == "mouse_move" then
-    -- Over the arrow's opaque part.
+    -- Over the arrow's opaque part, which hides the scene under it: the object the pointer came
+    -- from loses its hint, as over the inventory strip.
+    quest.DropFocus()
     quest.SetPointer(zq.gui.CCursor.CursorHand)
     return true
   end

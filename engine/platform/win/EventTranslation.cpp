@@ -254,9 +254,7 @@ Messages TranslateWindow(const SDL_WindowEvent& e, const InputState& state)
     }
 }
 
-} // namespace
-
-std::vector<Message> TranslateSdlEvent(const SDL_Event& event, const InputState& state)
+Messages TranslateEvent(const SDL_Event& event, const InputState& state)
 {
     switch (event.type) {
     case SDL_KEYDOWN:
@@ -278,6 +276,18 @@ std::vector<Message> TranslateSdlEvent(const SDL_Event& event, const InputState&
     default:
         return {};
     }
+}
+
+} // namespace
+
+std::vector<Message> TranslateSdlEvent(const SDL_Event& event, const InputState& state)
+{
+    Messages out = TranslateEvent(event, state);
+    // A key event says which modifiers were held with it; the others have the state's.
+    const bool key = event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+    for (Message& m : out)
+        m.modifiers = key ? event.key.keysym.mod : state.modifiers;
+    return out;
 }
 
 } // namespace zq::platform

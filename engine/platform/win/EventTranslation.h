@@ -33,7 +33,8 @@ struct InputState
 // per code point (WM_SYSCHAR with the left Alt alone). Mouse: client coordinates in lParam, MK_
 // flags in wParam, every second click of a series as a double click; the wheel gives 120 per notch
 // and screen coordinates. Window events give WM_SIZE, WM_ACTIVATEAPP with WM_ACTIVATE and the focus
-// messages, WM_PAINT, WM_MOVE, WM_SHOWWINDOW and WM_CLOSE; SDL_QUIT gives WM_QUIT.
+// messages, WM_PAINT, WM_MOVE, WM_SHOWWINDOW and WM_CLOSE; SDL_QUIT gives WM_QUIT. Every message
+// carries the modifiers: a key event's own, the state's for the others.
 std::vector<Message> TranslateSdlEvent(const SDL_Event& event, const InputState& state);
 
 } // namespace zq::platform

@@ -5,33 +5,40 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+
 namespace zq::platform {
+
+namespace {
+
+// The SDL modifier bits of a modifier key's virtual-key code; none for the other keys.
+uint16_t ModifierBits(int vk)
+{
+    switch (vk) {
+    case VK_SHIFT: return KMOD_SHIFT;
+    case VK_LSHIFT: return KMOD_LSHIFT;
+    case VK_RSHIFT: return KMOD_RSHIFT;
+    case VK_CONTROL: return KMOD_CTRL;
+    case VK_LCONTROL: return KMOD_LCTRL;
+    case VK_RCONTROL: return KMOD_RCTRL;
+    case VK_MENU: return KMOD_ALT;
+    case VK_LMENU: return KMOD_LALT;
+    case VK_RMENU: return KMOD_RALT;
+    default: return 0;
+    }
+}
+
+} // namespace
+
+bool CKeyboardState::IsModifierDown(uint16_t modifiers, int vk)
+{
+    return (modifiers & ModifierBits(vk)) != 0;
+}
 
 bool CKeyboardState::IsKeyDown(int vk)
 {
-    const SDL_Keymod mod = SDL_GetModState();
-    switch (vk) {
-    case VK_SHIFT:
-        return (mod & KMOD_SHIFT) != 0;
-    case VK_LSHIFT:
-        return (mod & KMOD_LSHIFT) != 0;
-    case VK_RSHIFT:
-        return (mod & KMOD_RSHIFT) != 0;
-    case VK_CONTROL:
-        return (mod & KMOD_CTRL) != 0;
-    case VK_LCONTROL:
-        return (mod & KMOD_LCTRL) != 0;
-    case VK_RCONTROL:
-        return (mod & KMOD_RCTRL) != 0;
-    case VK_MENU:
-        return (mod & KMOD_ALT) != 0;
-    case VK_LMENU:
-        return (mod & KMOD_LALT) != 0;
-    case VK_RMENU:
-        return (mod & KMOD_RALT) != 0;
-    default:
-        break;
-    }
+    if (const uint16_t bits = ModifierBits(vk))
+        return (SDL_GetModState() & bits) != 0;
     if (!SDL_WasInit(SDL_INIT_VIDEO))
         return false;
     switch (vk) {

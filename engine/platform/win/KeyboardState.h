@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 namespace zq::platform {
 
 // Whether a key or mouse button is held (GetAsyncKeyState's high bit), by virtual-key code. Ctrl,
@@ -10,6 +12,9 @@ class CKeyboardState
 {
 public:
     static bool IsKeyDown(int vk);
+    // Whether modifier bits (SDL_Keymod, as a message carries them) hold Ctrl, Alt or Shift, by the
+    // same codes; false for any other key. Input is judged by what was held when it happened.
+    static bool IsModifierDown(uint16_t modifiers, int vk);
 };
 
 } // namespace zq::platform

@@ -10,8 +10,11 @@ using WParam = uintptr_t;
 using LParam = intptr_t;
 using LResult = intptr_t;
 
-// One window message: what the window procedure receives, plus the result it gives back and the
-// tick count (milliseconds) at which the message was queued.
+// One window message: what the window procedure receives, plus the result it gives back, the
+// tick count (milliseconds) at which the message was queued and the modifier keys (SDL_Keymod
+// bits) held when its input happened. Windows answers the last from a key state that moves with
+// the messages read; here the message carries it, since SDL's live state is that after every event
+// read so far: a quick Ctrl+A is already released when its key message is handled.
 struct Message
 {
     WindowHandle window = 0;
@@ -20,6 +23,7 @@ struct Message
     LParam lParam = 0;
     LResult result = 0;
     uint32_t time = 0;
+    uint16_t modifiers = 0;
 };
 
 // Packing as the Windows macros do it: two 16-bit words in the low 32 bits, zero-extended.

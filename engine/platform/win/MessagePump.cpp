@@ -56,6 +56,7 @@ void CMessagePump::PostMessage(WindowHandle window, uint32_t msg, WParam wParam,
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = Clock::TickCount();
+    m.modifiers = m_Modifiers;
     m_Queue.push_back(m);
 }
 
@@ -163,6 +164,7 @@ LResult CMessagePump::SendMessage(WindowHandle window, uint32_t msg, WParam wPar
     m.wParam = wParam;
     m.lParam = lParam;
     m.time = Clock::TickCount();
+    m.modifiers = m_Modifiers;
     return DispatchMessage(m);
 }
 

@@ -38,7 +38,8 @@ public:
     WindowHandle GetMainWindow() const { return m_MainWindow; }
     void AddEventSource(EventSource source);
 
-    // Appends a message to the queue (PostMessage).
+    // Appends a message to the queue (PostMessage). Posted and sent messages carry the modifiers
+    // held as of the events read so far.
     void PostMessage(WindowHandle window, uint32_t msg, WParam wParam, LParam lParam);
 
     // The oldest queued message; when the queue is empty, pending SDL events are read and the
