@@ -5,6 +5,7 @@
 #include "engine/misc/PooledName.h"
 #include "engine/misc/String.h"
 
+#include <boost/enable_shared_from_this.hpp>
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
@@ -20,7 +21,11 @@ namespace zq::core {
 //
 // Lookups that find nothing give null (the "Ref" forms) or the shared empty group, which reads as
 // empty everywhere; writes into the shared empty group are refused. Main thread only.
-class CSettingsGroup {
+//
+// A node owned by shared pointers names one (weak_from_this): whoever keeps a node it was handed
+// beyond the moment (a script, a walk that calls out to one) holds it through a shared pointer of
+// its own, since removing the node or an ancestor from the tree frees it otherwise.
+class CSettingsGroup : public boost::enable_shared_from_this<CSettingsGroup> {
 public:
     using Name = zq::String<char, 88>;
     using Ptr = boost::shared_ptr<CSettingsGroup>;

@@ -11,7 +11,6 @@
 
 #include <lua.hpp>
 
-#include <new>
 #include <string>
 #include <typeinfo>
 
@@ -24,40 +23,6 @@ using core::CSettings;
 using core::CSettingsGroup;
 using Name = CSettingsGroup::Name;
 using GroupPtr = boost::shared_ptr<CSettingsGroup>;
-
-const char* const kAnchorMeta = "zq.core.SettingsGroupAnchor";
-
-int AnchorGc(lua_State* L)
-{
-    static_cast<GroupPtr*>(lua_touserdata(L, 1))->~GroupPtr();
-    return 0;
-}
-
-// Makes the group's own userdata (at index) hold one more reference of the shared pointer, so the
-// group lives for as long as the script can still reach it, whoever else lets go of it first.
-void AnchorGroup(lua_State* L, int index, const GroupPtr& group)
-{
-    if (index < 0)
-        index = lua_gettop(L) + index + 1;
-    void* block = lua_newuserdata(L, sizeof(GroupPtr));
-    new (block) GroupPtr(group);
-    if (luaL_newmetatable(L, kAnchorMeta)) {
-        lua_pushcfunction(L, &AnchorGc);
-        lua_setfield(L, -2, "__gc");
-    }
-    lua_setmetatable(L, -2);
-    // The anchor goes into the userdata's environment table, beside what another keeper put there.
-    lua_getfenv(L, index);
-    if (!lua_istable(L, -1) || lua_rawequal(L, -1, LUA_GLOBALSINDEX)) {
-        lua_pop(L, 1);
-        lua_newtable(L);
-        lua_pushvalue(L, -1);
-        lua_setfenv(L, index);
-    }
-    lua_pushvalue(L, -2);
-    lua_rawseti(L, -2, static_cast<int>(lua_objlen(L, -2)) + 1);
-    lua_pop(L, 2);
-}
 
 // SettingsGroupPtrT(group): the shared pointer takes over a group that the script made and still
 // owns. Anything else (a group of the engine's tree, one taken over before, a document, a view of a
@@ -76,8 +41,9 @@ void* CreateGroupPtr(CHost* host, lua_State* L, int first)
         return new GroupPtr();
     }
     GroupPtr* pointer = new GroupPtr(static_cast<CSettingsGroup*>(holder->object));
+    // The group's own value becomes one of its owners, as every value of a node owned this way is.
     holder->owned = 0;
-    AnchorGroup(L, first, *pointer);
+    holder->sharedOwner = *pointer;
     return pointer;
 }
 

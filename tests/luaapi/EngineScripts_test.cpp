@@ -49,7 +49,6 @@ protected:
         ScriptHostTest::SetUp();
         BindCounterWidget(*m_Lua);
         m_Counters["widgets"] = [] { return CounterWidget::s_Live; };
-        m_Counters["groups"] = [] { return zq::core::CSettingsGroup::LiveCount(); };
         CounterWidget::s_Actions.clear();
         for (const char* action : {"pressed", "value_changed", "line_selected", "text_changed", "check_changed",
                                    "change_checked"})

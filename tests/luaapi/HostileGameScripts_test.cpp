@@ -40,6 +40,11 @@ TEST_F(HostileGameScriptsTest, TreeSelection)
     RunScript("hostile_tree_selection.lua");
 }
 
+TEST_F(HostileGameScriptsTest, SettingsNodesOutliveTheirTree)
+{
+    RunScript("hostile_settings_nodes.lua");
+}
+
 TEST_F(HostileGameScriptsTest, LevelHoverFocus)
 {
     EnterSampleGame();

@@ -82,6 +82,7 @@ protected:
         lua_pushlightuserdata(L, this);
         lua_pushcclosure(L, &Live, 1);
         lua_setglobal(L, "live");
+        m_Counters["groups"] = [] { return zq::core::CSettingsGroup::LiveCount(); };
         // The draw calls that reached the device so far.
         m_Counters["draws"] = [] {
             zq::core::g_Application->GetRenderer()->Flush();

@@ -15,11 +15,21 @@
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/RefCountedObj.h"
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstddef>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 
 namespace mluabind {
+
+// T's objects can name a shared pointer that owns them (boost::enable_shared_from_this).
+template <typename T, typename = void>
+struct HasSharedOwner : std::false_type {};
+template <typename T>
+struct HasSharedOwner<T, std::void_t<decltype(std::declval<const T&>().weak_from_this().lock())>>
+    : std::is_convertible<decltype(std::declval<const T&>().weak_from_this().lock()), boost::shared_ptr<const void>> {};
 
 // How Lua deletes an object of T that it owns. A class whose object may have to outlive its Lua
 // value (a writer that elements still write into) specialises it before its class is built.
@@ -65,13 +75,27 @@ public:
             intrusive_ptr_release(static_cast<T*>(object));
     }
 
-    // __gc: releases a counted reference or deletes an owned object, as the type of the holder's own
-    // record (a class exported later under the same Lua name shares this metatable but not this
-    // type). The holder is cleared, so a script that calls __gc itself cannot make the collector
-    // release or delete the object again.
+    static constexpr bool kSharedOwned = HasSharedOwner<T>::value;
+    boost::shared_ptr<const void> SharedOwnerOf(void* object) const override
+    {
+        if constexpr (kSharedOwned)
+            return static_cast<const T*>(object)->weak_from_this().lock();
+        else
+            return {};
+    }
+
+    // __gc: releases a counted reference or a shared owner, or deletes an owned object, as the type
+    // of the holder's own record (a class exported later under the same Lua name shares this
+    // metatable but not this type). The holder is cleared, so a script that calls __gc itself cannot
+    // make the collector release or delete the object again, and the object reads as gone.
     static int GcCallback(lua_State* L)
     {
         UserdataHolder* holder = ToHolder(L, 1);
+        if (holder && holder->sharedOwner) {
+            holder->object = nullptr;
+            holder->sharedOwner.reset();
+            return 0;
+        }
         if (!holder || !holder->object || !holder->genericClass || (!holder->owned && !holder->counted))
             return 0;
         void* object = holder->object;

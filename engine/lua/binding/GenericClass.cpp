@@ -190,9 +190,13 @@ std::pair<const GenericClass::MethodEntry*, int> GenericClass::FindMethodRun(con
 void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
 {
     holder->object = object;
-    if (object && IsRefCounted()) {
+    if (!object)
+        return;
+    if (IsRefCounted()) {
         AddObjectRef(object);
         holder->counted = 1;
+    } else {
+        holder->sharedOwner = SharedOwnerOf(object);
     }
 }
 

@@ -64,8 +64,11 @@ public:
     virtual bool IsRefCounted() const { return false; }
     virtual void AddObjectRef(void*) const {}
     virtual void ReleaseObjectRef(void*) const {}
+    // Classes whose objects shared pointers own and can name (boost::enable_shared_from_this): a
+    // shared owner of the object, empty when no shared pointer owns it.
+    virtual boost::shared_ptr<const void> SharedOwnerOf(void*) const { return {}; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
-    // counted reference.
+    // counted reference, one that shared pointers own gets a shared owner.
     void HoldObject(UserdataHolder* holder, void* object) const;
 
     // Builder side.

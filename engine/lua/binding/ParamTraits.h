@@ -470,7 +470,7 @@ struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::va
 // Results that refer into the object of the call: a reference or a pointer to a bound class (a part
 // the object owns, such as a clip's object or an object's path), or a value that declares
 // kRefersToContainer (an iterator over the object). Their userdata is tied to the object's, so the
-// object outlives them; a reference-counted result holds its own reference instead.
+// object outlives them; a reference-counted or shared-owned result holds its own reference instead.
 template <typename R, typename = void>
 struct DeclaresRefersToContainer : std::false_type {};
 template <typename R>

@@ -47,8 +47,9 @@ void TieToObject(lua_State* L, int objectIndex)
         objectIndex = lua_gettop(L) + objectIndex + 1;
     UserdataHolder* result = ToHolder(L, -1);
     UserdataHolder* object = ToHolder(L, objectIndex);
-    // A counted result keeps its object alive itself; one tied already keeps its tie.
-    if (!result || !object || result == object || result->counted || result->origin || result->container)
+    // A counted or shared-owning result keeps its object alive itself; one tied already keeps its tie.
+    if (!result || !object || result == object || result->counted || result->sharedOwner || result->origin ||
+        result->container)
         return;
     const int top = lua_gettop(L);
     lua_pushvalue(L, objectIndex);

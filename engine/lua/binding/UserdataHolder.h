@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/shared_ptr.hpp>
+
 #include <cstdint>
 
 struct lua_State;
@@ -29,6 +31,9 @@ struct UserdataHolder {
     UserdataHolder* origin = nullptr;
     // For a reference to a member: the holder of the object the member lives in.
     UserdataHolder* container = nullptr;
+    // For an object that shared pointers own (a node of a settings tree): one more owner, released
+    // by __gc, so the object lives for as long as the script can reach it, whoever else lets go.
+    boost::shared_ptr<const void> sharedOwner;
 
     // The holder ownership changes apply to.
     UserdataHolder* Owner()
@@ -69,8 +74,9 @@ void KeepOwnerAlive(lua_State* L, int ownerIndex);
 
 // Makes the result on the top of the stack, a userdata that refers into the object at objectIndex
 // (a reference to a part of it, or an iterator over it), keep that object's userdata alive and count
-// as gone once that object is. A result made from an iterator is tied to the iterator's container
-// rather than to the iterator, so that walking a container does not chain iterators together.
+// as gone once that object is; a result that holds its own object (counted, shared-owned) is left
+// as it is. A result made from an iterator is tied to the iterator's container rather than to the
+// iterator, so that walking a container does not chain iterators together.
 void TieToObject(lua_State* L, int objectIndex);
 
 } // namespace mluabind
