@@ -68,8 +68,14 @@ void OnElementStart(void* user, XmlElementRecord* records, int depth)
     }
     if (parent == loader.root)
         loader.added.push_back(node.get());
-    parent->AddChild(node, objectName ? MakeName(objectName->data(), static_cast<int>(objectName->size()), "object name")
-                                      : Name());
+    const Name object =
+        objectName ? MakeName(objectName->data(), static_cast<int>(objectName->size()), "object name") : Name();
+    // A document that lies deep in a tree of its own refuses elements past the tree's depth (so does
+    // everything inside them): nothing may write into a node that was never added.
+    if (!parent->AddChild(node, object)) {
+        record.userSlot = nullptr;
+        loader.objectNames[depth].clear();
+    }
 }
 
 void OnAttribute(void* user, XmlElementRecord* records, int depth, const XmlSlice& name, const XmlSlice& value, bool)

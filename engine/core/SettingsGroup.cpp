@@ -1,6 +1,7 @@
 #include "engine/core/SettingsGroup.h"
 
 #include "engine/core/Log.h"
+#include "engine/misc/TreeDepth.h"
 
 #include <algorithm>
 
@@ -82,19 +83,67 @@ bool CSettingsGroup::AddChild(const Ptr& child, const Name& objectName)
                                      GetPath().c_str());
         return false;
     }
-    for (const CSettingsGroup* node = this; node; node = node->m_Parent) {
+    // The level the child would take: the nodes from this one up to the root.
+    int level = 0;
+    for (const CSettingsGroup* node = this; node; node = node->m_Parent, ++level) {
         if (node == child.get()) {
             diag::CLog::Instance().Print("core", diag::LogError,
                                          "CSettingsGroup::AddChild: '%s' would contain itself", GetPath().c_str());
             return false;
         }
     }
+    if (level + child->Height(misc::kMaxTreeDepth - level) > misc::kMaxTreeDepth) {
+        ReportTooDeep("AddChild", child->GetId());
+        return false;
+    }
+    Attach(child, objectName);
+    return true;
+}
+
+void CSettingsGroup::Attach(const Ptr& child, const Name& objectName)
+{
     child->m_Parent = this;
     child->m_Position = m_Children.size();
     m_Children.push_back(child);
     if (!objectName.empty())
         m_NamedChildren.emplace_back(misc::PooledName(objectName), child);
-    return true;
+}
+
+int CSettingsGroup::Level() const
+{
+    int level = 0;
+    for (const CSettingsGroup* node = m_Parent; node; node = node->m_Parent)
+        ++level;
+    return level;
+}
+
+int CSettingsGroup::Height(int limit) const
+{
+    if (m_Children.empty())
+        return 0;
+    // Level by level, so that a subtree as deep as any is measured without recursion.
+    int height = 0;
+    std::vector<const CSettingsGroup*> levelNodes{this};
+    std::vector<const CSettingsGroup*> next;
+    while (height <= limit) {
+        next.clear();
+        for (const CSettingsGroup* node : levelNodes) {
+            for (const Ptr& child : node->m_Children)
+                next.push_back(child.get());
+        }
+        if (next.empty())
+            break;
+        ++height;
+        levelNodes.swap(next);
+    }
+    return height;
+}
+
+void CSettingsGroup::ReportTooDeep(const char* operation, const Name& what) const
+{
+    diag::CLog::Instance().Print("core", diag::LogError,
+                                 "CSettingsGroup::%s: '%s' in '%s' would go more than %d levels below the root: refused",
+                                 operation, what.c_str(), m_Name.Get().c_str(), misc::kMaxTreeDepth);
 }
 
 bool CSettingsGroup::RemoveChild(const CSettingsGroup& child)
@@ -323,6 +372,16 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
 {
     if (!target.IsWritable("CopyTo"))
         return;
+    const int level = target.Level();
+    if (level + Height(misc::kMaxTreeDepth - level) > misc::kMaxTreeDepth) {
+        target.ReportTooDeep("CopyTo", GetId());
+        return;
+    }
+    CopyInto(target);
+}
+
+void CSettingsGroup::CopyInto(CSettingsGroup& target) const
+{
     target.m_Name = m_Name;
     // A snapshot: the target may be this node or lie inside it, and its new children must not be
     // copied again.
@@ -331,8 +390,8 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
         const auto named = std::find_if(m_NamedChildren.begin(), m_NamedChildren.end(),
                                         [&](const NamedChild& entry) { return entry.second == child; });
         const Ptr copy(new CSettingsGroup);
-        child->CopyTo(*copy);
-        target.AddChild(copy, named != m_NamedChildren.end() ? named->first.Get() : Name());
+        child->CopyInto(*copy);
+        target.Attach(copy, named != m_NamedChildren.end() ? named->first.Get() : Name());
     }
     target.m_Attributes = m_Attributes;
 }

@@ -48,8 +48,9 @@ public:
     CSettingsGroup* GetParent() const { return m_Parent; }
 
     // Appends the child and, under a non-empty object name, registers it in the named children.
-    // Refused with a log line for a null child, the shared empty group, and a child that is this node
-    // or one of its ancestors (the tree would hold itself).
+    // Refused with a log line for a null child, the shared empty group, a child that is this node or
+    // one of its ancestors (the tree would hold itself), and one whose nodes would lie more than
+    // misc::kMaxTreeDepth levels below the root.
     bool AddChild(const Ptr& child, const Name& objectName = Name());
     // False when the node is not a child of this one; otherwise it leaves the children, its first
     // named-children entry and its parent.
@@ -129,7 +130,9 @@ public:
     bool GetValue(const Name& name, T& out) const { return ReadValue(name, out); }
 
     // Deep copy into target: its name becomes this one's, copies of the children (with their object
-    // names) are appended behind its own, and its attributes are replaced by these.
+    // names) are appended behind its own, and its attributes are replaced by these. Refused with a
+    // log line, leaving the target as it was, when the copies would lie more than
+    // misc::kMaxTreeDepth levels below the target's root.
     void CopyTo(CSettingsGroup& target) const;
 
     // "gui/button": the names from the top of the tree down to this node, for log lines.
@@ -140,6 +143,14 @@ private:
     using NamedChild = std::pair<misc::PooledName, Ptr>;
 
     bool IsWritable(const char* operation) const;
+    // Levels below the root of this node's tree.
+    int Level() const;
+    // Levels of the subtree below this node; the count stops once it passes limit.
+    int Height(int limit) const;
+    void ReportTooDeep(const char* operation, const Name& what) const;
+    // AddChild's linking, for a child known to fit.
+    void Attach(const Ptr& child, const Name& objectName);
+    void CopyInto(CSettingsGroup& target) const;
     const std::string* FindValue(const Name& name) const;
 
     template <typename T>

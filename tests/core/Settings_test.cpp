@@ -2,6 +2,7 @@
 
 #include "engine/core/Paths.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/misc/TreeDepth.h"
 #include "support/AsPlayer.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
@@ -148,6 +149,26 @@ TEST(Settings, RefusedTextsLeaveTheTreeAsItWas)
         EXPECT_FALSE(settings.ParseXml(std::string(text)));
         EXPECT_EQ(DumpDocument(settings), "first(v=1)");
     }
+}
+
+// A document that lies deep in a tree of its own takes a file's elements down to the tree's last
+// level; the rest, with their attributes, are refused.
+TEST(Settings, ElementsPastTheTreesDepthAreRefused)
+{
+    zqtest::LogCapture log;
+    const CSettingsGroup::Ptr root(new CSettingsGroup(CSettingsGroup::Name("root")));
+    CSettingsGroup* parent = root.get();
+    // Down to the level above the document's, which leaves a file two levels.
+    for (int level = 1; level <= zq::misc::kMaxTreeDepth - 3; ++level) {
+        const CSettingsGroup::Ptr child(new CSettingsGroup(CSettingsGroup::Name("n")));
+        ASSERT_TRUE(parent->AddChild(child));
+        parent = child.get();
+    }
+    const boost::shared_ptr<CSettings> document(new CSettings);
+    ASSERT_TRUE(parent->AddChild(document));
+    EXPECT_TRUE(document->ParseXml(Xml("<a x=\"1\"><b y=\"2\" name=\"n\"><c z=\"3\"><d/></c></b></a>")));
+    EXPECT_EQ(DumpDocument(*document), "a(x=1)[b(name=n,y=2)]");
+    EXPECT_NE(log.Text().find("'c' in 'b' would go more than"), std::string::npos) << log.Text();
 }
 
 TEST(Settings, LoadsMergeIntoOneDocumentThroughThePack)

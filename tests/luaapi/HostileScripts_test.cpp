@@ -455,6 +455,11 @@ TEST_F(HostileGameApiTest, NumbersStayNumbersInTheirRange)
     RunScript("hostile_numbers.lua");
 }
 
+TEST_F(HostileGameApiTest, SettingsTreesStopAtTheDepthLimit)
+{
+    RunScript("hostile_deep_settings.lua");
+}
+
 TEST_F(HostileGameApiTest, TheLevelSetBoundIntoMainStripsNothing)
 {
     RunScript("hostile_rebind.lua");
