@@ -1,9 +1,14 @@
 // Picture decoding: the engine's PNG and JPEG decoders against the raw floor of each library on the
 // same generated 1024×768 picture: libpng's simplified API reading straight into a BGRA buffer, and
-// libjpeg-turbo decoding into BGRA rows of the output buffer. JPEG also on 19 pictures of a game's
-// kinds decoded one after another, the engine's way (a decoder and a new picture each, freed after
-// use, as a loader does) against libjpeg-turbo decoding each into one buffer of the largest size.
-// The ratios engine / library, with the page faults of both, are printed at the end.
+// libjpeg-turbo decoding into BGRA rows of the output buffer. JPEG also on two sets of 19 pictures
+// decoded one after another, the engine's way (a decoder and a new picture each, freed after use, as
+// a loader does) against libjpeg-turbo decoding each into one buffer of the largest size: pictures
+// of a game's kinds, and mixed sizes (most 227×149, a few tiny) as a tool meets them. The C library
+// adapts its allocator to the largest block freed so far, so the mixed set runs first, before
+// anything large has been made and freed: as in a program that only ever decodes small pictures.
+// Each JPEG comparison is also made in pairs, both sides in turn on the same files, which a loaded
+// machine disturbs less. The ratios engine / library, with the page faults of both, are printed at
+// the end.
 #include "bench/RatioReporter.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
@@ -14,7 +19,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -114,9 +121,11 @@ struct PictureKind {
     bool progressive, fullChroma;
 };
 
+using PictureKinds = std::vector<PictureKind>;
+
 // What a game loads in turn: scene backgrounds and close-ups, full-screen art, logos, panels,
 // inventory items and icons, in an order that is not sorted by size.
-const PictureKind kPictureSet[] = {
+const PictureKinds kGameSet = {
     {1024, 768, 3, false, false}, {400, 240, 3, false, false},  {1920, 1080, 3, false, false},
     {128, 128, 3, false, true},   {1024, 768, 3, true, false},  {800, 600, 3, false, false},
     {256, 256, 1, false, false},  {1280, 720, 3, false, true},  {64, 64, 3, false, false},
@@ -125,23 +134,33 @@ const PictureKind kPictureSet[] = {
     {1366, 768, 3, false, false}, {96, 96, 3, false, false},    {1024, 1024, 3, true, false},
     {800, 480, 3, false, false},
 };
-constexpr std::size_t kPictureCount = sizeof(kPictureSet) / sizeof(kPictureSet[0]);
 
-const std::vector<std::string>& PictureSet()
+// Mixed sizes as a tool meets them: inventory items of one size, saved progressive, and a few
+// icons. Each 227×149 picture is just over the 128 KiB from which the C library's allocator starts
+// mapping blocks of their own, and its decoder's working memory (the whole picture's coefficients)
+// lies above it: left to its defaults, the allocator gives it all back at every decode.
+const PictureKinds kMixedSet = {
+    {227, 149, 3, true, false}, {227, 149, 3, true, false},  {16, 16, 3, false, false},
+    {227, 149, 3, true, false}, {227, 149, 3, true, false},  {227, 149, 3, true, false},
+    {227, 149, 3, true, false}, {8, 8, 3, false, false},     {227, 149, 3, true, false},
+    {227, 149, 3, true, false}, {227, 149, 3, true, false},  {227, 149, 3, true, false},
+    {227, 149, 3, true, false}, {32, 32, 3, false, true},    {227, 149, 3, true, false},
+    {227, 149, 3, true, false}, {227, 149, 3, true, false},  {24, 18, 3, false, false},
+    {227, 149, 3, true, false},
+};
+
+std::vector<std::string> MakeSet(const PictureKinds& kinds)
 {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::string> made;
-        for (const PictureKind& k : kPictureSet)
-            made.push_back(MakeJPEG(k.width, k.height, k.components, k.progressive, k.fullChroma));
-        return made;
-    }();
-    return files;
+    std::vector<std::string> made;
+    for (const PictureKind& k : kinds)
+        made.push_back(MakeJPEG(k.width, k.height, k.components, k.progressive, k.fullChroma));
+    return made;
 }
 
-uint64_t PictureSetPixels()
+uint64_t SetPixels(const PictureKinds& kinds)
 {
     uint64_t pixels = 0;
-    for (const PictureKind& k : kPictureSet)
+    for (const PictureKind& k : kinds)
         pixels += static_cast<uint64_t>(k.width) * k.height;
     return pixels;
 }
@@ -187,16 +206,23 @@ void BM_PNG_LibpngSimplified(benchmark::State& state)
     Report(state);
 }
 
+// The engine's decode of one picture, as a loader makes it: a decoder and a new picture, freed after.
+bool DecodeWithEngine(const std::string& file)
+{
+    zq::misc::imagelib::ImageBuffer image;
+    const bool decoded =
+        zq::misc::imagelib::CJPEGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()), image);
+    benchmark::DoNotOptimize(image.pixels);
+    return decoded;
+}
+
 void BM_JPEG_Engine(benchmark::State& state)
 {
     const std::string& file = JPEGFile();
     zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
-        zq::misc::imagelib::ImageBuffer image;
-        if (!zq::misc::imagelib::CJPEGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()),
-                                                       image))
+        if (!DecodeWithEngine(file))
             state.SkipWithError("decode failed");
-        benchmark::DoNotOptimize(image.pixels);
     }
     Report(state);
 }
@@ -240,30 +266,37 @@ void BM_JPEG_LibjpegTurboBGRA(benchmark::State& state)
     Report(state);
 }
 
-void BM_JPEGSet_Engine(benchmark::State& state)
+void ReportSet(benchmark::State& state, const PictureKinds& kinds)
 {
-    const std::vector<std::string>& files = PictureSet();
+    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kinds.size()));
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * SetPixels(kinds) * 4));
+}
+
+void DecodeSetWithEngine(benchmark::State& state, const PictureKinds& kinds)
+{
+    const std::vector<std::string> files = MakeSet(kinds);
     zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         for (const std::string& file : files) {
-            zq::misc::imagelib::ImageBuffer image;
-            if (!zq::misc::imagelib::CJPEGDecoder().Decode(Bytes(file), static_cast<uint32_t>(file.size()),
-                                                           image))
+            if (!DecodeWithEngine(file))
                 state.SkipWithError("decode failed");
-            benchmark::DoNotOptimize(image.pixels);
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPictureCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PictureSetPixels() * 4));
+    ReportSet(state, kinds);
 }
 
-void BM_JPEGSet_LibjpegTurboBGRA(benchmark::State& state)
+std::size_t LargestPicture(const PictureKinds& kinds)
 {
-    const std::vector<std::string>& files = PictureSet();
     std::size_t largest = 0;
-    for (const PictureKind& k : kPictureSet)
+    for (const PictureKind& k : kinds)
         largest = std::max<std::size_t>(largest, static_cast<std::size_t>(k.width) * k.height * 4);
-    std::vector<uint8_t> buffer(largest);
+    return largest;
+}
+
+void DecodeSetWithLibjpeg(benchmark::State& state, const PictureKinds& kinds)
+{
+    const std::vector<std::string> files = MakeSet(kinds);
+    std::vector<uint8_t> buffer(LargestPicture(kinds));
     zq::bench::CCountFaults faults(state);
     for (auto _ : state) {
         for (const std::string& file : files) {
@@ -272,28 +305,79 @@ void BM_JPEGSet_LibjpegTurboBGRA(benchmark::State& state)
             benchmark::DoNotOptimize(buffer.data());
         }
     }
-    state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * kPictureCount));
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * PictureSetPixels() * 4));
+    ReportSet(state, kinds);
+}
+
+double ThreadSeconds()
+{
+    timespec now = {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+// Both sides in turn on the same files, each timed in the CPU time of the thread: the median of the
+// pairs' ratios, ours / libjpeg-turbo, as the counter "ratio".
+void DecodePaired(benchmark::State& state, const std::vector<std::string>& files, std::size_t largest)
+{
+    std::vector<uint8_t> buffer(largest);
+    const auto decodeAll = [&](bool ours) {
+        for (const std::string& file : files) {
+            if (!(ours ? DecodeWithEngine(file) : DecodeWithLibjpeg(file, buffer)))
+                state.SkipWithError("decode failed");
+        }
+    };
+    zq::bench::RunPairs(state, ThreadSeconds, [&] { decodeAll(true); }, [&] { decodeAll(false); });
+}
+
+void BM_JPEG_Paired(benchmark::State& state)
+{
+    DecodePaired(state, {JPEGFile()}, static_cast<std::size_t>(kWidth) * kHeight * 4);
+}
+
+// The three comparisons of a set: BM_<name>_Engine, BM_<name>_LibjpegTurboBGRA, BM_<name>_Paired.
+void RegisterSet(const std::string& name, const PictureKinds& kinds)
+{
+    benchmark::RegisterBenchmark(("BM_" + name + "_Engine").c_str(), DecodeSetWithEngine, kinds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_" + name + "_LibjpegTurboBGRA").c_str(), DecodeSetWithLibjpeg, kinds)
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("BM_" + name + "_Paired").c_str(), [&kinds](benchmark::State& state) {
+        DecodePaired(state, MakeSet(kinds), LargestPicture(kinds));
+    })->Unit(benchmark::kMillisecond);
 }
 
 } // namespace
 
-BENCHMARK(BM_PNG_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PNG_LibpngSimplified)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JPEG_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JPEG_LibjpegTurboBGRA)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JPEGSet_Engine)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_JPEGSet_LibjpegTurboBGRA)->Unit(benchmark::kMillisecond);
-
 int main(int argc, char** argv)
 {
-    return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
+    // First round: nothing large has been freed yet.
+    RegisterSet("JPEGMixed", kMixedSet);
+    const auto large = [] {
+        for (const auto& [name, function] : {std::pair{"BM_PNG_Engine", BM_PNG_Engine},
+                                             {"BM_PNG_LibpngSimplified", BM_PNG_LibpngSimplified},
+                                             {"BM_JPEG_Engine", BM_JPEG_Engine},
+                                             {"BM_JPEG_LibjpegTurboBGRA", BM_JPEG_LibjpegTurboBGRA},
+                                             {"BM_JPEG_Paired", BM_JPEG_Paired}})
+            benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+        RegisterSet("JPEGSet", kGameSet);
+    };
+    return zq::bench::RunRoundsAndCompare(argc, argv, {large}, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("JPEG decode: ours / libjpeg-turbo", r.Seconds("BM_JPEG_Engine"),
                                               r.Seconds("BM_JPEG_LibjpegTurboBGRA"), "<= 1.1",
                                               r.FaultsOf("BM_JPEG_Engine", "BM_JPEG_LibjpegTurboBGRA"));
         zq::bench::CRatioReporter::PrintRatio("JPEG, 19 in turn: ours / libjpeg-turbo", r.Seconds("BM_JPEGSet_Engine"),
                                               r.Seconds("BM_JPEGSet_LibjpegTurboBGRA"), "<= 1.1",
                                               r.FaultsOf("BM_JPEGSet_Engine", "BM_JPEGSet_LibjpegTurboBGRA"));
+        zq::bench::CRatioReporter::PrintRatio("JPEG, 19 mixed sizes: ours / libjpeg-turbo",
+                                              r.Seconds("BM_JPEGMixed_Engine"),
+                                              r.Seconds("BM_JPEGMixed_LibjpegTurboBGRA"), "<= 1.1",
+                                              r.FaultsOf("BM_JPEGMixed_Engine", "BM_JPEGMixed_LibjpegTurboBGRA"));
+        // The same, side against side at the same moments.
+        for (const auto& [label, name] :
+             {std::pair{"JPEG decode, paired: ours / libjpeg-turbo", "BM_JPEG_Paired"},
+              {"JPEG, 19 in turn, paired: ours / libjpeg-turbo", "BM_JPEGSet_Paired"},
+              {"JPEG, 19 mixed sizes, paired: ours / libjpeg-turbo", "BM_JPEGMixed_Paired"}})
+            zq::bench::CRatioReporter::PrintValue(label, r.Counter(name, "ratio"), "<= 1.1");
         zq::bench::CRatioReporter::PrintRatio("PNG decode: ours / libpng", r.Seconds("BM_PNG_Engine"),
                                               r.Seconds("BM_PNG_LibpngSimplified"), "-",
                                               r.FaultsOf("BM_PNG_Engine", "BM_PNG_LibpngSimplified"));

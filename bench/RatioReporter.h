@@ -9,6 +9,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -50,6 +51,34 @@ private:
     benchmark::State& m_State;
     long m_Start;
 };
+
+// Both sides of a comparison in turn at every iteration, the one to go first alternating, each timed
+// by `now` (seconds), so that the two share whatever load the machine has at that moment: sets the
+// median of the pairs' ratios, ours / theirs, as the benchmark's counter "ratio".
+template <typename Now, typename Ours, typename Theirs>
+void RunPairs(benchmark::State& state, Now now, Ours ours, Theirs theirs)
+{
+    std::vector<double> ratios;
+    bool oursFirst = true;
+    for (auto _ : state) {
+        double seconds[2] = {}; // ours, theirs
+        for (int side : {oursFirst ? 0 : 1, oursFirst ? 1 : 0}) {
+            const double start = now();
+            if (side == 0)
+                ours();
+            else
+                theirs();
+            seconds[side] = now() - start;
+        }
+        oursFirst = !oursFirst;
+        if (seconds[1] > 0)
+            ratios.push_back(seconds[0] / seconds[1]);
+    }
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+    }
+}
 
 // Page faults per iteration of both sides of a comparison; negative where not counted.
 struct Faults {

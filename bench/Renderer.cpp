@@ -345,27 +345,10 @@ void RawGl(benchmark::State& state)
 // load the machine has at that moment; the median of the frame-time ratios of the pairs.
 void PairedFrames(benchmark::State& state)
 {
-    using Clock = std::chrono::steady_clock;
-    std::vector<double> ratios;
-    bool rendererFirst = true;
-    for (auto _ : state) {
-        double seconds[2] = {}; // renderer, raw
-        for (int side : {rendererFirst ? 0 : 1, rendererFirst ? 1 : 0}) {
-            const Clock::time_point start = Clock::now();
-            if (side == 0)
-                CRendererSetup::For(gfx::Backend::OpenGL).Frame();
-            else
-                CRawSetup::Instance().Frame();
-            seconds[side] = std::chrono::duration<double>(Clock::now() - start).count();
-        }
-        rendererFirst = !rendererFirst;
-        if (seconds[1] > 0)
-            ratios.push_back(seconds[0] / seconds[1]);
-    }
-    if (!ratios.empty()) {
-        std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
-        state.counters["ratio"] = ratios[ratios.size() / 2];
-    }
+    zq::bench::RunPairs(
+        state,
+        [] { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); },
+        [] { CRendererSetup::For(gfx::Backend::OpenGL).Frame(); }, [] { CRawSetup::Instance().Frame(); });
 }
 
 void RendererRecording(benchmark::State& state)

@@ -1,9 +1,13 @@
 #include "engine/graphics/JPEGDecoder.h"
 
 #include "graphics/ImageFixtures.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <cstdio>
 #include <cstdlib>
 
 using zq::misc::imagelib::CJPEGDecoder;
@@ -189,4 +193,48 @@ TEST(JPEGDecoder, TheLargestAllowedSizeStillReadsItsHeader)
     EXPECT_TRUE(CJPEGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height));
     EXPECT_EQ(width, 16384u);
     EXPECT_EQ(height, 4096u);
+}
+
+// Pictures decoded one after another in a program that never made a graphics device (a tool, a
+// test): each decode frees the picture and the decoder's working memory, and the next takes them
+// again. Kept by the process, they fault in no page; given back to the system, the memory of a
+// 227×149 progressive picture is faulted in again at every decode (some sixty pages a round). In a
+// process of its own, whose earlier allocations are all small: the C library's allocator adapts to
+// the largest block freed so far.
+TEST(JPEGDecoderDeathTest, PicturesDecodedInTurnFaultInNoNewMemory)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::string folder = std::string(ZQ_TEST_DATA_DIR) + "/images/";
+    const std::string item = zqtest::ReadFile(folder + "valid-progressive-227x149.jpg");
+    const std::string icon = zqtest::ReadFile(folder + "valid-rgb.jpg");
+    ASSERT_FALSE(item.empty());
+    ASSERT_FALSE(icon.empty());
+    const auto decodeInTurn = [&](int rounds) {
+        for (int i = 0; i < rounds; ++i) {
+            for (const std::string* file : {&item, &item, &icon}) {
+                ImageBuffer image;
+                if (!CJPEGDecoder().Decode(BytesOf(*file), Size32(*file), image))
+                    std::_Exit(2);
+            }
+        }
+    };
+    const auto faults = [] {
+        rusage usage = {};
+        getrusage(RUSAGE_THREAD, &usage);
+        return usage.ru_minflt + usage.ru_majflt;
+    };
+    EXPECT_EXIT(
+        {
+            // The first round may touch memory for the first time.
+            decodeInTurn(1);
+            const long before = faults();
+            decodeInTurn(20);
+            const long faulted = faults() - before;
+            std::fprintf(stderr, "%ld pages faulted in by 20 rounds\n", faulted);
+            std::_Exit(faulted < 20 ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }

@@ -2,8 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/gfx/ShaderText.h"
-
-#include <malloc.h>
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <algorithm>
 #include <climits>
@@ -56,22 +55,16 @@ void ClearErrors()
 }
 
 // A software rasteriser (Mesa's llvmpipe) bins every draw's state into memory of its own, about ten
-// kilobytes a texture change, and frees it all once the frame is drawn: tens of megabytes a frame
-// for thousands of sprites. The C library's default gives freed memory at the top of the heap back
-// to the system past a threshold that starts at 128 KiB, so every frame faulted it all in again.
-// Freed memory is kept up to 64 MiB instead, and blocks below 32 MiB come from the heap rather than
-// mappings of their own (setting one threshold stops the library adjusting the other; these are the
-// ceilings of its own adjustment). Once a process, before the first context.
-void KeepFreedMemory()
+// kilobytes a texture change, and frees it all once the frame is drawn: without the allocator keeping
+// freed memory (see FreedMemory.cpp), every frame faults it all in again. Said once a process.
+void WarnIfFreedMemoryGoesBack()
 {
-    static const bool kept = [] {
-        const bool mmap = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
-        const bool trim = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
-        if (!mmap || !trim)
+    static const bool warned = [] {
+        if (!IsFreedMemoryKept())
             diag::CLog::Instance().Print("graphics", diag::LogWarning, "the allocator keeps no freed memory");
-        return mmap && trim;
+        return true;
     }();
-    static_cast<void>(kept);
+    static_cast<void>(warned);
 }
 
 } // namespace
@@ -82,7 +75,7 @@ Result CGlDevice::Create(SDL_Window* window, const PresentParameters& params,
     device.reset();
     if (!window)
         return D3DERR_INVALIDCALL;
-    KeepFreedMemory();
+    WarnIfFreedMemoryGoesBack();
     std::unique_ptr<CGlDevice> made(new CGlDevice(window));
     if (!made->MakeContext(params))
         return D3DERR_NOTAVAILABLE;
