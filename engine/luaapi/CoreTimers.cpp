@@ -2,7 +2,6 @@
 
 #include "engine/core/GroupTimer.h"
 #include "engine/core/GroupTimerWrapper.h"
-#include "engine/core/Log.h"
 #include "engine/core/TimeManager.h"
 #include "engine/core/Timer.h"
 #include "engine/core/TimerWrapper.h"
@@ -18,82 +17,59 @@ using core::CGroupTimerWrapper;
 using core::CTimeManager;
 using core::CTimer;
 using core::CTimerWrapper;
-using Id = String<char, 24>;
 
-// A script keeps its timer objects after Destroy (or after the wrapper holding them is collected);
-// every call first asks the time manager whether the object still exists, so a stale one is
-// reported and answers a default instead of touching freed memory.
-bool IsLive(const CTimer* timer)
-{
-    return CTimeManager::Instance().HoldsTimer(timer);
-}
-bool IsLive(const CGroupTimer* group)
-{
-    return CTimeManager::Instance().HoldsGroupTimer(group);
-}
-
+// A script keeps its timer objects after Destroy (or after the wrapper or group holding them went),
+// and the time manager may make a new one at the same address. Each script handle carries the serial
+// of the object it was given, so the binding refuses a handle whose object is gone, as a call on it
+// or as an argument, instead of letting it act on whatever object took its place.
 template <typename C>
-bool CheckLive(const C* object)
+uint64_t SerialOf(const C* object)
 {
-    if (IsLive(object))
-        return true;
-    diag::CLog::Instance().Print("lua", diag::LogError, "The timer was destroyed: the call is ignored");
-    return false;
+    return object->GetSerial();
 }
-
-template <auto M, typename F = decltype(M)>
-struct LiveCall;
-template <auto M, typename C, typename R, typename... A>
-struct LiveCall<M, R (C::*)(A...)> {
-    static R Call(C* object, A... args) { return CheckLive(object) ? (object->*M)(args...) : R(); }
-};
-template <auto M, typename C, typename R, typename... A>
-struct LiveCall<M, R (C::*)(A...) const> {
-    static R Call(const C* object, A... args) { return CheckLive(object) ? (object->*M)(args...) : R(); }
-};
-
-struct GroupOps {
-    // A stale group has no id worth showing; an empty one stands in.
-    static const Id& GetId(const CGroupTimer* group)
-    {
-        static const Id kNone;
-        return CheckLive(group) ? group->GetId() : kNone;
-    }
-};
+bool Holds(const CTimer* timer, uint64_t serial)
+{
+    return CTimeManager::Instance().HoldsTimer(timer, serial);
+}
+bool Holds(const CGroupTimer* group, uint64_t serial)
+{
+    return CTimeManager::Instance().HoldsGroupTimer(group, serial);
+}
 
 CCl<CTimer>& RegisterTimer()
 {
     return MakeCCl<CTimer>("CTimer")
-        .Method("SetK", &LiveCall<&CTimer::SetK>::Call)
-        .Method("GetK", &LiveCall<&CTimer::GetK>::Call)
-        .Method("GetTime", &LiveCall<&CTimer::GetTime>::Call)
-        .Method("SetTime", &LiveCall<&CTimer::SetTime>::Call)
-        .Method("GetFrameDelta", &LiveCall<&CTimer::GetFrameDelta>::Call)
-        .Method("Pause", &LiveCall<&CTimer::Pause>::Call)
-        .Method("IsPaused", &LiveCall<&CTimer::IsPaused>::Call)
-        .Method("Destroy", &LiveCall<&CTimer::Destroy>::Call);
+        .SerialCheck<&SerialOf<CTimer>, &Holds>()
+        .Method("SetK", &CTimer::SetK)
+        .Method("GetK", &CTimer::GetK)
+        .Method("GetTime", &CTimer::GetTime)
+        .Method("SetTime", &CTimer::SetTime)
+        .Method("GetFrameDelta", &CTimer::GetFrameDelta)
+        .Method("Pause", &CTimer::Pause)
+        .Method("IsPaused", &CTimer::IsPaused)
+        .Method("Destroy", &CTimer::Destroy);
 }
 
 CCl<CGroupTimer>& RegisterGroupTimer()
 {
     return MakeCCl<CGroupTimer>("CGroupTimer")
-        .Method("GetId", &GroupOps::GetId)
-        .Method("AttachTimer", &LiveCall<&CGroupTimer::AttachTimer>::Call)
-        .Method("AttachGroupTimer", &LiveCall<&CGroupTimer::AttachGroupTimer>::Call)
-        .Method("GetChildGroupTimer", &LiveCall<&CGroupTimer::GetChildGroupTimer>::Call)
-        .Method("SetK", &LiveCall<&CGroupTimer::SetK>::Call)
-        .Method("GetK", &LiveCall<&CGroupTimer::GetK>::Call)
-        .Method("GetTime", &LiveCall<&CGroupTimer::GetTime>::Call)
-        .Method("SetTime", &LiveCall<&CGroupTimer::SetTime>::Call)
-        .Method("GetFrameDelta", &LiveCall<&CGroupTimer::GetFrameDelta>::Call)
-        .Method("Pause", &LiveCall<&CGroupTimer::Pause>::Call)
-        .Method("IsPaused", &LiveCall<&CGroupTimer::IsPaused>::Call)
-        .Method("Destroy", &LiveCall<&CGroupTimer::Destroy>::Call);
+        .SerialCheck<&SerialOf<CGroupTimer>, &Holds>()
+        .Method("GetId", &CGroupTimer::GetId)
+        .Method("AttachTimer", &CGroupTimer::AttachTimer)
+        .Method("AttachGroupTimer", &CGroupTimer::AttachGroupTimer)
+        .Method("GetChildGroupTimer", &CGroupTimer::GetChildGroupTimer)
+        .Method("SetK", &CGroupTimer::SetK)
+        .Method("GetK", &CGroupTimer::GetK)
+        .Method("GetTime", &CGroupTimer::GetTime)
+        .Method("SetTime", &CGroupTimer::SetTime)
+        .Method("GetFrameDelta", &CGroupTimer::GetFrameDelta)
+        .Method("Pause", &CGroupTimer::Pause)
+        .Method("IsPaused", &CGroupTimer::IsPaused)
+        .Method("Destroy", &CGroupTimer::Destroy);
 }
 
 CCl<CTimeManager>& RegisterTimeManager()
 {
-    // Pointers the manager does not hold are ignored by it, so removal needs no check of its own.
     return MakeCCl<CTimeManager>("CTimeManager")
         .Method("Pause", &CTimeManager::Pause)
         .Method("GetTime", &CTimeManager::GetTime)

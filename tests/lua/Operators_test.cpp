@@ -67,7 +67,7 @@ TEST_F(OperatorsTest, AnOperandDeletedByAnExplicitGcIsNotUsed)
     EXPECT_EQ(Eval("local v = zq.test.Vector(1, 2) getmetatable(v).__gc(v) return zq.test.Vector(1, 1) + v"), "nil");
     EXPECT_EQ(TakeReports(), "Can't match method to call 'zq.test.Vector.__add', candidates are:\n"
                              "__add(const zq.test.Vector&, const zq.test.Vector&) const\n"
-                             "Parameters are:\n* custom class: zq.test.Vector\n* custom class: zq.test.Vector\n"
+                             "Parameters are:\n* custom class: zq.test.Vector\n* custom class: zq.test.Vector (gone)\n"
                              "Caused by: no one can be used.\n");
 }
 

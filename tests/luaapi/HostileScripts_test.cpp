@@ -471,5 +471,10 @@ TEST_F(HostileGameApiTest, AVideoPlayerOutlivesItsGroupTimer)
     RunScript("hostile_video_timer.lua");
 }
 
+TEST_F(HostileGameApiTest, TimerHandlesNameOnlyTheirOwnObject)
+{
+    RunScript("hostile_stale_timers.lua");
+}
+
 } // namespace
 } // namespace luaapitest

@@ -18,6 +18,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -214,7 +215,27 @@ public:
         return *this;
     }
 
+    // Objects of T are told apart by serial (see GenericClass::SetSerialCheck): Serial gives an
+    // object's serial, Holds whether the address still holds the object that had it.
+    template <uint64_t (*Serial)(const T*), bool (*Holds)(const T*, uint64_t)>
+    CCl& SerialCheck()
+    {
+        SetSerialCheck(&SerialOf<Serial>, &HoldsSerial<Holds>);
+        return *this;
+    }
+
 private:
+    template <uint64_t (*Serial)(const T*)>
+    static uint64_t SerialOf(const void* object)
+    {
+        return Serial(static_cast<const T*>(object));
+    }
+    template <bool (*Holds)(const T*, uint64_t)>
+    static bool HoldsSerial(const void* object, uint64_t serial)
+    {
+        return Holds(static_cast<const T*>(object), serial);
+    }
+
     template <typename B, B* (*Cast)(T*)>
     static void* ConvertWith(void* object)
     {

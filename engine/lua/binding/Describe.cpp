@@ -33,7 +33,9 @@ std::string DescribeLuaValue(lua_State* L, int index)
             text += "custom class: ";
             if (holder->isConst)
                 text += "const ";
-            return text + holder->genericClass->GetFullName().c_str();
+            text += holder->genericClass->GetFullName().c_str();
+            // Why an object of a fitting class fits no parameter.
+            return holder->IsGone() ? text + " (gone)" : text;
         }
         return text + "unknown";
     default:

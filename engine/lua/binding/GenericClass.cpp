@@ -150,6 +150,10 @@ void GenericClass::TakeMissingFrom(GenericClass& other)
     }
     if (m_Constructors.empty())
         m_Constructors.swap(other.m_Constructors);
+    if (!m_HoldsSerial) {
+        m_Serial = other.m_Serial;
+        m_HoldsSerial = other.m_HoldsSerial;
+    }
 }
 
 void GenericClass::RefreshOperators(lua_State* L)
@@ -198,6 +202,25 @@ void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
     } else {
         holder->sharedOwner = SharedOwnerOf(object);
     }
+    if (!holder->origin)
+        TakeSerial(holder);
+}
+
+void GenericClass::SetSerialCheck(SerialFunction serial, HoldsSerialFunction holds)
+{
+    m_Serial = serial;
+    m_HoldsSerial = holds;
+}
+
+void GenericClass::TakeSerial(UserdataHolder* holder) const
+{
+    if (m_Serial && holder->object)
+        holder->serial = m_Serial(holder->object);
+}
+
+bool GenericClass::IsReplaced(const UserdataHolder& holder) const
+{
+    return m_HoldsSerial && holder.object && !m_HoldsSerial(holder.object, holder.serial);
 }
 
 UserdataHolder* GenericClass::NewUserdata(lua_State* L)
@@ -278,10 +301,10 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
         return;
     }
     UserdataHolder* closureView = PushHolderUserdata(L);
+    closureView->origin = ToHolder(L, objectIndex);
     view->genericClass->HoldObject(closureView, view->object);
     closureView->genericClass = view->genericClass;
     closureView->isConst = view->isConst;
-    closureView->origin = ToHolder(L, objectIndex);
     view->genericClass->SetMetatable(L);
     lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 3);
 }

@@ -1,12 +1,25 @@
 #include "engine/lua/binding/UserdataHolder.h"
 
 #include "engine/lua/Host.h"
+#include "engine/lua/binding/GenericClass.h"
 
 #include <lua.hpp>
 
 #include <new>
 
 namespace mluabind {
+
+bool UserdataHolder::IsGone() const
+{
+    for (const UserdataHolder* holder = this; holder; holder = holder->origin ? holder->origin : holder->container) {
+        if (!holder->object)
+            return true;
+        // A view carries no serial of its own: its original's stands for it.
+        if (!holder->origin && holder->genericClass && holder->genericClass->IsReplaced(*holder))
+            return true;
+    }
+    return false;
+}
 
 UserdataHolder* ToHolder(lua_State* L, int index)
 {

@@ -34,6 +34,9 @@ struct UserdataHolder {
     // For an object that shared pointers own (a node of a settings tree): one more owner, released
     // by __gc, so the object lives for as long as the script can reach it, whoever else lets go.
     boost::shared_ptr<const void> sharedOwner;
+    // For a class whose objects are told apart by serial (GenericClass::SetSerialCheck): the serial
+    // of the object this holder was made for.
+    uint64_t serial = 0;
 
     // The holder ownership changes apply to.
     UserdataHolder* Owner()
@@ -44,17 +47,10 @@ struct UserdataHolder {
         return holder;
     }
 
-    // The object was deleted by an explicit __gc call, here or in the holder it was reached
-    // through (a view's original, a member's object).
-    bool IsGone() const
-    {
-        for (const UserdataHolder* holder = this; holder;
-             holder = holder->origin ? holder->origin : holder->container) {
-            if (!holder->object)
-                return true;
-        }
-        return false;
-    }
+    // The object was deleted by an explicit __gc call, or by its owner while the holder kept its
+    // address (a class told apart by serial), here or in the holder it was reached through (a
+    // view's original, a member's object).
+    bool IsGone() const;
 };
 
 // The holder of the value at index when it is a full userdata made by the binding; null otherwise.

@@ -66,13 +66,14 @@ assert(timer.GetTime() == 7)
 timer.Pause(true)
 assert(timer.IsPaused())
 
--- A destroyed timer or group is reported and answers a default instead of touching freed memory.
+-- A destroyed timer or group is refused as gone instead of touching freed memory; so is a group
+-- destroyed with its parent.
 timer.Destroy()
-assert(reported(function() return timer.GetTime() end, "The timer was destroyed") == 0)
-reported(function() return timer.Destroy() end, "The timer was destroyed")
+refused(function() return timer.GetTime() end, "the object of zq.core.CTimer is gone")
+refused(function() return timer.Destroy() end, "the object of zq.core.CTimer is gone")
 group.Destroy()
 assert(time.GetTimer("lua_group") == nil)
-assert(reported(function() return child.GetId().c_str() end, "The timer was destroyed") == "")
+refused(function() return child.GetId() end, "the object of zq.core.CGroupTimer is gone")
 
 -- A wrapper owns its timer: the timer it gives keeps the wrapper alive while the script holds it,
 -- and collecting the wrapper removes the timer.

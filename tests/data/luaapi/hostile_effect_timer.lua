@@ -15,8 +15,8 @@ group.Destroy()
 widget.Update()
 widget.Update()
 
--- An effect asked for on a group that is gone runs in the root group.
-reported(function() widget.AddEffect(ColorEffect(group)) end, "A group timer that is gone was given")
+-- An effect cannot be asked for on a group that is gone.
+refused(function() return ColorEffect(group) end, "zq.core.CGroupTimer (gone)")
 widget.Update()
 
 -- A wrapper's timer gone with its group: the wrapper holds nothing, also once new timers are made
