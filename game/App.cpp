@@ -36,8 +36,7 @@ CApp::~CApp()
         std::fclose(stderr);
     }
     m_Lua.reset();
-    if (m_MainTimer)
-        m_MainTimer->Destroy();
+    m_MainTimer.Reset();
     SetSystemIntegration(nullptr);
 }
 
@@ -52,7 +51,7 @@ bool CApp::Init()
         return false;
     if (GetDebugLevel() >= DebugLight)
         m_OutputRedirected = m_Steps->RedirectOutput(GetAppDataFolder());
-    m_MainTimer = zq::core::CTimeManager::Instance().AttachGroupTimer("main", nullptr);
+    m_MainTimer.Reset(zq::core::CTimeManager::Instance().AttachGroupTimer("main", nullptr));
     for (const char* file : {"properties/constants.xml", "properties/effects.xml", "properties/guitemplates.xml",
                              "properties/gui.xml"})
         m_Steps->LoadProperties(*this, file);
@@ -142,11 +141,13 @@ void CApp::Draw(zq::graphics::CRenderer& renderer)
             return;
     }
     ++m_FrameCount;
-    if (!m_FpsTimer) {
-        m_FpsTimer = GetTimeManager().AttachTimer(nullptr);
-        m_LastCount = static_cast<float>(m_FpsTimer->GetTime());
+    const zq::core::CTimer* timer = m_FpsTimer.Get();
+    if (!timer) {
+        m_FpsTimer.Reset(GetTimeManager().AttachTimer(nullptr));
+        timer = m_FpsTimer.Get();
+        m_LastCount = static_cast<float>(timer->GetTime());
     }
-    const float now = static_cast<float>(m_FpsTimer->GetTime());
+    const float now = static_cast<float>(timer->GetTime());
     if (now - m_LastCount > 1000) {
         m_ShownFps = m_FrameCount;
         m_FrameCount = 0;

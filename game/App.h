@@ -3,16 +3,14 @@
 #include "game/AppSteps.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/GroupTimerWrapper.h"
+#include "engine/core/TimerWrapper.h"
 #include "engine/misc/FileWatcher.h"
 
 #include <cstdio>
 #include <memory>
 #include <string>
 
-namespace zq::core {
-class CGroupTimer;
-class CTimer;
-}
 namespace zq::graphics {
 class CFont;
 }
@@ -59,7 +57,7 @@ private:
 
     std::unique_ptr<CAppSteps> m_Steps;
     std::unique_ptr<zq::core::CSystemIntegration> m_System;
-    zq::core::CGroupTimer* m_MainTimer = nullptr;
+    zq::core::CGroupTimerWrapper m_MainTimer;
     std::unique_ptr<zq::lua::CLua> m_Lua;
     zq::misc::CFileWatcher m_PropertyWatcher{true, 1000};
     std::wstring m_SavesFolder;
@@ -69,7 +67,7 @@ private:
     const zq::graphics::CFont* m_FpsFont = nullptr;
     int m_FrameCount = 0;
     int m_ShownFps = 0;
-    zq::core::CTimer* m_FpsTimer = nullptr;
+    zq::core::CTimerWrapper m_FpsTimer;
     float m_LastCount = 0;
     unsigned m_FpsLimitStep = kFps;
     bool m_OutputRedirected = false;

@@ -77,13 +77,14 @@ void CLuaThreadManager::Clear()
 
 void CLuaThreadManager::SetTimer(const zq::core::CGroupTimer* timer)
 {
-    m_Timer = timer;
+    const bool held = timer && zq::core::CTimeManager::Instance().HoldsGroupTimer(timer);
+    m_Timer = held ? timer : nullptr;
+    m_TimerSerial = held ? timer->GetSerial() : 0;
 }
 
 float CLuaThreadManager::GetElapsedTime() const
 {
-    // A group the time manager no longer holds has been deleted.
-    if (!m_Timer || !zq::core::CTimeManager::Instance().HoldsGroupTimer(m_Timer))
+    if (!m_Timer || !zq::core::CTimeManager::Instance().HoldsGroupTimer(m_Timer, m_TimerSerial))
         return 0.0f;
     return static_cast<float>(m_Timer->GetTime());
 }

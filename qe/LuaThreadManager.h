@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace zq::core {
@@ -25,8 +26,9 @@ public:
     void SetLua(zq::lua::CLua& lua);
     void Clear();
     zq::lua::CLua* GetLua() const { return m_Lua; }
+    // The group is not owned.
     void SetTimer(const zq::core::CGroupTimer* timer);
-    // The timer's time in ms; 0 without a timer.
+    // The timer's time in ms; 0 without a timer or once it is gone.
     float GetElapsedTime() const;
     // The message on the standard error stream, then in a box captioned "Lua Error!".
     void Error(const std::string& message);
@@ -42,6 +44,8 @@ private:
 
     zq::lua::CLua* m_Lua = nullptr;
     const zq::core::CGroupTimer* m_Timer = nullptr;
+    // Tells the group from a later one made at its address once it is gone.
+    uint64_t m_TimerSerial = 0;
 };
 
 } // namespace qe

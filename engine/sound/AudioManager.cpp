@@ -43,7 +43,7 @@ void CAudioManager::DestroyInstance()
 
 CAudioManager::CAudioManager()
 {
-    m_GroupTimer = CTimeManager::Instance().AttachGroupTimer(kGroupTimerName, nullptr);
+    m_GroupTimer.Reset(CTimeManager::Instance().AttachGroupTimer(kGroupTimerName, nullptr));
     m_Available = sound::LoadBass();
 }
 
@@ -55,18 +55,16 @@ CAudioManager::~CAudioManager()
     sound::UnloadBass();
     m_Priorities.clear();
     m_Groups.clear();
-    CTimeManager& time = CTimeManager::Instance();
-    if (time.GetTimer(kGroupTimerName) == m_GroupTimer)
-        time.RemoveGroupTimer(m_GroupTimer);
+    m_GroupTimer.Reset();
 }
 
 CGroupTimer* CAudioManager::GetGroupTimer()
 {
-    // The time tree can be made anew (tests do): the group is found again by its name.
-    CTimeManager& time = CTimeManager::Instance();
-    if (!m_GroupTimer || time.GetTimer(kGroupTimerName) != m_GroupTimer)
-        m_GroupTimer = time.AttachGroupTimer(kGroupTimerName, nullptr);
-    return m_GroupTimer;
+    // The group can go under the manager (a script destroys it, tests make the time tree anew): a
+    // new one takes its place.
+    if (!m_GroupTimer.Get())
+        m_GroupTimer.Reset(CTimeManager::Instance().AttachGroupTimer(kGroupTimerName, nullptr));
+    return m_GroupTimer.Get();
 }
 
 void CAudioManager::LoadSoundDeclarations(const CSoundsLoader& sounds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/GroupTimerWrapper.h"
 #include "engine/misc/String.h"
 #include "engine/sound/Sound.h"
 #include "engine/sound/SoundType.h"
@@ -123,7 +124,7 @@ private:
 
     bool m_Available = false;
     float m_GlobalVolume = 100.0f;
-    CGroupTimer* m_GroupTimer = nullptr;
+    CGroupTimerWrapper m_GroupTimer;
     std::map<unsigned, sound::CSound> m_Sounds;
     std::map<int, std::pair<int32_t, float>> m_Priorities; // priority -> (users, percent)
     std::map<Name, float> m_Groups;

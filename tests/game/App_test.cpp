@@ -169,6 +169,18 @@ TEST_F(GameAppTest, StartUpRunsItsStepsInOrder)
     EXPECT_EQ(m_Events[6], "LoadProperties properties/constants.xml");
 }
 
+// Scripts reach the group timer "main" by name and may destroy it: the game's end then leaves alone
+// a group made later at the freed place.
+TEST_F(GameAppTest, TheMainGroupTimerGoneTakesNoLaterGroupWithIt)
+{
+    ASSERT_TRUE(MakeGame("").Init());
+    zq::core::CTimeManager& time = zq::core::CTimeManager::Instance();
+    time.GetTimer("main")->Destroy();
+    time.AttachGroupTimer("later", nullptr);
+    m_Game_.reset();
+    EXPECT_NE(time.GetTimer("later"), nullptr);
+}
+
 TEST_F(GameAppTest, AFailedEngineStartStopsTheStartUp)
 {
     CApp& app = MakeGame("", false);

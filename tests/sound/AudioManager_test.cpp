@@ -311,6 +311,22 @@ TEST_F(AudioManagerTest, PausesNestAndASoundStartedUnderAPausedClockStartsPaused
     EXPECT_FALSE(Manager().Pause(99u, true));
 }
 
+// The sound clock's group destroyed under the manager (scripts reach it by name): the manager makes
+// itself a new one, and a group made later at the freed place under the same name stays the maker's,
+// so its pause does not reach the sounds.
+TEST_F(AudioManagerTest, ASoundClockDestroyedUnderTheManagerIsReplacedByItsOwn)
+{
+    DeclareBeep(" repeat=\"-1\"");
+    zq::core::CTimeManager& time = zq::core::CTimeManager::Instance();
+    time.GetTimer("AudioManager")->Destroy();
+    zq::core::CGroupTimer* other = time.AttachGroupTimer("AudioManager", nullptr);
+    other->Pause(true);
+    const unsigned h = Manager().Play("beep", -2, -2, -2, -2, -2);
+    ASSERT_NE(h, 0u);
+    EXPECT_FALSE(Live(h)->IsPaused());
+    EXPECT_NE(Manager().GetGroupTimer(), other);
+}
+
 TEST_F(AudioManagerTest, AdmissionLimitsStartsAndResumes)
 {
     Declare({{"sfx/beep.wav", kBeep}, {"music/theme.wav", kSecond}, {"sfx/tick.wav", kBeep}},

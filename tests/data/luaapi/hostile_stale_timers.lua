@@ -33,3 +33,16 @@ refused(function() return zq.graphics.CParticleSystem(timer) end, gone)
 assert(wrapper.Get() ~= nil and not wrapper.Get().IsPaused())
 wrapper = nil
 held.Destroy()
+
+-- The script threads' clock forgets a group that is gone, whatever group is made at its place.
+local threads = qe.g_LuaThreadManager.Instance()
+local clock = time.AttachGroupTimer("", nil)
+clock.SetTime(30)
+threads.SetTimer(clock)
+assert(threads.GetElapsedTime() == 30)
+clock.Destroy()
+local other = time.AttachGroupTimer("", nil)
+other.SetTime(500)
+assert(threads.GetElapsedTime() == 0, threads.GetElapsedTime())
+threads.SetTimer(nil)
+other.Destroy()
