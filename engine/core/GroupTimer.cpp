@@ -4,6 +4,8 @@
 #include "engine/core/Timer.h"
 #include "engine/core/TimerRules.h"
 
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace zq::core {
@@ -52,48 +54,46 @@ void CGroupTimer::Destroy()
     CTimeManager::Instance().RemoveGroupTimer(this);
 }
 
-struct CGroupTimer::Shape {
-    const CGroupTimer* group;
-    std::vector<const CTimer*> timers;
-    std::vector<Shape> children;
-};
-
-CGroupTimer::Shape CGroupTimer::Capture(const CGroupTimer* group)
+std::vector<const CGroupTimer*> CGroupTimer::GetSubtree() const
 {
-    Shape shape{group, {group->m_Timers.begin(), group->m_Timers.end()}, {}};
-    shape.children.reserve(group->m_Groups.size());
-    for (const CGroupTimer* child : group->m_Groups)
-        shape.children.push_back(Capture(child));
-    return shape;
-}
-
-CGroupTimer* CGroupTimer::Build(const Shape& shape, CGroupTimer* parent)
-{
-    CGroupTimer* clone = CTimeManager::Instance().AttachGroupTimer(Id(), parent);
-    for (const CTimer* timer : shape.timers)
-        timer->Clone(clone);
-    for (const Shape& child : shape.children)
-        Build(child, clone);
-    const CGroupTimer& source = *shape.group;
-    clone->m_PauseCount = source.m_PauseCount;
-    clone->m_Time = source.m_Time;
-    clone->m_Step = source.m_Step;
-    clone->m_K = source.m_K;
-    return clone;
+    std::vector<const CGroupTimer*> groups{this};
+    for (std::size_t i = 0; i < groups.size(); ++i)
+        groups.insert(groups.end(), groups[i]->m_Groups.begin(), groups[i]->m_Groups.end());
+    return groups;
 }
 
 CGroupTimer* CGroupTimer::Clone(CGroupTimer* parent) const
 {
-    return Build(Capture(this), parent ? parent : m_Parent);
+    // The subtree as it stands now: a clone landing inside its own source copies the source once
+    // rather than copying itself without end.
+    std::map<const CGroupTimer*, CGroupTimer*> clones;
+    for (const CGroupTimer* source : GetSubtree()) {
+        CGroupTimer* target = source == this ? (parent ? parent : m_Parent) : clones[source->m_Parent];
+        CGroupTimer* clone = CTimeManager::Instance().AttachGroupTimer(Id(), target);
+        for (const CTimer* timer : source->m_Timers)
+            timer->Clone(clone);
+        clone->m_PauseCount = source->m_PauseCount;
+        clone->m_Time = source->m_Time;
+        clone->m_Step = source->m_Step;
+        clone->m_K = source->m_K;
+        clones[source] = clone;
+    }
+    return clones[this];
 }
 
 void CGroupTimer::Update(int32_t step)
 {
-    detail::Advance(m_Time, m_Step, m_PauseCount, m_K, step);
-    for (CTimer* timer : m_Timers)
-        timer->Update(m_Step);
-    for (CGroupTimer* group : m_Groups)
-        group->Update(m_Step);
+    std::vector<std::pair<CGroupTimer*, int32_t>> pending{{this, step}};
+    while (!pending.empty()) {
+        const auto [group, incoming] = pending.back();
+        pending.pop_back();
+        detail::Advance(group->m_Time, group->m_Step, group->m_PauseCount, group->m_K, incoming);
+        for (CTimer* timer : group->m_Timers)
+            timer->Update(group->m_Step);
+        // Last in, first out: the first child's subtree comes next.
+        for (auto it = group->m_Groups.rbegin(); it != group->m_Groups.rend(); ++it)
+            pending.emplace_back(*it, group->m_Step);
+    }
 }
 
 } // namespace zq::core

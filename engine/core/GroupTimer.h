@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <set>
+#include <vector>
 
 namespace zq::core {
 
@@ -13,7 +14,8 @@ class CTimeManager;
 // A node of the time tree: advances by its parent's step times its K (unless paused) and passes its
 // own step on to its timers and child groups. Pausing or speeding up a group therefore pauses or
 // speeds up everything below it. The time manager creates, owns and deletes every group; the sets
-// here only point.
+// here only point. Walks over a subtree keep a list of their own instead of recursing: scripts can
+// nest groups deeper than the stack goes.
 class CGroupTimer {
 public:
     using Id = zq::String<char, 24>;
@@ -61,13 +63,10 @@ private:
     CGroupTimer(const Id& id, CGroupTimer* parent) : m_Id(id), m_Parent(parent) {}
     ~CGroupTimer() = default;
 
+    // The subtree with the step, this group first, then each child's subtree in set order.
     void Update(int32_t step);
-
-    // The subtree as it stood when a clone began, so that a clone landing inside its own source
-    // copies the source once rather than copying itself without end.
-    struct Shape;
-    static Shape Capture(const CGroupTimer* group);
-    static CGroupTimer* Build(const Shape& shape, CGroupTimer* parent);
+    // This group and every group below it, each after its parent.
+    std::vector<const CGroupTimer*> GetSubtree() const;
 
     Id m_Id;
     std::set<CGroupTimer*> m_Groups;

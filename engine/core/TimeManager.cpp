@@ -158,16 +158,19 @@ void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
         diag::CLog::Instance().Print("core", diag::LogWarning, "The root group timer cannot be removed");
         return;
     }
-    if (!held->m_Id.empty())
-        m_Names.erase(held->m_Id);
     if (HoldsGroupTimer(held->m_Parent))
         held->m_Parent->m_Groups.erase(held);
-    while (!held->m_Timers.empty())
-        RemoveTimer(*held->m_Timers.begin());
-    while (!held->m_Groups.empty())
-        RemoveGroupTimer(*held->m_Groups.begin());
-    m_Groups.erase(held);
-    delete held;
+    // The whole subtree goes, so its groups need not forget each other on the way.
+    for (const CGroupTimer* doomed : held->GetSubtree()) {
+        if (!doomed->m_Id.empty())
+            m_Names.erase(doomed->m_Id);
+        for (CTimer* timer : doomed->m_Timers) {
+            m_Timers.erase(timer);
+            delete timer;
+        }
+        m_Groups.erase(const_cast<CGroupTimer*>(doomed));
+        delete doomed;
+    }
 }
 
 bool CTimeManager::HoldsTimer(const CTimer* timer) const

@@ -476,5 +476,15 @@ TEST_F(HostileGameApiTest, TimerHandlesNameOnlyTheirOwnObject)
     RunScript("hostile_stale_timers.lua");
 }
 
+TEST_F(HostileGameApiTest, DeepGroupTimersRunAndGo)
+{
+    // One frame of the time tree, as the application runs it.
+    lua_register(m_Lua->GetLuaState(), "frame", [](lua_State*) {
+        zq::core::CTimeManager::Instance().Update();
+        return 0;
+    });
+    RunScript("hostile_deep_timers.lua");
+}
+
 } // namespace
 } // namespace luaapitest
