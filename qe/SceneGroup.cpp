@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
+#include "engine/misc/TreeDepth.h"
 #include "engine/misc/XmlElement.h"
 #include "qe/AlphaEffect.h"
 #include "qe/EffectsList.h"
@@ -15,16 +16,16 @@ using zq::misc::Vector;
 
 namespace {
 
-// Whether target is the object or, when the object is a group, one of its members at any depth.
-bool HoldsOrIs(const CBaseSceneObject& object, const CBaseSceneObject* target)
+// Levels of the group's subtree, the group's own included. Every group keeps within kMaxTreeDepth, so
+// this recursion does too.
+int HeightOf(const CSceneGroup& group)
 {
-    if (&object == target)
-        return true;
-    const auto* group = dynamic_cast<const CSceneGroup*>(&object);
-    if (!group)
-        return false;
-    return std::any_of(group->GetChilds().begin(), group->GetChilds().end(),
-                       [target](const auto& child) { return HoldsOrIs(*child, target); });
+    int height = 0;
+    for (const auto& child : group.GetChilds()) {
+        if (const auto* member = dynamic_cast<const CSceneGroup*>(child.get()))
+            height = std::max(height, HeightOf(*member));
+    }
+    return height + 1;
 }
 
 } // namespace
@@ -99,7 +100,10 @@ void CSceneGroup::Load(zq::core::CSettingsGroup* group, bool stateOnly)
         if (!child)
             continue;
         child->Load(element, stateOnly);
+        if (!CanHold(*child))
+            continue;
         child->SetParentGroup(this);
+        Hold(child);
         m_Children.push_back(child);
     }
 }
@@ -112,6 +116,7 @@ CBaseSceneObject* CSceneGroup::Clone()
         if (!clone)
             continue;
         clone->SetParentGroup(copy);
+        copy->Hold(clone);
         copy->m_Children.push_back(clone);
     }
     return copy;
@@ -124,13 +129,9 @@ void CSceneGroup::InsertChild(boost::intrusive_ptr<CBaseSceneObject> child, CBas
                                          GetIdRef().c_str());
         return;
     }
-    // A group inside itself would be updated and drawn without end, and never freed.
-    if (HoldsOrIs(*child, this)) {
-        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError,
-                                         "group %s: %s holds the group and cannot become its member",
-                                         GetIdRef().c_str(), child->GetIdRef().c_str());
+    if (!CanHold(*child))
         return;
-    }
+    Hold(child);
     auto at = std::find_if(m_Children.begin(), m_Children.end(), [after](const auto& c) { return c.get() == after; });
     if (after && at != m_Children.end())
         m_Children.insert(std::next(at), std::move(child));
@@ -140,7 +141,50 @@ void CSceneGroup::InsertChild(boost::intrusive_ptr<CBaseSceneObject> child, CBas
 
 void CSceneGroup::RemoveChild(CBaseSceneObject& child)
 {
+    const std::size_t before = m_Children.size();
     m_Children.remove_if([&child](const auto& c) { return c.get() == &child; });
+    auto* group = dynamic_cast<CSceneGroup*>(&child);
+    if (group && m_Children.size() != before)
+        group->m_Holder.Set(nullptr);
+}
+
+bool CSceneGroup::CanHold(const CBaseSceneObject& child) const
+{
+    // Only groups have members; any other object may stand in several groups.
+    const auto* group = dynamic_cast<const CSceneGroup*>(&child);
+    if (!group)
+        return true;
+    // A group inside itself would be updated and drawn without end, and never freed. A group has one
+    // holder, so the groups that hold this one are its holders up to the top.
+    int level = -1; // this group's, below the group at the top
+    for (const CSceneGroup* up = this; up; up = up->m_Holder.Get()) {
+        if (up == group) {
+            zq::diag::CLog::Instance().Print("quest", zq::diag::LogError,
+                                             "group %s: %s holds the group and cannot become its member",
+                                             GetIdRef().c_str(), group->GetIdRef().c_str());
+            return false;
+        }
+        ++level;
+    }
+    // A group held twice would be walked once for each path to it, twice as often at each level.
+    if (const CSceneGroup* holder = group->m_Holder.Get()) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "group %s: %s is a member of group %s already",
+                                         GetIdRef().c_str(), group->GetIdRef().c_str(), holder->GetIdRef().c_str());
+        return false;
+    }
+    if (level + HeightOf(*group) > zq::misc::kMaxTreeDepth) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError,
+                                         "group %s: %s would make the groups nest deeper than %d levels",
+                                         GetIdRef().c_str(), group->GetIdRef().c_str(), zq::misc::kMaxTreeDepth);
+        return false;
+    }
+    return true;
+}
+
+void CSceneGroup::Hold(const boost::intrusive_ptr<CBaseSceneObject>& child)
+{
+    if (auto* group = dynamic_cast<CSceneGroup*>(child.get()))
+        group->m_Holder.Set(this);
 }
 
 CBaseSceneObject* CSceneGroup::GetStateById(const std::string& id)

@@ -36,8 +36,9 @@ public:
     CBaseSceneObject* Clone() override;
 
     // Right after `after` when it is a member, else at the front. The child's parent group is the
-    // caller's to set. No object is refused, and so is the group itself or a group that holds it
-    // (reported).
+    // caller's to set. Refused (reported): no object; as a group, this group or one that holds it, a
+    // group that is a member of a group already, and one that would make the groups nest deeper than
+    // zq::misc::kMaxTreeDepth. Any other object may be a member of several groups.
     void InsertChild(boost::intrusive_ptr<CBaseSceneObject> child, CBaseSceneObject* after);
     void RemoveChild(CBaseSceneObject& child);
     unsigned int EnumChilds() const { return static_cast<unsigned int>(m_Children.size()); }
@@ -55,7 +56,15 @@ public:
     void SetCurrent(const std::string& id, bool hold, float duration, zq::core::CGroupTimer* timer);
 
 private:
+    // Whether the child may become a member (reported when not).
+    bool CanHold(const CBaseSceneObject& child) const;
+    // A group member takes this group as its holder.
+    void Hold(const boost::intrusive_ptr<CBaseSceneObject>& child);
+
     ChildList m_Children;
+    // The group this one is a member of, whatever parent group scripts set; it reads null once that
+    // group is gone.
+    CTreeNodeLink<CSceneGroup> m_Holder;
 };
 
 } // namespace qe

@@ -8,6 +8,7 @@
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
+#include "engine/misc/TreeDepth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -35,14 +36,21 @@ bool InFrontOf(const CBaseWidget::WidgetPtr& a, const CBaseWidget::WidgetPtr& b)
     return a->GetLayer() > b->GetLayer();
 }
 
-// Whether target is the widget or one of its descendants.
-bool HoldsOrIs(const CBaseWidget& widget, const CBaseWidget* target)
+// The widget holding this one, for a widget that has been added to another; none for a window.
+const CBaseWidget* ParentOf(const CBaseWidget& widget)
 {
-    if (&widget == target)
-        return true;
-    const CBaseWidget::WidgetList& children = widget.GetWidgetList();
-    return std::any_of(children.begin(), children.end(),
-                       [target](const CBaseWidget::WidgetPtr& child) { return HoldsOrIs(*child, target); });
+    const CWidget* child = dynamic_cast<const CWidget*>(&widget);
+    return child ? child->GetParentWidget() : nullptr;
+}
+
+// Levels of the subtree, the widget's own included. Every tree keeps within kMaxTreeDepth, so this
+// recursion does too.
+int HeightOf(const CBaseWidget& widget)
+{
+    int height = 0;
+    for (const CBaseWidget::WidgetPtr& child : widget.GetWidgetList())
+        height = std::max(height, HeightOf(*child));
+    return height + 1;
 }
 
 } // namespace
@@ -70,11 +78,27 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
 {
     if (!widget || std::find(m_Widgets.begin(), m_Widgets.end(), widget) != m_Widgets.end())
         return;
-    // A widget inside its own subtree would be updated and drawn without end, and never freed.
-    if (HoldsOrIs(*widget, this)) {
+    // A widget inside its own subtree would be updated and drawn without end, and never freed. Each
+    // widget has one parent, so the widgets that hold this one are its parents up to the top.
+    int level = -1; // this widget's, below the top of its tree
+    for (const CBaseWidget* up = this; up; up = ParentOf(*up)) {
+        if (up == widget.get()) {
+            diag::CLog::Instance().Print("gui", diag::LogError, "widget %s: %s holds it and cannot become its child",
+                                         GetId().c_str(), widget->GetId().c_str());
+            return;
+        }
+        ++level;
+    }
+    // A second parent would make the widget's subtree be walked once for each path to it.
+    if (const CBaseWidget* parent = widget->GetParentWidget()) {
+        diag::CLog::Instance().Print("gui", diag::LogError, "widget %s: %s is a child of %s already",
+                                     GetId().c_str(), widget->GetId().c_str(), parent->GetId().c_str());
+        return;
+    }
+    if (level + HeightOf(*widget) > misc::kMaxTreeDepth) {
         diag::CLog::Instance().Print("gui", diag::LogError,
-                                     "widget %s: %s holds it and cannot become its child", GetId().c_str(),
-                                     widget->GetId().c_str());
+                                     "widget %s: %s would make the widget tree deeper than %d levels", GetId().c_str(),
+                                     widget->GetId().c_str(), misc::kMaxTreeDepth);
         return;
     }
     if (widget->GetLayer() == CWidget::LayerTop) {

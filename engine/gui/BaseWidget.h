@@ -93,9 +93,11 @@ public:
     void AddFlags(unsigned mask) { SetFlags(m_Flags | mask); }
     void RemFlags(unsigned mask) { SetFlags(m_Flags & ~mask); }
 
-    // Ignores null and a child already present, and refuses this widget or one that holds it
-    // (reported). A child of layer 0 first takes the layer of the front-most ordinary child (1
-    // without one); the child goes in front of the others of its layer.
+    // Ignores null and a child already present, and refuses (reported) this widget or one that holds
+    // it, a widget that has a parent (one marked dead keeps it until that parent's next Update), and
+    // one that would make the tree deeper than misc::kMaxTreeDepth. A child of layer 0 first takes the
+    // layer of the front-most ordinary child (1 without one); the child goes in front of the others
+    // of its layer.
     void AddWidget(const WidgetPtr& widget);
     // Marks a direct child dead; false for null or a widget of another parent.
     bool RemoveWidget(CWidget* widget);

@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemIntegration.h"
+#include "engine/misc/TreeDepth.h"
 
 namespace zq::gui {
 
@@ -221,6 +222,7 @@ void CBaseWindow::DoUpdate()
 
 bool CBaseWindow::CanTakeChildWindow(const CBaseWindow& window) const
 {
+    int below = 0;
     for (const CBaseWindow* shown = &window; shown; shown = shown->m_ChildWindow.get()) {
         if (shown == this) {
             diag::CLog::Instance().Print("gui", diag::LogError,
@@ -228,6 +230,23 @@ bool CBaseWindow::CanTakeChildWindow(const CBaseWindow& window) const
                                          GetId().c_str(), window.GetId().c_str());
             return false;
         }
+        ++below;
+    }
+    // Shown by two windows, it would be updated and drawn by both, and the depth above it would be
+    // the deeper of two chains; it has one parent window.
+    if (window.m_ParentWindow && window.m_ParentWindow != this) {
+        diag::CLog::Instance().Print("gui", diag::LogError, "window %s: %s is the child window of %s already",
+                                     GetId().c_str(), window.GetId().c_str(), window.m_ParentWindow->GetId().c_str());
+        return false;
+    }
+    int level = 0; // this window's, below the window at the top
+    for (const CBaseWindow* up = m_ParentWindow; up; up = up->m_ParentWindow)
+        ++level;
+    if (level + below > misc::kMaxTreeDepth) {
+        diag::CLog::Instance().Print("gui", diag::LogError,
+                                     "window %s: %s would make the child windows nest deeper than %d levels",
+                                     GetId().c_str(), window.GetId().c_str(), misc::kMaxTreeDepth);
+        return false;
     }
     return true;
 }

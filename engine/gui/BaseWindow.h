@@ -48,9 +48,10 @@ public:
     // Takes a dead child window away, then updates the child window.
     void DoUpdate() override;
 
-    // Null does nothing, and this window or one that shows it (through its child windows) is refused
-    // (reported); otherwise the window replaces the child window (the old one without OnHide), this
-    // window becomes its parent and it gets OnShow.
+    // Null does nothing, and refused (reported) are this window or one that shows it (through its
+    // child windows), a window that is another window's child window, and one that would make the
+    // child windows nest deeper than misc::kMaxTreeDepth; otherwise the window replaces the child
+    // window (the old one without OnHide), this window becomes its parent and it gets OnShow.
     virtual void AddChildWindow(const Ptr& window);
     // The child window's OnHide; when that allows it, the child window is dropped.
     virtual void RemoveChildWindow();
@@ -60,8 +61,8 @@ public:
     virtual bool OnHide();
 
 private:
-    // False, reported, when the window is this one or shows it: the windows would update and draw
-    // each other without end, and never be freed.
+    // False, reported, when the window is this one or shows it (the windows would update and draw
+    // each other without end, and never be freed), has another parent window, or would nest too deep.
     bool CanTakeChildWindow(const CBaseWindow& window) const;
     // The window that takes this one's input, when it takes any (present, neither disabled nor dead).
     // Returns false when there is no child window.

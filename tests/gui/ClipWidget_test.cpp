@@ -63,6 +63,8 @@ TEST_F(ClipWidgetTest, AttachingToAParentRestartsTheClip)
     boost::intrusive_ptr<zq::gui::CWidget> other(new zq::gui::CWidget("other"));
     m_Main->AddWidget(other);
     m_Main->RemoveWidget(widget);
+    m_Main->Update();
+    widget->RemFlags(zq::gui::CBaseWidget::FlagDead);
     other->AddWidget(widget);
     EXPECT_LT(widget->GetClip().FindObject("dot")->GetTime(), played);
     EXPECT_LE(widget->GetClip().FindObject("dot")->GetTime(), 20);

@@ -51,4 +51,14 @@ TEST_F(HostileGameScriptsTest, LevelHoverFocus)
     RunScript("hostile_hover_focus.lua");
 }
 
+TEST_F(HostileGameScriptsTest, AWidgetWithTwoParents)
+{
+    RunScript("hostile_two_parents.lua");
+}
+
+TEST_F(HostileGameScriptsTest, TreesDeeperThanTheLimit)
+{
+    RunScript("hostile_deep_trees.lua");
+}
+
 } // namespace hostilegamescripts

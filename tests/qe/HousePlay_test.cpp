@@ -177,7 +177,7 @@ TEST_P(HousePlayTest, SolvedByPlay)
     vminigames::CMiniGameWidget* game = Object<vminigames::CMiniGameWidget>("quest.minigame");
     ASSERT_NE(game, nullptr);
     boost::intrusive_ptr<Ender> parent(new Ender);
-    parent->AddWidget(game);
+    parent->Adopt(game);
     game->OnMouseDown(Vector<int>(40, 40), 0, 0, false);
     game->OnMouseDown(Vector<int>(200, 200), 0, 0, false);
     EXPECT_EQ(parent->heard, "end_game;");

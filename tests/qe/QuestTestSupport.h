@@ -250,6 +250,16 @@ inline boost::intrusive_ptr<qe::CLevel> LoadLevel(const char* id, bool fromCache
 // A parent that notes what its children report, each action followed by ';'.
 struct Ender : zq::gui::CWidget {
     void OnChildAction(const char* action, zq::gui::CWidget*) override { heard += std::string(action) + ";"; }
+    // Takes the widget out of the parent it has (a widget has one), to hear what it reports.
+    void Adopt(zq::gui::CWidget* widget)
+    {
+        if (zq::gui::CBaseWidget* parent = widget->GetParentWidget()) {
+            parent->RemoveWidget(widget);
+            parent->RemoveDeadWidgets();
+        }
+        widget->RemFlags(FlagDead);
+        AddWidget(widget);
+    }
     std::string heard;
 };
 

@@ -244,7 +244,7 @@ TEST_F(SampleScriptsTest, LevelPlayedToTheMiniGamesEnd)
     vminigames::CMiniGameWidget* game = Widget<vminigames::CMiniGameWidget>("quest.minigame");
     ASSERT_NE(game, nullptr);
     boost::intrusive_ptr<Ender> parent(new Ender);
-    parent->AddWidget(game);
+    parent->Adopt(game);
     EXPECT_EQ(game->GetPreferredSize(), Vector<float>(240, 240));
     EXPECT_TRUE(game->OnMouseDown(Vector<int>(40, 40), 0, 0, false));
     EXPECT_EQ(Eval("return lights.Lit()"), "3");
