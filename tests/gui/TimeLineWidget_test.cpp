@@ -24,7 +24,12 @@ TEST_F(TimeLineTest, LoadingReadsLengthRateAndStepWithTheirDefaults)
         {"", 10, 0, 5, ""},
         {"length=\"2\" step_line=\"0\"", 10, 20, 5, "step_line '0' is not a positive width"},
         {"length=\"2\" step_line=\"-3\"", 10, 20, 5, "step_line '-3' is not a positive width"},
-        {"length=\"2\" frames_per_second=\"-4\"", 20, 40, 5, "-4 frames per second"},
+        {"length=\"2\" frames_per_second=\"-4\"", 20, 40, 5, "-4 frames per second is not in 1..1000"},
+        // Length times rate is kept within an int: each is kept within a range, whatever the other.
+        {"length=\"2147483\" frames_per_second=\"1000\"", 1000, 2147483000, 5, ""},
+        {"length=\"2\" frames_per_second=\"1001\"", 20, 40, 5, "1001 frames per second is not in 1..1000"},
+        {"length=\"2147484\" frames_per_second=\"1\"", 1, 0, 5, "a length of 2147484 seconds is not in 0..2147483"},
+        {"length=\"-1\"", 10, 0, 5, "a length of -1 seconds"},
     };
     for (const auto& c : cases) {
         zqtest::LogCapture log;

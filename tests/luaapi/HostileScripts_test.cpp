@@ -450,6 +450,11 @@ TEST_F(HostileGameApiTest, TheTimelineActsOnlyOnItsOwnChildren)
     RunScript("hostile_timeline.lua");
 }
 
+TEST_F(HostileGameApiTest, TheTimelineKeepsItsFrameCountInAnInt)
+{
+    RunScript("hostile_timeline_length.lua");
+}
+
 TEST_F(HostileGameApiTest, NumbersStayNumbersInTheirRange)
 {
     RunScript("hostile_numbers.lua");

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <strings.h>
 
@@ -19,6 +20,11 @@ namespace zq::gui {
 namespace {
 
 constexpr float kDefaultPixelsPerFrame = 5.0f;
+// A frame lasts at least a millisecond, or FrameToTime would give every frame the time 0.
+constexpr int kMaxFramesPerSecond = 1000;
+// Seconds: any length times any rate is a frame count an int holds, and so is the length in
+// milliseconds.
+constexpr int kMaxLength = std::numeric_limits<int>::max() / kMaxFramesPerSecond;
 
 // Every conversion divides by the width of a frame, so none may be zero, negative or not a number.
 bool IsUsableStep(float pixelsPerFrame)
@@ -503,11 +509,17 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& element, const core::CSet
     if (!std::isfinite(m_ScaleOffset))
         m_ScaleOffset = 20;
     element.ReadValue("draggable", m_Draggable);
-    if (m_FramesPerSecond <= 0) {
-        if (m_FramesPerSecond < 0)
-            diag::CLog::Instance().Print("gui", diag::LogError, "timeline '%s': %d frames per second; 20 taken",
-                                         GetId().c_str(), m_FramesPerSecond);
+    if (m_FramesPerSecond <= 0 || m_FramesPerSecond > kMaxFramesPerSecond) {
+        if (m_FramesPerSecond != 0)
+            diag::CLog::Instance().Print("gui", diag::LogError,
+                                         "timeline '%s': %d frames per second is not in 1..%d; 20 taken", GetId().c_str(),
+                                         m_FramesPerSecond, kMaxFramesPerSecond);
         m_FramesPerSecond = 20;
+    }
+    if (length < 0 || length > kMaxLength) {
+        diag::CLog::Instance().Print("gui", diag::LogError, "timeline '%s': a length of %d seconds is not in 0..%d; 0 taken",
+                                     GetId().c_str(), length, kMaxLength);
+        length = 0;
     }
     m_TotalFrames = length * m_FramesPerSecond;
 
