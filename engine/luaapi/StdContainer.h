@@ -2,6 +2,8 @@
 
 #include "engine/lua/binding/Binding.h"
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -124,10 +126,25 @@ C CopyRange(const StdIterator<C, Const, Reverse>& first, const StdIterator<C, Co
         return C(c.begin() + static_cast<Offset>(from), c.begin() + static_cast<Offset>(to));
 }
 
+// How an element reaches scripts and comes back from them: as itself, except that a counted pointer
+// is its object (nil for none), as a plain pointer would be. A container may so keep its objects
+// alive while scripts see the objects, not pointer objects.
+template <typename V>
+struct ScriptElement {
+    using Type = V;
+    static const V& Out(const V& value) { return value; }
+};
+template <typename T>
+struct ScriptElement<boost::intrusive_ptr<T>> {
+    using Type = T*;
+    static T* Out(const boost::intrusive_ptr<T>& value) { return value.get(); }
+};
+
 template <typename It>
 struct StdIteratorOps {
-    using Value = typename It::Value;
-    static Value Get(const It* it) { return (*it->container)[it->Element()]; }
+    using Element = ScriptElement<typename It::Value>;
+    using Value = typename Element::Type;
+    static Value Get(const It* it) { return Element::Out((*it->container)[it->Element()]); }
     static void Set(It* it, Value value) { (*it->container)[it->Element()] = value; }
 };
 

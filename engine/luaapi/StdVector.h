@@ -14,7 +14,8 @@ namespace zq::lua {
 // are refused and reported to the script instead.
 template <typename Vec>
 struct StdVectorOps {
-    using V = typename Vec::value_type;
+    using Element = ScriptElement<typename Vec::value_type>;
+    using V = typename Element::Type;
     using It = typename StdIterators<Vec>::It;
 
     static void CheckNotEmpty(const Vec* v)
@@ -22,12 +23,12 @@ struct StdVectorOps {
         if (v->empty())
             throw std::out_of_range("the vector is empty");
     }
-    static V Front(Vec* v) { return CheckNotEmpty(v), v->front(); }
-    static V ConstFront(const Vec* v) { return CheckNotEmpty(v), v->front(); }
-    static V Back(Vec* v) { return CheckNotEmpty(v), v->back(); }
-    static V ConstBack(const Vec* v) { return CheckNotEmpty(v), v->back(); }
-    static V At(Vec* v, unsigned i) { return v->at(i); }
-    static V ConstAt(const Vec* v, unsigned i) { return v->at(i); }
+    static V Front(Vec* v) { return CheckNotEmpty(v), Element::Out(v->front()); }
+    static V ConstFront(const Vec* v) { return CheckNotEmpty(v), Element::Out(v->front()); }
+    static V Back(Vec* v) { return CheckNotEmpty(v), Element::Out(v->back()); }
+    static V ConstBack(const Vec* v) { return CheckNotEmpty(v), Element::Out(v->back()); }
+    static V At(Vec* v, unsigned i) { return Element::Out(v->at(i)); }
+    static V ConstAt(const Vec* v, unsigned i) { return Element::Out(v->at(i)); }
     static unsigned Capacity(const Vec* v) { return static_cast<unsigned>(v->capacity()); }
     // The largest size a script may ask for.
     static unsigned MaxSize(const Vec* v)
@@ -88,7 +89,7 @@ template <typename Vec>
 void RegisterStdVector(mluabind::NamespaceDeclaration* ns, const char* luaName)
 {
     using Ops = StdVectorOps<Vec>;
-    using V = typename Vec::value_type;
+    using V = typename Ops::V;
     using C = StdContainerOps<Vec>;
     using Sized = mluabind::ArgList<unsigned>;
     using Filled = mluabind::ArgList<unsigned, V>;

@@ -99,7 +99,7 @@ local after = Tree.SelectedNodesT()
 tree.GetSelectedNodes(after)
 assert(after.size() == 0 and not hall.ReadFlag(Node.FlagSelected))
 after.push_back(nil)
-assert(after.size() == 1 and after.at(0).get() == nil)
+assert(after.size() == 1 and after.at(0) == nil)
 
 -- The handler's answer decides a move: false and 0 refuse, 1 and true allow.
 local function moveLampFirst()

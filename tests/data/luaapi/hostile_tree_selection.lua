@@ -20,5 +20,11 @@ assert(selected.at(0).GetUserData() == 10 and selected.at(1).GetText().c_str() =
 assert(selected.at(0).GetParent() == nil and selected.at(1).GetParent().GetUserData() == 10)
 local it = selected.begin()
 assert(it.value.GetUserType() == 1)
+-- An element that holds no node reads as nil, however it is read.
+selected.resize(3, nil)
+assert(selected.at(2) == nil and selected.back() == nil and (selected.begin() + 2).value == nil)
+assert(selected.front().GetUserType() == 1 and selected.at(1).GetText().c_str() == "hall")
+local empty = Tree.SelectedNodesT(1)
+assert(empty.front() == nil and empty.rbegin().value == nil)
 tree.GetSelectedNodes(selected)
 assert(selected.empty())
