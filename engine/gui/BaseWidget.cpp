@@ -335,8 +335,15 @@ void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     graphics::Color color;
     if (element.ReadValue("color", color))
         SetColor(color);
-    m_LayoutBox.reset(new CLayoutBox(this));
-    m_LayoutBox->Load(element, templates, this);
+    // The children's Load handlers run scripts, which may take this widget's box away (removing its
+    // widgets): the load fills a box it holds itself. A script may not load the widget again meanwhile
+    // (the binding refuses it), as that would start the layout over under this one.
+    const LayoutBoxPtr box(new CLayoutBox(this));
+    m_LayoutBox = box;
+    const bool wasLoading = m_Loading;
+    m_Loading = true;
+    box->Load(element, templates, this);
+    m_Loading = wasLoading;
     std::wstring toolTip;
     element.ReadValue("tool_tip_text", toolTip);
     if (!toolTip.empty())

@@ -174,6 +174,8 @@ public:
     // child widgets), then "tool_tip_text". templates is the group of the GUI templates, handed down
     // unchanged.
     virtual void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates);
+    // While Load lays out the children (whose own loads may run scripts).
+    bool IsLoading() const { return m_Loading; }
 
     // The debug frame when the "debug_render" setting is on, then the children back to front,
     // without the hidden ones.
@@ -196,6 +198,7 @@ private:
     WidgetList m_Widgets;
     LayoutBoxPtr m_LayoutBox;
     bool m_NeedsSort = false;
+    bool m_Loading = false;
     EffectList m_Effects;
 };
 

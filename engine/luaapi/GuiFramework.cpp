@@ -1,6 +1,7 @@
 #include "engine/luaapi/GuiDeclarations.h"
 
 #include "engine/core/GroupTimer.h"
+#include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
@@ -70,6 +71,17 @@ CCl<gui::Insets<T>>& RegisterInsets(const char* name)
 }
 
 struct BaseWidgetOps {
+    // A Load handler of a child, run while the widget lays its children out, may not load the widget
+    // again: the layout would start over under the one in progress.
+    static void Load(CBaseWidget* w, const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
+    {
+        if (w->IsLoading()) {
+            diag::CLog::Instance().Print("gui", diag::LogError, "widget %s is loading; it is not loaded again meanwhile",
+                                         w->GetId().c_str());
+            return;
+        }
+        w->Load(element, templates);
+    }
     // Drawing changes nothing a script sees; a nil renderer draws nothing.
     static void Draw(const CBaseWidget* w, graphics::CRenderer* r)
     {
@@ -234,7 +246,7 @@ CCl<CBaseWidget>& RegisterBaseWidget()
         .Method("SetFlags", &O::SetFlags)
         .Method("AdaptPos", &W::AdaptPos)
         .Method("OnChildAction", &O::OnChildAction)
-        .Method("Load", &W::Load)
+        .Method("Load", &O::Load)
         .Method("OnMouseDown", &O::OnMouseDown)
         .Method("OnMouseUp", &O::OnMouseUp)
         .Method("AddToolTip", &W::AddToolTip);

@@ -56,6 +56,11 @@ TEST_F(HostileGameScriptsTest, AWidgetWithTwoParents)
     RunScript("hostile_two_parents.lua");
 }
 
+TEST_F(HostileGameScriptsTest, LoadingAWindowFromItsOwnLoad)
+{
+    RunScript("hostile_load_in_load.lua");
+}
+
 TEST_F(HostileGameScriptsTest, TreesDeeperThanTheLimit)
 {
     RunScript("hostile_deep_trees.lua");
