@@ -42,11 +42,14 @@ bool IsLowerLetter(char c)
 void WriteLanguageFile(const std::wstring& path, const std::string& code)
 {
     zq::platform::AtomicFile file;
-    if (file.Open(zq::misc::WideToUtf8(path), zq::platform::AtomicFile::OwnerOnly) &&
-        file.Write(code.data(), code.size()) && file.Commit())
-        return;
-    zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot write the language file %ls: %hs",
-                                      path.c_str(), std::strerror(file.GetError()));
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    if (!file.Open(zq::misc::WideToUtf8(path), zq::platform::AtomicFile::OwnerOnly) ||
+        !file.Write(code.data(), code.size()) || !file.Commit())
+        log.PrintW(kChannel, zq::diag::LogError, L"cannot write the language file %ls: %hs", path.c_str(),
+                   std::strerror(file.GetError()));
+    else if (!file.IsSynced())
+        log.PrintW(kChannel, zq::diag::LogWarning, L"the language file %ls is written, but not synced: %hs",
+                   path.c_str(), std::strerror(file.GetError()));
 }
 
 } // namespace

@@ -68,7 +68,7 @@ struct XmlWriterOps {
             writer->Write(std::wstring(text));
     }
     // What a script saves is the player's (a level's state): readable by the user alone, and the
-    // script learns whether it reached the disk, since a failed save must not go unnoticed.
+    // script learns whether the file was replaced, since a failed save must not go unnoticed.
     static bool SaveToFile(const CXmlWriter* writer, const std::wstring& path)
     {
         return writer->TrySaveToFile(path, true);

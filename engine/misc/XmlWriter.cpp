@@ -106,17 +106,15 @@ bool CXmlWriter::TrySaveToFile(const std::wstring& path, bool ownerOnly) const
         written = file.Write(m_Blocks.back(), m_Used);
     if (written)
         written = file.Commit();
-    if (!written && file.IsTargetReplaced()) {
-        diag::CLog::Instance().PrintW("xmlwriter", diag::LogError,
-                                      L"Cannot save file (\"%ls\"): %s, the new file may not survive a power cut",
-                                      path.c_str(), std::strerror(file.GetError()));
-        return false;
-    }
     if (!written) {
         diag::CLog::Instance().PrintW("xmlwriter", diag::LogError, L"Cannot save file (\"%ls\"): %s, the old file is kept",
                                       path.c_str(), std::strerror(file.GetError()));
         return false;
     }
+    if (!file.IsSynced())
+        diag::CLog::Instance().PrintW("xmlwriter", diag::LogWarning,
+                                      L"Saved file (\"%ls\"), but not synced: %s; a power cut may still undo the save",
+                                      path.c_str(), std::strerror(file.GetError()));
     return true;
 }
 

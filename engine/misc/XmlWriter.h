@@ -28,10 +28,11 @@ public:
 
     // Replaces the file (wide path) with the text; lines end in LF. The old file stays whole until
     // the new one is completely on the disk. Every failure is logged on channel "xmlwriter" at
-    // level 3; a file that cannot be created as "Cannot open file to save (\"%ls\")".
+    // level 3; a file that cannot be created as "Cannot open file to save (\"%ls\")". A file saved
+    // whose folder could not be synced afterwards is logged at level 2.
     void SaveToFile(const std::wstring& path) const;
-    // The same, telling whether the file was replaced and is on the disk. With ownerOnly the file
-    // is readable and writable by the user alone (0600), whatever the umask or the old file.
+    // The same, telling whether the file was replaced (false: the old file is kept). With ownerOnly
+    // the file is readable and writable by the user alone (0600), whatever the umask or the old file.
     bool TrySaveToFile(const std::wstring& path, bool ownerOnly = false) const;
 
     // The whole text in one new buffer; false when there is no block.

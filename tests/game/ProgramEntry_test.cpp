@@ -157,6 +157,17 @@ TEST_F(ProgramEntryTest, TheLanguageFileIsWrittenLikeTheSaves)
     EXPECT_EQ(zqtest::ReadFile(lang), "x");
     EXPECT_TRUE(log.Contains("[game][3]: cannot write the language file " + lang + ": No space left on device"))
         << log.Text();
+
+    // Renamed into place, but the folder cannot be synced: written, and the log says what is missing.
+    zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+    calls.SyncFolder = [](int) { return errno = EIO, -1; };
+    {
+        zqtest::ScopedDiskCalls disk(calls);
+        EXPECT_EQ(tavo::PrepareLanguage(Utf8ToWide(saves)), "fr");
+    }
+    EXPECT_EQ(zqtest::ReadFile(lang), "fr");
+    EXPECT_TRUE(log.Contains("[game][2]: the language file " + lang + " is written, but not synced: Input/output error"))
+        << log.Text();
 }
 
 TEST_F(ProgramEntryTest, TheProductIsOneFolderUnderTheFixedCompany)

@@ -149,6 +149,32 @@ TEST(SavesFile, AFolderThePlayerMadeReadOnlyStaysSoAndASaveIntoItFailsCleanly)
     ::chmod(folder.File("").c_str(), 0700);
 }
 
+// A folder the player may write to but not read (0300) takes every save, though it cannot be opened
+// to sync the rename: the save answers that it is done, and the log says that it is not synced.
+TEST(SavesFile, AFolderThePlayerCannotReadTakesSavesThatAreNotSynced)
+{
+    SavesFolder folder;
+    CSavesFile::EnsureFolder(folder.Path());
+    const std::wstring path = folder.Path() + L"/records.xml";
+    ASSERT_TRUE(folder.Write("records.xml", "old"));
+    ASSERT_TRUE(folder.GiveToPlayer());
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder.File("records.xml")));
+    ASSERT_EQ(::chmod(folder.File("").c_str(), 0300), 0);
+    zqtest::LogCapture log;
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  CSavesFile::EnsureFolder(folder.Path());
+                  return SaveText(path, kGood) ? "" : "the save answers a failure";
+              }),
+              "");
+    EXPECT_EQ(Mode(folder.File("")), 0300u);
+    ::chmod(folder.File("").c_str(), 0700);
+    EXPECT_EQ(folder.Read("records.xml"), kGood);
+    EXPECT_TRUE(log.Contains("[xmlwriter][2]: Saved file (\"" + folder.File("records.xml") +
+                             "\"), but not synced: Permission denied; a power cut may still undo the save"))
+        << log.Text();
+    EXPECT_FALSE(log.Contains("][3]:")) << log.Text();
+}
+
 // A saves file the player cannot read (0000, or 0600 of another user after a run as that user) loads
 // as damaged; the next save keeps it under the copy name before taking its name: renamed as it is
 // while it still cannot be read, copied when it can be read by then.

@@ -1,5 +1,6 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "support/AsPlayer.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
@@ -58,7 +59,7 @@ TEST(AtomicFile, TargetChangesOnlyAtCommit)
         EXPECT_EQ(zqtest::ReadFile(path), "old");
         EXPECT_EQ(Names(dir.Path()).size(), 2u);
         ASSERT_TRUE(file.Commit());
-        EXPECT_TRUE(file.IsTargetReplaced());
+        EXPECT_TRUE(file.IsSynced());
     }
     EXPECT_EQ(zqtest::ReadFile(path), "new text");
     EXPECT_EQ(Mode(path), 0600u);
@@ -74,9 +75,8 @@ TEST(AtomicFile, TargetChangesOnlyAtCommit)
     EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"saves.xml"});
 }
 
-// Each step of a save failing as a full or failing disk makes it fail: the save answers false with
-// the step's errno, and leaves no temporary file. Up to the rename the old file stays; a folder sync
-// failing after the rename leaves the complete new file, which a power cut may still undo.
+// Each step up to the rename failing as a full or failing disk makes the save fail: it answers false
+// with the step's errno, the old file stays and no temporary file is left.
 TEST(AtomicFile, EveryFailingStepFailsTheSave)
 {
     using Calls = AtomicFile::Calls;
@@ -84,17 +84,15 @@ TEST(AtomicFile, EveryFailingStepFailsTheSave)
         const char* step;
         void (*breakCall)(Calls&);
         int error;
-        bool replaced;
     };
     const Case cases[] = {
-        {"open", [](Calls& c) { c.Open = [](const char*, int, mode_t) { return errno = EDQUOT, -1; }; }, EDQUOT, false},
+        {"open", [](Calls& c) { c.Open = [](const char*, int, mode_t) { return errno = EDQUOT, -1; }; }, EDQUOT},
         {"write", [](Calls& c) { c.Write = [](int, const void*, size_t) -> ssize_t { return errno = ENOSPC, -1; }; },
-         ENOSPC, false},
+         ENOSPC},
         {"short writes that end", [](Calls& c) { c.Write = [](int, const void*, size_t) -> ssize_t { return 0; }; },
-         ENOSPC, false},
-        {"file sync", [](Calls& c) { c.SyncFile = [](int) { return errno = EIO, -1; }; }, EIO, false},
-        {"rename", [](Calls& c) { c.Rename = [](const char*, const char*) { return errno = EIO, -1; }; }, EIO, false},
-        {"folder sync", [](Calls& c) { c.SyncFolder = [](int) { return errno = EIO, -1; }; }, EIO, true},
+         ENOSPC},
+        {"file sync", [](Calls& c) { c.SyncFile = [](int) { return errno = EIO, -1; }; }, EIO},
+        {"rename", [](Calls& c) { c.Rename = [](const char*, const char*) { return errno = EIO, -1; }; }, EIO},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.step);
@@ -107,14 +105,60 @@ TEST(AtomicFile, EveryFailingStepFailsTheSave)
         AtomicFile file;
         const bool saved = file.Open(path) && file.Write("new", 3) && file.Commit();
         EXPECT_FALSE(saved);
+        EXPECT_FALSE(file.IsSynced());
         EXPECT_EQ(file.GetError(), c.error) << std::strerror(file.GetError());
-        EXPECT_EQ(file.IsTargetReplaced(), c.replaced);
-        EXPECT_EQ(zqtest::ReadFile(path), c.replaced ? "new" : "old");
+        EXPECT_EQ(zqtest::ReadFile(path), "old");
         EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"options.xml"});
         // A failed file stays failed.
         EXPECT_FALSE(file.Write("x", 1));
         EXPECT_FALSE(file.Commit());
         EXPECT_EQ(file.GetError(), c.error);
+    }
+}
+
+// The rename done, a folder that cannot be synced (one the user may write to but not read, or a
+// failing disk) leaves the save done, which the commit answers, and tells that it is not synced yet.
+TEST(AtomicFile, AFolderSyncThatFailsLeavesTheSaveDoneButNotSynced)
+{
+    struct Case {
+        const char* what;
+        mode_t folderMode;
+        int (*syncFolder)(int);
+        int error;
+    };
+    const Case cases[] = {
+        {"folder 0300", 0300, ::fsync, EACCES},
+        {"failing disk", 0700, [](int) { return errno = EIO, -1; }, EIO},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        const std::string folder = dir.File("saves");
+        const std::string path = folder + "/options.xml";
+        std::filesystem::create_directory(folder);
+        ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+        ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
+        ASSERT_TRUE(zqtest::AsPlayer::Give(path));
+        ASSERT_EQ(::chmod(folder.c_str(), c.folderMode), 0);
+        AtomicFile::Calls calls = AtomicFile::SystemCalls();
+        calls.SyncFolder = c.syncFolder;
+        zqtest::ScopedDiskCalls disk(calls);
+        // Root reads any folder: the folder's bits stop only a player.
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      AtomicFile file;
+                      if (!file.Open(path) || !file.Write("new", 3))
+                          return std::string("not written: ") + std::strerror(file.GetError());
+                      if (!file.Commit())
+                          return std::string("the commit answers a failure: ") + std::strerror(file.GetError());
+                      if (file.IsSynced())
+                          return "synced";
+                      return file.GetError() == c.error ? "" : std::string("error ") + std::strerror(file.GetError());
+                  }),
+                  "");
+        ::chmod(folder.c_str(), 0700);
+        EXPECT_EQ(zqtest::ReadFile(path), "new");
+        EXPECT_EQ(Names(folder), std::set<std::string>{"options.xml"});
     }
 }
 

@@ -726,6 +726,31 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
         << Log();
 }
 
+// A level save whose folder cannot be synced afterwards (a saves folder the player may write to but
+// not read) has taken the old save's place: the log says it is saved but not synced, and the sample's
+// script does not call it lost.
+TEST_F(TavoMenusTest, ALevelSaveThatIsNotSyncedIsLoggedAsSavedNotSynced)
+{
+    AddNewPlayerPlays("Ann");
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+        calls.SyncFolder = [](int) { return errno = EACCES, -1; };
+        zqtest::ScopedDiskCalls disk(calls);
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
+    Play();
+
+    EXPECT_NE(LevelSave("Ann").find("<Save level_state=\"1\""), std::string::npos) << LevelSave("Ann");
+    const std::string log = Log();
+    EXPECT_NE(log.find("[xmlwriter][2]: Saved file (\"" + LevelSavePath("Ann") +
+                       "\"), but not synced: Permission denied; a power cut may still undo the save"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(log.find("is not saved"), std::string::npos) << log;
+}
+
 // F12 opens the developer's font viewer over the menu, listing the declared fonts with the first one's
 // sample shown at once; the fonts' list opens over the edit field and takes the choice there; Escape
 // closes the viewer, and the Play button the pointer rested on when it opened is not left hovered.

@@ -180,7 +180,7 @@ bool AtomicFile::Open(const std::string& path, Access access)
     Abort();
     m_Path = path;
     m_Error = 0;
-    m_Replaced = false;
+    m_Synced = false;
     RemoveStaleTemporaries(path);
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
@@ -248,12 +248,12 @@ bool AtomicFile::Commit()
     if (g_Calls.Rename(m_TempPath.c_str(), m_Path.c_str()) != 0)
         return Failed(errno);
     m_TempPath.clear();
-    m_Replaced = true;
     // The data are on the disk already; a late close error changes nothing.
     ::close(m_Fd);
     m_Fd = -1;
-    if (const int error = SyncFolder(Folder(m_Path)))
-        return Failed(error);
+    // The save is done whatever the folder sync answers; only its durability is in doubt then.
+    m_Error = SyncFolder(Folder(m_Path));
+    m_Synced = m_Error == 0;
     return true;
 }
 

@@ -40,18 +40,20 @@ public:
     bool Open(const std::string& path, Access access = Shared);
     // Appends all the bytes, or fails (and stays failed).
     bool Write(const void* data, size_t size);
-    // Syncs and closes the temporary file, renames it over the target and syncs the folder. False
-    // when any step fails; see IsTargetReplaced for what the target then holds.
+    // Syncs and closes the temporary file, renames it over the target and syncs the folder. True
+    // once the target holds the new content, false (the old content kept) when a step up to the
+    // rename fails. A folder that cannot be synced after the rename (one the user may write to but
+    // not read, or a failing disk) leaves the save done but not yet durable: true, with IsSynced
+    // false and the reason in GetError.
     bool Commit();
     // Drops the temporary file; the target is untouched.
     void Abort();
 
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
-    // True once the new content took the target's place. A commit whose folder sync failed answers
-    // false with this true: the target holds the complete new content, which a power cut may still
-    // turn back into the old one.
-    bool IsTargetReplaced() const { return m_Replaced; }
+    // True after a commit whose folder sync succeeded too; false after one whose sync failed: the
+    // target holds the complete new content, which a power cut may still turn back into the old one.
+    bool IsSynced() const { return m_Synced; }
 
     // Whether a name in the target's folder is one this class gives its temporary files for the
     // target (its file name, without folder).
@@ -64,7 +66,7 @@ private:
     std::string m_TempPath;
     int m_Fd = -1;
     int m_Error = 0;
-    bool m_Replaced = false;
+    bool m_Synced = false;
 };
 
 } // namespace zq::platform
