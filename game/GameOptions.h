@@ -47,6 +47,10 @@ public:
     // file could not be written (logged; the old file is kept).
     bool Save();
     void WriteText(zq::misc::CXmlWriter& writer) const;
+    // Takes the stored options of the profile away and writes the file without them; the current
+    // options and the snapshot stay. Nothing is written when the profile had none, nor by options
+    // without a saves folder. False when the file could not be written (logged; the old file is kept).
+    bool DeleteProfileOptions(const std::string& guid);
 
     // Copies the current options into the stored entry of their profile, when there is one.
     void UpdateLocalSettings();
@@ -87,6 +91,7 @@ public:
 
 private:
     const zq::core::CSettingsGroup& Settings() const;
+    bool WriteFile() const;
     ScreenModeInfo NewScreenMode() const;
     void ReadDocument();
     // Brings the options read from a file into their ranges (a refused difficulty is the normal one).

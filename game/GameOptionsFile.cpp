@@ -64,12 +64,24 @@ void CGameOptions::ReadDocument()
 
 bool CGameOptions::Save()
 {
-    zq::misc::CXmlWriter writer(true);
-    WriteText(writer);
-    const bool saved = CSavesFile::Save(writer, zq::core::AppendPath(m_SavesFolder, kFileName));
+    const bool saved = WriteFile();
     m_SavedOptions = m_Current;
     m_SavedScreenMode = m_ScreenMode;
     return saved;
+}
+
+bool CGameOptions::DeleteProfileOptions(const std::string& guid)
+{
+    if (m_ProfileOptions.erase(guid) == 0 || m_SavesFolder.empty())
+        return true;
+    return WriteFile();
+}
+
+bool CGameOptions::WriteFile() const
+{
+    zq::misc::CXmlWriter writer(true);
+    WriteText(writer);
+    return CSavesFile::Save(writer, zq::core::AppendPath(m_SavesFolder, kFileName));
 }
 
 void CGameOptions::WriteText(zq::misc::CXmlWriter& writer) const

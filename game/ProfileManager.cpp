@@ -109,6 +109,24 @@ void CProfileManager::DeleteProfile(const std::wstring& name)
         m_CurrentProfile = nullptr;
     // Scripts may still hold the profile: it leaves the list but lives on with the manager.
     m_Deleted.splice(m_Deleted.end(), m_Profiles, found);
+    DeleteProfileData(*found);
+}
+
+// A profile read from an edited file may share its identity, or its save file's name, with another
+// one: what that one still uses stays.
+void CProfileManager::DeleteProfileData(const CProfile& profile)
+{
+    bool sharedOptions = false;
+    bool sharedSave = false;
+    for (const CProfile& other : m_Profiles) {
+        sharedOptions = sharedOptions || other.GetGUID() == profile.GetGUID();
+        sharedSave = sharedSave || other.GetSaveFileName() == profile.GetSaveFileName();
+    }
+    if (!sharedOptions)
+        m_Options.DeleteProfileOptions(profile.GetGUID());
+    // Without a saves folder the profile has no file of its own.
+    if (!sharedSave && !m_SavesFolder.empty())
+        CSavesFile::Remove(profile.GetSaveFileName());
 }
 
 void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)

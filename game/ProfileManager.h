@@ -43,6 +43,8 @@ public:
 
     // Names need not be unique; lookups by name find the first profile of that name.
     CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
+    // The player's data goes with the profile: its save file leaves the saves folder and its
+    // options leave "options.xml" (written at once). "saves.xml" is written by Save.
     void DeleteProfile(const std::wstring& name);
     void Rename(const std::wstring& oldName, const std::wstring& newName);
     const CProfile* GetProfile(unsigned index) const;
@@ -57,6 +59,7 @@ public:
 private:
     std::list<CProfile>::iterator Find(const std::wstring& name);
     void MakeCurrent(CProfile& profile);
+    void DeleteProfileData(const CProfile& profile);
     void ReadDocument();
 
     zq::core::CSettings m_Document;

@@ -207,6 +207,20 @@ bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& pa
     return saved;
 }
 
+bool CSavesFile::Remove(const std::wstring& path)
+{
+    zq::platform::AtomicFile file;
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    if (!file.Remove(zq::misc::WideToUtf8(path))) {
+        log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));
+        return false;
+    }
+    if (!file.IsSynced())
+        log.PrintW(kChannel, zq::diag::LogWarning, L"%ls is removed, but not synced: %hs", path.c_str(),
+                   std::strerror(file.GetError()));
+    return true;
+}
+
 std::wstring CSavesFile::DamagedCopyPath(const std::wstring& path, int number)
 {
     if (number <= 1)

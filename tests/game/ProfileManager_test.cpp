@@ -11,6 +11,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
+#include <filesystem>
 #include <set>
 #include <string>
 
@@ -116,6 +118,106 @@ TEST_F(ProfileManagerTest, DeletingAnotherProfileKeepsTheCurrentOne)
     m_Manager.SetCurrentProfile(1u);
     EXPECT_EQ(m_Manager.GetCurrentProfile()->GetName(), L"c");
     EXPECT_EQ(current->GetName(), L"b");
+}
+
+namespace {
+
+// Profiles a, b, c and c2 (c2 shares c's identity, as an edited file may have it), each with a level
+// save and options in options.xml.
+void WriteFourPlayers(const SavesFolder& folder)
+{
+    std::filesystem::create_directories(folder.File(""));
+    for (const char* guid : {"aaa", "bbb", "ccc"})
+        ASSERT_TRUE(folder.Write(std::string(guid) + ".sav", "<Save level_state=\"1\"/>"));
+    std::string options = kDeclaration + "<Options><Profiles_Options>";
+    for (const char* guid : {"aaa", "bbb", "ccc"})
+        options += std::string("<profile_options guid=\"") + guid + "\"><option id=\"sound_volume\" value=\"7\"/>" +
+                   "</profile_options>";
+    ASSERT_TRUE(folder.Write("options.xml", options + "</Profiles_Options></Options>"));
+    ASSERT_TRUE(folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
+                                                         "<profile name=\"a\" guid=\"aaa\"/><profile name=\"b\" guid=\"bbb\"/>"
+                                                         "<profile name=\"c\" guid=\"ccc\"/><profile name=\"c2\" guid=\"ccc\"/>"
+                                                         "</Profiles>"));
+}
+
+std::set<std::string> FileNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
+} // namespace
+
+// A deleted profile takes its level save and its options along, written as every saves file is;
+// what another profile still uses (the same identity) stays until that one goes too.
+TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
+{
+    WriteFourPlayers(m_Folder);
+    m_Options.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(m_Options.Load());
+    ASSERT_TRUE(m_Manager.Load());
+    const struct {
+        const wchar_t* name;
+        std::set<std::string> files;
+        std::set<std::string> options;
+    } steps[] = {
+        {L"a", {"bbb.sav", "ccc.sav", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
+        {L"c", {"bbb.sav", "ccc.sav", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
+        {L"c2", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
+        {L"nobody", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(zq::misc::WideToUtf8(step.name));
+        m_Manager.DeleteProfile(step.name);
+        EXPECT_EQ(FileNames(m_Folder.File("")), step.files);
+        CGameOptions stored(&m_Settings);
+        stored.SetSavesFolder(m_Folder.Path());
+        ASSERT_TRUE(stored.Load());
+        std::set<std::string> guids;
+        for (const auto& entry : stored.GetProfileOptionsTable())
+            guids.insert(entry.first);
+        EXPECT_EQ(guids, step.options);
+        EXPECT_EQ(stored.GetProfileOptionsTable().at("bbb").SoundVolume, 7.0f);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(m_Folder.File("options.xml").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+// A saves folder the player may not change (0500) keeps the save, and says so; one the player may
+// change but not read (0300) loses it, and the log says the removal is not synced.
+TEST_F(ProfileManagerTest, ASaveThatCannotBeRemovedIsLogged)
+{
+    const struct {
+        mode_t mode;
+        bool removed;
+        const char* logged;
+    } cases[] = {
+        {0500, false, "[game][3]: cannot remove %s: Permission denied"},
+        {0300, true, "[game][2]: %s is removed, but not synced: Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        SavesFolder folder;
+        WriteFourPlayers(folder);
+        CProfileManager manager(m_Options);
+        manager.SetSavesFolder(folder.Path());
+        ASSERT_TRUE(manager.Load());
+        ASSERT_TRUE(folder.GiveToPlayer());
+        ASSERT_EQ(::chmod(folder.File("").c_str(), c.mode), 0);
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      manager.DeleteProfile(L"b");
+                      return "";
+                  }),
+                  "");
+        ::chmod(folder.File("").c_str(), 0700);
+        EXPECT_EQ(FileNames(folder.File("")).count("bbb.sav"), c.removed ? 0u : 1u);
+        char logged[512];
+        std::snprintf(logged, sizeof(logged), c.logged, folder.File("bbb.sav").c_str());
+        EXPECT_TRUE(m_Log.Contains(logged)) << m_Log.Text();
+    }
 }
 
 TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurrentOne)

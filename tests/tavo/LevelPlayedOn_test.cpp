@@ -17,6 +17,7 @@
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 #include "game/App.h"
+#include "game/GameOptions.h"
 #include "game/ProfileManager.h"
 #include "game/WindowShowHideBaseEffect.h"
 #include "qe/Level.h"
@@ -62,9 +63,12 @@ protected:
     void TearDown() override { ForgetProfiles(); }
 
     // The profiles live as long as the process; a new run of the game reads them from its saves.
+    // Without saves folders, deleting the profiles leaves the player's files as they are.
     static void ForgetProfiles()
     {
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
+        profiles.SetSavesFolder(std::wstring());
+        tavo::CGameOptions::Instance().SetSavesFolder(std::wstring());
         while (profiles.EnumProfiles() > 0)
             profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
     }

@@ -257,6 +257,23 @@ bool AtomicFile::Commit()
     return true;
 }
 
+bool AtomicFile::Remove(const std::string& path)
+{
+    Abort();
+    m_Path = path;
+    m_Error = 0;
+    m_Synced = false;
+    if (::unlink(path.c_str()) != 0) {
+        // Nothing there: nothing to make durable either.
+        m_Synced = errno == ENOENT;
+        m_Error = m_Synced ? 0 : errno;
+        return m_Synced;
+    }
+    m_Error = SyncFolder(Folder(m_Path));
+    m_Synced = m_Error == 0;
+    return true;
+}
+
 void AtomicFile::Abort()
 {
     if (m_Fd >= 0) {

@@ -49,6 +49,12 @@ public:
     // Drops the temporary file; the target is untouched.
     void Abort();
 
+    // Removes the target (UTF-8 path) as durably as Commit replaces it: the name is unlinked and
+    // the folder synced. True when nothing is at the name any more, also when nothing was; then
+    // IsSynced and GetError tell about the folder's sync as after Commit. False, with the errno,
+    // when the name stays.
+    bool Remove(const std::string& path);
+
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
     // True after a commit whose folder sync succeeded too; false after one whose sync failed: the
