@@ -35,14 +35,18 @@ namespace tavo {
 
 namespace {
 
-// Whether a file can be made in the folder (a game folder under /usr is not the user's to write).
+constexpr const wchar_t* kOutputFiles[] = {L"tavo_stdout.txt", L"tavo_stderr.txt"};
+
+// Whether the output files can be made in the folder (a game folder under /usr is not the user's to
+// write; a FIFO or a folder at either name does not take them).
 bool CanWriteIn(const std::wstring& folder)
 {
-    const std::string probe = zq::misc::WideToUtf8(zq::core::AppendPath(folder, L"tavo_stdout.txt"));
-    std::FILE* file = std::fopen(probe.c_str(), "a");
-    if (!file)
-        return false;
-    std::fclose(file);
+    for (const wchar_t* name : kOutputFiles) {
+        std::FILE* file = zq::core::FileOpenW(zq::core::AppendPath(folder, name), L"a");
+        if (!file)
+            return false;
+        std::fclose(file);
+    }
     return true;
 }
 
@@ -64,8 +68,8 @@ bool CAppSteps::RedirectOutput(const std::wstring& appDataFolder)
                                          "standard output stays: no folder takes tavo_stdout.txt");
         return false;
     }
-    const std::string out = zq::misc::WideToUtf8(zq::core::AppendPath(folder, L"tavo_stdout.txt"));
-    const std::string err = zq::misc::WideToUtf8(zq::core::AppendPath(folder, L"tavo_stderr.txt"));
+    const std::string out = zq::misc::WideToUtf8(zq::core::AppendPath(folder, kOutputFiles[0]));
+    const std::string err = zq::misc::WideToUtf8(zq::core::AppendPath(folder, kOutputFiles[1]));
     const bool redirected = std::freopen(out.c_str(), "wt", stdout) != nullptr;
     return std::freopen(err.c_str(), "wt", stderr) != nullptr && redirected;
 }

@@ -21,6 +21,7 @@
 #include "engine/sound/AudioManager.h"
 #include "engine/sound/SoundsLoader.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -136,11 +137,17 @@ std::wstring MakeSavesFolder(const std::wstring& dataFolder, const std::string& 
 std::string PrepareLanguage(const std::wstring& savesFolder)
 {
     const std::wstring path = zq::core::AppendPath(savesFolder, L"lang");
+    // Only a regular file is read: a FIFO at the name would hold the start before any window.
     std::FILE* file = zq::core::FileOpenW(path, L"rb");
+    const int openError = file ? 0 : errno;
     if (zq::core::FileAccessW(savesFolder, 0) != 0) {
         zq::core::CreateDirectoryTree(savesFolder);
         zq::core::SetNamedFullAccess(savesFolder, false);
     }
+    if (!file && openError != ENOENT)
+        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogWarning,
+                                          L"cannot read the language file %ls (%hs): written anew", path.c_str(),
+                                          openError == EINVAL ? "not a regular file" : std::strerror(openError));
     if (file) {
         char code[3] = {0, 0, 0};
         const size_t read = std::fread(code, 1, 2, file);
@@ -163,6 +170,8 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
 
 int WinMain(const std::string& commandLine, CEntrySteps& steps)
 {
+    // The log opens with the application; what the steps before it say is written then.
+    zq::diag::CLog::Instance().HoldEarlyLines();
     steps.EnterExecutableFolder();
     steps.SetFileWatchingDisabled(true);
     PrepareLanguage(MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml")));

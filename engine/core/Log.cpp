@@ -58,16 +58,40 @@ CLog& CLog::Instance()
 
 void CLog::Open(const std::wstring& path, bool waitIfShared)
 {
-    Close();
+    CloseFile();
     m_CreationTick = platform::Clock::TickCount();
     m_Path = misc::WideToUtf8(path);
     bool heldElsewhere = false;
     m_File = platform::OpenLogFile(m_Path, waitIfShared ? platform::LogSharing::Wait : platform::LogSharing::Append,
                                    &heldElsewhere);
     m_Waiting = !m_File && heldElsewhere;
-    if (!IsOpen())
+    if (!IsOpen()) {
+        DropEarlyLines();
         return;
+    }
     PrintText("log", LogInfo, "log created");
+    WriteEarlyLines();
+}
+
+void CLog::HoldEarlyLines()
+{
+    if (!IsOpen())
+        m_HoldingEarly = true;
+}
+
+void CLog::WriteEarlyLines()
+{
+    m_HoldingEarly = false;
+    for (const EarlyLine& line : m_Early)
+        WriteLine(line.channel.c_str(), line.level, line.message.data(), line.message.size());
+    DropEarlyLines();
+}
+
+void CLog::DropEarlyLines()
+{
+    m_HoldingEarly = false;
+    std::vector<EarlyLine>().swap(m_Early);
+    m_EarlyBytes = 0;
 }
 
 void CLog::Claim()
@@ -91,6 +115,12 @@ void CLog::Abandon()
 
 void CLog::Close()
 {
+    CloseFile();
+    DropEarlyLines();
+}
+
+void CLog::CloseFile()
+{
     if (m_File) {
         std::fclose(m_File);
         m_File = nullptr;
@@ -106,6 +136,13 @@ void CLog::Flush()
 
 void CLog::WriteLine(const char* channel, int level, const char* message, std::size_t length)
 {
+    if (!IsOpen()) {
+        if (m_HoldingEarly && m_EarlyBytes + length <= kMaxHeldBytes) {
+            m_Early.push_back(EarlyLine{channel ? channel : "", level, std::string(message, length)});
+            m_EarlyBytes += length;
+        }
+        return;
+    }
     const uint32_t e = platform::Clock::TickCount() - m_CreationTick;
     char prefix[64];
     const int n = std::snprintf(prefix, sizeof(prefix), "[%02i:%02i:%02i:%03i][", static_cast<int>(e / 3600000u),
@@ -132,7 +169,7 @@ void CLog::WriteLine(const char* channel, int level, const char* message, std::s
 
 void CLog::Print(const char* channel, int level, const char* fmt, ...)
 {
-    if (!IsOpen())
+    if (!TakesLines())
         return;
     std::string message;
     if (fmt) {
@@ -146,7 +183,7 @@ void CLog::Print(const char* channel, int level, const char* fmt, ...)
 
 void CLog::PrintW(const char* channel, int level, const wchar_t* fmt, ...)
 {
-    if (!IsOpen())
+    if (!TakesLines())
         return;
     std::wstring message;
     if (fmt) {
@@ -162,14 +199,14 @@ void CLog::PrintW(const char* channel, int level, const wchar_t* fmt, ...)
 
 void CLog::PrintText(const char* channel, int level, const char* text)
 {
-    if (!IsOpen())
+    if (!TakesLines())
         return;
     WriteLine(channel, level, text ? text : "", text ? std::strlen(text) : 0);
 }
 
 void CLog::PrintTextW(const char* channel, int level, const wchar_t* text)
 {
-    if (!IsOpen())
+    if (!TakesLines())
         return;
     const std::string narrow = text ? misc::WideToUtf8(text) : std::string();
     WriteLine(channel, level, narrow.data(), narrow.size());

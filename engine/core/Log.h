@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace zq::diag {
 
@@ -18,7 +19,8 @@ enum LogLevel {
 //   [hh:mm:ss:mmm][channel][level]: message
 // with the time since Open (hours not wrapped at 24). Every level is written, each line on the disk
 // as soon as it is logged (in one write, so that the file can be watched while the program runs
-// and a crash loses no line). Until Open succeeds nothing is recorded anywhere. Main thread only.
+// and a crash loses no line). Until Open succeeds nothing is recorded anywhere, unless the program
+// asks for its early lines to be held (HoldEarlyLines). Main thread only.
 //
 // Formats follow this platform's printf: in a narrow format %s takes a char*; in a wide format %s
 // takes a narrow char* as well and %ls a wchar_t*. Text that comes from outside (scripts, data)
@@ -34,6 +36,10 @@ public:
     // (Abandon), its lines are held in memory.
     void Open(const std::wstring& path, bool waitIfShared = false);
     bool IsOpen() const { return m_File != nullptr || m_Waiting; }
+    // What the program logs before it knows where its log goes (the saves folder prepared before the
+    // application exists) is held in memory from now until the first Open, and logged there after
+    // "log created", timed at the opening; a log that cannot be opened drops it, as does Close.
+    void HoldEarlyLines();
     // This copy runs: a log that waited for another copy's file takes it now (emptied when that copy
     // is gone, written behind its lines otherwise) and writes the lines it held. Nothing otherwise.
     void Claim();
@@ -58,6 +64,11 @@ private:
     CLog() = default;
 
     void WriteLine(const char* channel, int level, const char* message, std::size_t length);
+    // Whether a line logged now is written or held.
+    bool TakesLines() const { return IsOpen() || m_HoldingEarly; }
+    void CloseFile();
+    void WriteEarlyLines();
+    void DropEarlyLines();
 
     std::FILE* m_File = nullptr;
     uint32_t m_CreationTick = 0;
@@ -65,6 +76,15 @@ private:
     bool m_Waiting = false;
     std::string m_Path;
     std::string m_Held;
+    // Lines logged before the first Open, while HoldEarlyLines is in force.
+    struct EarlyLine {
+        std::string channel;
+        int level;
+        std::string message;
+    };
+    bool m_HoldingEarly = false;
+    std::vector<EarlyLine> m_Early;
+    std::size_t m_EarlyBytes = 0;
 };
 
 } // namespace zq::diag

@@ -1,6 +1,7 @@
 #include "engine/core/FileAccess.h"
 
 #include "engine/misc/TextConvert.h"
+#include "support/FifoAtName.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 using namespace zq::core;
@@ -48,6 +52,41 @@ TEST(FileAccess, OpenAndAccessTakeWidePathsStoredAsUtf8)
         EXPECT_EQ(FileAccessA(c.path.c_str(), c.mode), c.result) << c.path << " " << c.mode;
     }
     EXPECT_EQ(FileAccessA(nullptr, 0), -1);
+}
+
+// A FIFO or a folder where a file is expected is refused in every mode, without waiting for the
+// FIFO's other end, and stays as it was.
+TEST(FileAccess, OnlyRegularFilesAreOpened)
+{
+    const struct {
+        bool fifo;
+        const wchar_t* mode;
+        int error;
+    } cases[] = {
+        {true, L"rb", EINVAL}, {true, L"r+", EINVAL},  {true, L"wb", ENXIO},
+        {true, L"a", ENXIO},   {false, L"rb", EISDIR}, {false, L"wt", EISDIR},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.fifo ? "FIFO " : "folder ") << zq::misc::WideToUtf8(c.mode));
+        zqtest::TempDir dir;
+        const std::string path = dir.File("lang");
+        std::unique_ptr<zqtest::FifoAtName> fifo;
+        if (c.fifo) {
+            fifo = std::make_unique<zqtest::FifoAtName>(path);
+            ASSERT_TRUE(fifo->IsMade());
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(path));
+        }
+        errno = 0;
+        std::FILE* file = FileOpenW(Utf8ToWide(path), c.mode);
+        EXPECT_EQ(file, nullptr);
+        EXPECT_EQ(errno, c.error) << std::strerror(errno);
+        if (file)
+            std::fclose(file);
+        struct stat st {};
+        ASSERT_EQ(::lstat(path.c_str(), &st), 0);
+        EXPECT_EQ(c.fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+    }
 }
 
 TEST(FileAccess, ReadOnlyFilesRefuseWriteAccess)

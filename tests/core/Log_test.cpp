@@ -140,6 +140,38 @@ TEST_F(LogTest, NothingIsRecordedBeforeOpenOrWithoutAFile)
     EXPECT_FALSE(std::filesystem::exists(missing));
 }
 
+// A program that asks for it keeps what it logs before it knows where its log goes: the lines are
+// written when the log opens, after "log created" and timed at the opening; a log that cannot be
+// opened drops them, and a later one does not bring them back.
+TEST_F(LogTest, EarlyLinesAreHeldUntilTheLogOpensWhenAsked)
+{
+    CLog& log = CLog::Instance();
+    for (const bool opens : {true, false}) {
+        SCOPED_TRACE(opens ? "opens" : "cannot open");
+        log.HoldEarlyLines();
+        log.Print("early", 2, "narrow %d", 1);
+        log.PrintW("early", 3, L"wide %ls", L"\u00e9");
+        log.PrintText("early", 1, "100%");
+        m_Clock.Advance(700.0);
+        if (opens) {
+            Open();
+        } else {
+            log.Open(zq::misc::Utf8ToWide(m_Dir.File("no/such/folder/log.zqlog")));
+            EXPECT_FALSE(log.IsOpen());
+            log.Print("late", 3, "lost");
+            Open();
+        }
+        log.Print("later", 1, "on");
+        log.Flush();
+        EXPECT_EQ(Content(), std::string(kCreated) +
+                                 (opens ? "[00:00:00:000][early][2]: narrow 1\n[00:00:00:000][early][3]: wide \u00e9\n"
+                                          "[00:00:00:000][early][1]: 100%\n"
+                                        : "") +
+                                 "[00:00:00:000][later][1]: on\n");
+        log.Close();
+    }
+}
+
 TEST_F(LogTest, NarrowAndWideLinesShareOneUtf8File)
 {
     CLog& log = CLog::Instance();

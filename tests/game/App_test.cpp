@@ -1,6 +1,7 @@
 #include "game/App.h"
 
 #include "core/AppFixture.h"
+#include "support/FifoAtName.h"
 
 #include "engine/core/FrameLimiter.h"
 #include "engine/gui/Cursor.h"
@@ -10,6 +11,10 @@
 
 #include <lua.hpp>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -258,6 +263,37 @@ TEST_F(GameAppTest, ClosingCallsTheScriptsAndRunGameStartsThem)
     EXPECT_STREQ(lua_tostring(L, -1), "run;close;");
     lua_pop(L, 1);
     zq::gui::CCursor::Instance().EnableCustomCursors(false);
+}
+
+// A FIFO at either output file's name in the game folder neither holds the start nor takes the
+// output: both files go to the application's data folder.
+TEST_F(GameAppTest, AFifoAtAnOutputFileNeitherHoldsTheStartNorTakesTheOutput)
+{
+    for (const char* name : {"tavo_stdout.txt", "tavo_stderr.txt"}) {
+        SCOPED_TRACE(name);
+        zqtest::TempDir appData;
+        const std::string path = m_Game.File(name);
+        {
+            zqtest::FifoAtName fifo(path);
+            ASSERT_TRUE(fifo.IsMade());
+            const int out = ::dup(STDOUT_FILENO);
+            const int err = ::dup(STDERR_FILENO);
+            tavo::CAppSteps steps;
+            const bool redirected = steps.RedirectOutput(zq::misc::Utf8ToWide(appData.Path()));
+            std::fputs("out\n", stdout);
+            std::fputs("err\n", stderr);
+            std::fflush(stdout);
+            std::fflush(stderr);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(err, STDERR_FILENO);
+            ::close(out);
+            ::close(err);
+            EXPECT_TRUE(redirected);
+        }
+        EXPECT_EQ(zqtest::ReadFile(appData.File("tavo_stdout.txt")), "out\n");
+        EXPECT_EQ(zqtest::ReadFile(appData.File("tavo_stderr.txt")), "err\n");
+        std::filesystem::remove(path);
+    }
 }
 
 TEST_F(GameAppTest, OutputGoesToTheApplicationDataWhenTheWorkingFolderTakesNoFiles)

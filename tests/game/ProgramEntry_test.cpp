@@ -4,6 +4,7 @@
 
 #include "core/ScopedEnv.h"
 #include "support/CurrentFolder.h"
+#include "support/FifoAtName.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
@@ -17,6 +18,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,6 +221,52 @@ TEST_F(ProgramEntryTest, TheEntryRunsItsStepsInOrder)
     }
     // The saves folder and its language file are made before the application.
     EXPECT_EQ(zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves/lang"), "fr");
+}
+
+// A FIFO at the language file's name once held the start before the log and the window, and a
+// folder there was read as an empty file; each is now refused without waiting, and what the start
+// says of it reaches the log, which opens only with the application.
+TEST_F(ProgramEntryTest, AFifoOrAFolderAtTheLanguageFileNeitherHoldsTheStartNorGoesUnlogged)
+{
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("game.xml"),
+                                  "<?xml version=\"1.0\"?><settings company=\"Co\" product=\"Tavo Test\"/>"));
+    zqtest::CurrentFolder folder(m_Game.Path());
+    const std::string saves = m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves";
+    const std::string lang = saves + "/lang";
+    const std::string logFile = m_Data.Path() + "/Co/Tavo Test/log.zqlog";
+    const struct {
+        bool fifo;
+        const char* logged;
+        const char* then;
+    } cases[] = {
+        {true, " (not a regular file): written anew", nullptr},
+        {false, " (Is a directory): written anew", "[game][3]: cannot write the language file "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fifo ? "FIFO" : "folder");
+        std::filesystem::remove_all(m_Data.Path() + "/Vorlane Kestrin");
+        ASSERT_TRUE(zq::platform::CreateFolderTree(saves));
+        std::unique_ptr<zqtest::FifoAtName> fifo;
+        if (c.fifo) {
+            fifo = std::make_unique<zqtest::FifoAtName>(lang);
+            ASSERT_TRUE(fifo->IsMade());
+        } else {
+            ASSERT_TRUE(std::filesystem::create_directory(lang));
+        }
+        RecordingEntry entry(false);
+        EXPECT_EQ(tavo::WinMain("", entry), 0);
+        zq::diag::CLog::Instance().Close();
+        const std::string log = zqtest::ReadFile(logFile);
+        EXPECT_NE(log.find("[game][2]: cannot read the language file " + lang + c.logged), std::string::npos) << log;
+        if (c.then) {
+            EXPECT_NE(log.find(c.then + lang + ": Is a directory"), std::string::npos) << log;
+        }
+        // The FIFO gives way to the file; a folder is not the game's to remove.
+        if (c.fifo) {
+            EXPECT_EQ(zqtest::ReadFile(lang), "fr");
+        }
+        EXPECT_EQ(std::filesystem::is_directory(lang), !c.fifo);
+    }
 }
 
 } // namespace

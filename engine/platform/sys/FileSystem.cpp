@@ -22,6 +22,29 @@ bool StatPath(const std::string& path, struct stat& st)
     return ::stat(NativePath(path).c_str(), &st) == 0;
 }
 
+// The open flags of a C runtime mode ("r", "wb", "a+", "rt", "wx", ...); -1 for a mode fopen refuses.
+int OpenFlags(const std::string& mode)
+{
+    if (mode.empty())
+        return -1;
+    const int access = mode.find('+') != std::string::npos ? O_RDWR : mode[0] == 'r' ? O_RDONLY : O_WRONLY;
+    int flags = 0;
+    switch (mode[0]) {
+    case 'r':
+        flags = access;
+        break;
+    case 'w':
+        flags = access | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags = access | O_CREAT | O_APPEND;
+        break;
+    default:
+        return -1;
+    }
+    return mode.find('x') != std::string::npos ? flags | O_EXCL : flags;
+}
+
 std::string HomeFolder()
 {
     const char* home = std::getenv("HOME");
@@ -114,9 +137,35 @@ std::FILE* OpenFile(const std::string& path, const std::string& mode)
 {
     if (path.empty())
         return nullptr;
-    std::string native = mode;
-    native.erase(std::remove(native.begin(), native.end(), 't'), native.end());
-    return std::fopen(NativePath(path).c_str(), native.c_str());
+    const int flags = OpenFlags(mode);
+    if (flags < 0) {
+        errno = EINVAL;
+        return nullptr;
+    }
+    // Non-blocking, so that a FIFO at the name cannot hang the open; it is refused below.
+    const int fd = ::open(NativePath(path).c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    int error = 0;
+    if (::fstat(fd, &st) != 0)
+        error = errno;
+    else if (!S_ISREG(st.st_mode))
+        error = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+    else if (::fcntl(fd, F_SETFL, flags & O_APPEND) != 0)
+        error = errno;
+    std::FILE* file = nullptr;
+    if (error == 0) {
+        // The access alone: the open has done the rest (creating, emptying).
+        const std::string access = std::string(1, mode[0]) + ((flags & O_ACCMODE) == O_RDWR ? "+" : "");
+        file = ::fdopen(fd, access.c_str());
+        error = file ? 0 : errno;
+    }
+    if (!file) {
+        ::close(fd);
+        errno = error;
+    }
+    return file;
 }
 
 std::FILE* CreateFileNoFollow(const std::string& path)

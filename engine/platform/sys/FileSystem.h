@@ -26,7 +26,9 @@ int AccessPath(const std::string& path, int mode);
 // folder", or "not a regular file" for a FIFO, socket or device, which is opened without blocking
 // and refused, so that one at a file's name cannot hang the reader.
 bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* reason = nullptr);
-// fopen, with the runtime's text flag 't' dropped (text and binary are the same here).
+// fopen, with the runtime's text flag 't' dropped (text and binary are the same here), that opens
+// regular files only: a folder, a FIFO or a device at the path is refused (errno EISDIR for a
+// folder, EINVAL or ENXIO otherwise), and a FIFO without its other end never makes it wait.
 std::FILE* OpenFile(const std::string& path, const std::string& mode);
 
 // A file in a folder other users may write to (the temporary folder), created or emptied for
