@@ -104,10 +104,12 @@ void CEntrySteps::RunLoadingWindow(CApp& app)
     const zq::core::CSettingsGroup& templates = app.GetSettings().GetChild("GUITemplates");
     const zq::core::CSettingsGroup* element = app.GetSettings().GetChildByAttributeRef("window", "id", "loading", true);
     CLoadWindow::Ptr window(new CLoadWindow());
-    if (element)
+    if (element) {
+        const zq::core::CSettingsGroup::CWalk walk;
         window->Load(*element, templates);
-    else
+    } else {
         zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "no window 'loading' in the settings");
+    }
     app.SetMainWindow(window);
     app.Run();
 }

@@ -96,6 +96,8 @@ void CSceneWidget::InitFromTemplate(const std::string& templateId, const zq::cor
     if (m_CloseButton)
         RemoveWidget(m_CloseButton.get());
     m_CloseButton.reset(new zq::gui::CButtonWidget(zq::graphics::CImage(), nullptr, Id(), 0, 0));
+    // The template is read on after its load, which may run scripts.
+    const zq::core::CSettingsGroup::CWalk walk;
     m_CloseButton->Load(tmpl, templates);
     m_CloseButton->SetOffset(40.0f, 40.0f);
     m_CloseButton->SetText(zq::misc::AnsiToWide(m_CloseButtonText));

@@ -47,6 +47,18 @@ public:
     const Name& GetId() const { return m_Name.Get(); }
     CSettingsGroup* GetParent() const { return m_Parent; }
 
+    // While one lives, the nodes removed from their trees are kept until the last one ends: a walk
+    // that runs scripts between its steps (a widget's load runs its children's Load handlers) goes on
+    // reading the nodes it stands on after a script took one, or an ancestor, out of its tree. Such a
+    // node has no parent any more, so a walk along its siblings ends at it.
+    class CWalk {
+    public:
+        CWalk();
+        ~CWalk();
+        CWalk(const CWalk&) = delete;
+        CWalk& operator=(const CWalk&) = delete;
+    };
+
     // Appends the child and, under a non-empty object name, registers it in the named children.
     // Refused with a log line for a null child, the shared empty group, a child that is this node or
     // one of its ancestors (the tree would hold itself), and one whose nodes would lie more than

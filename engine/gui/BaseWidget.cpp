@@ -322,6 +322,8 @@ void CBaseWidget::OnDisabledChanged(bool) {}
 
 void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
 {
+    // The children's Load handlers run scripts, which may take nodes of the document out of it.
+    const core::CSettingsGroup::CWalk walk;
     if (!element.GetValue("id").empty()) {
         Id id;
         core::ReadSettingToFixedString(element, "id", id);

@@ -80,6 +80,8 @@ struct BaseWidgetOps {
                                          w->GetId().c_str());
             return;
         }
+        // Held to the end of this load, not only of the base class's part of it.
+        const core::CSettingsGroup::CWalk walk;
         w->Load(element, templates);
     }
     // Drawing changes nothing a script sees; a nil renderer draws nothing.

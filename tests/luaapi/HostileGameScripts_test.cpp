@@ -66,4 +66,9 @@ TEST_F(HostileGameScriptsTest, TreesDeeperThanTheLimit)
     RunScript("hostile_deep_trees.lua");
 }
 
+TEST_F(HostileGameScriptsTest, ALoadReadsOnInADocumentItsHandlersChange)
+{
+    RunScript("hostile_document_changed_in_load.lua");
+}
+
 } // namespace hostilegamescripts

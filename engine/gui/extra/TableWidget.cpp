@@ -41,6 +41,8 @@ void CTableWidget::PadRows()
 
 void CTableWidget::LoadRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates)
 {
+    // A cell's load may run scripts, which may take the cells out of the row; each is read after it.
+    const core::CSettingsGroup::CWalk walk;
     Row cells;
     int walked = 0;
     const core::CSettingsGroup* child = row.GetFirstChildRef();

@@ -44,7 +44,7 @@ for _, handler in ipairs(handlers) do
     window.Load(element, templates)
     assert(heard and heard:find("widget w is loading; it is not loaded again meanwhile", 1, true), heard)
     for _, id in ipairs({ "first", "after1", "after3" }) do
-        assert(window.GetWidget(id, false) ~= nil, id)
+        assert(window.GetWidget(id, false).get() ~= nil, id)
     end
     window.UpdateLayout()
     window.Update()

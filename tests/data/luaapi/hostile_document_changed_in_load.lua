@@ -1,0 +1,98 @@
+-- A load walks a document and runs the Load handlers of the lua_widgets it meets on the way; a
+-- handler that takes its own element, and the element above it, out of the document and lets go of
+-- both leaves the load reading nodes that are kept for it until it ends. The walk ends at the node
+-- taken out (it has no siblings any more); what was loaded before it stays.
+local gui, core = zq.gui, zq.core
+local templates = core.CSettingsGroup("GUITemplates")
+
+local function node(name, values, object)
+    local group = core.CSettingsGroup(name)
+    for key, value in pairs(values or {}) do
+        group.AddValue(key, value)
+    end
+    return group
+end
+local function add(parent, child, object)
+    parent.AddChild(core.SettingsGroupPtrT(child), object or "")
+    return child
+end
+-- What the handler's element sits in, and what that sits in.
+local holder, above
+local function letGo(group)
+    getmetatable(group).__gc(group)
+end
+Taker = {}
+function Taker.__CreateInstance()
+    return "Taker"
+end
+function Taker.Load(widget, element)
+    holder.RemoveChild(element)
+    above.RemoveChild(holder)
+    letGo(element)
+    holder, above = nil, nil
+    collectgarbage()
+    collectgarbage()
+end
+local function taker(id)
+    return node("lua_widget", { id = id, lua = "main", lua_overload_table = "Taker" })
+end
+local function found(widget, id)
+    return widget.GetWidget(id, true).get() ~= nil
+end
+
+-- A window's layout.
+do
+    local document = core.CSettings()
+    local window = add(document, node("window", { id = "w" }))
+    add(window, node("label_widget", { id = "before" }))
+    add(window, taker("taker"))
+    add(window, node("label_widget", { id = "after" }))
+    holder, above = window, document
+    local shown = gui.CWindow(zq.graphics.CImage("puff"), "")
+    shown.Load(document.GetFirstChildRef(), templates)
+    assert(found(shown, "before") and found(shown, "taker") and not found(shown, "after"))
+    shown.UpdateLayout()
+    shown.Update()
+end
+
+-- A table's row, loaded by a script: the handler sits in a cell, which it takes out of the row.
+do
+    local document = core.CSettings()
+    local row = add(document, node("row"))
+    local cell = add(row, node("cell"))
+    add(cell, taker("in_cell"))
+    add(row, node("cell", { flex = "2" }))
+    local table = gui.CTableWidget("t", 0, 0)
+    Taker.Load = function(widget, element)
+        row.RemoveChild(cell)
+        document.RemoveChild(row)
+        letGo(cell)
+        cell, row = nil, nil
+        collectgarbage()
+        collectgarbage()
+    end
+    table.LoadRow(document.GetFirstChildRef(), templates)
+    assert(found(table, "in_cell"))
+end
+
+-- A tab's panel: the handler takes its tab out of the tabs.
+do
+    local element = node("tab_widget", { id = "tabs_widget" })
+    local tabs = add(element, node("tabs"), "tabs")
+    local tab = add(tabs, node("tab", { caption = "One" }))
+    add(tab, taker("in_tab"))
+    add(tabs, node("tab", { caption = "Two" }))
+    Taker.Load = function()
+        tabs.RemoveChild(tab)
+        element.RemoveChild(tabs)
+        letGo(tab)
+        letGo(tabs)
+        tab, tabs = nil, nil
+        collectgarbage()
+        collectgarbage()
+    end
+    local widget = gui.CTabWidget("tabs_widget", 0, 0)
+    widget.Load(element, templates)
+    assert(found(widget, "in_tab"))
+end
+Taker = nil
