@@ -104,6 +104,14 @@ bool CSettingsGroup::AddChild(const Ptr& child, const Name& objectName)
                                      GetPath().c_str());
         return false;
     }
+    // One parent a node: under a second one, the walks up from it (the checks below among them) would
+    // see one of its trees and miss the other, which could then hold itself or grow past the limit.
+    if (child->m_Parent) {
+        diag::CLog::Instance().Print("core", diag::LogError,
+                                     "CSettingsGroup::AddChild: '%s' is a child of '%s' already; not added to '%s'",
+                                     child->GetId().c_str(), child->m_Parent->GetPath().c_str(), GetPath().c_str());
+        return false;
+    }
     // The level the child would take: the nodes from this one up to the root.
     int level = 0;
     for (const CSettingsGroup* node = this; node; node = node->m_Parent, ++level) {
@@ -401,6 +409,16 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
         return;
     }
     CopyInto(target);
+}
+
+boost::shared_ptr<const CSettingsGroup> CSettingsGroup::Hold() const
+{
+    if (boost::shared_ptr<const CSettingsGroup> owner = weak_from_this().lock())
+        return owner;
+    // A root: the copy lies no deeper than the node does.
+    const Ptr copy(new CSettingsGroup);
+    CopyInto(*copy);
+    return copy;
 }
 
 void CSettingsGroup::CopyInto(CSettingsGroup& target) const

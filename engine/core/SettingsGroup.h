@@ -60,9 +60,10 @@ public:
     };
 
     // Appends the child and, under a non-empty object name, registers it in the named children.
-    // Refused with a log line for a null child, the shared empty group, a child that is this node or
-    // one of its ancestors (the tree would hold itself), and one whose nodes would lie more than
-    // misc::kMaxTreeDepth levels below the root.
+    // Refused with a log line for a null child, the shared empty group, a child that has a parent
+    // (RemoveChild takes it out first), a child that is this node or one of its ancestors (the tree
+    // would hold itself), and one whose nodes would lie more than misc::kMaxTreeDepth levels below
+    // the root.
     bool AddChild(const Ptr& child, const Name& objectName = Name());
     // False when the node is not a child of this one; otherwise it leaves the children, its first
     // named-children entry and its parent.
@@ -141,6 +142,10 @@ public:
     template <typename T>
     bool GetValue(const Name& name, T& out) const { return ReadValue(name, out); }
 
+    // What keeps this node's content whole for as long as it is held, for a call that runs scripts
+    // while it reads the node: the node itself when shared pointers own it; otherwise (a root that a
+    // script or another owner holds, and may let go of meanwhile) a copy.
+    boost::shared_ptr<const CSettingsGroup> Hold() const;
     // Deep copy into target: its name becomes this one's, copies of the children (with their object
     // names) are appended behind its own, and its attributes are replaced by these. Refused with a
     // log line, leaving the target as it was, when the copies would lie more than

@@ -40,6 +40,15 @@ using gui::CToolbarWidget;
 using gui::CWidget;
 using Id = CWidget::Id;
 
+// The cells' loads may run scripts that let go of what the script gave (an explicit __gc): the
+// table reads what it holds itself.
+void LoadRow(CTableWidget* table, const core::CSettingsGroup& row, const core::CSettingsGroup& templates)
+{
+    const auto heldRow = row.Hold();
+    const auto heldTemplates = templates.Hold();
+    table->LoadRow(*heldRow, *heldTemplates);
+}
+
 // The radio group's constructor takes the check box's leading arguments and ignores them: its
 // buttons come from its settings.
 struct RadioGroupArgs {
@@ -121,7 +130,7 @@ CCl<CTableWidget>& RegisterTableWidget()
         .Constructor<const Id&, unsigned, int>()
         .Method("GetCell", static_cast<CWidget* (W::*)(int, int)>(&W::GetCell))
         .Method("GetCell", static_cast<const CWidget* (W::*)(int, int) const>(&W::GetCell))
-        .Method("LoadRow", &W::LoadRow)
+        .Method("LoadRow", &LoadRow)
         .Method("FitCells", &W::FitCells)
         .Method("GetCellsCount", &W::GetCellsCount)
         .Method("ClearTable", &W::ClearTable)

@@ -80,9 +80,13 @@ struct BaseWidgetOps {
                                          w->GetId().c_str());
             return;
         }
-        // Held to the end of this load, not only of the base class's part of it.
+        // The handlers the load runs may let go of what the script gave (an explicit __gc): the load
+        // reads what it holds itself. The nodes they take out of the document meanwhile are kept to
+        // the end of this load, not only of the base class's part of it.
+        const auto heldElement = element.Hold();
+        const auto heldTemplates = templates.Hold();
         const core::CSettingsGroup::CWalk walk;
-        w->Load(element, templates);
+        w->Load(*heldElement, *heldTemplates);
     }
     // Drawing changes nothing a script sees; a nil renderer draws nothing.
     static void Draw(const CBaseWidget* w, graphics::CRenderer* r)

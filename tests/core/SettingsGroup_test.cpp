@@ -141,7 +141,8 @@ TEST(SettingsGroup, RemoveChild)
     EXPECT_EQ(a->GetNextSiblingRef(), nullptr);
     EXPECT_FALSE(root->RemoveChild(*a));
 
-    // The children behind a removed one move up; a child added to another node walks that one's.
+    // The children behind a removed one move up. A child of one node is refused by another until it
+    // is taken out; then it walks that one's children.
     const Ptr c = Node("c");
     const Ptr d = Node("d");
     root->AddChild(c);
@@ -151,10 +152,15 @@ TEST(SettingsGroup, RemoveChild)
     EXPECT_EQ(Names(*root), (std::vector<std::string>{"b", "d", "e"}));
     const Ptr other = Node("other");
     other->AddChild(Node("x"));
-    other->AddChild(d);
+    EXPECT_FALSE(other->AddChild(d));
+    EXPECT_EQ(Names(*other), (std::vector<std::string>{"x"}));
+    EXPECT_EQ(d->GetParent(), root.get());
+    EXPECT_TRUE(root->RemoveChild(*d));
+    EXPECT_TRUE(other->AddChild(d));
     EXPECT_EQ(d->GetNextSiblingRef(), nullptr);
     other->AddChild(Node("y"));
     EXPECT_EQ(Names(*other), (std::vector<std::string>{"x", "d", "y"}));
+    EXPECT_EQ(d->GetNextSiblingRef()->GetId(), "y");
     EXPECT_TRUE(root->RemoveChild(*root->GetFirstChildRef()));
     EXPECT_EQ(Names(*other), (std::vector<std::string>{"x", "d", "y"}));
 }

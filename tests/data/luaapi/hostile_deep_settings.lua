@@ -70,6 +70,19 @@ assert(target.GetId().c_str() == "target" and target.EnumChildren("") == 0)
 chain(254).CopyTo(target)
 assert(target.GetId().c_str() == "n" and target.GetChildRef("missing", true) == nil)
 
-root, node, hold, low, target = nil, nil, nil, nil, nil
+-- A node has one parent: a second tree refuses it, so that neither can reach past the limit, or hold
+-- itself, through a node it shares with the other (each walk up from the node sees one of them).
+local first, second = core.CSettingsGroup("first"), core.CSettingsGroup("second")
+local shared = core.SettingsGroupPtrT(core.CSettingsGroup("shared"))
+first.AddChild(shared, "")
+reported(function() second.AddChild(shared, "") end, "'shared' is a child of 'first' already; not added to 'second'")
+reported(function() shared.get().AddChild(core.SettingsGroupPtrT(first), "") end, "would contain itself")
+assert(second.EnumChildren("") == 0 and shared.get().EnumChildren("") == 0)
+-- Taken out, it may go elsewhere.
+first.RemoveChild(shared.get())
+second.AddChild(shared, "")
+assert(second.GetFirstChildRef().GetId().c_str() == "shared" and first.EnumChildren("") == 0)
+
+root, node, hold, low, target, first, second, shared = nil, nil, nil, nil, nil, nil, nil, nil
 collect()
 assert(live("groups") == start)

@@ -1,11 +1,12 @@
 -- A load walks a document and runs the Load handlers of the lua_widgets it meets on the way; a
 -- handler that takes its own element, and the element above it, out of the document and lets go of
 -- both leaves the load reading nodes that are kept for it until it ends. The walk ends at the node
--- taken out (it has no siblings any more); what was loaded before it stays.
+-- taken out (it has no siblings any more); what was loaded before it stays. A handler that lets go
+-- of what the script gave the load leaves the load whole.
 local gui, core = zq.gui, zq.core
 local templates = core.CSettingsGroup("GUITemplates")
 
-local function node(name, values, object)
+local function node(name, values)
     local group = core.CSettingsGroup(name)
     for key, value in pairs(values or {}) do
         group.AddValue(key, value)
@@ -94,5 +95,44 @@ do
     local widget = gui.CTabWidget("tabs_widget", 0, 0)
     widget.Load(element, templates)
     assert(found(widget, "in_tab"))
+end
+-- What the script gave the load, let go of by a handler while the load reads it: a node of a document
+-- and the document, a group the script made itself, a table's row.
+do
+    local given = {}
+    Taker.Load = function()
+        for _, group in ipairs(given) do
+            letGo(group)
+        end
+        collectgarbage()
+        collectgarbage()
+    end
+    local function windowElement(element)
+        add(element, node("label_widget", { id = "before" }))
+        add(element, taker("taker"))
+        add(element, node("label_widget", { id = "after" }))
+        return element
+    end
+    local document = core.CSettings()
+    windowElement(add(document, node("window", { id = "w" })))
+    local element = document.GetFirstChildRef()
+    given = { element, document }
+    local shown = gui.CWindow(zq.graphics.CImage("puff"), "")
+    shown.Load(element, templates)
+    assert(found(shown, "before") and found(shown, "after"))
+
+    local own = windowElement(node("window", { id = "own" }))
+    given = { own }
+    shown = gui.CWindow(zq.graphics.CImage("puff"), "")
+    shown.Load(own, templates)
+    assert(found(shown, "taker") and found(shown, "after"))
+
+    local row = node("row")
+    add(add(row, node("cell")), taker("in_row"))
+    add(row, node("cell"))
+    given = { row }
+    local table = gui.CTableWidget("t", 0, 0)
+    table.LoadRow(row, templates)
+    assert(found(table, "in_row"))
 end
 Taker = nil
