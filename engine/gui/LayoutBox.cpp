@@ -104,10 +104,15 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
             if (!widget)
                 continue;
             widget->Load(*child, templates);
+            // A widget the target refuses (the tree would grow too deep, or a Load handler gave it
+            // another parent) has no place in the target's layout: its box would outlive it there.
+            if (target) {
+                target->AddWidget(widget);
+                if (widget->GetParentWidget() != target)
+                    continue;
+            }
             if (Ptr box = widget->GetLayoutBox())
                 m_Children.push_back(box);
-            if (target)
-                target->AddWidget(widget);
         } else if (element.GetNamedChildRef(name, false) != child) {
             // A misspelt or unregistered type would otherwise leave a hole in the layout unnoticed.
             // Named children ("insets", "strings") are the widgets' own data, not layout.

@@ -2,6 +2,7 @@
 
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/misc/TreeDepth.h"
 
 #include <gtest/gtest.h>
 
@@ -210,6 +211,26 @@ TEST_F(LayoutBoxTest, PurgedChildrenLeaveTheBoxTree)
     m_Window->Update();
     EXPECT_TRUE(column->GetChildren().empty());
     EXPECT_EQ(box->GetChildren().size(), 2u);
+}
+
+TEST_F(LayoutBoxTest, AChildTheWidgetRefusesTakesNoPlaceInItsLayout)
+{
+    // The bottom of a chain as deep as trees may be: a child with a child of its own would go past it.
+    CBaseWidget* bottom = m_Window.get();
+    for (int i = 1; i < zq::misc::kMaxTreeDepth; ++i) {
+        const CBaseWidget::WidgetPtr next(new CWidget());
+        bottom->AddWidget(next);
+        bottom = next.get();
+    }
+    m_Settings = ParseSettings("<panel><layout_test_widget id='leaf'/><layout_test_widget id='deep' width='10'>"
+                               "<layout_test_widget id='deeper'/></layout_test_widget></panel>");
+    bottom->Load(m_Settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    EXPECT_NE(bottom->GetWidget("leaf"), nullptr);
+    EXPECT_EQ(bottom->GetWidget("deep"), nullptr);
+    EXPECT_EQ(bottom->GetLayoutBox()->GetChildren().size(), 1u);
+    // Laid out, the box reaches only widgets that are there (the sanitizer build sees the rest).
+    bottom->SetSize(100, 100);
+    bottom->UpdateLayout();
 }
 
 TEST_F(LayoutBoxTest, TheFirstCreatorOfANameStays)

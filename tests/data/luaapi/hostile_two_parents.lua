@@ -36,5 +36,5 @@ for i = 2, 40 do
 end
 assert(top.GetWidget("b40", true).GetParentWidget().GetId().c_str() == "a39")
 add(level[1], gui.CWidget("leaf", 0, 0))
-assert(top.GetWidget("leaf", true) ~= nil)
+assert(top.GetWidget("leaf", true).get() ~= nil)
 top.Update()
