@@ -102,6 +102,15 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
          "offset=\"5\" is not two numbers"},
         {"flags beyond an int", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" object_flags=\"4294967296\"/>") + "</Quest>",
          "object_flags=\"4294967296\" is not a whole number"},
+        // What the game's reader would cut or leave unread.
+        {"a packed colour past an int", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" color=\"4294967295\"/>") + "</Quest>",
+         "color=\"4294967295\" is not a colour"},
+        {"a colour part past a short", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" color=\"#70000 0 0 0\"/>") + "</Quest>",
+         "color=\"#70000 0 0 0\" is not a colour"},
+        {"hexadecimal sizes", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" size=\"0x10 0x10\"/>") + "</Quest>",
+         "size=\"0x10 0x10\" is not two numbers"},
+        {"flags among blanks", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" object_flags=\" 2\"/>") + "</Quest>",
+         "object_flags=\" 2\" is not a whole number"},
         {"a group member of no type",
          "<Quest>" + level(" id=\"a\"", "<group id=\"g\"><object id=\"m\"/></group>") + "</Quest>",
          "group \"g\", object \"m\": type \"\" is neither"},
@@ -127,7 +136,9 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     std::filesystem::create_directories(game.File("properties"));
     const std::string whole = "<Quest>" +
                               level(" id=\"a\"", object + "<group id=\"g\" object_flags=\"2\">" + object + "</group>") +
-                              level(" id=\"b\"", "<object id=\"c\" type=\"clip\" angle=\"-0.25\" color=\"#255 1 2 3\"/>") +
+                              level(" id=\"b\"", "<object id=\"c\" type=\"clip\" angle=\"-0.25\" color=\"#255 1 2 3\"/>"
+                                              "<object id=\"d\" type=\"clip\" color=\"#0xff 0x80 010\"/>"
+                                              "<object id=\"e\" type=\"image\" color=\"-1056964609\" size=\"1e2 -.5\"/>") +
                               "</Quest>";
     ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + whole));
     const questtool::Run run = questtool::RunQuestTool(game, scratch);

@@ -2,11 +2,13 @@
 
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsGroup.h"
+#include "engine/core/SettingsValue.h"
 
 #include <cctype>
 #include <cerrno>
-#include <climits>
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -30,39 +32,66 @@ const char* SkipBlanks(const char* text)
     return text;
 }
 
-// count numbers, separated and surrounded by blanks only; whole numbers within int when whole.
+// One part of a pair as the reader scans it ("%f"): blanks, a sign, then a decimal or exponent number
+// (no hexadecimal). A part that is not finite passes the reader but places nothing.
+bool ScanPart(const char*& at)
+{
+    at = SkipBlanks(at);
+    const char* number = at;
+    if (*number == '+' || *number == '-')
+        ++number;
+    float value = 0;
+    const std::from_chars_result read =
+        std::from_chars(number, number + std::strlen(number), value, std::chars_format::general);
+    if (read.ptr == number || read.ec != std::errc() || !std::isfinite(value))
+        return false;
+    at = read.ptr;
+    return true;
+}
+
+// count numbers as the reader takes them whole: one whole number or one number, read as a settings
+// value is (nothing else in the text); two numbers, scanned as a pair is, with blanks only after.
 bool AreNumbers(const std::string& text, int count, bool whole)
 {
+    if (count == 1) {
+        if (whole) {
+            int value = 0;
+            return core::CSettingsValue::Parse(text, value);
+        }
+        float value = 0;
+        return core::CSettingsValue::Parse(text, value) && std::isfinite(value);
+    }
     const char* at = text.c_str();
     for (int i = 0; i < count; ++i) {
-        at = SkipBlanks(at);
-        char* end = nullptr;
-        errno = 0;
-        if (whole) {
-            const long value = std::strtol(at, &end, 10);
-            if (errno != 0 || value < INT_MIN || value > INT_MAX)
-                return false;
-        } else if (!std::isfinite(std::strtod(at, &end)) || errno == ERANGE) {
+        if (!ScanPart(at))
             return false;
-        }
-        if (end == at || (i + 1 < count && !std::isspace(static_cast<unsigned char>(*end))))
-            return false;
-        at = end;
     }
     return *SkipBlanks(at) == '\0';
 }
 
-// A colour as the reader takes it: one packed integer, or "#" and the four parts a r g b.
+// A colour as the reader takes it, with nothing it would cut or leave unread: one packed number
+// within the int range (whose bits are the colour), or "#" and up to four parts a r g b, each a
+// number in C's notation (decimal, octal after "0", hexadecimal after "0x") within a short's range.
 bool IsColor(const std::string& text)
 {
-    const char* at = SkipBlanks(text.c_str());
+    const char* at = text.c_str();
+    char* end = nullptr;
+    errno = 0;
     if (*at != '#') {
-        char* end = nullptr;
-        errno = 0;
         const long long value = std::strtoll(at, &end, 10);
-        return end != at && errno == 0 && value >= INT_MIN && value <= UINT_MAX && *SkipBlanks(end) == '\0';
+        return end != at && errno == 0 && value >= INT32_MIN && value <= INT32_MAX && *SkipBlanks(end) == '\0';
     }
-    return AreNumbers(at + 1, 4, true);
+    ++at;
+    int parts = 0;
+    for (; parts < 4; ++parts) {
+        const long value = std::strtol(at, &end, 0);
+        if (end == at)
+            break;
+        if (errno != 0 || value < INT16_MIN || value > INT16_MAX)
+            return false;
+        at = end;
+    }
+    return parts > 0 && *SkipBlanks(at) == '\0';
 }
 
 class CChecker {
