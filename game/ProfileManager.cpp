@@ -126,7 +126,7 @@ void CProfileManager::DeleteProfileData(const CProfile& profile)
         m_Options.DeleteProfileOptions(profile.GetGUID());
     // Without a saves folder the profile has no file of its own.
     if (!sharedSave && !m_SavesFolder.empty())
-        CSavesFile::Remove(profile.GetSaveFileName());
+        CSavesFile::RemoveWithDamagedCopies(profile.GetSaveFileName());
 }
 
 void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)

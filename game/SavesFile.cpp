@@ -221,6 +221,18 @@ bool CSavesFile::Remove(const std::wstring& path)
     return true;
 }
 
+bool CSavesFile::RemoveWithDamagedCopies(const std::wstring& path)
+{
+    bool removed = Remove(path);
+    // Copies are numbered in the order damage was found; one removed by hand leaves a gap.
+    for (int number = 1; number <= kMaxDamagedCopies; ++number) {
+        const std::wstring copyPath = DamagedCopyPath(path, number);
+        if (zq::core::PathExists(copyPath))
+            removed = Remove(copyPath) && removed;
+    }
+    return removed;
+}
+
 std::wstring CSavesFile::DamagedCopyPath(const std::wstring& path, int number)
 {
     if (number <= 1)

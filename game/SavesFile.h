@@ -51,6 +51,8 @@ public:
     // Removes the file as durably as Save replaces one; a file that is not there is no failure.
     // False, the file kept, when it cannot be removed (logged).
     static bool Remove(const std::wstring& path);
+    // Removes the file and every copy of it kept as damaged; false when one of them stays (logged).
+    static bool RemoveWithDamagedCopies(const std::wstring& path);
 
     // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the
     // first, ".damaged.2", ".damaged.3" and so on for damage found later, so that no copy replaces

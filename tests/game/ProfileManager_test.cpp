@@ -150,11 +150,15 @@ std::set<std::string> FileNames(const std::string& folder)
 
 } // namespace
 
-// A deleted profile takes its level save and its options along, written as every saves file is;
-// what another profile still uses (the same identity) stays until that one goes too.
+// A deleted profile takes its level save (and the copies kept of it as damaged) and its options
+// along, written as every saves file is; what another profile still uses (the same identity) stays
+// until that one goes too.
 TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
 {
     WriteFourPlayers(m_Folder);
+    // Level saves kept aside as damaged go with the save, whatever their number.
+    for (const char* copy : {"aaa.sav.damaged", "aaa.sav.damaged.3", "ccc.sav.damaged"})
+        ASSERT_TRUE(m_Folder.Write(copy, "<Save"));
     m_Options.SetSavesFolder(m_Folder.Path());
     ASSERT_TRUE(m_Options.Load());
     ASSERT_TRUE(m_Manager.Load());
@@ -163,8 +167,8 @@ TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
         std::set<std::string> files;
         std::set<std::string> options;
     } steps[] = {
-        {L"a", {"bbb.sav", "ccc.sav", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
-        {L"c", {"bbb.sav", "ccc.sav", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
+        {L"a", {"bbb.sav", "ccc.sav", "ccc.sav.damaged", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
+        {L"c", {"bbb.sav", "ccc.sav", "ccc.sav.damaged", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
         {L"c2", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
         {L"nobody", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
     };
