@@ -97,8 +97,10 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
         if (hbox || name == "vbox" || name == "spacer") {
             Ptr box(new CLayoutBox(nullptr));
             box->m_Horizontal = hbox;
-            box->Load(*child, templates, target);
+            // In the layout before it is filled: a Load handler that removes a widget loaded into it
+            // meanwhile takes the widget's box out of it, as from any box of the layout.
             m_Children.push_back(box);
+            box->Load(*child, templates, target);
         } else if (WidgetFactory::Instance().IsRegistered(name)) {
             const WidgetPtr widget(WidgetFactory::Instance().CreateObject(name));
             if (!widget)

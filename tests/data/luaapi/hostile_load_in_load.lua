@@ -49,4 +49,28 @@ for _, handler in ipairs(handlers) do
     window.UpdateLayout()
     window.Update()
 end
+
+-- A handler that removes a widget loaded before it in the same row takes the widget's box out of the
+-- row, which is part of the window's layout while it is filled.
+local row = core.CSettingsGroup("window")
+local hbox = core.CSettingsGroup("hbox")
+row.AddChild(core.SettingsGroupPtrT(hbox), "")
+child(hbox, "label_widget", { id = "gone" })
+child(hbox, "lua_widget", { id = "remover", lua = "main", lua_overload_table = "Reloader" })
+child(hbox, "label_widget", { id = "stays" })
+window = gui.CWindow(zq.graphics.CImage("puff"), "")
+Reloader.__CreateInstance = function()
+    return "Reloader"
+end
+Reloader.Load = function()
+    window.RemoveWidget(window.GetWidget("gone", false))
+    window.Update()
+    collectgarbage()
+    collectgarbage()
+end
+window.Load(row, templates)
+assert(window.GetWidget("gone", false).get() == nil and window.GetWidget("stays", false).get() ~= nil)
+window.SetSize(300, 100)
+window.UpdateLayout()
+window.Update()
 Reloader = nil
