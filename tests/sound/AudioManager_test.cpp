@@ -318,8 +318,13 @@ TEST_F(AudioManagerTest, ASoundClockDestroyedUnderTheManagerIsReplacedByItsOwn)
 {
     DeclareBeep(" repeat=\"-1\"");
     zq::core::CTimeManager& time = zq::core::CTimeManager::Instance();
+    const zq::core::CGroupTimer* const own = time.GetTimer("AudioManager");
     time.GetTimer("AudioManager")->Destroy();
     zq::core::CGroupTimer* other = time.AttachGroupTimer("AudioManager", nullptr);
+    // The case is a script's group made at the freed place, as the allocator of the default build
+    // gives it; the sanitizer's allocator keeps freed places back, and then there is nothing to show.
+    if (other != own)
+        GTEST_SKIP() << "the new group is not at the freed place";
     other->Pause(true);
     const unsigned h = Manager().Play("beep", -2, -2, -2, -2, -2);
     ASSERT_NE(h, 0u);
