@@ -148,7 +148,7 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
     }
     if (!file && openError != ENOENT)
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogWarning,
-                                          L"cannot read the language file %ls (%hs): written anew", path.c_str(),
+                                          L"cannot read the language file %ls (%hs); the language is chosen again", path.c_str(),
                                           openError == EINVAL ? "not a regular file" : std::strerror(openError));
     if (file) {
         char code[3] = {0, 0, 0};

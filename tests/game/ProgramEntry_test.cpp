@@ -239,8 +239,8 @@ TEST_F(ProgramEntryTest, AFifoOrAFolderAtTheLanguageFileNeitherHoldsTheStartNorG
         const char* logged;
         const char* then;
     } cases[] = {
-        {true, " (not a regular file): written anew", nullptr},
-        {false, " (Is a directory): written anew", "[game][3]: cannot write the language file "},
+        {true, " (not a regular file); the language is chosen again", nullptr},
+        {false, " (Is a directory); the language is chosen again", "[game][3]: cannot write the language file "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fifo ? "FIFO" : "folder");
