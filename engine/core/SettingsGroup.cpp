@@ -408,7 +408,28 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
         target.ReportTooDeep("CopyTo", GetId());
         return;
     }
-    CopyInto(target);
+    bool inside = false;
+    for (const CSettingsGroup* node = &target; node && !inside; node = node->m_Parent)
+        inside = node == this;
+    if (!inside) {
+        CopyInto(target);
+        return;
+    }
+    // The target is this node or lies below it. Copied straight in, the path down to the target would
+    // be copied after copies were appended to it, and would carry them one level lower each time, past
+    // the height checked above. A detached copy is this subtree as it stands; it then moves in.
+    CSettingsGroup copy;
+    CopyInto(copy);
+    target.m_Name = copy.m_Name;
+    for (const Ptr& child : copy.m_Children) {
+        child->m_Parent = &target;
+        child->m_Position = target.m_Children.size();
+        target.m_Children.push_back(child);
+    }
+    copy.m_Children.clear();
+    target.m_NamedChildren.insert(target.m_NamedChildren.end(), copy.m_NamedChildren.begin(),
+                                  copy.m_NamedChildren.end());
+    target.m_Attributes.swap(copy.m_Attributes);
 }
 
 boost::shared_ptr<const CSettingsGroup> CSettingsGroup::Hold() const
@@ -424,10 +445,7 @@ boost::shared_ptr<const CSettingsGroup> CSettingsGroup::Hold() const
 void CSettingsGroup::CopyInto(CSettingsGroup& target) const
 {
     target.m_Name = m_Name;
-    // A snapshot: the target may be this node or lie inside it, and its new children must not be
-    // copied again.
-    const std::vector<Ptr> children = m_Children;
-    for (const Ptr& child : children) {
+    for (const Ptr& child : m_Children) {
         const auto named = std::find_if(m_NamedChildren.begin(), m_NamedChildren.end(),
                                         [&](const NamedChild& entry) { return entry.second == child; });
         const Ptr copy(new CSettingsGroup);

@@ -147,9 +147,10 @@ public:
     // script or another owner holds, and may let go of meanwhile) a copy.
     boost::shared_ptr<const CSettingsGroup> Hold() const;
     // Deep copy into target: its name becomes this one's, copies of the children (with their object
-    // names) are appended behind its own, and its attributes are replaced by these. Refused with a
-    // log line, leaving the target as it was, when the copies would lie more than
-    // misc::kMaxTreeDepth levels below the target's root.
+    // names) are appended behind its own, and its attributes are replaced by these. A target inside
+    // this node's subtree gets a copy of the subtree as it stood before the call. Refused with a log
+    // line, leaving the target as it was, when the copies would lie more than misc::kMaxTreeDepth
+    // levels below the target's root.
     void CopyTo(CSettingsGroup& target) const;
 
     // "gui/button": the names from the top of the tree down to this node, for log lines.

@@ -253,6 +253,39 @@ TEST(SettingsGroup, CopyToItselfCopiesEachChildOnce)
     EXPECT_EQ(Names(*node), (std::vector<std::string>{"a", "a"}));
 }
 
+TEST(SettingsGroup, CopyToATargetInsideTheSourceCopiesTheSubtreeAsItStood)
+{
+    // The target lies in the second child, so the first child's copy is in the target before the
+    // path down to it is copied.
+    const Ptr source = Node("source", {{"k", "v"}});
+    const Ptr one = Node("one");
+    one->AddChild(Node("x"));
+    source->AddChild(one, "first");
+    const Ptr two = Node("two");
+    source->AddChild(two);
+    const Ptr target = Node("target", {{"old", "1"}});
+    two->AddChild(target);
+    target->AddChild(Node("own"));
+
+    source->CopyTo(*target);
+
+    EXPECT_EQ(target->GetId(), CSettingsGroup::Name("source"));
+    EXPECT_EQ(target->EnumAttributes(), 1u);
+    EXPECT_EQ(target->GetValue("k"), "v");
+    EXPECT_EQ(Names(*target), (std::vector<std::string>{"own", "one", "two"}));
+    for (const CSettingsGroup* child = target->GetFirstChildRef(); child; child = child->GetNextSiblingRef())
+        EXPECT_EQ(child->GetParent(), target.get());
+    const CSettingsGroup& firstCopy = target->GetNamedChild("first");
+    EXPECT_NE(&firstCopy, one.get());
+    EXPECT_EQ(Names(firstCopy), (std::vector<std::string>{"x"}));
+    // The copied path holds the target as it was: its old name, attributes and children only.
+    const CSettingsGroup& copiedTarget = target->GetChild("two").GetChild("target");
+    EXPECT_EQ(copiedTarget.GetValue("old"), "1");
+    EXPECT_EQ(Names(copiedTarget), (std::vector<std::string>{"own"}));
+    EXPECT_EQ(Names(*source), (std::vector<std::string>{"one", "two"}));
+    EXPECT_EQ(target->GetParent(), two.get());
+}
+
 namespace {
 
 struct NumberCase {

@@ -70,6 +70,43 @@ assert(target.GetId().c_str() == "target" and target.EnumChildren("") == 0)
 chain(254).CopyTo(target)
 assert(target.GetId().c_str() == "n" and target.GetChildRef("missing", true) == nil)
 
+-- A copy onto a node inside its own subtree is the subtree as it stood, however the branches lie:
+-- here the target ends a branch of 128 levels behind one of 127, and the copy of that branch below
+-- the target reaches the limit exactly.
+local function branch(parent, name, levels)
+    local node = parent
+    for i = 1, levels do
+        local child = core.CSettingsGroup(name)
+        assert(add(node, child))
+        node = child
+    end
+    return node
+end
+local top = core.CSettingsGroup("top")
+branch(top, "a", 127)
+local bottom = branch(top, "x", 128)
+-- One level more on the target's branch is refused, and the target stays as it was.
+local below = branch(bottom, "x", 1)
+reported(function() top.CopyTo(below) end, deep)
+assert(below.GetId().c_str() == "x" and below.EnumChildren("") == 0)
+bottom.RemoveChild(below)
+take_log()
+top.CopyTo(bottom)
+assert(not take_log():find(deep, 1, true))
+assert(bottom.GetId().c_str() == "top" and bottom.EnumChildren("") == 2)
+-- Each copied branch is as long as it was: one child a level down to a leaf.
+local function length(node, name)
+    local levels = 1
+    while node.EnumChildren("") > 0 do
+        assert(node.EnumChildren("") == 1)
+        node, levels = node.GetChildRef(name, false), levels + 1
+    end
+    return levels
+end
+assert(length(bottom.GetChildRef("a", false), "a") == 127)
+assert(length(bottom.GetChildRef("x", false), "x") == 128)
+top, bottom, below = nil, nil, nil
+
 -- A node has one parent: a second tree refuses it, so that neither can reach past the limit, or hold
 -- itself, through a node it shares with the other (each walk up from the node sees one of them).
 local first, second = core.CSettingsGroup("first"), core.CSettingsGroup("second")
