@@ -162,10 +162,8 @@ void CTimeManager::RemoveGroupTimer(const CGroupTimer* group)
         held->m_Parent->m_Groups.erase(held);
     // The whole subtree goes, so its groups need not forget each other on the way.
     for (const CGroupTimer* doomed : held->GetSubtree()) {
-        // The name stays with a later group attached under it.
-        const auto name = m_Names.find(doomed->m_Id);
-        if (name != m_Names.end() && name->second == doomed)
-            m_Names.erase(name);
+        if (!doomed->m_Id.empty())
+            m_Names.erase(doomed->m_Id);
         for (CTimer* timer : doomed->m_Timers) {
             m_Timers.erase(timer);
             delete timer;

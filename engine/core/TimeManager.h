@@ -51,8 +51,7 @@ public:
     // hold (reported).
     CTimer* AttachTimer(CGroupTimer* group);
     // A new group under the parent, or under the root when the parent is null or gone (reported). A
-    // non-empty name is registered for GetTimer; the last group attached under a name wins, and its
-    // removal unregisters the name (an earlier group under the name is not found again).
+    // non-empty name is registered for GetTimer; the last group attached under a name wins.
     CGroupTimer* AttachGroupTimer(const Id& name, CGroupTimer* parent);
     // The group registered under the name; null for an empty name or one not registered.
     CGroupTimer* GetTimer(const Id& name) const;

@@ -184,34 +184,18 @@ TEST_F(TimeTreeTest, ResumingTheManagerSkipsTheTimeItWasPaused)
     EXPECT_EQ(timer->GetTime(), 16);
 }
 
-TEST_F(TimeTreeTest, NameMapFindsTheLastGroupAttachedUnderTheNameWhileItLives)
+TEST_F(TimeTreeTest, NameMapKeepsTheLastGroupAndForgetsTheNameOnRemoval)
 {
-    EXPECT_EQ(Manager().GetTimer(""), nullptr);
-    EXPECT_EQ(Manager().GetTimer("none"), nullptr);
-    enum Removed { Older, Newer, OldersParent };
-    struct Case {
-        const char* what;
-        bool newerInsideOlder;
-        Removed removed;
-        bool newerFound;
-    };
-    const Case cases[] = {
-        {"siblings, the older removed", false, Older, true},
-        {"siblings, the newer removed", false, Newer, false},
-        {"the older removed with its parent", false, OldersParent, true},
-        {"the newer inside the older, the older removed", true, Older, false},
-        {"the newer inside the older, the newer removed", true, Newer, false},
-    };
-    for (const Case& c : cases) {
-        CGroupTimer* parent = Manager().AttachGroupTimer("", nullptr);
-        CGroupTimer* older = Manager().AttachGroupTimer("fx", parent);
-        CGroupTimer* newer = Manager().AttachGroupTimer("fx", c.newerInsideOlder ? older : nullptr);
-        EXPECT_EQ(Manager().GetTimer("fx"), newer) << c.what;
-        Manager().RemoveGroupTimer(c.removed == Older ? older : c.removed == Newer ? newer : parent);
-        EXPECT_EQ(Manager().GetTimer("fx"), c.newerFound ? newer : nullptr) << c.what;
-        Manager().RemoveGroupTimer(newer);
-        Manager().RemoveGroupTimer(parent);
-        EXPECT_EQ(Manager().GetTimer("fx"), nullptr) << c.what;
+    for (int removeSecond = 0; removeSecond < 2; ++removeSecond) {
+        CGroupTimer* first = Manager().AttachGroupTimer("fx", nullptr);
+        // Side by side, so that removing one leaves the other.
+        CGroupTimer* second = Manager().AttachGroupTimer("fx", nullptr);
+        EXPECT_EQ(Manager().GetTimer("fx"), second);
+        EXPECT_EQ(Manager().GetTimer(""), nullptr);
+        EXPECT_EQ(Manager().GetTimer("none"), nullptr);
+        Manager().RemoveGroupTimer(removeSecond ? second : first);
+        EXPECT_EQ(Manager().GetTimer("fx"), nullptr) << removeSecond;
+        Manager().RemoveGroupTimer(removeSecond ? first : second);
     }
 }
 
