@@ -155,6 +155,20 @@ float VecX(const zq::misc::Vector<float>* v) { return v->x; }
 float VecY(const zq::misc::Vector<float>* v) { return v->y; }
 const char* StringText(const std::string* s) { return s->c_str(); }
 
+// Runs the global Lua function named, then reads the object: a handler that lets go of the object
+// meanwhile must not take it from under the call.
+void RunGlobal(const char* function)
+{
+    lua_State* L = GetCurrentLua()->GetLuaState();
+    lua_getglobal(L, function);
+    lua_call(L, 0, 0);
+}
+int ShapeRunThenId(Shape* shape, const char* function)
+{
+    RunGlobal(function);
+    return shape->GetId();
+}
+
 } // namespace
 
 RecordingHost::RecordingHost()
@@ -201,6 +215,7 @@ void BindFixture(CHost& host)
                             .Method("Which", static_cast<int (Shape::*)()>(&Shape::Which))
                             .Method("Which", static_cast<int (Shape::*)() const>(&Shape::Which))
                             .Method("Detach", &Shape::Detach, MakeAdoptPolicy(0))
+                            .Method("RunThenId", &ShapeRunThenId)
                             .Member("id", &Shape::m_Id)
                             .Constant("KIND", 1)
                             .Constant("SHAPES", 10);
@@ -299,6 +314,11 @@ int IdOf(const Widget& widget)
 {
     return widget.GetId();
 }
+int WidgetRunThenId(Widget* widget, const char* function)
+{
+    RunGlobal(function);
+    return widget->GetId();
+}
 WidgetPtr MakeWidget(int id)
 {
     return WidgetPtr(new Widget(id));
@@ -325,6 +345,7 @@ void BindWidgets(CHost& host)
                      .Constructor<int>()
                      .Method("GetId", &Widget::GetId)
                      .Method("SetId", &Widget::SetId)
+                     .Method("RunThenId", &WidgetRunThenId)
                      .Member("id", &Widget::m_Id))
         .AddClass(MakeCCl<Button>("Button").Base<Widget>().Constructor<int>().Method("Press", &Button::Press))
         .AddClass(RegisterPtrTClass<Widget>("WidgetPtrT"))

@@ -75,6 +75,45 @@ TEST_F(OwnershipTest, AnExplicitGcCallDeletesOnce)
     Collect();
 }
 
+// A script lets go of an object (an explicit __gc) from a handler a method of the object runs: the
+// method reads its object whole to the end, the script finds it gone at once, and it goes when the
+// call, or the outermost of the calls running on it, ends.
+TEST_F(OwnershipTest, AnExplicitGcInsideACallOnTheObjectWaitsForTheCall)
+{
+    BindWidgets(*m_Host);
+    struct Case {
+        const char* make;
+        const char* census;
+    };
+    const Case cases[] = {
+        // Owned by Lua: deleted by __gc.
+        {"s = zq.test.Shape(5)", "Shape"},
+        // Owned, the method reached through a view of its base class.
+        {"s = zq.test.Square(5, 1)", "Square"},
+        // Reference counted: __gc lets go of the script's reference.
+        {"s = ui.Widget(5)", "Widget"},
+    };
+    const char* calls[] = {
+        "function handler() getmetatable(s).__gc(s) collectgarbage() end return s.RunThenId('handler')",
+        // A call on the object inside one on it: the object lives to the end of the outer one.
+        "function inner() getmetatable(s).__gc(s) collectgarbage() end "
+        "function handler() return s.RunThenId('inner') end return s.RunThenId('handler')",
+    };
+    for (const Case& c : cases) {
+        for (const char* call : calls) {
+            SCOPED_TRACE(std::string(c.make) + " " + call);
+            EXPECT_EQ(Run(c.make), "");
+            EXPECT_EQ(Eval(call), "5");
+            EXPECT_EQ(Census::Alive(c.census), 0);
+            EXPECT_EQ(Eval("return s.GetId()"), "none");
+            EXPECT_EQ(TakeReports(), std::string("GenericClass::LuaMethodCallProxieFunction: panic - the object of ") +
+                                         (c.census[0] == 'W' ? "ui." : "zq.test.") + c.census + " is gone!\n");
+            EXPECT_EQ(Run("s = nil"), "");
+            Collect();
+        }
+    }
+}
+
 TEST_F(OwnershipTest, ObjectsAliveWhenTheHostCloses)
 {
     EXPECT_EQ(Eval("a = zq.test.Square(1, 2) b = zq.test.Name('x') c = a.Copy() return 'ok'"), "ok");

@@ -61,6 +61,11 @@ TEST_F(HostileGameScriptsTest, LoadingAWindowFromItsOwnLoad)
     RunScript("hostile_load_in_load.lua");
 }
 
+TEST_F(HostileGameScriptsTest, AWidgetLetGoOfByAHandlerItsLoadRuns)
+{
+    RunScript("hostile_gc_in_call.lua");
+}
+
 TEST_F(HostileGameScriptsTest, TreesDeeperThanTheLimit)
 {
     RunScript("hostile_deep_trees.lua");

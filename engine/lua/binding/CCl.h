@@ -88,7 +88,8 @@ public:
     // __gc: releases a counted reference or a shared owner, or deletes an owned object, as the type
     // of the holder's own record (a class exported later under the same Lua name shares this
     // metatable but not this type). The holder is cleared, so a script that calls __gc itself cannot
-    // make the collector release or delete the object again, and the object reads as gone.
+    // make the collector release or delete the object again, and the object reads as gone at once,
+    // also while a call on it is running (which then deletes an owned object when it ends).
     static int GcCallback(lua_State* L)
     {
         UserdataHolder* holder = ToHolder(L, 1);
@@ -104,6 +105,13 @@ public:
         holder->object = nullptr;
         holder->owned = 0;
         holder->counted = 0;
+        // A handler run by a call on the object let go of it: the call goes on reading it, so the
+        // delete waits for the end of the last call running on it. (A counted or shared object is
+        // kept by a reference of the call's own.)
+        if (!counted && holder->calls) {
+            holder->deleteAfterCalls = 1;
+            return 0;
+        }
         if (counted)
             holder->genericClass->ReleaseObjectRef(object);
         else

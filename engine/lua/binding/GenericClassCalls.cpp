@@ -2,6 +2,7 @@
 #include "engine/lua/binding/GenericClass.h"
 
 #include "engine/lua/Host.h"
+#include "engine/lua/binding/CallKeepAlive.h"
 #include "engine/lua/binding/ConstructorRecord.h"
 #include "engine/lua/binding/Describe.h"
 #include "engine/lua/binding/Dispatch.h"
@@ -116,6 +117,7 @@ int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State
         choice.Offer(i, candidates[i].method->Match(L, holder));
     if (choice.IsChosen()) {
         GenericMethod* method = candidates[choice.GetChosen()].method;
+        CallKeepAlive keepAlive(holder);
         return CallGuarded(host, [&] {
             TemporariesScope scope(host);
             const int results = method->Call(host, L, holder);

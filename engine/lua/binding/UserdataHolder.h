@@ -25,7 +25,13 @@ struct UserdataHolder {
     // The holder keeps one counted reference to a reference-counted object, released by __gc in
     // place of the owned rule.
     uint8_t counted = 0;
+    // An explicit __gc took the owned object while calls on it were running: the last of them to
+    // end deletes it (CallKeepAlive).
+    uint8_t deleteAfterCalls = 0;
     uint32_t tag = kTag;
+    // Calls of the binding running on the object through this holder (or through a view of it, a
+    // member of it), each with a CallKeepAlive.
+    uint32_t calls = 0;
     // A view's holder that owns the object (a method's object seen through a base class, a cast
     // view); ownership changes go there. Null for a holder that is its own owner.
     UserdataHolder* origin = nullptr;

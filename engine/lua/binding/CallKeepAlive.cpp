@@ -1,0 +1,56 @@
+#include "engine/lua/binding/CallKeepAlive.h"
+
+#include "engine/lua/binding/GenericClass.h"
+
+namespace mluabind {
+
+CallKeepAlive::CallKeepAlive(UserdataHolder* holder)
+{
+    // The same walk as UserdataHolder::IsGone: every holder whose object the call's object depends on.
+    for (UserdataHolder* link = holder; link; link = link->origin ? link->origin : link->container) {
+        if (m_Count < kInline) {
+            Take(m_Pins[m_Count++], link);
+        } else {
+            m_More.emplace_back();
+            Take(m_More.back(), link);
+        }
+    }
+}
+
+CallKeepAlive::~CallKeepAlive()
+{
+    // The call's own holder first, what it was reached through after: a member goes before the
+    // object it lives in.
+    for (int i = 0; i < m_Count; ++i)
+        Let(m_Pins[i]);
+    for (Pin& pin : m_More)
+        Let(pin);
+}
+
+void CallKeepAlive::Take(Pin& pin, UserdataHolder* holder)
+{
+    pin.holder = holder;
+    pin.object = holder->object;
+    pin.cls = holder->genericClass;
+    ++holder->calls;
+    if (holder->counted && holder->object) {
+        pin.counted = true;
+        pin.cls->AddObjectRef(holder->object);
+    } else if (holder->sharedOwner) {
+        pin.sharedOwner = holder->sharedOwner;
+    }
+}
+
+void CallKeepAlive::Let(Pin& pin)
+{
+    UserdataHolder* holder = pin.holder;
+    if (--holder->calls == 0 && holder->deleteAfterCalls) {
+        holder->deleteAfterCalls = 0;
+        pin.cls->DeleteObject(pin.object);
+    }
+    if (pin.counted)
+        pin.cls->ReleaseObjectRef(pin.object);
+    pin.sharedOwner.reset();
+}
+
+} // namespace mluabind

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "engine/lua/binding/UserdataHolder.h"
+
+#include <boost/shared_ptr.hpp>
+
+#include <vector>
+
+namespace mluabind {
+
+class GenericClass;
+
+// Keeps the object a bound method runs on whole for the length of the call. A handler the method
+// runs may let go of the object (an explicit __gc of its value) while the method still reads it.
+// For each holder the object is reached through (the holder itself, the original of a view, the
+// object a member lives in), the call holds a counted reference of its own to a reference-counted
+// object, one more owner of a shared-owned one, and counts itself in the holder, so that __gc of an
+// object Lua owns leaves the delete to the last call running on it (CCl<T>::GcCallback). The
+// object reads as gone from the __gc on either way.
+class CallKeepAlive {
+public:
+    explicit CallKeepAlive(UserdataHolder* holder);
+    ~CallKeepAlive();
+    CallKeepAlive(const CallKeepAlive&) = delete;
+    CallKeepAlive& operator=(const CallKeepAlive&) = delete;
+
+private:
+    struct Pin {
+        UserdataHolder* holder = nullptr;
+        // The object and its record as the call found them: the holder is cleared by __gc.
+        void* object = nullptr;
+        GenericClass* cls = nullptr;
+        bool counted = false;
+        boost::shared_ptr<const void> sharedOwner;
+    };
+    static void Take(Pin& pin, UserdataHolder* holder);
+    static void Let(Pin& pin);
+
+    // Most calls reach their object through one holder, a view through two.
+    static constexpr int kInline = 2;
+    Pin m_Pins[kInline];
+    int m_Count = 0;
+    std::vector<Pin> m_More;
+};
+
+} // namespace mluabind
