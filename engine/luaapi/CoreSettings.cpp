@@ -62,6 +62,13 @@ void RemoveChild(CSettingsGroup* group, const CSettingsGroup& child)
     group->RemoveChild(child);
 }
 
+// A copy: the node's text is pooled, and leaves the pool when the node's attributes are replaced
+// (CopyTo onto it) or the node goes, while the script may still hold what it read.
+std::string GetValue(const CSettingsGroup* group, const Name& name)
+{
+    return group->GetValue(name);
+}
+
 using G = CSettingsGroup;
 using Ref = const G& (G::*)(const Name&, bool) const;
 using Ptr = const G* (G::*)(const Name&, bool) const;
@@ -91,7 +98,7 @@ CCl<CSettingsGroup>& RegisterSettingsGroup()
         .Method("AddValue", static_cast<void (G::*)(const Name&, const std::string&)>(&G::AddValue))
         .Method("AddValue", static_cast<void (G::*)(const char*, const char*)>(&G::AddValue))
         .Method("IsValue", &G::IsValue)
-        .Method("GetValue", static_cast<const std::string& (G::*)(const Name&) const>(&G::GetValue))
+        .Method("GetValue", &GetValue)
         .Method("EnumAttributes", &G::EnumAttributes)
         .Method("GetAttribute", &G::GetAttribute)
         .Method("CopyTo", &G::CopyTo);

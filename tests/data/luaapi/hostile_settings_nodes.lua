@@ -91,6 +91,29 @@ window.RemoveChild(window.GetChild("element", false))
 collect()
 assert(Keeper.element.GetValue("lua_overload_table").c_str() == "Keeper")
 
+-- A value read from a node is the script's own: replacing the node's attributes or dropping the node
+-- (its texts leave the pool then) leaves it whole.
+local long = string.rep("v", 1000000)
+local drops = {
+    function(group)
+        local other = core.CSettingsGroup("other")
+        other.AddValue("k", "x")
+        other.CopyTo(group)
+        assert(group.GetValue("k").c_str() == "x")
+    end,
+    function(group)
+        getmetatable(group).__gc(group)
+    end,
+}
+for _, drop in ipairs(drops) do
+    local group = core.CSettingsGroup("g")
+    group.AddValue("k", long)
+    local value = group.GetValue("k")
+    drop(group)
+    collect()
+    assert(value.c_str() == long)
+end
+
 -- Nothing is kept once nothing holds it.
 held, tree, given, state, document, level, constants, window, Keeper = nil, nil, nil, nil, nil, nil, nil, nil, nil
 collect()
