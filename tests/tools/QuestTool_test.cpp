@@ -84,6 +84,10 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     auto level = [&](const std::string& id, const std::string& inside = std::string()) {
         return "<level" + id + "><scene id=\"s\" size=\"1024 768\"><objects>" + inside + "</objects></scene></level>";
     };
+    // A quest of the level "a" holding one clip with these attributes.
+    auto clip = [&](const std::string& attributes) {
+        return "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" " + attributes + "/>") + "</Quest>";
+    };
     const struct {
         const char* what;
         std::string quest;
@@ -96,21 +100,16 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
          "two levels have the id \"a\""},
         {"an unknown object type", "<Quest>" + level(" id=\"a\"", "<object id=\"t\" type=\"text\"/>") + "</Quest>",
          "level a, scene \"s\", object \"t\": type \"text\" is neither \"image\" nor \"clip\""},
-        {"a size in words", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" size=\"big wide\"/>") + "</Quest>",
+        {"a size in words", clip("size=\"big wide\""),
          "level a, scene \"s\", object \"o\": size=\"big wide\" is not two numbers"},
-        {"one number for two", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" offset=\"5\"/>") + "</Quest>",
-         "offset=\"5\" is not two numbers"},
-        {"flags beyond an int", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" object_flags=\"4294967296\"/>") + "</Quest>",
+        {"one number for two", clip("offset=\"5\""), "offset=\"5\" is not two numbers"},
+        {"flags beyond an int", clip("object_flags=\"4294967296\""),
          "object_flags=\"4294967296\" is not a whole number"},
         // What the game's reader would cut or leave unread.
-        {"a packed colour past an int", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" color=\"4294967295\"/>") + "</Quest>",
-         "color=\"4294967295\" is not a colour"},
-        {"a colour part past a short", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" color=\"#70000 0 0 0\"/>") + "</Quest>",
-         "color=\"#70000 0 0 0\" is not a colour"},
-        {"hexadecimal sizes", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" size=\"0x10 0x10\"/>") + "</Quest>",
-         "size=\"0x10 0x10\" is not two numbers"},
-        {"flags among blanks", "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\" object_flags=\" 2\"/>") + "</Quest>",
-         "object_flags=\" 2\" is not a whole number"},
+        {"a packed colour past an int", clip("color=\"4294967295\""), "color=\"4294967295\" is not a colour"},
+        {"a colour part past a short", clip("color=\"#70000 0 0 0\""), "color=\"#70000 0 0 0\" is not a colour"},
+        {"hexadecimal sizes", clip("size=\"0x10 0x10\""), "size=\"0x10 0x10\" is not two numbers"},
+        {"flags among blanks", clip("object_flags=\" 2\""), "object_flags=\" 2\" is not a whole number"},
         {"a group member of no type",
          "<Quest>" + level(" id=\"a\"", "<group id=\"g\"><object id=\"m\"/></group>") + "</Quest>",
          "group \"g\", object \"m\": type \"\" is neither"},
