@@ -93,6 +93,14 @@ public:
     static int GcCallback(lua_State* L)
     {
         UserdataHolder* holder = ToHolder(L, 1);
+        // Calls that count themselves in the holder read it when they end: it stays until then
+        // (CallKeepAlive lets it go).
+        if (holder && holder->calls && !holder->keptForCalls) {
+            lua_pushlightuserdata(L, holder);
+            lua_pushvalue(L, 1);
+            lua_rawset(L, LUA_REGISTRYINDEX);
+            holder->keptForCalls = 1;
+        }
         if (holder && holder->sharedOwner) {
             holder->object = nullptr;
             holder->sharedOwner.reset();

@@ -2,9 +2,11 @@
 
 #include "engine/lua/binding/GenericClass.h"
 
+#include <lua.hpp>
+
 namespace mluabind {
 
-CallKeepAlive::CallKeepAlive(UserdataHolder* holder)
+CallKeepAlive::CallKeepAlive(lua_State* L, UserdataHolder* holder) : m_L(L)
 {
     // The same walk as UserdataHolder::IsGone: every holder whose object the call's object depends on.
     for (UserdataHolder* link = holder; link; link = link->origin ? link->origin : link->container) {
@@ -44,13 +46,22 @@ void CallKeepAlive::Take(Pin& pin, UserdataHolder* holder)
 void CallKeepAlive::Let(Pin& pin)
 {
     UserdataHolder* holder = pin.holder;
-    if (--holder->calls == 0 && holder->deleteAfterCalls) {
+    const bool last = --holder->calls == 0;
+    if (last && holder->deleteAfterCalls) {
         holder->deleteAfterCalls = 0;
         pin.cls->DeleteObject(pin.object);
     }
     if (pin.counted)
         pin.cls->ReleaseObjectRef(pin.object);
     pin.sharedOwner.reset();
+    // The holder is not read after this: the collector may take it at its next step.
+    if (last && holder->keptForCalls) {
+        holder->keptForCalls = 0;
+        lua_checkstack(m_L, 2);
+        lua_pushlightuserdata(m_L, holder);
+        lua_pushnil(m_L);
+        lua_rawset(m_L, LUA_REGISTRYINDEX);
+    }
 }
 
 } // namespace mluabind

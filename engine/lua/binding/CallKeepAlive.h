@@ -16,10 +16,11 @@ class GenericClass;
 // object a member lives in), the call holds a counted reference of its own to a reference-counted
 // object, one more owner of a shared-owned one, and counts itself in the holder, so that __gc of an
 // object Lua owns leaves the delete to the last call running on it (CCl<T>::GcCallback). The
-// object reads as gone from the __gc on either way.
+// object reads as gone from the __gc on either way. A holder the collector finalises meanwhile (one
+// the call reached through, whose tie a script cut) is kept until the call lets it go.
 class CallKeepAlive {
 public:
-    explicit CallKeepAlive(UserdataHolder* holder);
+    CallKeepAlive(lua_State* L, UserdataHolder* holder);
     ~CallKeepAlive();
     CallKeepAlive(const CallKeepAlive&) = delete;
     CallKeepAlive& operator=(const CallKeepAlive&) = delete;
@@ -34,8 +35,9 @@ private:
         boost::shared_ptr<const void> sharedOwner;
     };
     static void Take(Pin& pin, UserdataHolder* holder);
-    static void Let(Pin& pin);
+    void Let(Pin& pin);
 
+    lua_State* m_L;
     // Most calls reach their object through one holder, a view through two.
     static constexpr int kInline = 2;
     Pin m_Pins[kInline];

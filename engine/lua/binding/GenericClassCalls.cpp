@@ -117,7 +117,7 @@ int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State
         choice.Offer(i, candidates[i].method->Match(L, holder));
     if (choice.IsChosen()) {
         GenericMethod* method = candidates[choice.GetChosen()].method;
-        CallKeepAlive keepAlive(holder);
+        CallKeepAlive keepAlive(L, holder);
         return CallGuarded(host, [&] {
             TemporariesScope scope(host);
             const int results = method->Call(host, L, holder);

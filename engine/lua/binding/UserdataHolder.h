@@ -28,6 +28,9 @@ struct UserdataHolder {
     // An explicit __gc took the owned object while calls on it were running: the last of them to
     // end deletes it (CallKeepAlive).
     uint8_t deleteAfterCalls = 0;
+    // The collector finalised the userdata while calls still counted themselves in it (a view's
+    // original, once a script cut the view's tie to it): the registry keeps it until they end.
+    uint8_t keptForCalls = 0;
     uint32_t tag = kTag;
     // Calls of the binding running on the object through this holder (or through a view of it, a
     // member of it), each with a CallKeepAlive.

@@ -52,5 +52,34 @@ for name, case in pairs(cases) do
     refused(function() return object.GetId() end, "is gone")
     collect()
 end
+
+-- A call on a view whose tie to its original the script cut (debug.setfenv), the original then
+-- collected while the call runs: the call still counts itself in the original's holder, which is kept
+-- for it, and no later object's holder takes its place (their own __gc would wait for that call).
+local window = gui.CWindow(zq.graphics.CImage("puff"), "")
+window.Load(holding("window", "v"), templates)
+local view = __cast_unsafe(window, "zq.gui.CBaseWidget")
+local made = {}
+GcInLoad.Load = nil
+GcInLoad.DoUpdate = function()
+    GcInLoad.DoUpdate = nil
+    debug.setfenv(view, {})
+    window = nil
+    collectgarbage()
+    collectgarbage()
+    for i = 1, 200 do
+        made[i] = core.CSettingsGroup("g")
+    end
+    return false
+end
+view.Update()
+local before = live("groups")
+for i = 1, 200 do
+    getmetatable(made[i]).__gc(made[i])
+end
+made = nil
+collect()
+assert(live("groups") == before - 200, before - live("groups"))
+view = nil
 GcInLoad = nil
 collect()
