@@ -128,6 +128,21 @@ bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
     return kept;
 }
 
+// As durably as Save replaces a file; a file that is not there is no failure.
+bool RemoveFile(const std::wstring& path)
+{
+    zq::platform::AtomicFile file;
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    if (!file.Remove(zq::misc::WideToUtf8(path))) {
+        log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));
+        return false;
+    }
+    if (!file.IsSynced())
+        log.PrintW(kChannel, zq::diag::LogWarning, L"%ls is removed, but not synced: %hs", path.c_str(),
+                   std::strerror(file.GetError()));
+    return true;
+}
+
 } // namespace
 
 void CSavesFile::EnsureFolder(const std::wstring& folder)
@@ -207,28 +222,14 @@ bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& pa
     return saved;
 }
 
-bool CSavesFile::Remove(const std::wstring& path)
-{
-    zq::platform::AtomicFile file;
-    zq::diag::CLog& log = zq::diag::CLog::Instance();
-    if (!file.Remove(zq::misc::WideToUtf8(path))) {
-        log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));
-        return false;
-    }
-    if (!file.IsSynced())
-        log.PrintW(kChannel, zq::diag::LogWarning, L"%ls is removed, but not synced: %hs", path.c_str(),
-                   std::strerror(file.GetError()));
-    return true;
-}
-
 bool CSavesFile::RemoveWithDamagedCopies(const std::wstring& path)
 {
-    bool removed = Remove(path);
+    bool removed = RemoveFile(path);
     // Copies are numbered in the order damage was found; one removed by hand leaves a gap.
     for (int number = 1; number <= kMaxDamagedCopies; ++number) {
         const std::wstring copyPath = DamagedCopyPath(path, number);
         if (zq::core::PathExists(copyPath))
-            removed = Remove(copyPath) && removed;
+            removed = RemoveFile(copyPath) && removed;
     }
     return removed;
 }

@@ -48,10 +48,8 @@ public:
     // loaded, or one that could not be read, is kept aside first, and not replaced while that fails.
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
 
-    // Removes the file as durably as Save replaces one; a file that is not there is no failure.
-    // False, the file kept, when it cannot be removed (logged).
-    static bool Remove(const std::wstring& path);
-    // Removes the file and every copy of it kept as damaged; false when one of them stays (logged).
+    // Removes the file and every copy of it kept as damaged, as durably as Save replaces a file; a
+    // file that is not there is no failure. False when one of them stays (logged).
     static bool RemoveWithDamagedCopies(const std::wstring& path);
 
     // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the

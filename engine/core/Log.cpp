@@ -81,7 +81,6 @@ void CLog::HoldEarlyLines()
 
 void CLog::WriteEarlyLines()
 {
-    m_HoldingEarly = false;
     for (const EarlyLine& line : m_Early)
         WriteLine(line.channel.c_str(), line.level, line.message.data(), line.message.size());
     DropEarlyLines();

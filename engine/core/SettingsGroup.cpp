@@ -422,13 +422,10 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
     CopyInto(copy);
     target.m_Name = copy.m_Name;
     for (const Ptr& child : copy.m_Children) {
-        child->m_Parent = &target;
-        child->m_Position = target.m_Children.size();
-        target.m_Children.push_back(child);
+        const auto named = std::find_if(copy.m_NamedChildren.begin(), copy.m_NamedChildren.end(),
+                                        [&](const NamedChild& entry) { return entry.second == child; });
+        target.Attach(child, named != copy.m_NamedChildren.end() ? named->first.Get() : Name());
     }
-    copy.m_Children.clear();
-    target.m_NamedChildren.insert(target.m_NamedChildren.end(), copy.m_NamedChildren.begin(),
-                                  copy.m_NamedChildren.end());
     target.m_Attributes.swap(copy.m_Attributes);
 }
 

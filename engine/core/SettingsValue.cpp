@@ -36,8 +36,9 @@ bool IsSpace(char c)
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One "%f" conversion: leading white space, an optional sign, then the longest number there.
-bool ScanFloat(const char*& p, const char* end, float& out)
+} // namespace
+
+bool CSettingsValue::ScanFloat(const char*& p, const char* end, float& out)
 {
     while (p < end && IsSpace(*p))
         ++p;
@@ -53,8 +54,6 @@ bool ScanFloat(const char*& p, const char* end, float& out)
     p = r.ptr;
     return true;
 }
-
-} // namespace
 
 bool CSettingsValue::Parse(const std::string& text, bool& out)
 {

@@ -30,6 +30,10 @@ public:
     // blue as "#%hi %hi %hi %hi" scans. Otherwise the leading decimal number (as atoi reads it, out of
     // range giving the nearest int) taken as packed 0xAARRGGBB, so "-1" is opaque white.
     static bool Parse(const std::string& text, graphics::Color& out);
+
+    // One "%f" conversion from p (before end): leading white space, an optional sign, then the
+    // longest number there in decimal or exponent form. On success out is set and p moves past it.
+    static bool ScanFloat(const char*& p, const char* end, float& out);
 };
 
 } // namespace zq::core

@@ -43,7 +43,7 @@ void CAudioManager::DestroyInstance()
 
 CAudioManager::CAudioManager()
 {
-    m_GroupTimer.Reset(CTimeManager::Instance().AttachGroupTimer(kGroupTimerName, nullptr));
+    GetGroupTimer();
     m_Available = sound::LoadBass();
 }
 
@@ -55,7 +55,6 @@ CAudioManager::~CAudioManager()
     sound::UnloadBass();
     m_Priorities.clear();
     m_Groups.clear();
-    m_GroupTimer.Reset();
 }
 
 CGroupTimer* CAudioManager::GetGroupTimer()

@@ -6,7 +6,6 @@
 
 #include <cctype>
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -36,17 +35,8 @@ const char* SkipBlanks(const char* text)
 // (no hexadecimal). A part that is not finite passes the reader but places nothing.
 bool ScanPart(const char*& at)
 {
-    at = SkipBlanks(at);
-    const char* number = at;
-    if (*number == '+' || *number == '-')
-        ++number;
     float value = 0;
-    const std::from_chars_result read =
-        std::from_chars(number, number + std::strlen(number), value, std::chars_format::general);
-    if (read.ptr == number || read.ec != std::errc() || !std::isfinite(value))
-        return false;
-    at = read.ptr;
-    return true;
+    return core::CSettingsValue::ScanFloat(at, at + std::strlen(at), value) && std::isfinite(value);
 }
 
 // count numbers as the reader takes them whole: one whole number or one number, read as a settings
