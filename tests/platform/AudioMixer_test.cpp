@@ -8,6 +8,7 @@
 
 #include <sndfile.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -600,6 +601,97 @@ TEST(AudioMixer, VbrMp3WithoutALengthHeaderHasItsLengthBeforeItPlays)
         EXPECT_GT(Rms(out, false, 0, rest - 1000), 0.03) << c.what;
         EXPECT_EQ(Rms(out, false, rest, rest + 1000), 0.0) << c.what;
         EXPECT_EQ(mixer.GetPosition(stream, kPosByte), c.frames * 2) << c.what;
+        EXPECT_EQ(mixer.IsActive(stream), kActiveStopped) << c.what;
+    }
+}
+
+// The source of the valid-mp3-chirp-* files: 1 s at 16000 Hz, a sine at half scale sweeping linearly
+// from 150 to 3000 Hz (given to the encoders as 16-bit WAV). Nothing before or after it.
+double Chirp(int64_t n)
+{
+    if (n < 0 || n >= 16000)
+        return 0.0;
+    const double t = static_cast<double>(n) / 16000.0;
+    return 0.5 * std::sin(2.0 * M_PI * (150.0 * t + 0.5 * 2850.0 * t * t));
+}
+
+// How many frames late `out` carries the chirp from `from` on: the shift within +-1500 frames at
+// which they agree best. A sweep agrees with itself at one shift only.
+int64_t ChirpLag(const std::vector<Frame>& out, int64_t from)
+{
+    int64_t best = std::numeric_limits<int64_t>::min();
+    double bestSum = 0.0;
+    const size_t window = std::min<size_t>(out.size(), 2000);
+    for (int64_t lag = -1500; lag <= 1500; ++lag) {
+        double sum = 0.0;
+        for (size_t i = 0; i < window; ++i)
+            sum += out[i].l * Chirp(from + static_cast<int64_t>(i) - lag);
+        if (best == std::numeric_limits<int64_t>::min() || sum > bestSum) {
+            best = lag;
+            bestSum = sum;
+        }
+    }
+    return best;
+}
+
+TEST(AudioMixer, Mp3StartsAndSeeksWhereItsLameTagSaysEvenCutShort)
+{
+    // The chirp encoded by lame (constant and variable bit rate) and ffmpeg, each with a LAME tag
+    // giving the encoder's delay and padding; the same cut to 3/5 of its bytes, as an interrupted
+    // copy leaves it (the tag promises more than the data holds); and lame -t, without the tag,
+    // where nothing tells the delay and every decoder gives it (576 from the encoder, 529 from the
+    // decoder). A cut file's length is its whole frames of 576 less the delay.
+    const std::string cbr = DataFile("valid-mp3-chirp-lame-cbr.mp3");
+    const std::string vbr = DataFile("valid-mp3-chirp-lame-vbr.mp3");
+    const std::string ffmpeg = DataFile("valid-mp3-chirp-ffmpeg-vbr.mp3");
+    const std::string bare = DataFile("valid-mp3-chirp-without-xing.mp3");
+    for (const std::string* file : {&cbr, &vbr, &ffmpeg, &bare})
+        ASSERT_FALSE(file->empty());
+    const auto cut = [](const std::string& bytes) { return bytes.substr(0, bytes.size() * 3 / 5); };
+    struct Case {
+        const char* what;
+        std::string bytes;
+        uint64_t frames;
+        int64_t lag;
+    };
+    const Case cases[] = {
+        {"lame CBR", cbr, 16000, 0},
+        {"lame CBR, cut short", cut(cbr), 17 * 576 - 1105, 0},
+        {"lame VBR", vbr, 16000, 0},
+        {"lame VBR, cut short", cut(vbr), 17 * 576 - 1105, 0},
+        {"ffmpeg VBR", ffmpeg, 16000, 0},
+        {"ffmpeg VBR, cut short", cut(ffmpeg), 15 * 576 - 1105, 0},
+        {"lame without a tag", bare, 30 * 576, 1105},
+    };
+    for (const Case& c : cases) {
+        // Output at the file's rate: a frame played is a frame read.
+        CAudioMixer mixer(16000);
+        const AudioHandle stream = mixer.StreamCreateFile(c.bytes.data(), c.bytes.size(), 0);
+        ASSERT_NE(stream, 0u) << c.what;
+        EXPECT_EQ(mixer.GetLength(stream, kPosByte), c.frames * 2) << c.what;
+        ASSERT_TRUE(mixer.Play(stream, true));
+        const std::vector<Frame> whole = Render(mixer, static_cast<uint32_t>(c.frames) + 500);
+        EXPECT_EQ(ChirpLag(whole, 0), c.lag) << c.what;
+        // It sounds up to its length and stops there.
+        EXPECT_GT(Rms(whole, false, c.frames - 500, c.frames), 0.05) << c.what;
+        EXPECT_EQ(Rms(whole, false, c.frames, c.frames + 500), 0.0) << c.what;
+        EXPECT_EQ(mixer.IsActive(stream), kActiveStopped) << c.what;
+
+        // A seek lands where it aims: the frames the straight play had there follow, so the chirp
+        // from that point comes as late as the start did, and near the end just the rest is left.
+        const auto playFrom = [&](uint64_t to) {
+            EXPECT_TRUE(mixer.SetPosition(stream, to * 2, kPosByte)) << c.what << " " << to;
+            EXPECT_TRUE(mixer.Play(stream, false));
+            const std::vector<Frame> after = Render(mixer, 1200);
+            const size_t n = std::min<uint64_t>(1200, c.frames - to);
+            float worst = 0.0f;
+            for (size_t i = 0; i < n; ++i)
+                worst = std::max(worst, std::fabs(after[i].l - whole[to + i].l));
+            EXPECT_LT(worst, 1e-4f) << c.what << " " << to;
+            return after;
+        };
+        EXPECT_EQ(ChirpLag(playFrom(4000), 4000), c.lag) << c.what;
+        EXPECT_EQ(Rms(playFrom(c.frames - 700), false, 700, 1200), 0.0) << c.what;
         EXPECT_EQ(mixer.IsActive(stream), kActiveStopped) << c.what;
     }
 }

@@ -25,6 +25,11 @@ bool CMpegDecoder::Open(const uint8_t* data, std::size_t size)
     mpg123_param(m_Handle, MPG123_REMOVE_FLAGS, MPG123_AUTO_RESAMPLE, 0.0);
     mpg123_param(m_Handle, MPG123_ADD_FLAGS,
                  MPG123_FORCE_FLOAT | MPG123_GAPLESS | MPG123_NO_FRANKENSTEIN | MPG123_QUIET, 0.0);
+    // A seek decodes a few frames before its target for the bit reservoir, 4 by default; a variable
+    // bit rate stream's reservoir reaches back over more of its small frames, and the first hundreds
+    // of samples after a seek were noise (lame -V9 or ffmpeg -q:a 4 needed up to 24). Each frame more
+    // costs some microseconds per seek.
+    mpg123_param(m_Handle, MPG123_PREFRAMES, 32, 0.0);
     long rate = 0;
     int channels = 0;
     int encoding = 0;
@@ -44,8 +49,19 @@ bool CMpegDecoder::Open(const uint8_t* data, std::size_t size)
     // Without a Xing/Info frame libmpg123's length comes from the size and the first frame's bit
     // rate, far off for a variable bit rate or data after the stream. A pass over the frame headers
     // (no decoding; about a millisecond for minutes of sound) counts them, and leaves the seek index
-    // filled and the read position where it was.
-    m_Exact = mpg123_scan(m_Handle) == MPG123_OK;
+    // filled. The scan runs with gapless decoding off: with it on, a count short of what a LAME tag
+    // promises (an interrupted copy) turns the tag's trimming off, and the whole sound, seeks
+    // included, would come the encoder's delay late. With it back on, the tag's delay is cut at the
+    // start and its padding where the data still reaches it, and the length is the counted frames
+    // less both. The seek to the start sets the first frame's cut again.
+    mpg123_param(m_Handle, MPG123_REMOVE_FLAGS, MPG123_GAPLESS, 0.0);
+    const bool counted = mpg123_scan(m_Handle) == MPG123_OK;
+    mpg123_param(m_Handle, MPG123_ADD_FLAGS, MPG123_GAPLESS, 0.0);
+    if (mpg123_seek(m_Handle, 0, SEEK_SET) != 0) {
+        Close();
+        return false;
+    }
+    m_Exact = counted;
     const off_t length = mpg123_length(m_Handle);
     m_Frames = length > 0 ? static_cast<int64_t>(length) : 0;
     m_Exact = m_Exact && m_Frames > 0;

@@ -14,7 +14,8 @@ namespace zq::platform::audio {
 // used directly because libsndfile ends every read at its length estimate: an MP3 without a
 // Xing/Info frame (as encoders write it to a pipe) gets one from the size and the first frame's bit
 // rate, and a variable bit rate file goes on far beyond it. Here the frames are counted at open,
-// and reading goes on to the data's end.
+// and reading goes on to the data's end. A LAME tag's encoder delay is cut at the start and its
+// padding at the end, also when the data ends before the tag says (an interrupted copy).
 // The image must stay valid while the decoder is open.
 class CMpegDecoder {
 public:
@@ -30,8 +31,8 @@ public:
 
     uint32_t GetChannels() const { return m_Channels; }
     uint32_t GetRate() const { return m_Rate; }
-    // The stream's length, counted at open; libmpg123's estimate where counting failed (see
-    // IsLengthExact); 0 when it has none.
+    // The stream's length, counted at open, less a LAME tag's delay and padding; libmpg123's
+    // estimate where counting failed (see IsLengthExact); 0 when it has none.
     int64_t GetFrames() const { return m_Frames; }
     bool IsLengthExact() const { return m_Exact; }
 
