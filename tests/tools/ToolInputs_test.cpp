@@ -53,6 +53,8 @@ TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
         {"zqpvr's picture", "in.png", toolinputs::Quoted(ZQ_PVR_TOOL) + " in.png out.pvr"},
         {"zqpack list's pack", "game.pack", toolinputs::Quoted(ZQ_PACK_TOOL) + " list game.pack"},
         {"zqpack cat's pack", "game.pack", toolinputs::Quoted(ZQ_PACK_TOOL) + " cat game.pack a.txt"},
+        {"zqfontgen's font", "font.ttf",
+         toolinputs::Quoted(ZQ_FONT_TOOL) + " --font font.ttf --size 12 --name f --out out"},
         {"zqfontgen's fonts.xml", "decl/fonts.xml",
          toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out out --declarations decl"},
         {"zqgalleryart's resources.xml", "game/properties/resources.xml", toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game"},

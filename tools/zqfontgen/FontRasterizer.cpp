@@ -1,5 +1,7 @@
 #include "tools/zqfontgen/FontRasterizer.h"
 
+#include "engine/platform/sys/FileSystem.h"
+
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -42,6 +44,7 @@ void CFontRasterizer::Close()
         FT_Done_FreeType(m_Library);
     m_Face = nullptr;
     m_Library = nullptr;
+    m_FontBytes.clear();
 }
 
 bool CFontRasterizer::Fail(const std::string& error)
@@ -53,11 +56,16 @@ bool CFontRasterizer::Fail(const std::string& error)
 bool CFontRasterizer::Open(const std::string& path, int pixelSize)
 {
     Close();
+    // Read here, not opened by FreeType, so that only a regular file is taken.
+    std::string reason;
+    if (!platform::ReadWholeFile(path, m_FontBytes, &reason))
+        return Fail("cannot read " + path + ": " + reason);
     if (FT_Init_FreeType(&m_Library) != 0) {
         m_Library = nullptr;
         return Fail("cannot start FreeType");
     }
-    if (FT_New_Face(m_Library, path.c_str(), 0, &m_Face) != 0) {
+    if (FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(m_FontBytes.data()),
+                           static_cast<FT_Long>(m_FontBytes.size()), 0, &m_Face) != 0) {
         m_Face = nullptr;
         return Fail("cannot read the font " + path);
     }

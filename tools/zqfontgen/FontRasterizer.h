@@ -32,7 +32,8 @@ public:
     CFontRasterizer& operator=(const CFontRasterizer&) = delete;
 
     // Opens the face and sets the size of its em square in pixels. False, with GetError telling why,
-    // for a file FreeType cannot read or a size it cannot set.
+    // for anything but a regular file (a FIFO would block the open), a file FreeType cannot read or
+    // a size it cannot set.
     bool Open(const std::string& path, int pixelSize);
 
     // Above and below the baseline (both positive), and the face's own distance between baselines.
@@ -56,6 +57,7 @@ private:
 
     FT_LibraryRec_* m_Library = nullptr;
     FT_FaceRec_* m_Face = nullptr;
+    std::string m_FontBytes; // the face reads them as long as it is open
     int m_Ascender = 0;
     int m_Descender = 0;
     int m_LineHeight = 0;
