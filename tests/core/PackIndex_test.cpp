@@ -148,7 +148,7 @@ TEST(PackBuilder, RefusesPathsThePackCannotHold)
     EXPECT_EQ(builder.Count(), 1u);
 }
 
-TEST(PackBuilder, BuildsAFolderWithItsOverlaysAndLeavesThePackItselfOut)
+TEST(PackBuilder, BuildsAFolderWithItsOverlaysAndLeavesThePackItselfAndItsTemporariesOut)
 {
     zqtest::TempDir dir;
     const std::string root = dir.File("game");
@@ -156,13 +156,16 @@ TEST(PackBuilder, BuildsAFolderWithItsOverlaysAndLeavesThePackItselfOut)
         std::filesystem::create_directories(std::filesystem::path(root + "/" + path).parent_path());
         ASSERT_TRUE(zqtest::WriteFile(root + "/" + path, std::string("<") + path + ">"));
     }
+    // What a writer of the pack killed before its rename left beside it.
+    ASSERT_TRUE(zqtest::WriteFile(root + "/game.pack.0123456789abcdef.tmp", "stale"));
     for (int round = 0; round < 2; ++round) {  // the second round finds the first pack in the folder
         zq::tools::CPackBuilder builder;
         ASSERT_TRUE(builder.AddFolder(root, root + "/game.pack")) << builder.GetError();
         ASSERT_TRUE(builder.Write(root + "/game.pack")) << builder.GetError();
         EXPECT_EQ(builder.Count(), 3u);
     }
-    EXPECT_FALSE(std::filesystem::exists(root + "/game.pack.tmp"));
+    for (const auto& entry : std::filesystem::directory_iterator(root))
+        EXPECT_EQ(entry.path().filename().string().rfind("game.pack.", 0), std::string::npos) << entry.path();
     const Image image(zqtest::ReadFile(root + "/game.pack"));
     CPackIndex index;
     ASSERT_EQ(index.Open(image.Data(), image.Size()), Error::None);

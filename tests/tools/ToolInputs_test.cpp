@@ -2,6 +2,7 @@
 // the tool with its reason and status 1 (not an abort, not a hang), and the gallery's art leaves a
 // declarations file it cannot read or that the engine would refuse as it is.
 
+#include "tools/zqfontgen/PngEncoder.h"
 #include "tools/zqrun/GalleryArt.h"
 
 #include "support/AsPlayer.h"
@@ -14,7 +15,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace toolinputs {
 
@@ -23,16 +27,56 @@ struct ToolRun {
     std::string err;
 };
 
-// The command in the folder, bounded in time: a tool that blocks is killed (status 124).
+// The command in the folder, bounded in time: a tool that blocks is killed (status 124). What it
+// says goes to a folder of its own, so the tool's folder holds only what the tool left.
 ToolRun RunTool(const zqtest::TempDir& folder, const std::string& command)
 {
+    const zqtest::TempDir scratch;
     const std::string line = "cd '" + folder.Path() + "' && timeout 60 " + command + " >/dev/null 2>'" +
-                             folder.File("err") + "'";
+                             scratch.File("err") + "'";
     const int result = std::system(line.c_str());
     ToolRun run;
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    run.err = zqtest::ReadFile(folder.File("err"));
+    run.err = zqtest::ReadFile(scratch.File("err"));
     return run;
+}
+
+// Every entry under the folder by its path there: a file's bytes, a link's target, a folder's mark.
+std::map<std::string, std::string> Snapshot(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+        const std::string path = entry.path().lexically_relative(folder).string();
+        if (entry.is_symlink())
+            entries[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
+        else if (entry.is_directory())
+            entries[path] = "folder";
+        else
+            entries[path] = zqtest::ReadFile(entry.path());
+    }
+    return entries;
+}
+
+// A 2 x 2 PNG picture.
+std::string Picture()
+{
+    std::string png;
+    std::string error;
+    EXPECT_TRUE(zq::tools::CPngEncoder::Encode(2, 2, std::vector<uint8_t>(16, 0xFF), png, error)) << error;
+    return png;
+}
+
+// Texture declarations of one surface and one image, both of the picture "a.png".
+const char* const kOwnDeclarations =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n"
+    "<surface path=\"a.png\" width=\"2\" height=\"2\" />\n</surfaces>\n<group id=\"g\" >\n"
+    "<image id=\"a\" path=\"a.png\" />\n</group>\n</resources>\n";
+
+// Makes a file with its folders.
+void Put(const std::string& path, const std::string& bytes)
+{
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    ASSERT_TRUE(zqtest::WriteFile(path, bytes));
 }
 
 std::string Quoted(const char* path)
@@ -77,8 +121,118 @@ TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
     }
 }
 
+// A tool whose output would be one of its inputs, named as it is, spelt otherwise, or reached by a
+// hard or a symbolic link, writes nothing, says which input it is and ends with status 1: the folder
+// is as it was. A tool that reads a whole game folder writes nothing into it.
+TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
+{
+    namespace fs = std::filesystem;
+    using toolinputs::Put;
+    const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+    const std::string pvr = toolinputs::Quoted(ZQ_PVR_TOOL);
+    const std::string alpha = toolinputs::Quoted(ZQ_ALPHA_TOOL);
+    const std::string fontgen = toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12";
+    const std::string pack = toolinputs::Quoted(ZQ_PACK_TOOL);
+    const std::string shot = toolinputs::Quoted(ZQ_SHOT_TOOL);
+    // A picture "in.png", and a game folder whose declarations name the picture "a.png".
+    const auto picture = [](const std::string& d) { Put(d + "/in.png", toolinputs::Picture()); };
+    const auto game = [](const std::string& d) {
+        Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
+        Put(d + "/game/a.png", toolinputs::Picture());
+    };
+    const struct {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+        std::string command;
+        const char* reason;
+    } cases[] = {
+        {"zqpvr, the same name", picture, pvr + " in.png in.png", "in.png would overwrite its input in.png"},
+        {"zqpvr, spelt otherwise",
+         [&](const std::string& d) {
+             picture(d);
+             fs::create_directories(d + "/sub");
+         },
+         pvr + " in.png sub/../in.png", "sub/../in.png would overwrite its input in.png"},
+        {"zqpvr, a hard link",
+         [&](const std::string& d) {
+             picture(d);
+             fs::create_hard_link(d + "/in.png", d + "/out.pvr");
+         },
+         pvr + " in.png out.pvr", "out.pvr would overwrite its input in.png"},
+        {"zqpvr, a symbolic link",
+         [&](const std::string& d) {
+             picture(d);
+             fs::create_symlink("in.png", d + "/out.pvr");
+         },
+         pvr + " in.png out.pvr", "out.pvr would overwrite its input in.png"},
+        {"zqalpha, the declarations", game, alpha + " game properties/resources.xml",
+         "properties/resources.xml would overwrite its input properties/resources.xml"},
+        {"zqalpha, a picture spelt from outside the folder", game, alpha + " game ../game/a.png",
+         "../game/a.png would overwrite its input a.png"},
+        {"zqfontgen, a font named fonts", [](const std::string&) {}, fontgen + " --name fonts --out out",
+         "out/fonts.xml would overwrite its input out/fonts.xml"},
+        {"zqfontgen, a font named resources beside its declarations",
+         [](const std::string& d) { fs::create_directories(d + "/out"); },
+         fontgen + " --name resources --out out --declarations ./out/",
+         "out/resources.xml would overwrite its input ./out//resources.xml"},
+        {"zqgalleryart, a picture linked to the declarations",
+         [](const std::string& d) {
+             Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
+             fs::create_directories(d + "/game/gallery");
+             fs::create_symlink("../properties/resources.xml", d + "/game/gallery/gallery_button.png");
+         },
+         toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game",
+         "game/gallery/gallery_button.png would overwrite its input game/properties/resources.xml"},
+        {"zqquest, a quest file linked to the cache's name",
+         [](const std::string& d) {
+             Put(d + "/game/properties/quest.bindump",
+                 "<?xml version=\"1.0\"?>\n<Quest><level id=\"a\"><scene id=\"s\"/></level></Quest>");
+             fs::create_symlink("quest.bindump", d + "/game/properties/quest.xml");
+         },
+         toolinputs::Quoted(ZQ_QUEST_TOOL) + " game",
+         "properties/quest.bindump would overwrite its input properties/quest.xml"},
+        {"zqpack, a file of the folder", [](const std::string& d) { Put(d + "/data/a.txt", "a"); },
+         pack + " build data data/a.txt", "data/a.txt would overwrite its input "},
+        {"zqpack, a link to the pack among its files",
+         [](const std::string& d) {
+             Put(d + "/data/a.txt", "a");
+             Put(d + "/data/game.pack", std::string("ZQP\x01", 4) + "an earlier pack");
+             fs::create_symlink("game.pack", d + "/data/link.pack");
+         },
+         pack + " build data data/game.pack", "data/game.pack would overwrite its input "},
+        {"zqshot, into the game folder", game, shot + " menu game game/shot.png",
+         "game/shot.png lies in its input folder game"},
+        {"zqshot, into the game folder through a link",
+         [&](const std::string& d) {
+             game(d);
+             fs::create_directory_symlink("game/properties", d + "/props");
+         },
+         shot + " hall game props/shot.png", "props/shot.png lies in its input folder game"},
+        {"zqshot, a hard link to a game file",
+         [&](const std::string& d) {
+             game(d);
+             fs::create_hard_link(d + "/game/a.png", d + "/shot.png");
+         },
+         shot + " menu game shot.png", "shot.png would overwrite its input game/a.png"},
+        {"zqplaythrough, into the game folder", game,
+         toolinputs::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game game/recording",
+         "/game/recording/replay lies in its input folder "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        c.make(folder.Path());
+        const std::map<std::string, std::string> before = toolinputs::Snapshot(folder.Path());
+        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+        EXPECT_EQ(toolinputs::Snapshot(folder.Path()), before);
+    }
+}
+
 // Declarations the gallery's art must add to are refused when they cannot be read or are not XML
-// the engine reads, and then stay as they were; readable ones keep what they declared.
+// the engine reads, and then stay as they were, with no picture written; readable ones keep what
+// they declared.
 TEST(ToolInputs, TheGallerysArtKeepsADeclarationsFileItCannotTakeWhole)
 {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -119,10 +273,64 @@ TEST(ToolInputs, TheGallerysArtKeepsADeclarationsFileItCannotTakeWhole)
         const std::string after = zqtest::ReadFile(path);
         if (*c.error != '\0') {
             EXPECT_EQ(after, c.text);
+            // Refused before anything was written: no picture either.
+            EXPECT_FALSE(std::filesystem::exists(game.File("gallery")));
             continue;
         }
         EXPECT_NE(after.find("<surface path=\"a.png\""), std::string::npos) << after;
         EXPECT_NE(after.find("<image id=\"a\" path=\"a.png\""), std::string::npos) << after;
         EXPECT_NE(after.find("<group id=\"gallery\""), std::string::npos) << after;
+    }
+}
+
+// The gallery's art written again over a game folder gives the same files: its declarations of an
+// earlier run are replaced where they stand, not added a second time, and the game's own stay.
+TEST(ToolInputs, TheGallerysArtWrittenAgainGivesTheSameFiles)
+{
+    const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n";
+    const struct {
+        const char* what;
+        std::string declarations; // empty: none yet
+        bool galleryFirst;        // the gallery's group before the game's "g"
+    } cases[] = {
+        {"no declarations", "", true},
+        {"the game's own", toolinputs::kOwnDeclarations, false},
+        // As an earlier run left them, with another group written after.
+        {"an earlier gallery before another group",
+         head + "<surface path=\"gallery/gallery_window.png\" width=\"1\" height=\"1\" />\n"
+                "<surface path=\"a.png\" width=\"2\" height=\"2\" />\n</surfaces>\n"
+                "<group id=\"gallery\" >\n<image id=\"gallery_window\" path=\"gallery/gallery_window.png\" />\n"
+                "</group>\n<group id=\"g\" >\n<image id=\"a\" path=\"a.png\" />\n</group>\n</resources>\n",
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir game;
+        if (!c.declarations.empty())
+            toolinputs::Put(game.File("properties/resources.xml"), c.declarations);
+        std::string error;
+        ASSERT_TRUE(zq::tools::CGalleryArt::Write(game.Path(), error)) << error;
+        const std::map<std::string, std::string> first = toolinputs::Snapshot(game.Path());
+        ASSERT_TRUE(zq::tools::CGalleryArt::Write(game.Path(), error)) << error;
+        EXPECT_EQ(toolinputs::Snapshot(game.Path()), first);
+
+        // One gallery group, a surface a picture, and the game's own declarations kept.
+        const std::string xml = first.at("properties/resources.xml");
+        const auto count = [&](const std::string& text) {
+            size_t n = 0;
+            for (size_t at = xml.find(text); at != std::string::npos; at = xml.find(text, at + 1))
+                ++n;
+            return n;
+        };
+        size_t pictures = 0;
+        for (const auto& entry : first)
+            pictures += entry.first.rfind("gallery/", 0) == 0 ? 1 : 0;
+        EXPECT_GT(pictures, 40u);
+        EXPECT_EQ(count("<group id=\"gallery\""), 1u) << xml;
+        EXPECT_EQ(count("<surface path=\"gallery/"), pictures) << xml;
+        EXPECT_EQ(count("<surface path=\"a.png\""), c.declarations.empty() ? 0u : 1u) << xml;
+        EXPECT_EQ(count("<image id=\"a\" path=\"a.png\""), c.declarations.empty() ? 0u : 1u) << xml;
+        // Where it stood, or after the game's.
+        EXPECT_EQ(xml.find("<group id=\"gallery\"") < xml.find("<group id=\"g\""), c.galleryFirst) << xml;
     }
 }

@@ -8,6 +8,8 @@
 
 #include "tools/zqalpha/AlphaBuilder.h"
 
+#include "tools/common/ToolInputs.h"
+
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/misc/XmlParser.h"
 
@@ -36,6 +38,18 @@ int main(int argc, char** argv)
         const std::string& reason = zq::misc::CXmlParser::GetLastError();
         std::fprintf(stderr, "zqalpha: no usable texture declarations in %s%s%s\n", folder.c_str(),
                      reason.empty() ? "" : ": ", reason.c_str());
+        return 1;
+    }
+    // The declarations and every picture they name: none of them may be the output.
+    zq::tools::CToolInputs inputs;
+    inputs.AddPackFile(zq::graphics::CTexturesLoader::kCachePath);
+    inputs.AddPackFile(zq::graphics::CTexturesLoader::kXmlPath);
+    const zq::graphics::CTexturesImage& image = loader.GetView();
+    for (uint32_t i = 0; i < image.GetSurfaceCount(); ++i)
+        inputs.AddPackFile(image.GetSurfaces()[i].path.c_str());
+    const std::string refused = inputs.CheckOutput(output);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqalpha: %s\n", refused.c_str());
         return 1;
     }
     zq::tools::CAlphaBuilder builder;

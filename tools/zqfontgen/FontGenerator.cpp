@@ -1,5 +1,6 @@
 #include "tools/zqfontgen/FontGenerator.h"
 
+#include "tools/common/ToolInputs.h"
 #include "tools/zqfontgen/FileOutput.h"
 #include "tools/zqfontgen/FontDeclarations.h"
 #include "tools/zqfontgen/FontDescription.h"
@@ -213,11 +214,31 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
 
 bool CFontGenerator::Generate(const FontGenOptions& options)
 {
+    const std::string problem = CheckOptions(options);
+    if (!problem.empty())
+        return Fail(problem);
+    const std::string declarationsDir =
+        options.declarationsDir.empty() ? options.outDir : options.declarationsDir;
+    const std::string base = options.outDir + "/" + options.name;
+    const std::string fontsFile = declarationsDir + "/" + CFontDeclarations::kFontsFile;
+    const std::string resourcesFile = declarationsDir + "/" + CFontDeclarations::kResourcesFile;
+    // The atlas and the description are none of the files read (a font named "fonts" or "resources"
+    // beside its declarations would be written over them); the declarations, rewritten in place,
+    // are not the face.
+    CToolInputs read;
+    read.AddFile(options.fontPath);
+    read.AddFile(fontsFile);
+    read.AddFile(resourcesFile);
+    CToolInputs face;
+    face.AddFile(options.fontPath);
+    std::string refused;
+    if (!read.CheckOutputs({base + ".png", base + ".xml"}, refused) ||
+        !face.CheckOutputs({fontsFile, resourcesFile}, refused))
+        return Fail(refused);
+
     FontData font;
     if (!Build(options, font))
         return false;
-    const std::string declarationsDir =
-        options.declarationsDir.empty() ? options.outDir : options.declarationsDir;
     CFontDeclarations declarations;
     if (!declarations.Load(declarationsDir))
         return Fail(declarations.GetError());
@@ -232,7 +253,6 @@ bool CFontGenerator::Generate(const FontGenOptions& options)
         if (ec)
             return Fail("cannot create " + folder + ": " + ec.message());
     }
-    const std::string base = options.outDir + "/" + options.name;
     if (!WriteWholeFile(base + ".png", png, error) ||
         !WriteWholeFile(base + ".xml", CFontDescription::Build(font), error))
         return Fail(error);

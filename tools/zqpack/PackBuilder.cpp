@@ -1,10 +1,16 @@
 #include "tools/zqpack/PackBuilder.h"
 
+#include "tools/common/ToolInputs.h"
+
 #include "engine/core/Language.h"
 #include "engine/core/PackIndex.h"
 #include "engine/misc/String.h"
+#include "engine/platform/sys/AtomicFile.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -45,6 +51,52 @@ bool CopyFileBytes(std::ostream& out, const std::string& source, uint64_t size)
     }
     // The file must still be as long as when it was added: the index already holds its size.
     return left == 0 && in.peek() == std::char_traits<char>::eof();
+}
+
+// The pack's bytes on their way into the atomic file, in chunks.
+class CAtomicFileBuffer : public std::streambuf {
+public:
+    explicit CAtomicFileBuffer(platform::AtomicFile& file) : m_File(file)
+    {
+        setp(m_Buffer, m_Buffer + sizeof(m_Buffer));
+    }
+
+protected:
+    int_type overflow(int_type c) override
+    {
+        if (!Drain())
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(c, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(c);
+            pbump(1);
+        }
+        return traits_type::not_eof(c);
+    }
+    int sync() override { return Drain() ? 0 : -1; }
+
+private:
+    bool Drain()
+    {
+        const auto size = static_cast<size_t>(pptr() - pbase());
+        setp(m_Buffer, m_Buffer + sizeof(m_Buffer));
+        return size == 0 || m_File.Write(m_Buffer, size);
+    }
+
+    platform::AtomicFile& m_File;
+    char m_Buffer[1 << 16];
+};
+
+// Whether the file starts as a pack does: an earlier build of the pack, not a file to pack.
+bool IsPack(const std::string& path)
+{
+    std::FILE* file = platform::OpenFile(path, "rb");
+    if (!file)
+        return false;
+    char magic[sizeof(core::CPackIndex::kMagic)] = {};
+    const bool pack = std::fread(magic, 1, sizeof(magic), file) == sizeof(magic) &&
+                      std::memcmp(magic, core::CPackIndex::kMagic, sizeof(magic)) == 0;
+    std::fclose(file);
+    return pack;
 }
 
 } // namespace
@@ -125,9 +177,18 @@ bool CPackBuilder::AddFolder(const std::string& folder, const std::string& skip)
     const fs::path root = fs::canonical(folder, ec);
     if (ec || !fs::is_directory(root))
         return Fail("not a folder: " + folder);
-    const fs::path left = skip.empty() ? fs::path() : fs::weakly_canonical(skip, ec);
+    const fs::path skipPath(skip);
+    const std::string skipFolder = skipPath.has_parent_path() ? skipPath.parent_path().string() : ".";
+    const std::string skipName = skipPath.filename().string();
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec) || (!left.empty() && it->path() == left))
+        if (!it->is_regular_file(ec))
+            continue;
+        // The pack itself, and what a writer of it left, when it is written into the folder. Any other
+        // file at its name is packed, and so never written over.
+        const std::string name = it->path().filename().string();
+        const bool own = name == skipName ? IsPack(it->path().string())
+                                          : platform::AtomicFile::IsTemporaryName(skipName, name);
+        if (!skip.empty() && own && CToolInputs::IsSameFile(it->path().parent_path().string(), skipFolder))
             continue;
         const std::string path = it->path().lexically_relative(root).generic_string();
         if (!AddFileFrom(path, it->path().string()))
@@ -192,25 +253,26 @@ bool CPackBuilder::Build(std::string& pack)
 
 bool CPackBuilder::Write(const std::string& path)
 {
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return Fail("cannot create " + temporary);
-        const bool ok = Emit(out);
-        out.close();
-        if (!ok || !out) {
-            std::error_code ec;
-            fs::remove(temporary, ec);
-            return ok ? Fail("cannot write " + temporary) : false;
-        }
+    // The pack is none of the files it packs (a link to it in the folder, say).
+    CToolInputs read;
+    for (const File& file : m_Files) {
+        if (!file.source.empty())
+            read.AddFile(file.source);
     }
-    std::error_code ec;
-    fs::rename(temporary, path, ec);
-    if (ec) {
-        fs::remove(temporary, ec);
-        return Fail("cannot move the pack to " + path);
+    const std::string refused = read.CheckOutput(path);
+    if (!refused.empty())
+        return Fail(refused);
+    platform::AtomicFile file;
+    if (!file.Open(path))
+        return Fail("cannot create the pack beside " + path + ": " + std::strerror(file.GetError()));
+    CAtomicFileBuffer buffer(file);
+    std::ostream out(&buffer);
+    if (!Emit(out)) {
+        file.Abort();
+        return false;
     }
+    if (!out.flush() || !file.Commit())
+        return Fail("cannot write " + path + ": " + std::strerror(file.GetError() ? file.GetError() : EIO));
     return true;
 }
 

@@ -23,12 +23,14 @@ public:
     // Adds a file whose bytes are read from disk when the pack is written.
     bool AddFileFrom(const std::string& path, const std::string& source);
     // Adds every regular file under the folder, at any depth, by its path relative to the folder.
-    // The file named by skip (the pack being written, say) is left out.
+    // The file named by skip (the pack being written, say) is left out when it is a pack, with the
+    // temporary files that a writer of it left beside it.
     bool AddFolder(const std::string& folder, const std::string& skip = std::string());
 
     // The whole pack in memory.
     bool Build(std::string& pack);
     // Writes the pack next to the path and moves it into place, so a failed build leaves no half file.
+    // Refused, with nothing written, when the path names one of the files added from disk.
     bool Write(const std::string& path);
 
     std::size_t Count() const { return m_Files.size(); }

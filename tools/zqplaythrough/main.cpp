@@ -5,6 +5,7 @@
 // saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
 // expects those saves. Exit status 1 when the play-through did not reach its end.
 
+#include "tools/common/ToolInputs.h"
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/InputSession.h"
 #include "tools/zqplaythrough/SamplePlaythrough.h"
@@ -33,6 +34,15 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "C.UTF-8");
     const fs::path game = fs::absolute(argv[1]);
     const fs::path out = fs::absolute(argv[2]);
+    // The game reads its whole folder: the replay and the saves folder, whose files are removed
+    // first, lie elsewhere.
+    zq::tools::CToolInputs inputs;
+    inputs.AddFolder(game.string());
+    std::string refused;
+    if (!inputs.CheckOutputs({(out / "replay").string(), (out / "saves").string()}, refused)) {
+        std::fprintf(stderr, "zqplaythrough: %s\n", refused.c_str());
+        return 1;
+    }
 
     // The user's data folder of this run only: a fresh start with no saves.
     std::string scratch = (fs::temp_directory_path() / "zqplaythrough-XXXXXX").string();

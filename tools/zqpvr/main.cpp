@@ -5,6 +5,8 @@
 
 #include "tools/zqpvr/PVRWriter.h"
 
+#include "tools/common/ToolInputs.h"
+
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
@@ -44,6 +46,13 @@ int main(int argc, char** argv)
     uint32_t type = 5;
     if (argc == 4 && !CPVRWriter::TypeFromName(argv[3], type))
         return Usage();
+    zq::tools::CToolInputs inputs;
+    inputs.AddFile(input);
+    const std::string refused = inputs.CheckOutput(output);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqpvr: %s\n", refused.c_str());
+        return 1;
+    }
 
     std::string bytes;
     std::string reason;

@@ -8,6 +8,7 @@
 // not play whole (see CQuestCheck), ends the tool with its reason and exit status 1, so that a build
 // running it stops there.
 
+#include "tools/common/ToolInputs.h"
 #include "tools/zqquest/QuestCheck.h"
 
 #include "engine/core/GamePack.h"
@@ -34,6 +35,14 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder, error);
     if (error) {
         std::fprintf(stderr, "zqquest: cannot enter %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    // The cache is removed and written only when it is no name of the quest file or the pack.
+    zq::tools::CToolInputs inputs;
+    inputs.AddPackFile("properties/quest.xml");
+    const std::string refused = inputs.CheckOutput("properties/quest.bindump");
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqquest: %s (in %s)\n", refused.c_str(), folder.c_str());
         return 1;
     }
     // An old cache would be taken instead of the quest file.

@@ -1,7 +1,9 @@
 #include "tools/zqrun/GalleryArt.h"
 
+#include "tools/common/ToolInputs.h"
 #include "tools/zqfontgen/FileOutput.h"
 #include "tools/zqfontgen/PngEncoder.h"
+#include "tools/zqrun/GalleryDeclarations.h"
 
 #include "engine/core/Settings.h"
 #include "engine/misc/XmlParser.h"
@@ -11,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 namespace zq::tools {
@@ -169,35 +172,8 @@ std::vector<Picture> Pictures()
 
 bool CGalleryArt::Write(const std::string& folder, std::string& error)
 {
-    std::error_code ec;
-    std::filesystem::create_directories(folder + "/gallery", ec);
-    std::filesystem::create_directories(folder + "/properties", ec);
-    std::ostringstream surfaces;
-    std::ostringstream images;
-    for (const Picture& p : Pictures()) {
-        std::vector<uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
-        for (int y = 0; y < p.height; ++y) {
-            for (int x = 0; x < p.width; ++x) {
-                const uint32_t c = p.pixel(x, y);
-                uint8_t* out = &rgba[(static_cast<size_t>(y) * p.width + x) * 4];
-                out[0] = static_cast<uint8_t>(c >> 16);
-                out[1] = static_cast<uint8_t>(c >> 8);
-                out[2] = static_cast<uint8_t>(c);
-                out[3] = static_cast<uint8_t>(c >> 24);
-            }
-        }
-        std::string png;
-        if (!CPngEncoder::Encode(p.width, p.height, rgba, png, error))
-            return false;
-        const std::string path = std::string("gallery/") + p.name + ".png";
-        if (!WriteWholeFile(folder + "/" + path, png, error))
-            return false;
-        surfaces << "<surface path=\"" << path << "\" width=\"" << p.width << "\" height=\"" << p.height << "\" />\n";
-        images << "<image id=\"" << p.name << "\" path=\"" << path << "\" " << p.attributes << " />\n";
-    }
-
-    // The gallery's surfaces go with the others, before the first group; its textures into a group
-    // of their own.
+    // Everything is checked and made before anything is written: a refused run leaves the folder as
+    // it was.
     const std::string resources = folder + "/properties/resources.xml";
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n</surfaces>\n</resources>\n";
     // Declarations already there are kept: a file that cannot be read or that the engine would refuse
@@ -214,14 +190,63 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
             return false;
         }
     }
-    const size_t surfacesEnd = xml.find("</surfaces>");
-    const size_t resourcesEnd = xml.rfind("</resources>");
-    if (surfacesEnd == std::string::npos || resourcesEnd == std::string::npos || resourcesEnd < surfacesEnd) {
-        error = resources + " has no surfaces list to add to";
+
+    // The gallery's surfaces go with the others, its textures into a group of their own; those of an
+    // earlier run are replaced, so that running again changes nothing.
+    GroupDeclarations declarations;
+    declarations.groupId = "gallery";
+    std::ostringstream surfaces;
+    std::ostringstream images;
+    std::vector<std::pair<std::string, std::string>> files; // path in the folder, PNG bytes
+    for (const Picture& p : Pictures()) {
+        std::vector<uint8_t> rgba(static_cast<size_t>(p.width) * p.height * 4);
+        for (int y = 0; y < p.height; ++y) {
+            for (int x = 0; x < p.width; ++x) {
+                const uint32_t c = p.pixel(x, y);
+                uint8_t* out = &rgba[(static_cast<size_t>(y) * p.width + x) * 4];
+                out[0] = static_cast<uint8_t>(c >> 16);
+                out[1] = static_cast<uint8_t>(c >> 8);
+                out[2] = static_cast<uint8_t>(c);
+                out[3] = static_cast<uint8_t>(c >> 24);
+            }
+        }
+        std::string png;
+        if (!CPngEncoder::Encode(p.width, p.height, rgba, png, error))
+            return false;
+        const std::string path = std::string("gallery/") + p.name + ".png";
+        files.emplace_back(path, std::move(png));
+        declarations.surfacePaths.insert(path);
+        surfaces << "<surface path=\"" << path << "\" width=\"" << p.width << "\" height=\"" << p.height << "\" />\n";
+        images << "<image id=\"" << p.name << "\" path=\"" << path << "\" " << p.attributes << " />\n";
+    }
+    declarations.surfaces = surfaces.str();
+    declarations.group = "<group id=\"gallery\" >\n" + images.str() + "</group>\n";
+    std::string reason;
+    if (!AddGroupDeclarations(xml, declarations, reason)) {
+        error = resources + " " + reason;
         return false;
     }
-    xml.insert(resourcesEnd, "<group id=\"gallery\" >\n" + images.str() + "</group>\n");
-    xml.insert(surfacesEnd, surfaces.str());
+    // The declarations are rewritten in place; no picture may be written over them.
+    CToolInputs read;
+    read.AddFile(resources);
+    for (const auto& file : files) {
+        error = read.CheckOutput(folder + "/" + file.first);
+        if (!error.empty())
+            return false;
+    }
+
+    std::error_code ec;
+    for (const char* sub : {"/gallery", "/properties"}) {
+        std::filesystem::create_directories(folder + sub, ec);
+        if (ec) {
+            error = "cannot create " + folder + sub + ": " + ec.message();
+            return false;
+        }
+    }
+    for (const auto& file : files) {
+        if (!WriteWholeFile(folder + "/" + file.first, file.second, error))
+            return false;
+    }
     return WriteWholeFile(resources, xml, error);
 }
 

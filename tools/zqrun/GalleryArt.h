@@ -12,8 +12,9 @@ namespace zq::tools {
 // and mark, slider, progress frame and fill, table cells, selection and line strip, the image box's
 // open frame and the toolbar. Write puts them into "<folder>/gallery/" as PNG files and
 // declares them in "<folder>/properties/resources.xml" (made when missing) as textures of a group
-// "gallery". Every file is replaced whole or not at all; a declarations file that cannot be read or
-// that the engine would refuse fails the write and is left as it is.
+// "gallery", replacing the gallery's declarations of an earlier run: running it again gives the same
+// files. Every file is replaced whole or not at all. Nothing is written when the declarations file
+// cannot be read, the engine would refuse it, or a picture's name is the file itself.
 class CGalleryArt {
 public:
     // The state colours of the gallery's buttons, 0xAARRGGBB, for whoever checks what is drawn.

@@ -8,6 +8,7 @@
 // The game's saves, log and single-instance lock go to a scratch folder, so every picture shows a
 // first start, whatever else runs.
 
+#include "tools/common/ToolInputs.h"
 #include "tools/zqshot/GameShot.h"
 #include "tools/zqshot/SampleHall.h"
 
@@ -41,6 +42,14 @@ int main(int argc, char** argv)
 {
     if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
         return Usage();
+    // The game reads its whole folder: the picture goes elsewhere.
+    zq::tools::CToolInputs inputs;
+    inputs.AddFolder(argv[2]);
+    const std::string refused = inputs.CheckOutput(argv[3]);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqshot: %s\n", refused.c_str());
+        return 1;
+    }
     std::setlocale(LC_CTYPE, "C.UTF-8");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
