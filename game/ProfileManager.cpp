@@ -3,6 +3,7 @@
 #include "game/GameOptions.h"
 #include "game/SavesFile.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/misc/XmlElement.h"
@@ -14,6 +15,7 @@ namespace tavo {
 
 namespace {
 
+constexpr const char* kChannel = "game";
 constexpr const wchar_t* kFileName = L"saves.xml";
 
 } // namespace
@@ -100,16 +102,29 @@ std::list<CProfile>::iterator CProfileManager::Find(const std::wstring& name)
     return it;
 }
 
-void CProfileManager::DeleteProfile(const std::wstring& name)
+bool CProfileManager::DeleteProfile(const std::wstring& name)
 {
     const std::list<CProfile>::iterator found = Find(name);
     if (found == m_Profiles.end())
-        return;
+        return false;
+    CProfile* const current = m_CurrentProfile;
     if (m_CurrentProfile && m_CurrentProfile->GetName() == name)
         m_CurrentProfile = nullptr;
     // Scripts may still hold the profile: it leaves the list but lives on with the manager.
+    const std::list<CProfile>::iterator next = std::next(found);
     m_Deleted.splice(m_Deleted.end(), m_Profiles, found);
+    // The list goes first: a profile removed from it with its data still there loses nothing, while
+    // data removed first would leave it listed without them after a kill.
+    if (!m_SavesFolder.empty() && !Save()) {
+        m_Profiles.splice(next, m_Deleted, found);
+        m_CurrentProfile = current;
+        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
+                                          L"the profile %ls is not deleted: %ls cannot be written", name.c_str(),
+                                          zq::core::AppendPath(m_SavesFolder, kFileName).c_str());
+        return false;
+    }
     DeleteProfileData(*found);
+    return true;
 }
 
 // A profile read from an edited file may share its identity, or its save file's name, with another
@@ -126,7 +141,7 @@ void CProfileManager::DeleteProfileData(const CProfile& profile)
         m_Options.DeleteProfileOptions(profile.GetGUID());
     // Without a saves folder the profile has no file of its own.
     if (!sharedSave && !m_SavesFolder.empty())
-        CSavesFile::RemoveWithDamagedCopies(profile.GetSaveFileName());
+        CSavesFile::RemoveWithCopies(profile.GetSaveFileName());
 }
 
 void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)

@@ -43,9 +43,13 @@ public:
 
     // Names need not be unique; lookups by name find the first profile of that name.
     CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
-    // The player's data goes with the profile: its save file leaves the saves folder and its
-    // options leave "options.xml" (written at once). "saves.xml" is written by Save.
-    void DeleteProfile(const std::wstring& name);
+    // Writes "saves.xml" without the profile first, and only then lets the player's data go with it:
+    // its save file, the copies of it kept as damaged and the temporary files of killed saves leave
+    // the saves folder, and its options leave "options.xml" (written at once). So a kill at any point
+    // leaves the profile listed with all its data, or not listed. False, with nothing changed (the
+    // profile listed, and current if it was), when the list cannot be written (logged), and for an
+    // unknown name. Without a saves folder the list lives in memory alone.
+    bool DeleteProfile(const std::wstring& name);
     void Rename(const std::wstring& oldName, const std::wstring& newName);
     const CProfile* GetProfile(unsigned index) const;
     const CProfile* GetProfile(const std::wstring& name) const;

@@ -48,9 +48,12 @@ public:
     // loaded, or one that could not be read, is kept aside first, and not replaced while that fails.
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
 
-    // Removes the file and every copy of it kept as damaged, as durably as Save replaces a file; a
-    // file that is not there is no failure. False when one of them stays (logged).
-    static bool RemoveWithDamagedCopies(const std::wstring& path);
+    // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
+    // killed before their end left beside them (whole copies of what they saved; only the names the
+    // saves give them, and no folders), as durably as Save replaces a file; a file that is not there
+    // is no failure. False when one of them stays, or when the temporaries cannot be looked for in a
+    // folder that cannot be read (logged).
+    static bool RemoveWithCopies(const std::wstring& path);
 
     // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the
     // first, ".damaged.2", ".damaged.3" and so on for damage found later, so that no copy replaces

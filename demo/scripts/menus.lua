@@ -252,11 +252,12 @@ function ProfilesWindow.OnChildAction(window, action, sender)
     end
   elseif id == "delete" then
     local name = SelectedName(window)
-    if name then
-      manager.DeleteProfile(name)
-      manager.Save()
+    -- The player stays, data and all, when the list of players cannot be written without them.
+    if name and manager.DeleteProfile(name) then
       ProfilesWindow.Fill(window)
       ProfilesWindow.Say("")
+    elseif name then
+      ProfilesWindow.Say("Cannot delete " .. name .. ": the saves cannot be written")
     end
   elseif id == "close" then
     Menu.Close()

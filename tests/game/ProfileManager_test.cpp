@@ -7,14 +7,20 @@
 #include "engine/core/Settings.h"
 #include "engine/sound/AudioManager.h"
 #include "support/LogCapture.h"
+#include "support/ScopedDiskCalls.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 using gametest::kDeclaration;
 using gametest::SavesFolder;
@@ -148,80 +154,296 @@ std::set<std::string> FileNames(const std::string& folder)
     return names;
 }
 
+// Every name in the saves folder with what it holds ("<folder>" for a folder).
+std::map<std::string, std::string> Contents(const SavesFolder& folder)
+{
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.File(""))) {
+        const std::string name = entry.path().filename().string();
+        contents[name] = entry.is_directory() ? "<folder>" : folder.Read(name);
+    }
+    return contents;
+}
+
+// A run of the game on a saves folder: the options and profiles it reads there.
+struct GameOnFolder {
+    GameOnFolder(const zq::core::CSettings& constants, const SavesFolder& folder) : options(&constants), manager(options)
+    {
+        options.SetSavesFolder(folder.Path());
+        manager.SetSavesFolder(folder.Path());
+        loaded = options.Load() && manager.Load();
+    }
+    std::vector<std::wstring> Listed() const
+    {
+        std::vector<std::wstring> names;
+        for (unsigned i = 0; i < manager.EnumProfiles(); ++i)
+            names.push_back(manager.GetProfile(i)->GetName());
+        return names;
+    }
+    std::set<std::string> WithOptions() const
+    {
+        std::set<std::string> guids;
+        for (const auto& entry : options.GetProfileOptionsTable())
+            guids.insert(entry.first);
+        return guids;
+    }
+
+    CGameOptions options;
+    CProfileManager manager;
+    bool loaded = false;
+};
+
+// b's level save with a copy kept as damaged and the temporary file of a save that was killed.
+const char* const kLeftOfB[] = {"bbb.sav.damaged", "bbb.sav.0123456789abcdef.tmp"};
+
 } // namespace
 
-// A deleted profile takes its level save (and the copies kept of it as damaged) and its options
-// along, written as every saves file is; what another profile still uses (the same identity) stays
-// until that one goes too.
+// A deleted profile leaves saves.xml first; then its level save, the copies kept of it as damaged
+// and the temporary files that killed saves of them left (whole copies of the save) go, and its
+// options, written as every saves file is. What another profile still uses (the same identity)
+// stays until that one goes too; so do names the saves never give their temporary files, other
+// files' temporaries and folders.
 TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
 {
     WriteFourPlayers(m_Folder);
-    // Level saves kept aside as damaged go with the save, whatever their number.
-    for (const char* copy : {"aaa.sav.damaged", "aaa.sav.damaged.3", "ccc.sav.damaged"})
+    // Level saves kept aside as damaged go with the save, whatever their number; so do temporary
+    // files of either, also in the form earlier versions gave them (process id and counter).
+    for (const char* copy : {"aaa.sav.damaged", "aaa.sav.damaged.3", "ccc.sav.damaged", "aaa.sav.0123456789abcdef.tmp",
+                             "aaa.sav.4242-7.tmp", "aaa.sav.damaged.3.fedcba9876543210.tmp",
+                             "aaa.sav.damaged.2.00000000000000ff.tmp", "ccc.sav.00000000000000ff.tmp"})
         ASSERT_TRUE(m_Folder.Write(copy, "<Save"));
+    const std::set<std::string> notTheirs = {"aaa.sav.0123456789ABCDEF.tmp", "aaa.sav.0123456789abcde.tmp",
+                                             "aaa.sav.tmp", "aaa.sav.0123456789abcdef.tmp.old",
+                                             "xaaa.sav.0123456789abcdef.tmp", "aaa.sav.damaged.x.0123456789abcdef.tmp",
+                                             "bbb.sav.0123456789abcdef.tmp"};
+    for (const std::string& name : notTheirs)
+        ASSERT_TRUE(m_Folder.Write(name, "not the game's"));
+    const std::string folderOfThatName = "aaa.sav.1111111111111111.tmp";
+    ASSERT_TRUE(std::filesystem::create_directory(m_Folder.File(folderOfThatName)));
     m_Options.SetSavesFolder(m_Folder.Path());
     ASSERT_TRUE(m_Options.Load());
     ASSERT_TRUE(m_Manager.Load());
+    const std::set<std::string> ofBAndC = {"bbb.sav", "ccc.sav", "ccc.sav.damaged", "ccc.sav.00000000000000ff.tmp",
+                                           "options.xml", "saves.xml"};
+    const std::set<std::string> ofB = {"bbb.sav", "options.xml", "saves.xml"};
     const struct {
         const wchar_t* name;
+        bool deleted;
+        std::vector<std::wstring> listed;
         std::set<std::string> files;
         std::set<std::string> options;
     } steps[] = {
-        {L"a", {"bbb.sav", "ccc.sav", "ccc.sav.damaged", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
-        {L"c", {"bbb.sav", "ccc.sav", "ccc.sav.damaged", "options.xml", "saves.xml"}, {"bbb", "ccc"}},
-        {L"c2", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
-        {L"nobody", {"bbb.sav", "options.xml", "saves.xml"}, {"bbb"}},
+        {L"a", true, {L"b", L"c", L"c2"}, ofBAndC, {"bbb", "ccc"}},
+        {L"c", true, {L"b", L"c2"}, ofBAndC, {"bbb", "ccc"}},
+        {L"c2", true, {L"b"}, ofB, {"bbb"}},
+        {L"nobody", false, {L"b"}, ofB, {"bbb"}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(zq::misc::WideToUtf8(step.name));
-        m_Manager.DeleteProfile(step.name);
-        EXPECT_EQ(FileNames(m_Folder.File("")), step.files);
-        CGameOptions stored(&m_Settings);
-        stored.SetSavesFolder(m_Folder.Path());
-        ASSERT_TRUE(stored.Load());
-        std::set<std::string> guids;
-        for (const auto& entry : stored.GetProfileOptionsTable())
-            guids.insert(entry.first);
-        EXPECT_EQ(guids, step.options);
-        EXPECT_EQ(stored.GetProfileOptionsTable().at("bbb").SoundVolume, 7.0f);
+        EXPECT_EQ(m_Manager.DeleteProfile(step.name), step.deleted);
+        std::set<std::string> files = step.files;
+        files.insert(notTheirs.begin(), notTheirs.end());
+        files.insert(folderOfThatName);
+        EXPECT_EQ(FileNames(m_Folder.File("")), files);
+        GameOnFolder stored(m_Settings, m_Folder);
+        ASSERT_TRUE(stored.loaded);
+        EXPECT_EQ(stored.Listed(), step.listed);
+        EXPECT_EQ(stored.WithOptions(), step.options);
+        EXPECT_EQ(stored.options.GetProfileOptionsTable().at("bbb").SoundVolume, 7.0f);
     }
+    for (const std::string& name : notTheirs)
+        EXPECT_EQ(m_Folder.Read(name), "not the game's") << name;
     struct stat st {};
     ASSERT_EQ(::stat(m_Folder.File("options.xml").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-// A saves folder the player may not change (0500) keeps the save, and says so; one the player may
-// change but not read (0300) loses it, and the log says the removal is not synced.
+// Once saves.xml lists the profile no more, its save goes, and one that cannot says so: a folder
+// at its name stays; a saves folder the player may change but not read (0300) loses it, and the
+// log says that the removal is not synced and that temporary files cannot be looked for there.
 TEST_F(ProfileManagerTest, ASaveThatCannotBeRemovedIsLogged)
 {
     const struct {
         mode_t mode;
-        bool removed;
-        const char* logged;
+        bool folderAtTheSave;
+        std::vector<const char*> logged;
     } cases[] = {
-        {0500, false, "[game][3]: cannot remove %s: Permission denied"},
-        {0300, true, "[game][2]: %s is removed, but not synced: Permission denied"},
+        {0700, true, {"[game][3]: cannot remove %s: Is a directory"}},
+        {0300,
+         false,
+         {"[game][2]: %s is removed, but not synced: Permission denied",
+          "[game][2]: cannot look for temporary files of %s: Permission denied"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mode);
         SavesFolder folder;
         WriteFourPlayers(folder);
+        if (c.folderAtTheSave) {
+            ASSERT_TRUE(std::filesystem::remove(folder.File("bbb.sav")));
+            ASSERT_TRUE(std::filesystem::create_directory(folder.File("bbb.sav")));
+            ASSERT_TRUE(folder.Write("bbb.sav/inside", "kept"));
+        }
         CProfileManager manager(m_Options);
         manager.SetSavesFolder(folder.Path());
         ASSERT_TRUE(manager.Load());
         ASSERT_TRUE(folder.GiveToPlayer());
         ASSERT_EQ(::chmod(folder.File("").c_str(), c.mode), 0);
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string { return manager.DeleteProfile(L"b") ? "" : "kept"; }),
+                  "");
+        ::chmod(folder.File("").c_str(), 0700);
+        EXPECT_EQ(FileNames(folder.File("")).count("bbb.sav"), c.folderAtTheSave ? 1u : 0u);
+        EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
+        GameOnFolder stored(m_Settings, folder);
+        EXPECT_EQ(stored.Listed(), (std::vector<std::wstring>{L"a", L"c", L"c2"}));
+        for (const char* line : c.logged) {
+            char logged[512];
+            std::snprintf(logged, sizeof(logged), line, folder.File("bbb.sav").c_str());
+            EXPECT_TRUE(m_Log.Contains(logged)) << m_Log.Text();
+        }
+    }
+}
+
+// When saves.xml cannot be written without the profile (a saves folder the player may not change,
+// a full disk, a disk failing at the rename), nothing goes: the profile keeps its place in the
+// list and stays current, its options stay, every file is as it was, and the log says why.
+TEST_F(ProfileManagerTest, ADeletionWhoseListCannotBeWrittenChangesNothing)
+{
+    using zq::platform::AtomicFile;
+    AtomicFile::Calls failingRename = AtomicFile::SystemCalls();
+    failingRename.Rename = [](const char*, const char*) { return errno = EIO, -1; };
+    const struct {
+        const char* what;
+        mode_t mode;
+        AtomicFile::Calls calls;
+    } cases[] = {
+        {"read-only folder", 0500, AtomicFile::SystemCalls()},
+        {"full disk", 0700, zqtest::FullDiskCalls()},
+        {"failing rename", 0700, failingRename},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavesFolder folder;
+        WriteFourPlayers(folder);
+        for (const char* name : kLeftOfB)
+            ASSERT_TRUE(folder.Write(name, "<Save"));
+        GameOnFolder game(m_Settings, folder);
+        ASSERT_TRUE(game.loaded);
+        game.manager.SetCurrentProfile(L"b");
+        const CProfile* b = game.manager.GetProfile(L"b");
+        const std::map<std::string, std::string> before = Contents(folder);
+        ASSERT_TRUE(folder.GiveToPlayer());
+        ASSERT_EQ(::chmod(folder.File("").c_str(), c.mode), 0);
         EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
-                      manager.DeleteProfile(L"b");
-                      return "";
+                      zqtest::ScopedDiskCalls disk(c.calls);
+                      if (game.manager.DeleteProfile(L"b"))
+                          return "deleted";
+                      if (game.Listed() != std::vector<std::wstring>{L"a", L"b", L"c", L"c2"} ||
+                          game.manager.GetProfile(1u) != b)
+                          return "not kept in its place";
+                      if (game.manager.GetCurrentProfile() != b)
+                          return "no longer current";
+                      return game.WithOptions().count("bbb") == 1 ? "" : "options gone";
                   }),
                   "");
         ::chmod(folder.File("").c_str(), 0700);
-        EXPECT_EQ(FileNames(folder.File("")).count("bbb.sav"), c.removed ? 0u : 1u);
-        char logged[512];
-        std::snprintf(logged, sizeof(logged), c.logged, folder.File("bbb.sav").c_str());
-        EXPECT_TRUE(m_Log.Contains(logged)) << m_Log.Text();
+        EXPECT_EQ(Contents(folder), before);
+        EXPECT_TRUE(m_Log.Contains("[game][3]: the profile b is not deleted: " + folder.File("saves.xml") +
+                                   " cannot be written"))
+            << m_Log.Text();
     }
+}
+
+namespace {
+
+constexpr int kKilled = 3;
+
+// The disk calls of atomic saves and removals, the process killed before the one a countdown
+// reaches: as a kill at that point would leave the files.
+int g_CallsBeforeKill = 0;
+
+void CountDownToKill()
+{
+    if (--g_CallsBeforeKill == 0)
+        ::_exit(kKilled);
+}
+
+zq::platform::AtomicFile::Calls KillingCalls()
+{
+    zq::platform::AtomicFile::Calls calls;
+    calls.Open = [](const char* path, int flags, mode_t mode) {
+        CountDownToKill();
+        return zq::platform::AtomicFile::SystemCalls().Open(path, flags, mode);
+    };
+    calls.Write = [](int fd, const void* data, size_t size) {
+        CountDownToKill();
+        return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
+    };
+    calls.SyncFile = [](int fd) {
+        CountDownToKill();
+        return zq::platform::AtomicFile::SystemCalls().SyncFile(fd);
+    };
+    calls.Rename = [](const char* from, const char* to) {
+        CountDownToKill();
+        return zq::platform::AtomicFile::SystemCalls().Rename(from, to);
+    };
+    calls.SyncFolder = [](int fd) {
+        CountDownToKill();
+        return zq::platform::AtomicFile::SystemCalls().SyncFolder(fd);
+    };
+    return calls;
+}
+
+} // namespace
+
+// A deletion killed before any of its disk steps (each removal is followed by a folder sync, so a
+// kill after it lands there too) leaves the profile listed with its level save, the copy kept as
+// damaged and its options, or not listed at all; the deletion that runs to its end leaves nothing
+// of it. Kills land on both sides of the write of saves.xml.
+TEST_F(ProfileManagerTest, AKillAtAnyStepOfADeletionLeavesTheProfileWholeOrUnlisted)
+{
+    int listed = 0;
+    int unlisted = 0;
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_LT(killAt, 200) << "the deletion never ends";
+        SavesFolder folder;
+        WriteFourPlayers(folder);
+        for (const char* name : kLeftOfB)
+            ASSERT_TRUE(folder.Write(name, "<Save"));
+        const std::map<std::string, std::string> before = Contents(folder);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            GameOnFolder game(m_Settings, folder);
+            g_CallsBeforeKill = killAt;
+            zq::platform::AtomicFile::SetCallsForTest(KillingCalls());
+            ::_exit(game.loaded && game.manager.DeleteProfile(L"b") ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled) << WEXITSTATUS(status);
+        GameOnFolder after(m_Settings, folder);
+        ASSERT_TRUE(after.loaded);
+        const std::map<std::string, std::string> now = Contents(folder);
+        if (after.manager.GetProfile(L"b")) {
+            ++listed;
+            for (const char* name : {"bbb.sav", "bbb.sav.damaged"})
+                EXPECT_EQ(now.count(name) ? now.at(name) : "<gone>", before.at(name)) << name;
+            EXPECT_EQ(after.WithOptions().count("bbb"), 1u);
+        } else {
+            ++unlisted;
+        }
+        if (WEXITSTATUS(status) == 0) {
+            EXPECT_EQ(after.Listed(), (std::vector<std::wstring>{L"a", L"c", L"c2"}));
+            EXPECT_EQ(after.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
+            EXPECT_EQ(FileNames(folder.File("")),
+                      (std::set<std::string>{"aaa.sav", "ccc.sav", "options.xml", "saves.xml"}));
+            break;
+        }
+    }
+    EXPECT_GT(listed, 0);
+    EXPECT_GT(unlisted, 1);
 }
 
 TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurrentOne)

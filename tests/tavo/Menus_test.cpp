@@ -157,8 +157,10 @@ protected:
         // Fonts read in place from the pack an earlier test opened let go of it before it closes.
         zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
-        // The profiles live as long as the process: none is left from another test.
+        // The profiles live as long as the process: none is left from another test. Without a saves
+        // folder (that of the test before is gone) they leave the memory alone.
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
+        profiles.SetSavesFolder(std::wstring());
         while (profiles.EnumProfiles() > 0)
             profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
     }
@@ -441,6 +443,55 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
     m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Cid"); });
     Play();
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// A player whose deletion the saves refuse (a full disk for the list of players) stays in the window,
+// with the level save, and the window says so; deleted once the disk takes it, the player's level
+// save goes too.
+TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
+{
+    std::string path;
+    std::string level;
+    AddNewPlayerPlays("Ann");
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        Click(Top(), "menu");
+    });
+    m_Session.Add(kSettle, [&] {
+        path = LevelSavePath("Ann");
+        level = LevelSave("Ann");
+        ASSERT_NE(level, "");
+        Click(App().GetMainWindow(), "profiles");
+    });
+    m_Session.Add(kSettle, [&] {
+        ClickLine("profile_list", 0);
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        Click(Top(), "delete");
+    });
+    m_Session.Add(2, [&] {
+        EXPECT_EQ(Text(Top(), "message"), L"Cannot delete Ann: the saves cannot be written");
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 1u);
+        EXPECT_EQ(list->GetLine(0), L"Ann");
+        EXPECT_NE(File("saves.xml").find("name=\"Ann\""), std::string::npos) << File("saves.xml");
+        EXPECT_EQ(zqtest::ReadFile(path), level);
+        Click(Top(), "delete");
+    });
+    m_Session.Add(2, [&] {
+        EXPECT_EQ(Text(Top(), "message"), L"");
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->EnumLines(), 0u);
+        EXPECT_EQ(File("saves.xml").find("Ann"), std::string::npos) << File("saves.xml");
+        EXPECT_FALSE(std::filesystem::exists(path));
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"No player yet"); });
+    Play();
+    EXPECT_NE(Log().find("[game][3]: the profile Ann is not deleted: " + Saves() + "saves.xml cannot be written"),
+              std::string::npos)
+        << Log();
 }
 
 // The level's end: the mini-game won by two presses enters the player's score into the records and
