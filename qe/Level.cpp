@@ -287,16 +287,14 @@ bool CLevel::IsObjectOfScenes(const CBaseSceneObject* object) const
     return found;
 }
 
-void CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
+bool CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
 {
     if (!element)
-        return;
+        return false;
     // A state goes to the live level's own elements: read as new scenes it would hold every scene
     // twice, the second time with nothing but ids, flags and hints.
-    if (stateOnly) {
-        RestoreState(*element);
-        return;
-    }
+    if (stateOnly)
+        return RestoreState(*element);
     element->ReadValue(Name("id"), m_Id);
     element->ReadValue(Name("s1"), m_Scripts[ScriptLevel]);
     element->ReadValue(Name("s2"), m_Scripts[ScriptStart]);
@@ -309,6 +307,7 @@ void CLevel::Load(zq::core::CSettingsGroup* element, bool stateOnly)
         scene->SetParentLevel(this);
         m_Scenes.push_back(scene);
     }
+    return true;
 }
 
 namespace {
@@ -334,6 +333,7 @@ public:
                                              "%s: no %s \"%s\" to put its saved state back into; skipped",
                                              where.c_str(), what, id.c_str());
     }
+    bool Any() const { return m_Count > 0; }
     void LogUnnamed(const std::string& level) const
     {
         if (m_Count > kNamed)
@@ -403,27 +403,35 @@ void RestoreSceneState(CScene& scene, const zq::core::CSettingsGroup& element, c
 
 } // namespace
 
-void CLevel::RestoreState(const zq::core::CSettingsGroup& element)
+bool CLevel::RestoreState(const zq::core::CSettingsGroup& element)
 {
     const std::string where = "level \"" + m_Id + "\"";
     const std::string id = Text(element, "id");
     if (!id.empty() && id != m_Id) {
         zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning,
                                          "%s: the saved state of level \"%s\" is not put back", where.c_str(), id.c_str());
-        return;
+        return false;
     }
     CSkippedIds skipped;
+    bool restored = false;
     for (const zq::core::CSettingsGroup* child = element.GetChildRef(Name("scene"), true); child;
          child = child->GetNextSiblingRef()) {
         if (!IsNamed(*child, "scene"))
             continue;
         const std::string sceneId = Text(*child, "id");
-        if (CScene* scene = GetSceneById(sceneId))
+        if (CScene* scene = GetSceneById(sceneId)) {
             RestoreSceneState(*scene, *child, where, skipped);
-        else
+            restored = true;
+        } else {
             skipped.Skip(where, "scene", sceneId);
+        }
     }
     skipped.LogUnnamed(where);
+    // Nothing came back (a save from before the level renamed its scenes, say): it is as it starts.
+    if (!restored)
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogWarning, "%s: the saved state puts back none of its scenes",
+                                         where.c_str());
+    return restored && !skipped.Any();
 }
 
 void CLevel::Save(zq::misc::CXmlElement& parent, bool stateOnly)

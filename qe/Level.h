@@ -85,13 +85,15 @@ public:
     // back into the level's own scenes instead: scene flags, and object, member and area flags, hints
     // and colours, each applied to the element with the same id; an id the level does not have is
     // skipped (the first few with a log line each, the rest counted in one), and nothing is added or
-    // removed. A state of another level is not applied at all.
-    void Load(zq::core::CSettingsGroup* element, bool stateOnly);
+    // removed. A state of another level is not applied at all. False when there is no element, and
+    // for a state that names an id the level lacks or puts back none of its scenes (logged): a state
+    // the level cannot use whole, which its caller may keep aside rather than save over.
+    bool Load(zq::core::CSettingsGroup* element, bool stateOnly);
     // Writes a child element "level" of the element given.
     void Save(zq::misc::CXmlElement& parent, bool stateOnly);
 
 private:
-    void RestoreState(const zq::core::CSettingsGroup& element);
+    bool RestoreState(const zq::core::CSettingsGroup& element);
     void RunScriptAsBoxTake(const std::string& script);
     void DropFocus();
     bool IsObjectOfScenes(const CBaseSceneObject* object) const;

@@ -235,6 +235,15 @@ function ProfilesWindow.Create(window)
   ProfilesWindow.Say("Welcome, " .. name)
 end
 
+-- Enter in the name field creates the player, as the Create button does.
+function ProfilesWindow.OnKeyDown(window, key, modifiers, keyData, broadcast)
+  if key == gui.ZQ_RETURN and not broadcast and Widget(window, "name_edit", gui.CEditWidget).IsFocused() then
+    ProfilesWindow.Create(window)
+    return true
+  end
+  return window.SuperOnKeyDown(key, modifiers, keyData, broadcast)
+end
+
 function ProfilesWindow.OnChildAction(window, action, sender)
   if action ~= "pressed" then
     return false
@@ -321,8 +330,9 @@ function Game.Start(window)
   end
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
-  Game.level = Game.PlayedOn(profile)
+  Game.level, Game.played = Game.PlayedOn(profile)
   if not Game.level then
+    Game.played = 0
     -- A new run of the level: the records know it by its own identity.
     profile.SetGameGUID(tavo.misc.CreateGUIDString())
     profile.SetLevelState(tavo.CProfile.LevelStateTypeInGame)
@@ -339,10 +349,16 @@ local Finished = tavo.CProfile.LevelStateTypeFinished
 -- The values of a level save besides the level's state, each with a check of its text (empty when
 -- the save lacks it): "run" when the save's run goes on, "over" when it ended (the level then starts
 -- afresh), nil for a text the game never writes there. A save holding any other value is refused.
+-- played_time: the ms the run has been played, in whole ms as SaveLevel writes them (a save from
+-- before the game kept them has none: its run goes on from 0); at most 15 digits, which a double
+-- holds exactly.
 Game.SAVE_VALUES = {
   level_state = function(text)
     local state = tonumber(text)
     return (state == InGame and "run") or (state == Finished and "over") or nil
+  end,
+  played_time = function(text)
+    return (text == "" or (#text <= 15 and string.match(text, "^%d+$"))) and "run" or nil
   end,
 }
 
@@ -514,9 +530,10 @@ local function SaveValues(root)
   return answer
 end
 
--- The level as the player left it, while the player's run of "house" still goes on; nil for a new
--- run. A save of a finished run starts the level afresh; so does one that cannot be read, or that
--- holds what no run of the level gives, which is kept aside as damaged with a log line saying why.
+-- The level as the player left it, and the ms the run had been played, while the player's run of
+-- "house" still goes on; nil for a new run. A save of a finished run starts the level afresh; so does
+-- one that cannot be read, or that holds what no run of the level gives, or that the level cannot
+-- use whole (made for ids it lacks): that is kept aside as damaged with a log line saying why.
 function Game.PlayedOn(profile)
   if profile.GetLevelState() ~= InGame or Copy(profile.GetStep()) ~= "house" then
     return nil
@@ -540,14 +557,19 @@ function Game.PlayedOn(profile)
   else
     local quest = qe.g_QuestData.Instance()
     level = quest.CreateLevel("house")
-    level.Load(state, true)
-    wrong = Game.WrongState(level, quest.CreateLevel("house")) or WrongTogether(level)
+    -- A state for ids the level lacks (renamed since) would play as a new run, and the next leave
+    -- would save over it: the quest's log lines before name those ids.
+    if not level.Load(state, true) then
+      wrong = "a state the level \"house\" cannot use whole: ids it lacks, or none of its scenes"
+    else
+      wrong = Game.WrongState(level, quest.CreateLevel("house")) or WrongTogether(level)
+    end
   end
   if wrong then
     tavo.CSavesFile.KeepRefused(path, wrong)
     return nil
   end
-  return level
+  return level, tonumber(Copy(root.GetValue("played_time"))) or 0
 end
 
 -- Called by the level's scripts when its mini-game is over (result 1: won). The level's host is
@@ -574,9 +596,16 @@ end
 -- How long the win is told over the level before the records show, in ms.
 Game.WIN_MESSAGE_TIME = 2500
 
--- The score: a thousand, less two a second, half again on the hard level; never below a hundred.
+-- The ms the player's run of the level has been played: before this Play (kept in the level save)
+-- and since. The application's clock is 32-bit ms, which wrap after 24 days.
+function Game.Played()
+  return Game.played + (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) % 2 ^ 32
+end
+
+-- The score: a thousand, less two a second played, half again on the hard level; never below a
+-- hundred.
 function Game.Score()
-  local seconds = (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) / 1000
+  local seconds = Game.Played() / 1000
   local score = math.max(100, math.floor(1000 - 2 * seconds))
   if tavo.g_GameOptions.Instance().GetDificultyLevel() == tavo.CGameOptions.DificultyLevelHard then
     score = math.floor(score * 1.5)
@@ -623,6 +652,7 @@ function Game.SaveLevel()
   local writer = zq.misc.CXmlWriter(true, false)
   local save = zq.misc.CXmlElement(writer, "Save")
   save.Attr("level_state", tostring(profile.GetLevelState()))
+  save.Attr("played_time", string.format("%d", Game.Played()))
   Game.level.Save(save, true)
   save.Flush()
   if not tavo.CSavesFile.Save(writer, profile.GetSaveFileName()) then

@@ -70,9 +70,9 @@ bool LoadQuest(CQuest* quest)
     return quest->Load();
 }
 // The nodes scripts find in a document they read reach them as const; the level only reads them.
-void LoadLevel(CLevel* level, const zq::core::CSettingsGroup* element, bool stateOnly)
+bool LoadLevel(CLevel* level, const zq::core::CSettingsGroup* element, bool stateOnly)
 {
-    level->Load(const_cast<zq::core::CSettingsGroup*>(element), stateOnly);
+    return level->Load(const_cast<zq::core::CSettingsGroup*>(element), stateOnly);
 }
 
 CCl<CBaseSceneObject>& BaseSceneObjectClass()

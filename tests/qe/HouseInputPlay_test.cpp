@@ -529,5 +529,71 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
     EXPECT_FALSE(m_Log->Contains("Lua Error")) << m_Log->Text();
 }
 
+// The lights-out board holds the player: with the back arrow shown (the hall reached again by the
+// garden's path), a press anywhere off the board (the arrow, the hall's objects and hot spots, an
+// item in the box, the bare wall) does nothing, and the pointer over the scene, beside the board or
+// through it, finds no object and shows no hint. The board itself still takes its presses.
+TEST_P(HouseInputPlayTest, TheLightsBoardHoldsThePlayer)
+{
+    Start(GetParam());
+    ClickAt(AtObject("door"), 400);
+    ClickAt(AtObject("door"));
+    ClickAt(AtObject("key"));
+    ClickAt(AtObject("shovel"));
+    ClickAt(AtSlot(1));
+    ClickAt(AtObject("flowerbed"), 500);
+    ClickAt(AtObject("gem"));
+    ClickAt(AtObject("garden_path"));
+    ASSERT_EQ(Scene(), "hall");
+    ASSERT_TRUE(ArrowShown());
+    ClickAt(AtSlot(1));
+    ASSERT_EQ(Carried(), "gem");
+    ClickAt(AtObject("pedestal"));
+    ASSERT_NE(Object<vminigames::CMiniGameWidget>("quest.minigame"), nullptr);
+    ASSERT_EQ(Box(), "key");
+    ASSERT_EQ(Number("lights.Lit()"), 6);
+
+    // What the level looks like to the player, and the clicks its scripts saw.
+    const auto state = [this] {
+        return Scene() + " closeup:" + Eval("return quest.closeup and 'open' or 'none'") + " arrow:" +
+               (ArrowShown() ? "shown" : "hidden") + " box:" + Box() + " carried:" + Carried() +
+               " lit:" + Eval("return lights.Lit()") + " clicks:" + Eval("return quest.clicks or 0") + " wrong:" +
+               Eval("return quest.wrong_clicks or 0") + " said:" + Eval("return #quest.messages");
+    };
+    const std::string held = state();
+    const struct {
+        const char* what;
+        Vector<int> at;
+    } presses[] = {
+        {"the back arrow", AtArrow(true)},   {"the chest", AtObject("chest")},
+        {"the door", AtObject("door")},      {"the pedestal", AtObject("pedestal")},
+        {"the window", AtObject("hall_window")}, {"the key in the box", AtSlot(0)},
+        {"the bare wall", Vector<int>(300, 450)},
+    };
+    for (const auto& press : presses) {
+        ClickAt(press.at, 400);
+        EXPECT_EQ(state(), held) << press.what;
+        m_User->DoubleClick(press.at.x, press.at.y);
+        Frames(400);
+        EXPECT_EQ(state(), held) << press.what << ", twice";
+    }
+
+    // The window's hot spot, beside the board and where the board covers it.
+    const zq::gui::CWidget* board = Object<vminigames::CMiniGameWidget>("quest.minigame");
+    ASSERT_NE(board, nullptr);
+    const Vector<int> under = Screen(*board, 0, 0) + Vector<int>(120, 10);
+    for (const Vector<int>& at : {AtObject("chest"), AtObject("hall_window"), under}) {
+        m_User->Move(at.x, at.y);
+        Frames(20);
+        EXPECT_EQ(m_Level->GetFocusedObject(), nullptr) << at.x << "," << at.y;
+        EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"") << at.x << "," << at.y;
+        EXPECT_EQ(Eval("return quest.pointer"), std::to_string(zq::gui::CCursor::CursorPointer));
+    }
+
+    ClickAt(AtLamp(0, 0));
+    EXPECT_EQ(Number("lights.Lit()"), 3);
+    EXPECT_FALSE(m_Log->Contains("[lua][3]")) << m_Log->Text();
+}
+
 INSTANTIATE_TEST_SUITE_P(FromXml, HouseInputPlayTest, ::testing::Values(false));
 INSTANTIATE_TEST_SUITE_P(FromCache, HouseInputPlayTest, ::testing::Values(true));

@@ -213,7 +213,7 @@ TEST_F(LevelTest, StateOnlyLoadPutsTheSavedStateBackByIdWithoutDuplicates)
     boost::intrusive_ptr<CLevel> fresh = LoadLevel(kLevel);
     // Read twice: the second time changes nothing either.
     for (int i = 0; i < 2; ++i) {
-        fresh->Load(element, true);
+        EXPECT_TRUE(fresh->Load(element, true));
         ExpectSameLevel(*m_Level, *fresh, false);
         EXPECT_EQ(fresh->EnumScenes(), 2u);
         EXPECT_EQ(fresh->GetSceneById("hall")->EnumObjects(), 2u);
@@ -238,7 +238,7 @@ TEST_F(LevelTest, StateOnlyLoadSkipsWhatTheLevelLacks)
                              "</areas></scene></level>"
                              "<level id=\"cellar\"><scene id=\"garden\" flags=\"1\"/></level></Save>"));
     zq::core::CSettingsGroup* house = saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level"));
-    m_Level->Load(house, true);
+    EXPECT_FALSE(m_Level->Load(house, true));
     EXPECT_EQ(m_Level->GetSceneById("hall")->GetFlags(), 2);
     EXPECT_TRUE(Find("lamp")->ReadObjectFlag(CBaseSceneObject::ObjectFlagRemoved));
     EXPECT_EQ(Find("lamp")->GetHint(), "gone");
@@ -254,7 +254,7 @@ TEST_F(LevelTest, StateOnlyLoadSkipsWhatTheLevelLacks)
 
     zq::core::CSettingsGroup* cellar = house->GetNextSiblingRef();
     ASSERT_NE(cellar, nullptr);
-    m_Level->Load(cellar, true);
+    EXPECT_FALSE(m_Level->Load(cellar, true));
     EXPECT_EQ(m_Level->GetSceneById("garden")->GetFlags(), 0);
     EXPECT_TRUE(log.Contains("the saved state of level \"cellar\" is not put back")) << log.Text();
 }
@@ -281,6 +281,50 @@ TEST_F(LevelTest, StateOnlyLoadNamesAFewSkippedIdsAndCountsTheRest)
                                "level \"house\": 19998 more saved elements the level lacks skipped (20003 in all)"})
         EXPECT_NE(text.find(logged), std::string::npos) << logged << "\n" << text.substr(0, 2000);
     EXPECT_EQ(text.find("vase5"), std::string::npos);
+}
+
+// Load with the state answers whether the level could use it whole, so that its caller keeps aside
+// a save made for other ids (a level whose ids were renamed since) before saving over it. A state
+// that leaves some of the level's scenes or objects out is whole: the level grew them since.
+TEST_F(LevelTest, StateOnlyLoadAnswersWhetherTheStateFitsTheLevel)
+{
+    const struct {
+        const char* what;
+        const char* level;
+        bool whole;
+        const char* logged;
+    } cases[] = {
+        {"every id the level's", "<level id=\"house\"><scene id=\"hall\"><objects><object id=\"lamp\"/>"
+         "<group id=\"door\"><object id=\"closed\"/></group></objects><areas><area id=\"rug\"/></areas></scene>"
+         "<scene id=\"garden\"/></level>", true, nullptr},
+        {"one scene of two, no id", "<level><scene id=\"garden\" flags=\"1\"/></level>", true, nullptr},
+        {"an object it lacks", "<level id=\"house\"><scene id=\"hall\"><objects><object id=\"vase\"/></objects>"
+         "</scene></level>", false, "no object \"vase\""},
+        {"a group state it lacks", "<level id=\"house\"><scene id=\"hall\"><objects><group id=\"door\">"
+         "<object id=\"ajar\"/></group></objects></scene></level>", false, "no state \"ajar\""},
+        {"an area it lacks", "<level id=\"house\"><scene id=\"hall\"><areas><area id=\"mat\"/></areas></scene>"
+         "</level>", false, "no area \"mat\""},
+        {"scenes renamed", "<level id=\"house\"><scene id=\"hall2\" flags=\"1\"/><scene id=\"garden2\"/></level>",
+         false, "level \"house\": the saved state puts back none of its scenes"},
+        {"no scene", "<level id=\"house\"><objects/></level>", false,
+         "level \"house\": the saved state puts back none of its scenes"},
+        {"another level's", "<level id=\"cellar\"><scene id=\"hall\"/></level>", false,
+         "the saved state of level \"cellar\" is not put back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::LogCapture log;
+        zq::core::CSettings saved;
+        ASSERT_TRUE(Parse(saved, std::string("<Save>") + c.level + "</Save>"));
+        boost::intrusive_ptr<CLevel> level = LoadLevel(kLevel);
+        EXPECT_EQ(level->Load(saved.GetFirstChild().GetChildRef(zq::core::CSettingsGroup::Name("level")), true),
+                  c.whole);
+        if (c.logged)
+            EXPECT_TRUE(log.Contains(c.logged)) << log.Text();
+        else
+            EXPECT_FALSE(log.Contains("[quest]")) << log.Text();
+    }
+    EXPECT_FALSE(m_Level->Load(nullptr, true));
 }
 
 TEST_F(LevelTest, LevelScriptsDefineTheBoxTakeFunction)

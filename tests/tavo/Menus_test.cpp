@@ -20,6 +20,7 @@
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
+#include "engine/gui/EditWidget.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/ListWidget.h"
 #include "engine/gui/WidgetManager.h"
@@ -494,6 +495,53 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         << Log();
 }
 
+// Enter in the "New player" field (either Enter key) creates the player as the Create button does,
+// with the same refusals; Enter with the field not focused creates nobody.
+TEST_F(TavoMenusTest, EnterInTheNewPlayerFieldCreatesThePlayerAsCreateDoes)
+{
+    const struct {
+        const char* what;
+        const char* typed;
+        SDL_Keycode key;
+        bool inField;
+        const wchar_t* message;
+        unsigned players;
+    } cases[] = {
+        {"a name in the field, never clicked", "Hal", SDLK_RETURN, false, L"", 0},
+        {"a name", "Fay", SDLK_RETURN, true, L"Welcome, Fay", 1},
+        {"a name, the keypad's Enter", " Gus", SDLK_KP_ENTER, true, L"Welcome, Gus", 2},
+        {"a name taken", "Fay ", SDLK_RETURN, true, L"That player exists already", 2},
+        {"blanks", "   ", SDLK_RETURN, true, L"Type a name first", 2},
+    };
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    for (const auto& c : cases) {
+        m_Session.Add(&c == cases ? kSettle : 2, [&] {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(TopId(), "profiles");
+            auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+            ASSERT_NE(edit, nullptr);
+            if (c.inField) {
+                edit->SetText(L"");
+                Click(Top(), "name_edit");
+                Input().Type(c.typed);
+            } else {
+                edit->SetText(zq::misc::Utf8ToWide(c.typed));
+                ASSERT_FALSE(edit->IsFocused());
+            }
+            Input().Key(c.key);
+            EXPECT_EQ(Text(Top(), "message"), c.message);
+            EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), c.players);
+        });
+    }
+    Play();
+    // The players made are saved at once, as by Create.
+    const std::string saves = File("saves.xml");
+    EXPECT_NE(saves.find("name=\"Fay\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("name=\"Gus\""), std::string::npos) << saves;
+    EXPECT_EQ(saves.find("Hal"), std::string::npos) << saves;
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
 // The level's end: the mini-game won by two presses enters the player's score into the records and
 // plays the win; a message over the level tells it for a moment, then the records open over the menu
 // with the new record highlighted.
@@ -575,6 +623,51 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
+// The score counts the time the player's run has been played across every Play: leaving keeps the
+// time played in the level save, and the time away from the level (in the menu) is not counted.
+TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
+{
+    double before = 0;
+    AddNewPlayerPlays("Ivy");
+    // 5 s in the level, 5 s in the menu, then the level played on and won at once.
+    m_Session.Add(250, [&] {
+        ASSERT_EQ(TopId(), "game");
+        Click(Top(), "menu");
+    });
+    m_Session.Add(250, [&] {
+        const std::string save = LevelSave("Ivy");
+        const size_t at = save.find(" played_time=\"");
+        ASSERT_NE(at, std::string::npos) << save;
+        before = std::stod(save.substr(at + 14));
+        EXPECT_GE(before, 5000);
+        EXPECT_LT(before, 6000);
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_TRUE(InLevel("quest.StartLights()"));
+    });
+    m_Session.Add(5, [&] {
+        CBaseWidget* lights = Find(Top(), "lights");
+        ASSERT_NE(lights, nullptr);
+        const zq::misc::Vector<float> at = lights->GetAbsPos(true);
+        Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
+        Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
+    });
+    m_Session.Add(200, [&] { EXPECT_EQ(TopId(), "records"); });
+    Play();
+
+    const std::string records = File("records.xml");
+    const std::string record = "<record name=\"Ivy\" score=\"";
+    const size_t at = records.find(record);
+    ASSERT_NE(at, std::string::npos) << records;
+    const int score = std::stoi(records.substr(at + record.size()));
+    // Two a second off: the 5 s played before, and the second Play's second or so.
+    EXPECT_LE(score, 1000 - 2 * static_cast<int>(before / 1000));
+    EXPECT_GE(score, 1000 - 2 * static_cast<int>(before / 1000) - 4);
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
 // A level save that cannot be read (cut short, as by a crash while it was written) is logged and the
 // level starts afresh as a new run, whose leaving saves over it.
 TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
@@ -621,15 +714,19 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
 }
 
 // A level save is put back only with what a run of the level gives it: the flags its scripts set
-// (the items of the box among them). A save edited by hand to hold anything else is refused with a
-// log line and kept aside as damaged, and the level starts afresh; an edit that gives only what a
-// run gives is played on.
+// (the items of the box among them), for ids the level has. A save edited by hand to hold anything
+// else, or one made for ids the level lacks (as a player has after an update renamed them), is
+// refused with a log line and kept aside as damaged, and the level starts afresh; an edit that gives
+// only what a run gives is played on.
 TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStartsAfresh)
 {
+    const std::string unusable = "a state the level \"house\" cannot use whole: ids it lacks, or none of its scenes";
     const struct {
         const char* what;
         const char* sed;
-        const char* refused;
+        std::string refused;
+        // The line of the quest's log before the refusal that names what the level lacks.
+        const char* lacks = nullptr;
     } cases[] = {
         {"every scene a close-up", "s/ flags=\"[0-9]*\"/ flags=\"-1\"/g", "flags -1 of scene \"chest_closeup\""},
         {"every object taken", "s/object_flags=\"[0-9]*\"/object_flags=\"4\"/g", "flags 4 of \"chest_gleam\""},
@@ -651,11 +748,28 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
         {"a level state that is none", "s/level_state=\"1\"/level_state=\"x\"/", "the value level_state"},
         {"no level state", "s/ level_state=\"1\"//", "the value level_state"},
         {"the state of another level", "s/<level id=\"house\"/<level id=\"cellar\"/", "no state of the level \"house\""},
-        {"the shovel taken too", "s/object_flags=\"0\" id=\"shovel\"/object_flags=\"4\" id=\"shovel\"/", nullptr},
-        {"the whole save on one line", ":a;N;$!ba;s/\\n/ /g;s/ >/>/g", nullptr},
+        {"a negative time played", "s/played_time=\"[0-9]*\"/played_time=\"-5\"/", "the value played_time"},
+        {"a time played that is no number", "s/played_time=\"[0-9]*\"/played_time=\"soon\"/", "the value played_time"},
+        {"a time played in parts of a ms", "s/played_time=\"[0-9]*\"/played_time=\"12.5\"/", "the value played_time"},
+        {"a time played past any run", "s/played_time=\"[0-9]*\"/played_time=\"1000000000000000\"/",
+         "the value played_time"},
+        {"every scene renamed", "s/<scene id=\"/<scene id=\"old_/", unusable,
+         "level \"house\": no scene \"old_chest_closeup\" to put its saved state back into; skipped"},
+        {"an item renamed", "s/ id=\"key\"/ id=\"brass_key\"/", unusable,
+         "level \"house\", scene \"garden\": no object \"brass_key\" to put its saved state back into; skipped"},
+        {"a door state renamed", "s/ id=\"door_open\"/ id=\"door_ajar\"/", unusable,
+         "level \"house\", scene \"hall\", group \"door\": no state \"door_ajar\" to put its saved state back into; "
+         "skipped"},
+        {"no scene", "/<scene /,/<\\/scene>/d", unusable, "level \"house\": the saved state puts back none of its scenes"},
+        {"the shovel taken too", "s/object_flags=\"0\" id=\"shovel\"/object_flags=\"4\" id=\"shovel\"/", ""},
+        {"the whole save on one line", ":a;N;$!ba;s/\\n/ /g;s/ >/>/g", ""},
+        {"no time played (a save from before it was kept)", "s/ played_time=\"[0-9]*\"//", ""},
     };
     std::string good;
     std::string path;
+    std::string edited;
+    // The log from the case's Play on.
+    size_t logFrom = 0;
     AddNewPlayerPlays("Ada");
     AddDoorOpenedKeyTakenAndLeft();
     for (const auto& c : cases) {
@@ -666,27 +780,33 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
             }
             ASSERT_TRUE(zqtest::WriteFile(path, good));
             ASSERT_EQ(std::system(("sed -i -e '" + std::string(c.sed) + "' '" + path + "'").c_str()), 0);
-            ASSERT_NE(LevelSave("Ada"), good) << c.what;
+            edited = LevelSave("Ada");
+            ASSERT_NE(edited, good) << c.what;
+            logFrom = Log().size();
             Click(App().GetMainWindow(), "play");
         });
         m_Session.Add(kSettle, [&] {
             SCOPED_TRACE(c.what);
             ASSERT_EQ(TopId(), "game");
             const std::string damaged = path + ".damaged";
-            if (c.refused) {
+            const std::string log = Log().substr(logFrom);
+            if (!c.refused.empty()) {
                 EXPECT_TRUE(InLevel("local door = __cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                                     " assert(door.IsCurrent('door_closed') and not door.IsCurrent('door_open'))"
                                     " assert(quest.box.EnumObjects() == 0)"));
-                EXPECT_NE(Log().find("[game][3]: " + path + " is refused (" + c.refused +
-                                     "), defaults are used; its content is kept in " + damaged),
+                EXPECT_NE(log.find("[game][3]: " + path + " is refused (" + c.refused +
+                                   "), defaults are used; its content is kept in " + damaged),
                           std::string::npos)
-                    << Log();
+                    << log;
+                if (c.lacks) {
+                    EXPECT_NE(log.find(std::string("[quest][2]: ") + c.lacks), std::string::npos) << log;
+                }
             } else {
                 EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                                     ".IsCurrent('door_open'))"
                                     " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
             }
-            EXPECT_EQ(zqtest::ReadFile(damaged).empty(), c.refused == nullptr);
+            EXPECT_EQ(zqtest::ReadFile(damaged), c.refused.empty() ? "" : edited);
             std::remove(damaged.c_str());
             Click(Top(), "menu");
         });

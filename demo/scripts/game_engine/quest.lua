@@ -467,7 +467,10 @@ end
 ---------------------------------------------------------------------------------------------------
 -- The level's root widget: it holds the others and takes the back arrow's presses. The arrow is an
 -- alpha image widget, which takes presses on its opaque pixels but reports none; the root asks it
--- first, so a press on its transparent corners reaches the scene behind.
+-- first, so a press on its transparent corners reaches the scene behind. While the lights-out board
+-- is up it holds the player: the board takes what the mouse does over it, and nothing else of the
+-- level (the scene, the back arrow, the inventory strip) takes a press, nor shows a hint. The game
+-- window's Menu button lies above the level and keeps its own.
 
 quest_root = {}
 
@@ -484,7 +487,20 @@ function quest_root.Create()
   return root
 end
 
+-- Whether the board is up and the point (in the root's coordinates) lies off it.
+function quest.OffBoard(point)
+  local game = quest.minigame
+  if not game then
+    return false
+  end
+  local at, size = game.GetOffset(), game.GetSize()
+  return point.X < at.X or point.Y < at.Y or point.X >= at.X + size.X or point.Y >= at.Y + size.Y
+end
+
 function quest_root.OnMouseDown(widget, point, button, modifiers, broadcast)
+  if not broadcast and quest.minigame then
+    return quest.OffBoard(point)
+  end
   local arrow = quest.back_arrow
   if broadcast or not arrow or quest.IsHidden(arrow) then
     return false
@@ -496,6 +512,23 @@ function quest_root.OnMouseDown(widget, point, button, modifiers, broadcast)
     return true
   end
   return false
+end
+
+function quest_root.OnMouseUp(widget, point, button, modifiers, broadcast)
+  return not broadcast and quest.OffBoard(point)
+end
+
+function quest_root.OnDoubleClick(widget, point, modifiers, broadcast)
+  return not broadcast and quest.OffBoard(point)
+end
+
+function quest_root.OnMouseMove(widget, point, modifiers, broadcast)
+  if broadcast or not quest.minigame then
+    return false
+  end
+  quest.DropFocus()
+  quest.SetPointer(zq.gui.CCursor.CursorPointer)
+  return quest.OffBoard(point)
 end
 
 function quest_root.OnChildAction(widget, action, sender)
@@ -544,6 +577,7 @@ function quest.StartLights()
   local game = vminigames.CMiniGameWidget("lights")
   game.SetGroupScriptName("lights.")
   game.SetOnMouseDownScriptName("OnMouseDown")
+  game.SetOnMouseMoveScriptName("OnMouseMove")
   game.SetOnPreferredSizeScriptName("OnPreferredSize")
   game.SetOnLoadScriptName("lights.OnLoad", "qe_level")
   local side = lights.size * lights.cell
@@ -610,6 +644,11 @@ function lights.OnMouseDown(game, point, button, modifiers, broadcast)
     game.OnEndGame()
   end
   return true
+end
+
+-- The board hides the scene under it: a move over it reaches nothing behind.
+function lights.OnMouseMove(game, point, modifiers, broadcast)
+  return not broadcast
 end
 
 -- The board: lit lamps yellow, dark ones grey, on a near-black backing; colours as (alpha, red, green, blue).
