@@ -34,7 +34,9 @@ CClipObject::CClipObject(core::CGroupTimer* group)
 }
 
 CClipObject::CClipObject(const CClipObject& other)
-    : m_Path(other.m_Path),
+    : misc::CTrackedObj(other),
+      m_Path(other.m_Path),
+      m_PathLife(other.m_PathLife),
       m_Description(other.m_Description),
       m_UserFlags(other.m_UserFlags),
       m_SoundsDisabled(other.m_SoundsDisabled),
@@ -110,12 +112,19 @@ const CClipObject::Id& CClipObject::GetId() const
     return m_Description ? m_Description->id : empty;
 }
 
+void CClipObject::SetPath(CPathObject* path)
+{
+    m_Path = path;
+    m_PathLife = path ? path->GetLife() : boost::weak_ptr<const void>();
+}
+
 void CClipObject::SetPos(const Vector<float>& pos)
 {
-    if (IsSnapToPath() && m_Path) {
+    const CPathObject* path = GetPath();
+    if (IsSnapToPath() && path) {
         Vector<float> offset;
-        const float k = m_Path->GetNearestParameter(pos, offset);
-        DoSetPos(m_Path->GetPointAt(k));
+        const float k = path->GetNearestParameter(pos, offset);
+        DoSetPos(path->GetPointAt(k));
         return;
     }
     DoSetPos(pos);
@@ -157,9 +166,9 @@ CClipObject::KeyPoint CClipObject::GetState() const
     state.color = GetColor();
     state.flip = GetFlipFlags();
     state.customFlags = GetCustomFlags();
-    if (IsSnapToPath() && m_Path) {
+    if (const CPathObject* path = GetPath(); IsSnapToPath() && path) {
         Vector<float> offset;
-        state.pathParameter = m_Path->GetNearestParameter(pos, offset);
+        state.pathParameter = path->GetNearestParameter(pos, offset);
     }
     return state;
 }

@@ -6,6 +6,7 @@
 #include "engine/misc/Location.h"
 #include "engine/misc/Poly.h"
 #include "engine/misc/String.h"
+#include "engine/misc/TrackedObj.h"
 #include "engine/misc/Vector.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class CPathObject;
 // points and sound points it plays, the play state and the object's own time, the optional path it
 // follows, and the visibility and user flags. The kinds keep the visual state and draw it; the
 // timeline reaches them only through the virtual setters. Main thread only.
-class CClipObject
+class CClipObject : public misc::CTrackedObj
 {
 public:
     using KeyPoint = ClipObjectBase::KeyPoint;
@@ -98,7 +99,9 @@ public:
     virtual void RemCustomFlags(uint32_t flags) { SetCustomFlags(GetCustomFlags() & ~flags); }
     // Snapping comes from the description; no kind changes it here.
     virtual void SnapToPath(bool) {}
-    virtual void SetPath(CPathObject* path) { m_Path = path; }
+    // The path is another object of a clip (its own, usually): kept with its life, so that a path its
+    // clip deleted (at the clip's next load) is no path at all.
+    virtual void SetPath(CPathObject* path);
     virtual Location GetLocation() const;
     virtual bool IsContains(const Vector<float>& point) const;
     virtual void Reload() {}
@@ -121,7 +124,7 @@ public:
     // Snapping objects go to the nearest point of their path.
     void SetPos(const Vector<float>& pos);
     bool IsSnapToPath() const { return m_Description && m_Description->snap != 0; }
-    CPathObject* GetPath() const { return m_Path; }
+    CPathObject* GetPath() const { return m_PathLife.expired() ? nullptr : m_Path; }
     void SetUserFlags(uint32_t flags) { m_UserFlags = flags; }
     uint32_t GetUserFlags() const { return m_UserFlags; }
     void SetVisible(bool visible) { m_Visible = visible; }
@@ -193,6 +196,7 @@ private:
     static std::vector<SoundEntry>& SoundList();
 
     CPathObject* m_Path = nullptr;
+    boost::weak_ptr<const void> m_PathLife;
     const ClipObjectBase* m_Description = nullptr;
     uint32_t m_UserFlags = 0;
     bool m_SoundsDisabled = false;

@@ -102,7 +102,8 @@ float CClipObject::InterpolatePathParameter(float a, float b, float x) const
 {
     a = NormaliseParameter(a);
     b = NormaliseParameter(b);
-    if (!m_Path->IsClosed())
+    const CPathObject* path = GetPath();
+    if (!path || !path->IsClosed())
         return a + (b - a) * x;
     const float forward = (a <= b && b <= 1.001f) ? b - a : 1.0f - a + b;
     const float backward = (0.0f <= b && b <= a) ? a - b : 1.0f - b + a;
@@ -119,7 +120,7 @@ void CClipObject::Interpolate(const KeyPoint& a, const KeyPoint& b, float x)
     s.y = a.y + (b.y - a.y) * x;
     for (int i = 0; i < 8; ++i)
         s.contour[i] = a.contour[i] + (b.contour[i] - a.contour[i]) * x;
-    if (m_Path)
+    if (GetPath())
         s.pathParameter = InterpolatePathParameter(a.pathParameter, b.pathParameter, x);
     s.angle = a.angle + (b.angle - a.angle) * x;
     s.flip = x <= 0.999f ? a.flip : b.flip;
@@ -137,8 +138,8 @@ void CClipObject::Interpolate(const KeyPoint& a, const KeyPoint& b, float x)
 
 void CClipObject::ApplyKeyPoint(const KeyPoint& key, int soundKey, int elapsed)
 {
-    if (IsSnapToPath() && m_Path)
-        DoSetPos(m_Path->GetPointAt(key.pathParameter));
+    if (const CPathObject* path = GetPath(); IsSnapToPath() && path)
+        DoSetPos(path->GetPointAt(key.pathParameter));
     else
         DoSetPos(Vector<float>(key.x, key.y));
     SetPoly(ContourToPoly(key.contour));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/misc/String.h"
+#include "engine/misc/TrackedObj.h"
 
 #include <cstdint>
 #include <set>
@@ -16,7 +17,7 @@ class CTimeManager;
 // speeds up everything below it. The time manager creates, owns and deletes every group; the sets
 // here only point. Walks over a subtree keep a list of their own instead of recursing: scripts can
 // nest groups deeper than the stack goes.
-class CGroupTimer {
+class CGroupTimer : public misc::CTrackedObj {
 public:
     using Id = zq::String<char, 24>;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/misc/TrackedObj.h"
+
 #include <cstdint>
 
 namespace zq::core {
@@ -10,7 +12,7 @@ class CTimeManager;
 // A leaf of the time tree: integer milliseconds advanced by its group's step times its own speed
 // factor K, standing still while paused (nested). The time manager creates, owns and deletes every
 // timer; holders keep them in a CTimerWrapper.
-class CTimer {
+class CTimer : public misc::CTrackedObj {
 public:
     CTimer(const CTimer&) = delete;
     CTimer& operator=(const CTimer&) = delete;

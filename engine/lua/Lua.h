@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/lua/Host.h"
+#include "engine/misc/TrackedObj.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,9 +16,9 @@ namespace zq::lua {
 // The engine's script host: the standard libraries and LuaFileSystem, scripts from the resource pack
 // or loose files, hot reload of the scripts it loaded, and errors shown to the user ("Lua Error" box)
 // and logged. Hosts with a name are found by it and have their collectors stepped by the frame
-// tick. Whoever creates a host owns it. Every call leaves the Lua stack as high as it found it.
-// Main thread only.
-class CLua : public mluabind::CHost {
+// tick. Whoever creates a host owns it; others (a script that looked it up by name) see it go, as a
+// tracked object. Every call leaves the Lua stack as high as it found it. Main thread only.
+class CLua : public mluabind::CHost, public misc::CTrackedObj {
 public:
     static constexpr uint32_t kWatchPollMs = 1000;
     static constexpr uint32_t kGcStepInterval = 1000;

@@ -18,28 +18,12 @@ using core::CTimeManager;
 using core::CTimer;
 using core::CTimerWrapper;
 
-// A script keeps its timer objects after Destroy (or after the wrapper or group holding them went),
-// and the time manager may make a new one at the same address. Each script handle carries the serial
-// of the object it was given, so the binding refuses a handle whose object is gone, as a call on it
-// or as an argument, instead of letting it act on whatever object took its place.
-template <typename C>
-uint64_t SerialOf(const C* object)
-{
-    return object->GetSerial();
-}
-bool Holds(const CTimer* timer, uint64_t serial)
-{
-    return CTimeManager::Instance().HoldsTimer(timer, serial);
-}
-bool Holds(const CGroupTimer* group, uint64_t serial)
-{
-    return CTimeManager::Instance().HoldsGroupTimer(group, serial);
-}
-
+// Timers and groups are tracked objects: a script keeps its handles after Destroy (or after the
+// wrapper or group holding them went) and the time manager may make a new one at the same address;
+// such a handle is refused as gone, as a call on it or as an argument.
 CCl<CTimer>& RegisterTimer()
 {
     return MakeCCl<CTimer>("CTimer")
-        .SerialCheck<&SerialOf<CTimer>, &Holds>()
         .Method("SetK", &CTimer::SetK)
         .Method("GetK", &CTimer::GetK)
         .Method("GetTime", &CTimer::GetTime)
@@ -53,7 +37,6 @@ CCl<CTimer>& RegisterTimer()
 CCl<CGroupTimer>& RegisterGroupTimer()
 {
     return MakeCCl<CGroupTimer>("CGroupTimer")
-        .SerialCheck<&SerialOf<CGroupTimer>, &Holds>()
         .Method("GetId", &CGroupTimer::GetId)
         .Method("AttachTimer", &CGroupTimer::AttachTimer)
         .Method("AttachGroupTimer", &CGroupTimer::AttachGroupTimer)

@@ -4,10 +4,15 @@
 #include "tests/luaapi/LuaApiFixture.h"
 #include "tests/luaapi/GameScriptHostFixture.h"
 
+#include "engine/anim/ClipsBuilder.h"
+#include "engine/anim/ClipsLoader.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "game/GameOptions.h"
+#include "qe/minigames/BindMiniGames.h"
 #include "support/TempDir.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -479,6 +484,46 @@ TEST_F(HostileGameApiTest, AVideoPlayerOutlivesItsGroupTimer)
 TEST_F(HostileGameApiTest, TimerHandlesNameOnlyTheirOwnObject)
 {
     RunScript("hostile_stale_timers.lua");
+}
+
+// "door": an image "knob" snapped to the path "rail"; "frame" holds "door" as a nested clip.
+class HostileClipsTest : public HostileGameApiTest {
+protected:
+    void SetUp() override
+    {
+        HostileGameApiTest::SetUp();
+        vminigames::BindMiniGames(*m_Lua);
+        static const char kClips[] = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clips>\n"
+                                     "<Clip id=\"door\" x=\"0\" y=\"0\" w=\"40\" h=\"20\">"
+                                     "<path id=\"rail\" closed=\"1\" vis=\"true\"><p p1=\"0 0\"/><p p1=\"30 0\"/>"
+                                     "<p p1=\"30 10\"/></path>"
+                                     "<image id=\"knob\" p=\"5 6\" vis=\"true\" path=\"rail\" snap=\"true\">"
+                                     "<kp t=\"0\" p=\"1 2\"/><kp t=\"500\"/></image>"
+                                     "</Clip>"
+                                     "<Clip id=\"frame\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">"
+                                     "<clip id=\"inner\" clip_id=\"door\" vis=\"true\"/></Clip>"
+                                     "</Clips>\n";
+        zq::misc::anim::CClipsBuilder builder;
+        ASSERT_TRUE(builder.ParseText(kClips, sizeof(kClips) - 1));
+        std::unique_ptr<uint8_t[]> image;
+        uint32_t size = 0;
+        ASSERT_TRUE(builder.Finish(image, size));
+        m_Image.assign(image.get(), image.get() + size);
+        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size()));
+    }
+    void TearDown() override
+    {
+        // The clips Lua owns go before their declarations.
+        HostileGameApiTest::TearDown();
+        zq::misc::anim::CClipsLoader::Instance()->Release();
+    }
+
+    std::vector<uint8_t> m_Image;
+};
+
+TEST_F(HostileClipsTest, TrackedObjectsReadAsGoneOnceTheirOwnerDeletedThem)
+{
+    RunScript("hostile_tracked.lua");
 }
 
 TEST_F(HostileGameApiTest, DeepGroupTimersRunAndGo)

@@ -14,6 +14,7 @@
 #include "engine/lua/binding/PropertyClass.h"
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/RefCountedObj.h"
+#include "engine/misc/TrackedObj.h"
 
 #include <boost/shared_ptr.hpp>
 
@@ -85,6 +86,15 @@ public:
             return {};
     }
 
+    static constexpr bool kTracked = std::is_base_of<zq::misc::CTrackedObj, T>::value;
+    boost::weak_ptr<const void> LifeOf(void* object) const override
+    {
+        if constexpr (kTracked)
+            return static_cast<const T*>(object)->GetLife();
+        else
+            return {};
+    }
+
     // __gc: releases a counted reference or a shared owner, or deletes an owned object, as the type
     // of the holder's own record (a class exported later under the same Lua name shares this
     // metatable but not this type). The holder is cleared, so a script that calls __gc itself cannot
@@ -93,6 +103,10 @@ public:
     static int GcCallback(lua_State* L)
     {
         UserdataHolder* holder = ToHolder(L, 1);
+        // The holder's memory is Lua's, and its destructor never runs: the weak reference to a
+        // tracked object's life is let go of here (the holder reads as gone from now on).
+        if (holder)
+            holder->life.reset();
         // Calls that count themselves in the holder read it when they end: it stays until then
         // (CallKeepAlive lets it go).
         if (holder && holder->calls && !holder->keptForCalls) {
@@ -231,27 +245,7 @@ public:
         return *this;
     }
 
-    // Objects of T are told apart by serial (see GenericClass::SetSerialCheck): Serial gives an
-    // object's serial, Holds whether the address still holds the object that had it.
-    template <uint64_t (*Serial)(const T*), bool (*Holds)(const T*, uint64_t)>
-    CCl& SerialCheck()
-    {
-        SetSerialCheck(&SerialOf<Serial>, &HoldsSerial<Holds>);
-        return *this;
-    }
-
 private:
-    template <uint64_t (*Serial)(const T*)>
-    static uint64_t SerialOf(const void* object)
-    {
-        return Serial(static_cast<const T*>(object));
-    }
-    template <bool (*Holds)(const T*, uint64_t)>
-    static bool HoldsSerial(const void* object, uint64_t serial)
-    {
-        return Holds(static_cast<const T*>(object), serial);
-    }
-
     template <typename B, B* (*Cast)(T*)>
     static void* ConvertWith(void* object)
     {

@@ -150,10 +150,6 @@ void GenericClass::TakeMissingFrom(GenericClass& other)
     }
     if (m_Constructors.empty())
         m_Constructors.swap(other.m_Constructors);
-    if (!m_HoldsSerial) {
-        m_Serial = other.m_Serial;
-        m_HoldsSerial = other.m_HoldsSerial;
-    }
 }
 
 void GenericClass::RefreshOperators(lua_State* L)
@@ -199,28 +195,10 @@ void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
     if (IsRefCounted()) {
         AddObjectRef(object);
         holder->counted = 1;
-    } else {
-        holder->sharedOwner = SharedOwnerOf(object);
+    } else if (!(holder->sharedOwner = SharedOwnerOf(object)) && !holder->origin) {
+        holder->life = LifeOf(object);
+        holder->tracked = !holder->life.expired();
     }
-    if (!holder->origin)
-        TakeSerial(holder);
-}
-
-void GenericClass::SetSerialCheck(SerialFunction serial, HoldsSerialFunction holds)
-{
-    m_Serial = serial;
-    m_HoldsSerial = holds;
-}
-
-void GenericClass::TakeSerial(UserdataHolder* holder) const
-{
-    if (m_Serial && holder->object)
-        holder->serial = m_Serial(holder->object);
-}
-
-bool GenericClass::IsReplaced(const UserdataHolder& holder) const
-{
-    return m_HoldsSerial && holder.object && !m_HoldsSerial(holder.object, holder.serial);
 }
 
 UserdataHolder* GenericClass::NewUserdata(lua_State* L)

@@ -68,23 +68,15 @@ public:
     // Classes whose objects shared pointers own and can name (boost::enable_shared_from_this): a
     // shared owner of the object, empty when no shared pointer owns it.
     virtual boost::shared_ptr<const void> SharedOwnerOf(void*) const { return {}; }
+    // Objects of classes derived from zq::misc::CTrackedObj, which their owner deletes while
+    // scripts may still hold them: the object's life, empty for other classes.
+    virtual boost::weak_ptr<const void> LifeOf(void*) const { return {}; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
-    // counted reference, one that shared pointers own gets a shared owner, and a holder that is not a
-    // view the object's serial.
+    // counted reference, one that shared pointers own gets a shared owner, and a tracked one, in a
+    // holder that is not a view, its life: the holder reads as gone once the object is deleted,
+    // also when a new object stands at its address. Calls on it and calls given it are then refused
+    // like those of any object that is gone.
     void HoldObject(UserdataHolder* holder, void* object) const;
-
-    // For classes whose objects their owner deletes while scripts still hold them, and whose
-    // addresses a later object may take (timers): every holder keeps the serial its object had
-    // when it was made, and the object counts as gone once the address no longer holds an object
-    // with that serial. Calls on it and calls given it are then refused like those of any object
-    // that is gone.
-    using SerialFunction = uint64_t (*)(const void* object);
-    using HoldsSerialFunction = bool (*)(const void* object, uint64_t serial);
-    void SetSerialCheck(SerialFunction serial, HoldsSerialFunction holds);
-    // Records the serial of the holder's object in it.
-    void TakeSerial(UserdataHolder* holder) const;
-    // Whether the holder's object has gone while the holder kept its address.
-    bool IsReplaced(const UserdataHolder& holder) const;
 
     // Builder side.
     void AddMethod(const char* name, GenericMethod* method);
@@ -97,7 +89,7 @@ public:
     // For a class registered again under its name (a smaller set bound over the whole one, or the
     // same set twice): takes over from other the methods, members, constants and operators of names
     // (ids) this record lacks, its bases of other types and, when this record has none, its
-    // constructors and its serial check; what this record has stays as it is. Other keeps the rest.
+    // constructors; what this record has stays as it is. Other keeps the rest.
     void TakeMissingFrom(GenericClass& other);
     // Installs the operators into the metatable of the class's objects when that was made already.
     void RefreshOperators(lua_State* L);
@@ -167,8 +159,6 @@ private:
     std::vector<std::pair<const char*, GenericConstant*>> m_Constants;
     std::vector<MethodEntry> m_Operators;
     std::map<std::type_index, std::vector<GenericClass*>> m_ConversionPaths;
-    SerialFunction m_Serial = nullptr;
-    HoldsSerialFunction m_HoldsSerial = nullptr;
 };
 
 } // namespace mluabind

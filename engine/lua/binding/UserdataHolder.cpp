@@ -1,7 +1,6 @@
 #include "engine/lua/binding/UserdataHolder.h"
 
 #include "engine/lua/Host.h"
-#include "engine/lua/binding/GenericClass.h"
 
 #include <lua.hpp>
 
@@ -14,8 +13,8 @@ bool UserdataHolder::IsGone() const
     for (const UserdataHolder* holder = this; holder; holder = holder->origin ? holder->origin : holder->container) {
         if (!holder->object)
             return true;
-        // A view carries no serial of its own: its original's stands for it.
-        if (!holder->origin && holder->genericClass && holder->genericClass->IsReplaced(*holder))
+        // A view carries no life of its own: its original's stands for it.
+        if (holder->tracked && holder->life.expired())
             return true;
     }
     return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 
@@ -31,6 +32,8 @@ struct UserdataHolder {
     // The collector finalised the userdata while calls still counted themselves in it (a view's
     // original, once a script cut the view's tie to it): the registry keeps it until they end.
     uint8_t keptForCalls = 0;
+    // The holder has the life of its object (see life).
+    uint8_t tracked = 0;
     uint32_t tag = kTag;
     // Calls of the binding running on the object through this holder (or through a view of it, a
     // member of it), each with a CallKeepAlive.
@@ -43,9 +46,9 @@ struct UserdataHolder {
     // For an object that shared pointers own (a node of a settings tree): one more owner, released
     // by __gc, so the object lives for as long as the script can reach it, whoever else lets go.
     boost::shared_ptr<const void> sharedOwner;
-    // For a class whose objects are told apart by serial (GenericClass::SetSerialCheck): the serial
-    // of the object this holder was made for.
-    uint64_t serial = 0;
+    // For an object its owner may delete while the script holds it (a tracked object,
+    // zq::misc::CTrackedObj): its life, which expires when the object is deleted.
+    boost::weak_ptr<const void> life;
 
     // The holder ownership changes apply to.
     UserdataHolder* Owner()
@@ -57,8 +60,8 @@ struct UserdataHolder {
     }
 
     // The object was deleted by an explicit __gc call, or by its owner while the holder kept its
-    // address (a class told apart by serial), here or in the holder it was reached through (a
-    // view's original, a member's object).
+    // address (a tracked object), here or in the holder it was reached through (a view's original,
+    // a member's object).
     bool IsGone() const;
 };
 
