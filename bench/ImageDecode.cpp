@@ -12,6 +12,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
@@ -350,6 +351,7 @@ void RegisterSet(const std::string& name, const PictureKinds& kinds)
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     // First round: nothing large has been freed yet.
     RegisterSet("JPEGMixed", kMixedSet);
     const auto large = [] {

@@ -5,6 +5,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -78,6 +79,7 @@ BENCHMARK(WriteEach);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         // What a line on the disk at once costs over buffered text, and over the bare system call.
         zq::bench::CRatioReporter::PrintRatio("log line: ours / buffered stream", r.Seconds("Ours"),

@@ -7,6 +7,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/ClassParams.h"
 #include "engine/luaapi/BindZQ.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include "bench/LuaLoops.h"
 #include "bench/RatioReporter.h"
@@ -117,6 +118,7 @@ BENCHMARK(RawSettingsRead);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("Lua API widget method: api / raw", r.Seconds("ApiWidgetMethod"),
                                               r.Seconds("RawWidgetMethod"), "-",

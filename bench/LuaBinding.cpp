@@ -7,6 +7,7 @@
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Binding.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -156,6 +157,7 @@ BENCHMARK(EmptyLoop);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         const char* const pairs[][3] = {{"BoundFunction", "RawFunction", "binding free call: bound / raw"},
                                         {"BoundMethod", "RawMethod", "binding method call: bound / raw"},

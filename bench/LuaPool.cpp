@@ -5,6 +5,7 @@
 // The ratios pool / default are printed at the end.
 #include "bench/RatioReporter.h"
 #include "engine/lua/MemoryPool.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -169,6 +170,7 @@ BENCHMARK(FullCollectionOnDefaultAllocator)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("lua pool, script: pool / default", r.Seconds("ChurnOnPool"),
                                               r.Seconds("ChurnOnDefaultAllocator"), "<= 1.0",

@@ -4,6 +4,7 @@
 // checked reader), in the same run. The cache exists to be faster; the run ends with how much, and the ratio.
 #include "bench/RatioReporter.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "qe/Level.h"
 #include "qe/Quest.h"
 #include "qe/QuestImageBuilder.h"
@@ -114,6 +115,7 @@ BENCHMARK(BM_QuestLoad_FromCache)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     // The medians when the run has repetitions, whether or not single runs are reported.
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         const double xml = r.Seconds("BM_QuestLoad_FromXml", false);

@@ -27,6 +27,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/platform/gfx/GfxDriver.h"
 #include "engine/platform/gfx/recording/RecordingDriver.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "engine/platform/win/PlatformWindow.h"
 
 #include <SDL.h>
@@ -429,6 +430,7 @@ BENCHMARK(PairedFrames)->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     const bool love = !LovePath().empty();
     if (love)

@@ -17,6 +17,7 @@
 #include "tools/zqshot/SampleHall.h"
 
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <SDL.h>
 #include <benchmark/benchmark.h>
@@ -176,6 +177,7 @@ BENCHMARK(BM_HallFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     // Mesa stays loaded until the process ends, as in the game.

@@ -4,6 +4,7 @@
 // of the entries shows whether the time per entry stays the same as the file grows.
 #include "bench/RatioReporter.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <pugixml.hpp>
@@ -145,6 +146,7 @@ BENCHMARK(Pugixml)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         zq::bench::CRatioReporter::PrintRatio("settings 10^5 records: ours / pugixml", r.Seconds("Ours/100000"),
                                               r.Seconds("Pugixml/100000"), "<= 4",

@@ -2,6 +2,7 @@
 // ratios are printed at the end.
 #include "bench/RatioReporter.h"
 #include "engine/misc/String.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -51,6 +52,7 @@ BENCHMARK_CAPTURE(StdStringEquality, unequal, kName, kOtherName);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         for (const char* pair : {"equal", "unequal"}) {
             const std::string label = std::string("string ") + pair + ": fixed / std::string";

@@ -5,6 +5,7 @@
 #include "bench/RatioReporter.h"
 #include "engine/core/GamePack.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "tools/zqpack/PackBuilder.h"
 
 #include <benchmark/benchmark.h>
@@ -156,6 +157,7 @@ BENCHMARK(BM_TextureDeclarations_FromCache)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     Folders folders;
     g_Folders = &folders;
     // The medians when the run has repetitions, whether or not single runs are reported.

@@ -4,6 +4,7 @@
 // has touched before, so that no figure is page faults; the ratios to pugixml are printed at the end.
 #include "bench/RatioReporter.h"
 #include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <benchmark/benchmark.h>
 #include <expat.h>
@@ -196,6 +197,7 @@ BENCHMARK_CAPTURE(Expat, strings, 1);
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     return zq::bench::RunAndCompare(argc, argv, [](const zq::bench::CRatioReporter& r) {
         for (const char* input : {"declarations", "strings"}) {
             const std::string suffix = std::string("/") + input;

@@ -3,6 +3,8 @@
 
 #include "game/ProgramEntry.h"
 
+#include "engine/platform/sys/FreedMemory.h"
+
 #include <SDL.h>
 
 #include <clocale>
@@ -10,6 +12,7 @@
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     // Mesa's libraries stay loaded until the process ends: unloaded with the window, the blocks they

@@ -1,6 +1,7 @@
 // The main of every test program. It sets the headless drivers itself, so a test program gives the
 // same results from ctest, a shell or a debugger, on a machine with or without a sound card or display.
 
+#include "engine/platform/sys/FreedMemory.h"
 #include "engine/sound/AudioManager.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,7 @@ public:
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new DropLeftOverEvents);
     const int result = RUN_ALL_TESTS();

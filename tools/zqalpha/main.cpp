@@ -12,6 +12,7 @@
 
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -20,6 +21,7 @@
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqalpha [game folder] [output]\n");
         return 2;

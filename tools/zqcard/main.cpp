@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MessageBox.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +17,7 @@ using namespace zq;
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
                                                   : std::filesystem::current_path() / "zqcard_data";
     std::error_code ec;

@@ -9,6 +9,8 @@
 
 #include "tools/zqfontgen/FontGenerator.h"
 
+#include "engine/platform/sys/FreedMemory.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -58,6 +60,7 @@ bool ParseColor(const std::string& text, uint32_t& out)
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     zq::tools::FontGenOptions options;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {

@@ -9,6 +9,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
 #include <cstring>
@@ -88,6 +89,7 @@ int Cat(const std::string& pack, const std::string& path)
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);

@@ -15,6 +15,7 @@
 
 #include "engine/core/Record.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <clocale>
 #include <cstdio>
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     if (argc != 3) {
         std::fprintf(stderr, "usage: zqplaythrough <game folder> <output folder>\n");
         return 2;

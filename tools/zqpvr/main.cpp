@@ -11,6 +11,7 @@
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/FreedMemory.h"
 
 #include <strings.h>
 
@@ -38,6 +39,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     using zq::tools::CPVRWriter;
     if (argc < 3 || argc > 4)
         return Usage();

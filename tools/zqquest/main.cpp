@@ -13,6 +13,7 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/Settings.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "qe/Level.h"
 #include "qe/QuestData.h"
 #include "qe/QuestImageReader.h"
@@ -25,6 +26,7 @@
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     if (argc > 2 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqquest [game folder]\n");
         return 2;

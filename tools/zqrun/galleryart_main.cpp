@@ -5,11 +5,14 @@
 
 #include "tools/zqrun/GalleryArt.h"
 
+#include "engine/platform/sys/FreedMemory.h"
+
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqgalleryart <game folder>\n");
         return 2;

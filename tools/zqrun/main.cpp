@@ -27,6 +27,7 @@
 #include "engine/luaapi/BindZQ.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "tools/zqrun/SampleGallery.h"
 #include "tools/zqrun/TestCard.h"
 #include "qe/EffectsList.h"
@@ -138,6 +139,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
 

@@ -13,6 +13,7 @@
 #include "tools/zqshot/SampleHall.h"
 
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/FreedMemory.h"
 #include "engine/sound/AudioManager.h"
 
 #include <SDL.h>
@@ -40,6 +41,7 @@ int Usage()
 
 int main(int argc, char** argv)
 {
+    zq::platform::KeepFreedMemory();
     if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
         return Usage();
     // The game reads its whole folder: the picture goes elsewhere.

@@ -2,7 +2,41 @@
 
 #include <malloc.h>
 
+#include <cstdlib>
+#include <string_view>
+
+namespace zq::platform {
+
 namespace {
+
+bool g_Kept = false;
+
+// Whether the environment gives the threshold: by its own variable, or as a tunable among the
+// colon-separated name=value pairs of GLIBC_TUNABLES. The C library applied it before main.
+bool IsSetByEnvironment(const char* variable, std::string_view tunable)
+{
+    if (std::getenv(variable))
+        return true;
+    const char* tunables = std::getenv("GLIBC_TUNABLES");
+    if (!tunables)
+        return false;
+    std::string_view rest(tunables);
+    while (!rest.empty()) {
+        const std::size_t colon = rest.find(':');
+        const std::string_view pair = rest.substr(0, colon);
+        if (pair.substr(0, pair.find('=')) == tunable)
+            return true;
+        rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    }
+    return false;
+}
+
+bool SetThreshold(int option, int value, const char* variable, std::string_view tunable)
+{
+    return IsSetByEnvironment(variable, tunable) || mallopt(option, value) == 1;
+}
+
+} // namespace
 
 // The C library's allocator gives freed memory at the top of its heap back to the system past a
 // threshold that starts at 128 KiB and follows the largest mapped block freed so far, and memory
@@ -11,26 +45,20 @@ namespace {
 // decoder's working memory each time (227×149 pictures decoded in turn took several times
 // libjpeg-turbo's time). Freed memory is kept up to 64 MiB instead, and blocks below 32 MiB come from
 // the heap rather than mappings of their own (setting one threshold stops the library adjusting the
-// other; these are the ceilings of its own adjustment).
-bool KeepFreedMemory()
+// other; these are the ceilings of its own adjustment). A call, not a side effect of linking: the
+// user's own setting wins, and a program sets it where it can be seen.
+void KeepFreedMemory()
 {
-    const bool mapped = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
-    const bool trimmed = mallopt(M_TRIM_THRESHOLD, 64 << 20) == 1;
-    return mapped && trimmed;
+    const bool mapped =
+        SetThreshold(M_MMAP_THRESHOLD, 32 << 20, "MALLOC_MMAP_THRESHOLD_", "glibc.malloc.mmap_threshold");
+    const bool trimmed =
+        SetThreshold(M_TRIM_THRESHOLD, 64 << 20, "MALLOC_TRIM_THRESHOLD_", "glibc.malloc.trim_threshold");
+    g_Kept = mapped && trimmed;
 }
-
-} // namespace
-
-// Set once, before main, in every program that links the engine, so that tools and tests run as the
-// game does. Nothing calls into this file for it: the engine's build names this symbol to the linker,
-// which then takes the file from the library into every program.
-extern "C" const bool zq_freed_memory_kept = KeepFreedMemory();
-
-namespace zq::platform {
 
 bool IsFreedMemoryKept()
 {
-    return zq_freed_memory_kept;
+    return g_Kept;
 }
 
 } // namespace zq::platform

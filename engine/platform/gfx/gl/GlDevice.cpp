@@ -56,12 +56,15 @@ void ClearErrors()
 
 // A software rasteriser (Mesa's llvmpipe) bins every draw's state into memory of its own, about ten
 // kilobytes a texture change, and frees it all once the frame is drawn: without the allocator keeping
-// freed memory (see FreedMemory.cpp), every frame faults it all in again. Said once a process.
+// freed memory (see FreedMemory.cpp), every frame faults it all in again. Said once a process, so
+// that a program that does not ask for it learns why.
 void WarnIfFreedMemoryGoesBack()
 {
     static const bool warned = [] {
         if (!IsFreedMemoryKept())
-            diag::CLog::Instance().Print("graphics", diag::LogWarning, "the allocator keeps no freed memory");
+            diag::CLog::Instance().Print("graphics", diag::LogWarning,
+                                         "the allocator keeps no freed memory (KeepFreedMemory was not "
+                                         "called first in main, or the allocator refused it)");
         return true;
     }();
     static_cast<void>(warned);

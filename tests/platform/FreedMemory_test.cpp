@@ -1,0 +1,63 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+// The probe's report (see tests/support/FreedMemoryProbe.cpp) when run with the environment given
+// and none of the allocator's variables of the test's own environment. The build puts the probe
+// beside the test programs.
+std::string RunFreedMemoryProbe(const std::string& environment, bool keep)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "cannot find the test program";
+    const std::string probe = (self.parent_path() / "zq_test_freed_memory_probe").string();
+    const std::string command =
+        std::string("env -u GLIBC_TUNABLES -u MALLOC_MMAP_THRESHOLD_ -u MALLOC_TRIM_THRESHOLD_ ") +
+        environment + " '" + probe + "'" + (keep ? " keep" : "");
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return "cannot run the probe";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    const int status = pclose(pipe);
+    return status == 0 ? out : out + "exit status " + std::to_string(status);
+}
+
+} // namespace
+
+// The engine's thresholds come from KeepFreedMemory, called first in main, and only there; a
+// threshold the user set in the environment, by its variable or as a tunable, stays as set while
+// the other is still the engine's.
+TEST(FreedMemory, KeepFreedMemorySetsWhatTheEnvironmentLeavesAndNothingElseDoes)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
+#endif
+    const struct {
+        const char* environment;
+        bool keep;
+        const char* report;
+    } cases[] = {
+        // Linking the engine alone changes nothing: the C library's defaults.
+        {"", false, "mapped=1 kept=0\n"},
+        {"", true, "mapped=0 kept=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=0", true, "mapped=0 kept=0\n"},
+        {"MALLOC_MMAP_THRESHOLD_=65536", true, "mapped=1 kept=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=0", true, "mapped=0 kept=0\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536", true,
+         "mapped=1 kept=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=65536:glibc.malloc.trim_threshold=0", true,
+         "mapped=1 kept=0\n"},
+        // Another tunable leaves both thresholds to the engine.
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", true, "mapped=0 kept=1\n"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(RunFreedMemoryProbe(c.environment, c.keep), c.report) << c.environment << " " << c.keep;
+}
