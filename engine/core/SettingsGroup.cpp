@@ -429,16 +429,6 @@ void CSettingsGroup::CopyTo(CSettingsGroup& target) const
     target.m_Attributes.swap(copy.m_Attributes);
 }
 
-boost::shared_ptr<const CSettingsGroup> CSettingsGroup::Hold() const
-{
-    if (boost::shared_ptr<const CSettingsGroup> owner = weak_from_this().lock())
-        return owner;
-    // A root: the copy lies no deeper than the node does.
-    const Ptr copy(new CSettingsGroup);
-    CopyInto(*copy);
-    return copy;
-}
-
 void CSettingsGroup::CopyInto(CSettingsGroup& target) const
 {
     target.m_Name = m_Name;

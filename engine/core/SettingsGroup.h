@@ -142,10 +142,6 @@ public:
     template <typename T>
     bool GetValue(const Name& name, T& out) const { return ReadValue(name, out); }
 
-    // What keeps this node's content whole for as long as it is held, for a call that runs scripts
-    // while it reads the node: the node itself when shared pointers own it; otherwise (a root that a
-    // script or another owner holds, and may let go of meanwhile) a copy.
-    boost::shared_ptr<const CSettingsGroup> Hold() const;
     // Deep copy into target: its name becomes this one's, copies of the children (with their object
     // names) are appended behind its own, and its attributes are replaced by these. A target inside
     // this node's subtree gets a copy of the subtree as it stood before the call. Refused with a log

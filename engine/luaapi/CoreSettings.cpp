@@ -13,6 +13,7 @@
 
 #include <string>
 #include <typeinfo>
+#include <utility>
 
 namespace zq::lua {
 
@@ -24,27 +25,23 @@ using core::CSettingsGroup;
 using Name = CSettingsGroup::Name;
 using GroupPtr = boost::shared_ptr<CSettingsGroup>;
 
-// SettingsGroupPtrT(group): the shared pointer takes over a group that the script made and still
-// owns. Anything else (a group of the engine's tree, one taken over before, a document, a view of a
-// group through another class) would end up deleted twice or under its owner's feet: refused with
-// a log line, giving an empty pointer.
+// SettingsGroupPtrT(group): one more owner of a group that shared pointers own, as every group the
+// script makes is from its start and every node of a tree is. A group no shared pointer owns (the
+// application's settings, which the application owns alone) would end up deleted twice or under its
+// owner's feet: refused with a log line, giving an empty pointer.
 void* CreateGroupPtr(CHost* host, lua_State* L, int first)
 {
     UserdataHolder* holder = ToHolder(L, first);
-    if (!holder || !holder->object)
+    if (!holder || holder->IsGone())
         return new GroupPtr();
-    GenericClass* groupClass = host->FindClassByTypeName(typeid(CSettingsGroup).name());
-    if (!holder->owned || holder->origin || holder->genericClass != groupClass) {
+    auto* group = static_cast<CSettingsGroup*>(
+        holder->genericClass->UpCastTo(host, typeid(CSettingsGroup), holder->object));
+    GroupPtr share = group ? group->weak_from_this().lock() : GroupPtr();
+    if (!share)
         diag::CLog::Instance().Print("lua", diag::LogError,
-                                     "SettingsGroupPtrT takes only a CSettingsGroup made by the script and not "
-                                     "taken over yet: the pointer stays empty");
-        return new GroupPtr();
-    }
-    GroupPtr* pointer = new GroupPtr(static_cast<CSettingsGroup*>(holder->object));
-    // The group's own value becomes one of its owners, as every value of a node owned this way is.
-    holder->owned = 0;
-    holder->sharedOwner = *pointer;
-    return pointer;
+                                     "SettingsGroupPtrT takes only a group that shared pointers own (one the script "
+                                     "made, or a node of a tree): the pointer stays empty");
+    return new GroupPtr(std::move(share));
 }
 
 CSettingsGroup* GetHeld(const GroupPtr* pointer)

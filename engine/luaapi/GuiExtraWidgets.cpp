@@ -40,14 +40,6 @@ using gui::CToolbarWidget;
 using gui::CWidget;
 using Id = CWidget::Id;
 
-// The cells' loads may run scripts that let go of what the script gave (an explicit __gc): the
-// table reads what it holds itself.
-void LoadRow(CTableWidget* table, const core::CSettingsGroup& row, const core::CSettingsGroup& templates)
-{
-    const auto heldRow = row.Hold();
-    const auto heldTemplates = templates.Hold();
-    table->LoadRow(*heldRow, *heldTemplates);
-}
 
 // The radio group's constructor takes the check box's leading arguments and ignores them: its
 // buttons come from its settings.
@@ -130,7 +122,7 @@ CCl<CTableWidget>& RegisterTableWidget()
         .Constructor<const Id&, unsigned, int>()
         .Method("GetCell", static_cast<CWidget* (W::*)(int, int)>(&W::GetCell))
         .Method("GetCell", static_cast<const CWidget* (W::*)(int, int) const>(&W::GetCell))
-        .Method("LoadRow", &LoadRow)
+        .Method("LoadRow", &CTableWidget::LoadRow)
         .Method("FitCells", &W::FitCells)
         .Method("GetCellsCount", &W::GetCellsCount)
         .Method("ClearTable", &W::ClearTable)

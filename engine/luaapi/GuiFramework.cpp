@@ -80,13 +80,11 @@ struct BaseWidgetOps {
                                          w->GetId().c_str());
             return;
         }
-        // The handlers the load runs may let go of what the script gave (an explicit __gc): the load
-        // reads what it holds itself. The nodes they take out of the document meanwhile are kept to
-        // the end of this load, not only of the base class's part of it.
-        const auto heldElement = element.Hold();
-        const auto heldTemplates = templates.Hold();
+        // What the script gave is kept for the call by the binding, whatever the handlers the load runs
+        // let go of. The nodes they take out of the document meanwhile are kept to the end of this
+        // load, not only of the base class's part of it.
         const core::CSettingsGroup::CWalk walk;
-        w->Load(*heldElement, *heldTemplates);
+        w->Load(element, templates);
     }
     // Drawing changes nothing a script sees; a nil renderer draws nothing.
     static void Draw(const CBaseWidget* w, graphics::CRenderer* r)

@@ -12,6 +12,7 @@
 #include "support/TempDir.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -524,6 +525,26 @@ protected:
 TEST_F(HostileClipsTest, TrackedObjectsReadAsGoneOnceTheirOwnerDeletedThem)
 {
     RunScript("hostile_tracked.lua");
+}
+
+TEST_F(HostileGameApiTest, DocumentsScriptsMakeAreSharedWithEveryHolder)
+{
+    zqtest::TempDir game;
+    std::filesystem::create_directories(game.File("scripts/game_engine"));
+    ASSERT_TRUE(zqtest::WriteFile(game.File("scripts/game_engine/quest.lua"),
+                                  "quest = {}\nfunction quest.StartLevel(window, level, on_end, settings)\n"
+                                  "    kept = settings\n    return 1\nend\n"));
+    {
+        zqtest::CurrentFolder folder(game.Path());
+        zq::core::CGamePack::Reopen("");
+        RunScript("hostile_shared.lua");
+    }
+    zq::core::CGamePack::Reopen("");
+}
+
+TEST_F(HostileGameApiTest, ACallKeepsTheObjectsItIsGiven)
+{
+    RunScript("hostile_pinned_arguments.lua");
 }
 
 TEST_F(HostileGameApiTest, DeepGroupTimersRunAndGo)

@@ -1,5 +1,6 @@
 #include "engine/lua/binding/AdoptPolicy.h"
 
+#include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
 #include <lua.hpp>
@@ -27,8 +28,8 @@ void AdoptPolicy::Before(CHost*, lua_State* L, UserdataHolder* holder, bool, int
 int AdoptPolicy::After(CHost*, lua_State* L, UserdataHolder*, bool, int results)
 {
     if (N == -1 && results == 1) {
-        if (UserdataHolder* result = ToHolder(L, -1))
-            result->owned = 1;
+        if (UserdataHolder* result = ToHolder(L, -1); result && result->genericClass)
+            result->genericClass->TakeOver(result);
     }
     return results;
 }

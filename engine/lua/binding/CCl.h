@@ -86,6 +86,14 @@ public:
             return {};
     }
 
+    boost::shared_ptr<const void> AdoptShared(void* object) const override
+    {
+        if constexpr (kSharedOwned)
+            return boost::shared_ptr<T>(static_cast<T*>(object), [](T* owned) { LuaOwnedDeleter<T>::Delete(owned); });
+        else
+            return {};
+    }
+
     static constexpr bool kTracked = std::is_base_of<zq::misc::CTrackedObj, T>::value;
     boost::weak_ptr<const void> LifeOf(void* object) const override
     {

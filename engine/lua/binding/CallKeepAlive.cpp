@@ -8,6 +8,20 @@ namespace mluabind {
 
 CallKeepAlive::CallKeepAlive(lua_State* L, UserdataHolder* holder) : m_L(L)
 {
+    PinChain(holder);
+}
+
+void CallKeepAlive::PinArguments(int first)
+{
+    const int top = lua_gettop(m_L);
+    for (int index = first; index <= top; ++index) {
+        if (UserdataHolder* holder = ToHolder(m_L, index))
+            PinChain(holder);
+    }
+}
+
+void CallKeepAlive::PinChain(UserdataHolder* holder)
+{
     // The same walk as UserdataHolder::IsGone: every holder whose object the call's object depends on.
     for (UserdataHolder* link = holder; link; link = link->origin ? link->origin : link->container) {
         if (m_Count < kInline) {

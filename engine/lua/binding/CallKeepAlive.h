@@ -17,13 +17,19 @@ class GenericClass;
 // object, one more owner of a shared-owned one, and counts itself in the holder, so that __gc of an
 // object Lua owns leaves the delete to the last call running on it (CCl<T>::GcCallback). The
 // object reads as gone from the __gc on either way. A holder the collector finalises meanwhile (one
-// the call reached through, whose tie a script cut) is kept until the call lets it go.
+// the call reached through, whose tie a script cut) is kept until the call lets it go. The objects
+// the call is given as arguments are kept the same way (PinArguments): a handler may let go of them
+// while the call still reads them.
 class CallKeepAlive {
 public:
+    // holder: the object the call runs on; null for a function or a constructor.
     CallKeepAlive(lua_State* L, UserdataHolder* holder);
     ~CallKeepAlive();
     CallKeepAlive(const CallKeepAlive&) = delete;
     CallKeepAlive& operator=(const CallKeepAlive&) = delete;
+
+    // Keeps every bound object among the values from index first to the top of the stack.
+    void PinArguments(int first);
 
 private:
     struct Pin {
@@ -34,12 +40,14 @@ private:
         bool counted = false;
         boost::shared_ptr<const void> sharedOwner;
     };
+    // Every holder the object depends on (as UserdataHolder::IsGone walks them).
+    void PinChain(UserdataHolder* holder);
     static void Take(Pin& pin, UserdataHolder* holder);
     void Let(Pin& pin);
 
     lua_State* m_L;
-    // Most calls reach their object through one holder, a view through two.
-    static constexpr int kInline = 2;
+    // Most calls reach their object through one holder, a view through two, and take a few objects.
+    static constexpr int kInline = 6;
     Pin m_Pins[kInline];
     int m_Count = 0;
     std::vector<Pin> m_More;

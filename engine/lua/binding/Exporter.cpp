@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Describe.h"
+#include "engine/lua/binding/CallKeepAlive.h"
 #include "engine/lua/binding/Dispatch.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/GenericConstant.h"
@@ -168,6 +169,8 @@ namespace {
 int CallFunction(CHost* host, GenericFunction* function, lua_State* L)
 {
     return CallGuarded(host, [&] {
+        CallKeepAlive keepAlive(L, nullptr);
+        keepAlive.PinArguments(1);
         TemporariesScope scope(host);
         return function->Call(host, L);
     });

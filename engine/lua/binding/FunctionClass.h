@@ -2,6 +2,7 @@
 
 #include "engine/lua/binding/ArgList.h"
 #include "engine/lua/binding/BindingMemory.h"
+#include "engine/lua/binding/CallKeepAlive.h"
 #include "engine/lua/binding/Dispatch.h"
 #include "engine/lua/binding/Exporter.h"
 #include "engine/lua/binding/FunctionTraits.h"
@@ -64,7 +65,10 @@ private:
             results = CallGuarded(host, [this, L] { return Invoke(L); });
             return true;
         }
+        // The objects given are kept whole for the call, whatever the handlers it runs let go of.
         results = CallGuarded(host, [this, host, L] {
+            CallKeepAlive keepAlive(L, nullptr);
+            keepAlive.PinArguments(1);
             TemporariesScope scope(host);
             return Call(host, L);
         });

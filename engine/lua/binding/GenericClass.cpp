@@ -195,10 +195,22 @@ void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
     if (IsRefCounted()) {
         AddObjectRef(object);
         holder->counted = 1;
-    } else if (!(holder->sharedOwner = SharedOwnerOf(object)) && !holder->origin) {
+    } else if ((holder->sharedOwner = SharedOwnerOf(object))) {
+        holder->owned = 0;
+    } else if (holder->owned) {
+        TakeOver(holder);
+    } else if (!holder->origin) {
         holder->life = LifeOf(object);
         holder->tracked = !holder->life.expired();
     }
+}
+
+void GenericClass::TakeOver(UserdataHolder* holder) const
+{
+    if (!holder->object || holder->sharedOwner)
+        return;
+    holder->sharedOwner = AdoptShared(holder->object);
+    holder->owned = holder->sharedOwner ? 0 : 1;
 }
 
 UserdataHolder* GenericClass::NewUserdata(lua_State* L)

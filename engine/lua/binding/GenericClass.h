@@ -68,15 +68,24 @@ public:
     // Classes whose objects shared pointers own and can name (boost::enable_shared_from_this): a
     // shared owner of the object, empty when no shared pointer owns it.
     virtual boost::shared_ptr<const void> SharedOwnerOf(void*) const { return {}; }
+    // For those classes: a new shared owner of an object no shared pointer owns yet, which deletes it
+    // as Lua would delete it; empty for other classes. An object Lua takes over (made by a script,
+    // a copy it is given) is owned this way, so that every share taken of it later (a tree it joins,
+    // another host's handle, a call holding it) keeps it whole, whoever lets go first.
+    virtual boost::shared_ptr<const void> AdoptShared(void*) const { return {}; }
     // Objects of classes derived from zq::misc::CTrackedObj, which their owner deletes while
     // scripts may still hold them: the object's life, empty for other classes.
     virtual boost::weak_ptr<const void> LifeOf(void*) const { return {}; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
-    // counted reference, one that shared pointers own gets a shared owner, and a tracked one, in a
+    // counted reference, one that shared pointers own (or may own: see AdoptShared, for a holder
+    // that owns its object) gets a shared owner, and a tracked one, in a
     // holder that is not a view, its life: the holder reads as gone once the object is deleted,
     // also when a new object stands at its address. Calls on it and calls given it are then refused
     // like those of any object that is gone.
     void HoldObject(UserdataHolder* holder, void* object) const;
+    // Lua takes over the object of the holder: a shared owner of its own for a class whose objects
+    // shared pointers own, the holder's ownership otherwise.
+    void TakeOver(UserdataHolder* holder) const;
 
     // Builder side.
     void AddMethod(const char* name, GenericMethod* method);

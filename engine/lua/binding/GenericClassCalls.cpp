@@ -118,6 +118,7 @@ int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State
     if (choice.IsChosen()) {
         GenericMethod* method = candidates[choice.GetChosen()].method;
         CallKeepAlive keepAlive(L, holder);
+        keepAlive.PinArguments(1);
         return CallGuarded(host, [&] {
             TemporariesScope scope(host);
             const int results = method->Call(host, L, holder);
@@ -208,6 +209,8 @@ int GenericClass::ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_
         choice.Offer(i, cls->m_Constructors[i]->Match(L));
     if (choice.IsChosen()) {
         ConstructorRecord* constructor = cls->m_Constructors[choice.GetChosen()];
+        CallKeepAlive keepAlive(L, nullptr);
+        keepAlive.PinArguments(1);
         return CallGuarded(host, [&] {
             TemporariesScope scope(host);
             return constructor->Call(host, L);

@@ -171,16 +171,21 @@ assert(root.GetChild("kid", false).GetId().c_str() == "kid")
 root.RemoveChild(root.GetChild("kid", false))
 collect()
 
--- Nothing is taken over twice, nor a group the script does not own.
+-- A pointer is one more owner of a group that shared pointers own: one the script made (two
+-- pointers share it, and it outlives the value that made it), a document the script made; the
+-- application's settings, which the application owns alone, are refused.
 do
     local g = core.CSettingsGroup("twice")
     local first = core.SettingsGroupPtrT(g)
-    local second = reported(function() return core.SettingsGroupPtrT(g) end, "SettingsGroupPtrT takes only")
-    assert(second.get() == nil and first.get() ~= nil)
+    local second = core.SettingsGroupPtrT(g)
+    g, first = nil, nil
+    collect()
+    assert(second.get().GetId().c_str() == "twice")
     local other = reported(function() return core.SettingsGroupPtrT(app.GetSettings()) end, "SettingsGroupPtrT takes only")
     assert(other.get() == nil)
-    local doc = reported(function() return core.SettingsGroupPtrT(core.CSettings()) end, "SettingsGroupPtrT takes only")
-    assert(doc.get() == nil)
+    local doc = core.SettingsGroupPtrT(core.CSettings())
+    collect()
+    assert(doc.get() ~= nil and doc.get().EnumChildren("") == 0)
 end
 collect()
 -- A child's reference keeps its parent's tree alive after the script drops the parent, and the
