@@ -26,14 +26,13 @@ bool TryAlphaOf(zq::graphics::CImage image, int x, int y)
     return TryAlpha(image, x, y);
 }
 
-// The child is the caller's: a raw pointer to a counted object becomes a counted Lua value.
-CBaseSceneObject* LoadSceneChild_(const zq::core::CSettingsGroup* element, bool stateOnly)
+// The child is the caller's: its pointer's reference goes to the script's value, which lets go of it
+// when collected.
+boost::intrusive_ptr<CBaseSceneObject> LoadSceneChild_(const zq::core::CSettingsGroup* element, bool stateOnly)
 {
     if (!element)
         return nullptr;
-    boost::intrusive_ptr<CBaseSceneObject> child =
-        LoadSceneChild(const_cast<zq::core::CSettingsGroup*>(element), stateOnly);
-    return child ? child.detach() : nullptr;
+    return LoadSceneChild(const_cast<zq::core::CSettingsGroup*>(element), stateOnly);
 }
 
 } // namespace

@@ -60,6 +60,11 @@ TEST_F(QuestLuaApiTest, FreeFunctions)
         {"return qe.StringFormat(std.wstring('%d %d %d'), 1).c_str()", "1 %d %d"},
         {"return qe.GetClipTime(nil)", "0"},
         {"return qe.Clip_GetObjectById(nil, 'a')", "nil"},
+        // A child loaded for the script is the script's: it goes with the script's value.
+        {"local e = zq.core.CSettingsGroup('object') e.AddValue('id', 'o') e.AddValue('type', 'image') "
+         "local c = qe.LoadSceneChild_(e, false) local h = c.GetHandle() local id = c.GetId().c_str() "
+         "c = nil collectgarbage() collectgarbage() return id .. tostring(qe.IntToIntTreeNode(h))", "onil"},
+        {"return qe.LoadSceneChild_(nil, false).get()", "nil"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Eval(c.code), c.result) << c.code;
