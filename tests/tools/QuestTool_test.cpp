@@ -2,6 +2,9 @@
 // reason and a failure status, and leaves no cache behind, so the build stops instead of packing a
 // game without levels.
 
+#include "fuzz/QuestToolCheck.h"
+
+#include "support/KeptInputs.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -115,6 +118,27 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
          "group \"g\", object \"m\": type \"\" is neither"},
         {"an element of another name", "<Quest>" + level(" id=\"a\"", "<thing id=\"x\"/>") + "</Quest>",
          "holds \"thing\" where \"object\" belongs"},
+        // What the game would lose or take for something else.
+        {"a second objects list", "<Quest>" + level(" id=\"a\"", object + "</objects><objects>" + object) + "</Quest>",
+         "level a, scene \"s\" has a second \"objects\" list"},
+        {"a second areas list",
+         "<Quest><level id=\"a\"><scene id=\"s\"><areas/><areas><area id=\"r\"/></areas></scene></level></Quest>",
+         "level a, scene \"s\" has a second \"areas\" list"},
+        {"two scenes with one id", "<Quest><level id=\"a\"><scene id=\"s\"/><scene id=\"s\"/></level></Quest>",
+         "level a: two scenes have the id \"s\""},
+        {"an object holding a list",
+         "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"clip\"><areas><area id=\"r\"/></areas></object>") +
+             "</Quest>",
+         "level a, scene \"s\", object \"o\" holds \"areas\", which the game does not read there"},
+        {"a point holding an element",
+         "<Quest><level id=\"a\"><scene id=\"s\"><areas><area id=\"r\"><point offset=\"1 2\"><point/></point>"
+         "</area></areas></scene></level></Quest>",
+         "area \"r\", a point holds \"point\""},
+        {"an id longer than a name", "<Quest>" + level(" id=\"" + std::string(88, 'x') + "\"") + "</Quest>",
+         "level 1: id is longer than 87 bytes"},
+        {"a picture id holding a NUL",
+         "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"image\" image_id=\"door&#x0;open\"/>") + "</Quest>",
+         "object \"o\": image_id holds a NUL byte"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -143,4 +167,15 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     const questtool::Run run = questtool::RunQuestTool(game, scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("zqquest: 2 levels, ", 0), 0u) << run.out;
+}
+
+// Inputs kept from fuzzing the tool's check of a quest file (the sample's quest and parts of it, and
+// any that once broke a promise of the check) run through the fuzz target's own check: files named
+// valid-* pass it and are held whole by the game, the rest are refused with a reason.
+TEST(QuestTool, KeptCheckInputsReplayWithoutFault)
+{
+    const zqtest::KeptInputCounts counts =
+        zqtest::ReplayKeptInputs("quest_check", zqfuzz::CheckQuestToolInput);
+    EXPECT_GT(counts.valid, 0);
+    EXPECT_GT(counts.invalid, 0);
 }

@@ -105,6 +105,8 @@ public:
                 return Fail("level " + std::to_string(ids.size() + 1) + " has no id");
             if (!ids.insert(id).second)
                 return Fail("two levels have the id \"" + id + "\"");
+            if (!Names(*level, "level " + std::to_string(ids.size()), {"id"}))
+                return false;
             if (!Level(*level, "level " + id))
                 return false;
         }
@@ -125,6 +127,33 @@ private:
         if (IsNamed(element, name))
             return true;
         return Fail(where + " holds \"" + element.GetId().c_str() + "\" where \"" + name + "\" belongs");
+    }
+
+    // Each attribute named holds a text the cache keeps whole as a name: the cache cuts a name at its
+    // 87th byte and ends it at a NUL, so the game would know the element by another name.
+    bool Names(const Group& element, const std::string& where, std::initializer_list<const char*> names)
+    {
+        for (const char* name : names) {
+            const std::string& text = element.GetValue(Group::Name(name));
+            if (text.find('\0') != std::string::npos)
+                return Fail(where + ": " + name + " holds a NUL byte");
+            if (!Group::Name::Fits(text.c_str(), text.size())) {
+                const std::string most = std::to_string(Group::Name().capacity() - 1);
+                return Fail(where + ": " + name + " is longer than " + most + " bytes");
+            }
+        }
+        return true;
+    }
+
+    // The game reads nothing inside an object or a point: what is written there would be lost, and an
+    // "areas" list there would be taken for the scene's own.
+    bool Empty(const Group& element, const std::string& where)
+    {
+        if (const Group* child = element.GetFirstChildRef()) {
+            const std::string name = child->GetId().c_str();
+            return Fail(where + " holds \"" + name + "\", which the game does not read there");
+        }
+        return true;
     }
 
     std::string Where(const std::string& parent, const Group& element) const
@@ -150,16 +179,27 @@ private:
 
     bool Level(const Group& level, const std::string& where)
     {
+        // A scene is shown by its id: of two with one id, the game would show only one.
+        std::set<std::string> ids;
         for (const Group* scene = level.GetFirstChildRef(); scene; scene = scene->GetNextSiblingRef()) {
             if (!Expect(*scene, "scene", where))
                 return false;
+            const std::string& id = scene->GetValue(Group::Name("id"));
+            if (!ids.insert(id).second)
+                return Fail(where + ": two scenes have the id \"" + id + "\"");
             const std::string at = Where(where, *scene);
-            if (!Numbers(*scene, at, {"size", "offset"}, 2, false) || !Numbers(*scene, at, {"flags"}, 1, true))
+            if (!Names(*scene, at, {"id"}) || !Numbers(*scene, at, {"size", "offset"}, 2, false) ||
+                !Numbers(*scene, at, {"flags"}, 1, true))
                 return false;
+            // The engine reads a scene's first list of each kind and nothing of a second.
+            bool listed[2] = {false, false};
             for (const Group* list = scene->GetFirstChildRef(); list; list = list->GetNextSiblingRef()) {
                 const bool objects = IsNamed(*list, "objects");
                 if (!objects && !Expect(*list, "areas", at))
                     return false;
+                if (listed[objects])
+                    return Fail(at + " has a second \"" + list->GetId().c_str() + "\" list");
+                listed[objects] = true;
                 for (const Group* child = list->GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
                     if (!(objects ? SceneObject(*child, at) : Area(*child, at)))
                         return false;
@@ -171,7 +211,8 @@ private:
 
     bool Common(const Group& element, const std::string& where)
     {
-        return Numbers(element, where, {"object_flags", "editor_flags"}, 1, true);
+        return Names(element, where, {"id"}) &&
+               Numbers(element, where, {"object_flags", "editor_flags"}, 1, true);
     }
 
     bool SceneObject(const Group& element, const std::string& where)
@@ -195,13 +236,13 @@ private:
         const std::string& type = element.GetValue(Group::Name("type"));
         if (type != "image" && type != "clip")
             return Fail(at + ": type \"" + type + "\" is neither \"image\" nor \"clip\"");
-        if (!Common(element, at) || !Numbers(element, at, {"offset", "size"}, 2, false) ||
-            !Numbers(element, at, {"angle"}, 1, false))
+        if (!Common(element, at) || !Names(element, at, {type == "image" ? "image_id" : "clip_id"}) ||
+            !Numbers(element, at, {"offset", "size"}, 2, false) || !Numbers(element, at, {"angle"}, 1, false))
             return false;
         const std::string& color = element.GetValue(Group::Name("color"));
         if (element.IsValue(Group::Name("color")) && !IsColor(color))
             return Fail(at + ": color=\"" + color + "\" is not a colour");
-        return true;
+        return Empty(element, at);
     }
 
     bool Area(const Group& element, const std::string& where)
@@ -213,7 +254,8 @@ private:
             !Numbers(element, at, {"angle"}, 1, false))
             return false;
         for (const Group* point = element.GetFirstChildRef(); point; point = point->GetNextSiblingRef()) {
-            if (!Expect(*point, "point", at) || !Numbers(*point, at, {"offset"}, 2, false))
+            if (!Expect(*point, "point", at) || !Numbers(*point, at, {"offset"}, 2, false) ||
+                !Empty(*point, at + ", a point"))
                 return false;
         }
         return true;

@@ -14,9 +14,11 @@ namespace zq::tools {
 class CQuestCheck {
 public:
     // True when the document holds a quest the game can play: the top element "Quest" with at least
-    // one "level", every level with an id of its own, objects of a type the engine makes ("image" or
-    // "clip"), and numbers where the file holds numbers. Otherwise false with the first fault found
-    // in reason, naming where it is.
+    // one "level", every level with an id of its own, in a level every scene with an id of its own and
+    // at most one list of objects and one of areas, objects of a type the engine makes ("image" or
+    // "clip") holding no elements, points holding none, ids and picture ids that the cache keeps
+    // whole as names (at most 87 bytes, no NUL), and numbers where the file holds numbers. Otherwise
+    // false with the first fault found in reason, naming where it is.
     static bool Check(const core::CSettings& document, std::string& reason);
 };
 
