@@ -181,6 +181,23 @@ TEST(PackBuilder, BuildsAFolderWithItsOverlaysAndLeavesThePackItselfAndItsTempor
     EXPECT_FALSE(missing.AddFolder(dir.File("nothing")));
 }
 
+// A file that changed while the pack was built fails the build, and the pack that was there stays
+// as it was, with no temporary file beside it.
+TEST(PackBuilder, AFailedBuildKeepsThePackThatWasThere)
+{
+    zqtest::TempDir dir;
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("game.pack"), "the pack before"));
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("a.txt"), "four"));
+    zq::tools::CPackBuilder builder;
+    ASSERT_TRUE(builder.AddFileFrom("a.txt", dir.File("a.txt")));
+    ASSERT_TRUE(zqtest::WriteFile(dir.File("a.txt"), "4"));
+    EXPECT_FALSE(builder.Write(dir.File("game.pack")));
+    EXPECT_NE(builder.GetError().find("a.txt"), std::string::npos) << builder.GetError();
+    EXPECT_EQ(zqtest::ReadFile(dir.File("game.pack")), "the pack before");
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        EXPECT_EQ(entry.path().filename().string().rfind("game.pack.", 0), std::string::npos) << entry.path();
+}
+
 namespace {
 
 // A valid pack: entry 0 "fonts/a.png", entry 1 "scripts/a.lua".
