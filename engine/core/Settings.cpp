@@ -66,16 +66,18 @@ void OnElementStart(void* user, XmlElementRecord* records, int depth)
             break;
         }
     }
-    if (parent == loader.root)
-        loader.added.push_back(node.get());
     const Name object =
         objectName ? MakeName(objectName->data(), static_cast<int>(objectName->size()), "object name") : Name();
     // A document that lies deep in a tree of its own refuses elements past the tree's depth (so does
-    // everything inside them): nothing may write into a node that was never added.
+    // everything inside them): nothing may write into a node that was never added. A refused node is
+    // freed on the way out, so it is not among the nodes a refused text takes back.
     if (!parent->AddChild(node, object)) {
         record.userSlot = nullptr;
         loader.objectNames[depth].clear();
+        return;
     }
+    if (parent == loader.root)
+        loader.added.push_back(node.get());
 }
 
 void OnAttribute(void* user, XmlElementRecord* records, int depth, const XmlSlice& name, const XmlSlice& value, bool)

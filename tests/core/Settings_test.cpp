@@ -171,6 +171,38 @@ TEST(Settings, ElementsPastTheTreesDepthAreRefused)
     EXPECT_NE(log.Text().find("'c' in 'b' would go more than"), std::string::npos) << log.Text();
 }
 
+// A document on the tree's last level refuses every element of a text, its top-level ones included;
+// a text that fails after them takes back nothing (what was refused is gone already) and leaks nothing.
+TEST(Settings, ADocumentOnTheTreesLastLevelRefusesATextWhole)
+{
+    const CSettingsGroup::Ptr root(new CSettingsGroup(CSettingsGroup::Name("root")));
+    CSettingsGroup* parent = root.get();
+    for (int level = 1; level < zq::misc::kMaxTreeDepth; ++level) {
+        const CSettingsGroup::Ptr child(new CSettingsGroup(CSettingsGroup::Name("n")));
+        ASSERT_TRUE(parent->AddChild(child));
+        parent = child.get();
+    }
+    const boost::shared_ptr<CSettings> document(new CSettings);
+    ASSERT_TRUE(parent->AddChild(document));
+    const int groups = CSettingsGroup::LiveCount();
+    const struct {
+        const char* body;
+        bool parses;
+    } cases[] = {
+        {"<a x=\"1\"><b/></a><c/>", true},
+        {"<a x=\"1\"><b/></a><c/><d y=\"&bogus;\"/>", false},
+        {"<a/><c/><d>", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.body);
+        zqtest::LogCapture log;
+        EXPECT_EQ(document->ParseXml(Xml(c.body)), c.parses);
+        EXPECT_EQ(DumpDocument(*document), "");
+        EXPECT_EQ(CSettingsGroup::LiveCount(), groups);
+        EXPECT_NE(log.Text().find("'c' in '' would go more than"), std::string::npos) << log.Text();
+    }
+}
+
 TEST(Settings, LoadsMergeIntoOneDocumentThroughThePack)
 {
     zqtest::LogCapture log;
