@@ -13,6 +13,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/misc/FileWatcher.h"
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TextConvert.h"
@@ -105,8 +106,7 @@ void CEntrySteps::RunLoadingWindow(CApp& app)
     const zq::core::CSettingsGroup* element = app.GetSettings().GetChildByAttributeRef("window", "id", "loading", true);
     CLoadWindow::Ptr window(new CLoadWindow());
     if (element) {
-        const zq::core::CSettingsGroup::CWalk walk;
-        window->Load(*element, templates);
+        const zq::gui::CWidgetLoad load(*window, *element, templates);
     } else {
         zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "no window 'loading' in the settings");
     }

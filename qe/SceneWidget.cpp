@@ -6,6 +6,7 @@
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/misc/FloatMatrix.h"
@@ -96,9 +97,8 @@ void CSceneWidget::InitFromTemplate(const std::string& templateId, const zq::cor
     if (m_CloseButton)
         RemoveWidget(m_CloseButton.get());
     m_CloseButton.reset(new zq::gui::CButtonWidget(zq::graphics::CImage(), nullptr, Id(), 0, 0));
-    // The template is read on after its load, which may run scripts.
-    const zq::core::CSettingsGroup::CWalk walk;
-    m_CloseButton->Load(tmpl, templates);
+    // The template is read on after its load, which may run scripts: the load keeps it meanwhile.
+    const zq::gui::CWidgetLoad load(*m_CloseButton, tmpl, templates);
     m_CloseButton->SetOffset(40.0f, 40.0f);
     m_CloseButton->SetText(zq::misc::AnsiToWide(m_CloseButtonText));
     const Vector<float> preferred = m_CloseButton->GetPreferredSize();

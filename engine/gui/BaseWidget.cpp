@@ -322,8 +322,6 @@ void CBaseWidget::OnDisabledChanged(bool) {}
 
 void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
 {
-    // The children's Load handlers run scripts, which may take nodes of the document out of it.
-    const core::CSettingsGroup::CWalk walk;
     if (!element.GetValue("id").empty()) {
         Id id;
         core::ReadSettingToFixedString(element, "id", id);
@@ -338,14 +336,10 @@ void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     if (element.ReadValue("color", color))
         SetColor(color);
     // The children's Load handlers run scripts, which may take this widget's box away (removing its
-    // widgets): the load fills a box it holds itself. A script may not load the widget again meanwhile
-    // (the binding refuses it), as that would start the layout over under this one.
+    // widgets): the load fills a box it holds itself.
     const LayoutBoxPtr box(new CLayoutBox(this));
     m_LayoutBox = box;
-    const bool wasLoading = m_Loading;
-    m_Loading = true;
     box->Load(element, templates, this);
-    m_Loading = wasLoading;
     std::wstring toolTip;
     element.ReadValue("tool_tip_text", toolTip);
     if (!toolTip.empty())

@@ -172,9 +172,10 @@ public:
 
     // "id", "x", "y", "color", then a new layout box loaded from the element (which creates the
     // child widgets), then "tool_tip_text". templates is the group of the GUI templates, handed down
-    // unchanged.
+    // unchanged. Run through CWidgetLoad, which keeps the document's nodes for it and refuses a load
+    // inside a load of the same widget.
     virtual void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates);
-    // While Load lays out the children (whose own loads may run scripts).
+    // While a CWidgetLoad of this widget runs.
     bool IsLoading() const { return m_Loading; }
 
     // The debug frame when the "debug_render" setting is on, then the children back to front,
@@ -188,6 +189,8 @@ public:
                                                     const core::CSettingsGroup& templates, const Id& key);
 
 private:
+    friend class CWidgetLoad;
+
     misc::PooledName m_Id;
     misc::Vector<float> m_Offset;
     misc::Vector<float> m_Size;

@@ -7,6 +7,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
 
 #include <algorithm>
@@ -328,7 +329,7 @@ void CButtonWidget::Load(const core::CSettingsGroup& element, const core::CSetti
             RemoveWidget(m_Label.get());
         RemoveDeadWidgets();
         m_Label.reset(new CLabelWidget());
-        m_Label->Load(tmpl, templates);
+        const CWidgetLoad load(*m_Label, tmpl, templates);
         m_Label->SetAnchors(AnchorLeft | AnchorRight | AnchorTop | AnchorBottom);
         std::wstring text;
         element.ReadValue("text", text);

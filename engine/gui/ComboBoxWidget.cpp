@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
 
 #include <strings.h>
@@ -220,15 +221,15 @@ void CComboBoxWidget::Load(const core::CSettingsGroup& element, const core::CSet
     RemoveDeadWidgets();
 
     m_Button.reset(new CButtonWidget(graphics::CImage(), CLabelWidget::Ptr(), Id(), 0, 0));
-    m_Button->Load(tmpl, templates);
+    const CWidgetLoad buttonLoad(*m_Button, tmpl, templates);
     m_Label.reset(new CLabelWidget());
-    m_Label->Load(tmpl, templates);
+    const CWidgetLoad labelLoad(*m_Label, tmpl, templates);
     m_Label->SetInsets(ReadInsets(tmpl.GetNamedChild("label_insets")));
     m_Back.reset(new CImageWidget(TemplateImage(tmpl, "back_image"), Id(), 0, 0));
     graphics::CImage& image = m_Back->GetImage();
     image.SetFlags(image.GetFlags() | graphics::CImage::FlagBoxImage | graphics::CImage::FlagIntDest);
     m_List = MakeList();
-    m_List->Load(tmpl, templates);
+    const CWidgetLoad listLoad(*m_List, tmpl, templates);
     m_List->SetListHeight(element.GetValueAs<int>("list_height"));
     m_List->AddFlags(kClosed);
     m_Label->SetColor(m_List->GetListColor(CListWidget::ListColorTextNormal));

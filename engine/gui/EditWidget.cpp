@@ -9,6 +9,7 @@
 #include "engine/graphics/TextRender.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetManager.h"
 
 #include <strings.h>
@@ -655,7 +656,7 @@ void CEditWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     const auto makeBar = [&](const char* child, unsigned anchors) {
         const graphics::CImage none;
         CScrollWidget::Ptr bar(new CScrollWidget(none, none, none, none, true, Id(), 0, 0));
-        bar->Load(tmpl.GetNamedChild(child), templates);
+        const CWidgetLoad load(*bar, tmpl.GetNamedChild(child), templates);
         bar->SetValue(0);
         bar->SetButtonValue(20);
         bar->SetAnchors(anchors);

@@ -4,6 +4,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <algorithm>
 
@@ -105,7 +106,7 @@ void CBaseWidget::CLayoutBox::Load(const core::CSettingsGroup& element, const co
             const WidgetPtr widget(WidgetFactory::Instance().CreateObject(name));
             if (!widget)
                 continue;
-            widget->Load(*child, templates);
+            const CWidgetLoad load(*widget, *child, templates);
             // A widget the target refuses (the tree would grow too deep, or a Load handler gave it
             // another parent) has no place in the target's layout: its box would outlive it there.
             if (target) {

@@ -6,6 +6,7 @@
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
 
 #include <strings.h>
@@ -337,7 +338,7 @@ void CListWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     if (!tmpl.GetValue("scroll_template").empty()) {
         const graphics::CImage none;
         m_Scroll.reset(new CScrollWidget(none, none, none, none, true, Id(), 0, 0));
-        m_Scroll->Load(tmpl, templates);
+        const CWidgetLoad load(*m_Scroll, tmpl, templates);
         m_Scroll->AddFlags(FlagHidden | FlagDisabled);
         m_Scroll->SetMouseWheelK(1);
         if (m_Font)

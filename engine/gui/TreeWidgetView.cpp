@@ -9,6 +9,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <algorithm>
 
@@ -491,7 +492,7 @@ void CTreeWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     const auto makeBar = [&](const char* child) {
         const graphics::CImage none;
         CScrollWidget::Ptr bar(new CScrollWidget(none, none, none, none, true, Id(), 0, 0));
-        bar->Load(tmpl.GetNamedChild(child), templates);
+        const CWidgetLoad load(*bar, tmpl.GetNamedChild(child), templates);
         return bar;
     };
     m_VerticalScroll = makeBar("vertical_scroll");

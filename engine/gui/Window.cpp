@@ -6,6 +6,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/EffectFactory.h"
 #include "engine/gui/TemplateImage.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
@@ -297,7 +298,7 @@ void CWindow::Load(const core::CSettingsGroup& element, const core::CSettingsGro
 
     if (!tmpl.GetValue("label_template").empty()) {
         m_ToolTipLabel.reset(new CLabelWidget());
-        m_ToolTipLabel->Load(tmpl, templates);
+        const CWidgetLoad load(*m_ToolTipLabel, tmpl, templates);
         m_ToolTipLabel->SetJustifications(JustifyCenterH, JustifyTop);
         m_ToolTipLabel->SetFlags(FlagHidden);
         m_ToolTipLabel->SetInsets(Insets<float>());

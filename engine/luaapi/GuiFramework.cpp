@@ -1,7 +1,6 @@
 #include "engine/luaapi/GuiDeclarations.h"
 
 #include "engine/core/GroupTimer.h"
-#include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
@@ -15,6 +14,7 @@
 #include "engine/gui/PositionChangeEffect.h"
 #include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/gui/Window.h"
 #include "engine/lua/binding/ArgList.h"
@@ -71,20 +71,13 @@ CCl<gui::Insets<T>>& RegisterInsets(const char* name)
 }
 
 struct BaseWidgetOps {
-    // A Load handler of a child, run while the widget lays its children out, may not load the widget
-    // again: the layout would start over under the one in progress.
+    // A load inside a load of the same widget (a Load handler loading its widget or its window) is
+    // refused by the load.
     static void Load(CBaseWidget* w, const core::CSettingsGroup& element, const core::CSettingsGroup& templates)
     {
-        if (w->IsLoading()) {
-            diag::CLog::Instance().Print("gui", diag::LogError, "widget %s is loading; it is not loaded again meanwhile",
-                                         w->GetId().c_str());
-            return;
-        }
         // What the script gave is kept for the call by the binding, whatever the handlers the load runs
-        // let go of. The nodes they take out of the document meanwhile are kept to the end of this
-        // load, not only of the base class's part of it.
-        const core::CSettingsGroup::CWalk walk;
-        w->Load(element, templates);
+        // let go of.
+        const gui::CWidgetLoad load(*w, element, templates);
     }
     // Drawing changes nothing a script sees; a nil renderer draws nothing.
     static void Draw(const CBaseWidget* w, graphics::CRenderer* r)

@@ -795,4 +795,36 @@ TEST_F(SampleGalleryTest, ScriptPageOpensAWindowBuiltDrawnAndDrivenFromLua)
     EXPECT_FALSE(log.Contains("[lua][3]")) << log.Text();
 }
 
+// The gallery fills its trees from the window's element once the window is loaded. A Load handler
+// that takes the element out of its settings and lets go of it leaves the trees read from it whole:
+// the load keeps it until they are filled.
+TEST_F(SampleGalleryTest, TheTreesAreReadFromAWindowElementAHandlerTookAway)
+{
+    zq::lua::CLua& lua = *m_Gallery.GetLua();
+    ASSERT_TRUE(lua.Run("Taker = { __CreateInstance = function() return 'Taker' end }\n"
+                        "function Taker.Keep(gui) Taker.gui = gui end\n"
+                        "function Taker.Load()\n"
+                        "  local window = Taker.gui.GetFirstChild()\n"
+                        "  Taker.gui.RemoveChild(window)\n"
+                        "  getmetatable(window).__gc(window)\n"
+                        "  window = nil\n"
+                        "  collectgarbage() collectgarbage()\n"
+                        "end"));
+    const boost::shared_ptr<zq::core::CSettings> settings(new zq::core::CSettings);
+    ASSERT_TRUE(settings->ParseXml(
+        "<?xml version=\"1.0\"?><gui><window id=\"gallery\">"
+        "<lua_widget id=\"taker\" lua=\"main\" lua_overload_table=\"Taker\"/>"
+        "<tree_widget id=\"kept_tree\" tree_template=\"gallery_tree\" width=\"100\" height=\"100\">"
+        "<named_object name=\"nodes\"><nodes><node text=\"Kept\"/></nodes></named_object></tree_widget>"
+        "</window></gui>"));
+    mluabind::CallLuaFunction(lua, "Taker.Keep", &settings->GetChild("gui"));
+    ASSERT_TRUE(m_Gallery.Open(*settings));
+    EXPECT_EQ(settings->GetFirstChild().GetFirstChildRef(), nullptr) << "the handler took the element away";
+    const auto tree = Find<CTreeWidget>("kept_tree");
+    ASSERT_TRUE(tree);
+    ASSERT_NE(tree->GetFirstNode(), nullptr);
+    EXPECT_EQ(tree->GetFirstNode()->GetText(), L"Kept");
+    lua.Run("Taker = nil");
+}
+
 } // namespace

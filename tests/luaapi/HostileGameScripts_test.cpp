@@ -56,7 +56,7 @@ TEST_F(HostileGameScriptsTest, AWidgetWithTwoParents)
     RunScript("hostile_two_parents.lua");
 }
 
-TEST_F(HostileGameScriptsTest, LoadingAWindowFromItsOwnLoad)
+TEST_F(HostileGameScriptsTest, ALoadInsideALoadOfTheSameWidgetIsRefused)
 {
     RunScript("hostile_load_in_load.lua");
 }

@@ -11,6 +11,7 @@
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/gui/TreeWidget.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/ProgressBarWidget.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
@@ -95,8 +96,12 @@ bool CSampleGallery::Open(core::CSettings& settings)
         return false;
     }
     m_Window.reset(new gui::CWindow());
-    m_Window->Load(*element, templates);
-    FillTrees(*element, *m_Window);
+    {
+        // The trees are read from the element after the load, whose handlers may take it out of the
+        // settings: the load keeps it meanwhile.
+        const gui::CWidgetLoad load(*m_Window, *element, templates);
+        FillTrees(*element, *m_Window);
+    }
     // Scripts cannot reach the bar yet: it shows a loading under way.
     if (auto* progress = dynamic_cast<gui::CProgressBarWidget*>(m_Window->GetWidget("load_progress", true).get()))
         progress->SetValue(0.6f);

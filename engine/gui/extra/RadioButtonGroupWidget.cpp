@@ -1,6 +1,7 @@
 #include "engine/gui/extra/RadioButtonGroupWidget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <algorithm>
 
@@ -106,7 +107,7 @@ void CRadioButtonGroupWidget::Load(const core::CSettingsGroup& element, const co
     for (const core::CSettingsGroup* child = buttons.GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
         CCheckboxWidget::Ptr button(
             new CCheckboxWidget(graphics::CImage(), graphics::CImage(), nullptr, std::wstring(), Id(), 0, 0));
-        button->Load(element, templates);
+        const CWidgetLoad load(*button, element, templates);
         std::wstring caption;
         child->ReadValue("caption", caption);
         button->SetText(caption);

@@ -1,6 +1,7 @@
 #include "engine/gui/extra/TabWidget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <algorithm>
 #include <strings.h>
@@ -138,7 +139,7 @@ void CTabWidget::Load(const core::CSettingsGroup& element, const core::CSettings
         if (tab->GetId() != "tab")
             continue;
         CButtonWidget::Ptr button(new CButtonWidget(graphics::CImage(), CLabelWidget::Ptr(), Id(), layer--, 0));
-        button->Load(tmpl, templates);
+        const CWidgetLoad buttonLoad(*button, tmpl, templates);
         button->SetAnchors(AnchorLeft | AnchorTop);
         std::wstring caption;
         tab->ReadValue("caption", caption);
@@ -154,7 +155,7 @@ void CTabWidget::Load(const core::CSettingsGroup& element, const core::CSettings
         }
 
         CWidget::Ptr content(new CWidget(Id(), 0, 0));
-        content->Load(*tab, templates);
+        const CWidgetLoad contentLoad(*content, *tab, templates);
         content->SetInsets(tabInsets);
         if (m_AlignmentLeft)
             content->SetOffset(button->GetSize().x, 0);

@@ -4,6 +4,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
 #include "engine/gui/LayoutBox.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/misc/Poly.h"
 
 #include <algorithm>
@@ -41,8 +42,13 @@ void CTableWidget::PadRows()
 
 void CTableWidget::LoadRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates)
 {
-    // A cell's load may run scripts, which may take the cells out of the row; each is read after it.
-    const core::CSettingsGroup::CWalk walk;
+    const CWidgetLoad load(*this, [&] { AppendRow(row, templates); });
+}
+
+void CTableWidget::AppendRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates)
+{
+    // A cell's load may run scripts, which may take the cells out of the row; each is read after it,
+    // kept by the load of the table this runs in.
     Row cells;
     int walked = 0;
     const core::CSettingsGroup* child = row.GetFirstChildRef();
@@ -55,7 +61,7 @@ void CTableWidget::LoadRow(const core::CSettingsGroup& row, const core::CSetting
         Cell cell;
         cell.content.reset(new CWidget(Id(), 0, 0));
         cell.content->SetInsets(m_CellInsets);
-        cell.content->Load(*child, templates);
+        const CWidgetLoad cellLoad(*cell.content, *child, templates);
         cell.content->AddFlags(FlagHidden);
         core::ReadSettingToFixedString(*child, "back_image", cell.backImage);
         if (cell.backImage.empty())
@@ -372,7 +378,7 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
     if (!tmpl.GetValue("scroll_template").empty()) {
         const graphics::CImage none;
         m_Scroll.reset(new CScrollWidget(none, none, none, none, true, Id(), 0, 0));
-        m_Scroll->Load(tmpl, templates);
+        const CWidgetLoad scrollLoad(*m_Scroll, tmpl, templates);
         m_Scroll->AddFlags(FlagHidden | FlagDisabled);
         m_Scroll->SetButtonValue(35);
     }
@@ -387,7 +393,7 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
             continue;
         m_StoredRows.push_back(std::make_unique<core::CSettingsGroup>());
         row->CopyTo(*m_StoredRows.back());
-        LoadRow(*row, templates);
+        AppendRow(*row, templates);
     }
     if (m_HasTitle && !m_Rows.empty()) {
         for (const Cell& cell : m_Rows.front()) {

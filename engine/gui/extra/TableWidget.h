@@ -62,7 +62,8 @@ public:
     // (columns, rows).
     misc::Vector<int> GetCellsCount() const { return m_CellsCount; }
     // Appends a row of the element's "cell" children. Every row is kept as long as the widest, padded
-    // with empty cells, so the grid has no holes.
+    // with empty cells, so the grid has no holes. A load of the table, refused (logged) while the table
+    // loads: a cell's Load handler may not add rows under the load in progress.
     void LoadRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates);
     void FitCells();
     // Empties the grid; sizes, the scroll bar and the stored rows stay.
@@ -101,6 +102,8 @@ private:
         float fixedWidth = 0;
     };
     Measures Measure() const;
+    // LoadRow's work, inside a load of the table.
+    void AppendRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates);
     void PlaceCells();
     void UpdateScroll();
     void PadRows();

@@ -4,6 +4,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/gui/ImageWidget.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/TimeLineAnimationBarWidget.h"
 #include "engine/gui/extra/TimeLineAnimationWidget.h"
 #include "engine/gui/extra/TimeLineKeyPointWidget.h"
@@ -583,7 +584,7 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& element, const core::CSet
     CWidget& panelAnimations = *m_PanelAnimations;
 
     m_VerticalScroll.reset(new CScrollWidget(none, none, none, none, true, Id(), 0, 0));
-    m_VerticalScroll->Load(element.GetNamedChild("vertical_scroll"), templates);
+    const CWidgetLoad verticalLoad(*m_VerticalScroll, element.GetNamedChild("vertical_scroll"), templates);
     m_VerticalScroll->SetOffset(GetSize().x - m_VerticalScroll->GetSize().x, panelScale.GetSize().y);
     m_VerticalScroll->SetMouseWheelK(0);
     AddWidget(m_VerticalScroll);
@@ -596,7 +597,7 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& element, const core::CSet
     ShowAndClip(panelScale, false);
 
     m_HorizontalScroll.reset(new CScrollWidget(none, none, none, none, false, Id(), 0, 0));
-    m_HorizontalScroll->Load(element.GetNamedChild("horizontal_scroll"), templates);
+    const CWidgetLoad horizontalLoad(*m_HorizontalScroll, element.GetNamedChild("horizontal_scroll"), templates);
     m_HorizontalScroll->SetOffset(panelMain.GetOffset().x + panelScale.GetOffset().x,
                                   GetSize().y - m_HorizontalScroll->GetSize().y);
     m_HorizontalScroll->SetSize(panelScale.GetSize().x, m_HorizontalScroll->GetSize().y);
@@ -613,7 +614,7 @@ void CTimeLineWidget::Load(const core::CSettingsGroup& element, const core::CSet
     m_ScaleBar.reset(new CScaleBarWidget(this, graphics::CImage(scaleImage)));
     m_ScaleBar->SetSize(panelScale.GetSize().x, panelScale.GetSize().y);
     m_ScaleBar->RemFlags(FlagHidden | FlagDisabled);
-    m_ScaleBar->Load(element, templates);
+    const CWidgetLoad scaleLoad(*m_ScaleBar, element, templates);
     panelScale.AddWidget(m_ScaleBar);
     ShowAndClip(panelAnimations, true);
 
