@@ -74,7 +74,7 @@ void CImage::Init()
 
 void CImage::SetTexture(CTexture* texture, bool reset)
 {
-    m_Texture = texture;
+    m_Texture = CTextureRef(texture);
     if (reset)
         Init();
     else if (IsAnimated() && !m_Timer.Get())
@@ -229,9 +229,9 @@ void CImage::DrawStep(CRenderer& renderer, const misc::Rect<float>& rect,
     const bool box = (m_Flags & FlagBoxImage) != 0;
     if (m_SourceRect) {
         if (box)
-            renderer.RenderTextureBox(m_Texture, dest, *m_SourceRect, m_Color);
+            renderer.RenderTextureBox(m_Texture.Get(), dest, *m_SourceRect, m_Color);
         else
-            renderer.RenderTexture(m_Texture, dest, *m_SourceRect, m_Color);
+            renderer.RenderTexture(m_Texture.Get(), dest, *m_SourceRect, m_Color);
     } else {
         // Past the end of a loop the frame lookup gives -1, which picks the first frame.
         const UVRect uv =
@@ -239,9 +239,9 @@ void CImage::DrawStep(CRenderer& renderer, const misc::Rect<float>& rect,
                 ? m_Texture->GetFrameSurfaceRect(static_cast<uint32_t>(m_Texture->GetFrameByTime(GetTime())))
                 : m_Texture->GetSurfaceRect();
         if (box)
-            renderer.RenderTextureBox(m_Texture, dest, uv, m_Color);
+            renderer.RenderTextureBox(m_Texture.Get(), dest, uv, m_Color);
         else
-            renderer.RenderTexture(m_Texture, dest, uv, m_Color);
+            renderer.RenderTexture(m_Texture.Get(), dest, uv, m_Color);
     }
     renderer.PopMatrix();
 }

@@ -2,6 +2,7 @@
 
 #include "engine/core/TimerWrapper.h"
 #include "engine/graphics/Color.h"
+#include "engine/graphics/TextureRef.h"
 #include "engine/misc/FloatMatrix.h"
 #include "engine/misc/Rect.h"
 #include "engine/misc/String.h"
@@ -17,8 +18,9 @@ class CTexture;
 
 // A sprite drawn from a texture: a destination rectangle, an optional source rectangle in texture
 // pixels, its own transform, scale, colour and flags. An image of an animated texture runs a timer
-// on the time tree, so its animation follows application time, pauses and speed factors. The
-// texture is not owned and must outlive the image. Main thread only.
+// on the time tree, so its animation follows application time, pauses and speed factors. A
+// declared texture is pointed at; any other is kept by a copy the image and its copies share
+// (CTextureRef), so the image outlives whoever made it. Main thread only.
 class CImage
 {
 public:
@@ -41,7 +43,8 @@ public:
     // reset: Init; otherwise only an animated texture without a timer gets one.
     void SetTexture(CTexture* texture, bool reset);
     void SetTexture(const String<char, 88>& name, bool reset);
-    CTexture* GetTexture() const { return m_Texture; }
+    // The declared texture, or the image's own copy of the texture it was given.
+    CTexture* GetTexture() const { return m_Texture.Get(); }
     // The frame size; (0, 0) without a texture.
     misc::Vector<int> GetTextureSize() const;
     bool IsAnimated() const;
@@ -93,7 +96,7 @@ private:
     void DrawStep(CRenderer& renderer, const misc::Rect<float>& rect, const misc::FloatMatrix& matrix) const;
 
     core::CTimerWrapper m_Timer; // empty unless the texture is animated
-    CTexture* m_Texture = nullptr;
+    CTextureRef m_Texture;
     misc::Rect<float> m_Rect;
     std::unique_ptr<misc::Rect<short>> m_SourceRect; // null when unset
     misc::FloatMatrix m_Matrix;

@@ -31,7 +31,8 @@ CTexture::CTexture(CSurface* surface, TextureInfo* info)
     Take(surface, info);
 }
 
-CTexture::CTexture(const CTexture& other)
+// A copy is a handle of its own: the other's owners do not own it.
+CTexture::CTexture(const CTexture& other) : boost::enable_shared_from_this<CTexture>()
 {
     Take(other.m_Surface, Owned(other.m_Info) ? TextureInfo::Clone(*other.m_Info) : other.m_Info);
 }

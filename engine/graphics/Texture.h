@@ -4,6 +4,8 @@
 #include "engine/graphics/TextureInfo.h"
 #include "engine/graphics/UVRect.h"
 
+#include <boost/enable_shared_from_this.hpp>
+
 #include <cstdint>
 
 namespace zq::graphics {
@@ -11,7 +13,9 @@ namespace zq::graphics {
 // A texture handle: one use of a surface plus the description of the frames cut from it. Copied
 // by value everywhere. It owns its description unless the description is shared (flag 0x2, the
 // blocks of the textures image). A handle without a description answers as having no frames.
-class CTexture {
+// A handle that shared pointers own (an image's own copy, CTextureRef) names them, so that whoever
+// is handed it (another image, a script) takes a share of it; a copy of it starts owned by none.
+class CTexture : public boost::enable_shared_from_this<CTexture> {
 public:
     CTexture() = default;
     // A single frame covering the whole surface.

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace zq::core {
 
@@ -164,6 +165,16 @@ const CTexture* CTextureManager::GetItem(const char* name) const
 CTexture* CTextureManager::GetItem(const char* name)
 {
     return const_cast<CTexture*>(static_cast<const CTextureManager*>(this)->GetItem(name));
+}
+
+bool CTextureManager::IsDeclaredTexture(const CTexture* texture)
+{
+    if (!g_Instance || !texture || g_Instance->m_Textures.empty())
+        return false;
+    // The vector is filled once by the build, so its block is where every declared texture lives.
+    const CTexture* first = g_Instance->m_Textures.data();
+    const std::less<const CTexture*> before;
+    return !before(texture, first) && before(texture, first + g_Instance->m_Textures.size());
 }
 
 const char* CTextureManager::GetItemId(const CTexture& texture) const

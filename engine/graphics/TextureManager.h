@@ -57,6 +57,10 @@ public:
     // name that is not declared. No log line.
     const graphics::CTexture* GetItem(const char* name) const;
     graphics::CTexture* GetItem(const char* name);
+    // Whether the texture is one of the declared textures of the manager now made (the ones fonts
+    // point at too): those live until the manager goes and are never changed in place. Makes no
+    // manager.
+    static bool IsDeclaredTexture(const graphics::CTexture* texture);
     // The texture's name; "" for a texture without a description.
     const char* GetItemId(const graphics::CTexture& texture) const;
     uint32_t GetTextureCount() const { return static_cast<uint32_t>(m_Textures.size()); }

@@ -39,7 +39,8 @@ CCursor& CCursor::Instance()
 void CCursor::SetCustomCursor(const graphics::CTexture* texture)
 {
     m_Kind = CursorCustom;
-    m_CustomTexture = texture;
+    // The image API takes a mutable texture; the cursor only draws it.
+    m_CustomTexture = graphics::CTextureRef(const_cast<graphics::CTexture*>(texture));
 }
 
 void CCursor::EnableCustomCursors(bool enable)
@@ -90,9 +91,10 @@ void CCursor::UpdateShape()
             system->ShowSystemCursor(false);
         const auto found = m_Images.find(m_Kind);
         m_CurrentImage = found != m_Images.end() ? &found->second : nullptr;
-        if (m_CurrentImage && m_Kind == CursorCustom && m_CurrentImage->GetTexture() != m_CustomTexture) {
-            // The image API takes a mutable texture; the cursor only draws it.
-            m_CurrentImage->SetTexture(const_cast<graphics::CTexture*>(m_CustomTexture), true);
+        if (m_CurrentImage && m_Kind == CursorCustom &&
+            m_CurrentImage->GetTexture() != m_CustomTexture.Get()) {
+            // The picture shares the cursor's copy, so it is the same texture from then on.
+            m_CurrentImage->SetTexture(m_CustomTexture.Get(), true);
             CentreOnPoint(*m_CurrentImage);
         }
         return;

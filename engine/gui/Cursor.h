@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/graphics/Image.h"
+#include "engine/graphics/TextureRef.h"
 #include "engine/misc/Vector.h"
 
 #include <map>
@@ -34,7 +35,8 @@ public:
 
     void SetCursor(CursorType kind) { m_Kind = kind; }
     CursorType GetCursor() const { return m_Kind; }
-    // The CursorCustom kind with the texture as its picture.
+    // The CursorCustom kind with the texture as its picture; a texture that is not declared is kept
+    // by a copy of the cursor's own (CTextureRef), whoever frees it.
     void SetCustomCursor(const graphics::CTexture* texture);
     // Switching it on loads the pictures; the next UpdateShape applies the mode.
     void EnableCustomCursors(bool enable);
@@ -70,7 +72,7 @@ private:
     bool m_Hidden = false;
     bool m_CustomCursors = false;
     std::map<CursorType, graphics::CImage> m_Images;
-    const graphics::CTexture* m_CustomTexture = nullptr;
+    graphics::CTextureRef m_CustomTexture;
     misc::Vector<int> m_Position;
 };
 

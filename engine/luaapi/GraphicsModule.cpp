@@ -14,6 +14,20 @@
 #include "engine/luaapi/GraphicsDeclarations.h"
 
 #include <string>
+#include <type_traits>
+
+namespace mluabind {
+
+// A script's surface handle is one more use of the surface, as a texture handle is: the texture
+// manager erases only the surfaces nothing uses, so one that a video drops (released, or loaded
+// again at another size) stays for as long as the script holds it.
+template <>
+struct CountedUses<zq::graphics::CSurface> : std::true_type {
+    static void Add(zq::graphics::CSurface* surface) { surface->AddRef(); }
+    static void Release(zq::graphics::CSurface* surface) { surface->RemoveRef(); }
+};
+
+} // namespace mluabind
 
 namespace zq::lua {
 

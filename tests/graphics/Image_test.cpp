@@ -189,7 +189,8 @@ TEST_F(ImageTest, InitRestoresTheFieldsOfAnImageWithATexture)
     EXPECT_EQ(none.GetFlags(), 0u);
 
     CImage image(m_Still.get());
-    EXPECT_EQ(image.GetTexture(), m_Still.get());
+    ASSERT_NE(image.GetTexture(), nullptr);
+    EXPECT_EQ(image.GetTexture()->GetSurface(), m_Surface);
     EXPECT_EQ(image.GetTextureSize(), Vector<int>(32, 16));
     EXPECT_EQ(image.GetFrameCount(), 1u);
     EXPECT_FALSE(image.IsAnimated());
@@ -320,7 +321,7 @@ TEST_F(ImageTest, CopiesOwnTheirSourceRectangleAndTimer)
     still.SetTransformationMatrix(MatrixTranslation(9, 10));
 
     CImage copy(still);
-    EXPECT_EQ(copy.GetTexture(), m_Still.get());
+    EXPECT_EQ(copy.GetTexture(), still.GetTexture());
     EXPECT_EQ(Rect<int>(copy.GetSourceRect()), Rect<int>(1, 2, 3, 4));
     EXPECT_EQ(copy.GetRect(), Rect<float>(5, 6, 7, 8));
     EXPECT_EQ(copy.GetScale(), 2.0f);
@@ -371,6 +372,42 @@ TEST_F(ImageTest, CopiesOwnTheirSourceRectangleAndTimer)
     }
     EXPECT_EQ(RootTimers(), 1u);
     EXPECT_EQ(animated.GetTime(), 70);
+}
+
+// A texture someone else owns (a script's, a video's) can be freed while images of it are drawn in
+// widgets: the image keeps a copy of its own, one more use of the surface, which its copies share.
+TEST_F(ImageTest, AnImageKeepsATextureItIsGivenAfterItsOwnerFreesIt)
+{
+    const uint32_t uses = m_Surface->GetUseCount();
+    auto given = std::make_unique<CTexture>(*m_Still);
+    CImage image(given.get());
+    CImage copy(image);
+    CImage assigned;
+    assigned = image;
+    EXPECT_NE(image.GetTexture(), given.get());
+    EXPECT_EQ(copy.GetTexture(), image.GetTexture());
+    EXPECT_EQ(assigned.GetTexture(), image.GetTexture());
+    EXPECT_EQ(m_Surface->GetUseCount(), uses + 2);
+
+    given.reset();
+    for (const CImage* i : {&image, &copy, &assigned}) {
+        EXPECT_EQ(i->GetTextureSize(), Vector<int>(32, 16));
+        i->Draw(*m_Renderer);
+        ExpectDrawing(Drawn(), Rect<float>(0, 0, 32, 16), kStillUV, "kept");
+    }
+
+    // Given its own copy back, or another image's, an image shares it rather than copy it again.
+    CImage other;
+    other.SetTexture(image.GetTexture(), false);
+    image.SetTexture(image.GetTexture(), true);
+    EXPECT_EQ(other.GetTexture(), copy.GetTexture());
+    EXPECT_EQ(image.GetTexture(), copy.GetTexture());
+    EXPECT_EQ(m_Surface->GetUseCount(), uses + 1);
+
+    // The copy goes with the last image that holds it.
+    for (CImage* i : {&image, &copy, &assigned, &other})
+        i->SetTexture(nullptr, false);
+    EXPECT_EQ(m_Surface->GetUseCount(), uses);
 }
 
 TEST_F(ImageTest, DrawFormsPlaceTheFrameUnderTheirMatrix)
@@ -598,6 +635,8 @@ TEST_F(ImageTest, TexturesByNameComeFromTheTextureManager)
 
     CImage image(Name("walk"));
     EXPECT_EQ(image.GetTexture(), manager.GetItem("walk"));
+    // A declared texture is pointed at however it is given: the manager keeps it for the run.
+    EXPECT_EQ(CImage(manager.GetItem("still")).GetTexture(), manager.GetItem("still"));
     EXPECT_TRUE(image.IsAnimated());
     EXPECT_EQ(image.GetRect(), Rect<float>(0, 0, 32, 32));
     EXPECT_EQ(RootTimers(), 1u);

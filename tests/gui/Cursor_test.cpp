@@ -126,7 +126,8 @@ TEST_F(CursorTest, CustomModeWaitsForAnActiveApplication)
     m_Cursor.UpdateShape();
     EXPECT_FALSE(m_Platform.cursorVisible);
     ASSERT_NE(m_Cursor.GetCurrentImage(), nullptr);
-    EXPECT_EQ(m_Cursor.GetCurrentImage()->GetTexture(), m_Texture.get());
+    ASSERT_NE(m_Cursor.GetCurrentImage()->GetTexture(), nullptr);
+    EXPECT_EQ(m_Cursor.GetCurrentImage()->GetTexture()->GetSurface(), m_Texture->GetSurface());
     // The pointer kinds have no pictures here: nothing to draw for them.
     m_Cursor.SetCursor(CCursor::CursorHand);
     m_Cursor.UpdateShape();

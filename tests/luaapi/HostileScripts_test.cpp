@@ -6,6 +6,7 @@
 
 #include "engine/anim/ClipsBuilder.h"
 #include "engine/anim/ClipsLoader.h"
+#include "engine/gui/Cursor.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "game/GameOptions.h"
 #include "qe/minigames/BindMiniGames.h"
@@ -485,6 +486,31 @@ TEST_F(HostileGameApiTest, AVideoPlayerOutlivesItsGroupTimer)
 TEST_F(HostileGameApiTest, TimerHandlesNameOnlyTheirOwnObject)
 {
     RunScript("hostile_stale_timers.lua");
+}
+
+TEST_F(HostileGameApiTest, ImagesKeepTheTexturesTheyAreGiven)
+{
+    ASSERT_TRUE(m_Lua->Run("video_dir = [[" + std::string(ZQ_TEST_DATA_DIR) + "/video_file]]"));
+    zq::gui::CCursor& cursor = zq::gui::CCursor::Instance();
+    // The custom cursor as a frame runs it: its shape updated and its picture drawn (here, where the
+    // test's application has no platform to place the pointer); the picture's width, -1 for none.
+    m_Counters["cursor"] = [&cursor] {
+        cursor.UpdateShape();
+        const zq::graphics::CImage* picture = cursor.GetCurrentImage();
+        if (!picture)
+            return -1;
+        picture->Draw(*zq::core::g_Application->GetRenderer(), 0.0f, 0.0f);
+        return picture->GetTextureSize().x;
+    };
+    m_Counters["surfaces"] = [] {
+        return static_cast<int>(zq::core::CTextureManager::Instance().GetSurfaceCount());
+    };
+    RunScript("hostile_kept_textures.lua");
+    // The cursor outlives the test: it keeps nothing of this test's surfaces.
+    cursor.EnableCustomCursors(false);
+    cursor.ReleaseCursors();
+    cursor.SetCustomCursor(nullptr);
+    cursor.SetCursor(zq::gui::CCursor::CursorNone);
 }
 
 // "door": an image "knob" snapped to the path "rail"; "frame" holds "door" as a nested clip.

@@ -33,6 +33,14 @@ template <typename T>
 struct HasSharedOwner<T, std::void_t<decltype(std::declval<const T&>().weak_from_this().lock())>>
     : std::is_convertible<decltype(std::declval<const T&>().weak_from_this().lock()), boost::shared_ptr<const void>> {};
 
+// A class whose objects count their users themselves, but are no zq::misc::CRefCountedObj (an owner
+// erases them once nothing uses them), specialises it before its class is built, as
+//   template <> struct CountedUses<X> : std::true_type { static void Add(X*); static void Release(X*); };
+// Its handles then hold one use each, as the handles of a counted class hold a reference. Such a
+// class binds no constructor: its objects are its owner's to make and to erase.
+template <typename T>
+struct CountedUses : std::false_type {};
+
 // How Lua deletes an object of T that it owns. A class whose object may have to outlive its Lua
 // value (a writer that elements still write into) specialises it before its class is built.
 template <typename T>
@@ -64,17 +72,22 @@ public:
                                              GetFullName().c_str());
     }
 
-    static constexpr bool kRefCounted = std::is_base_of<zq::misc::CRefCountedObj, T>::value;
+    static constexpr bool kIntrusive = std::is_base_of<zq::misc::CRefCountedObj, T>::value;
+    static constexpr bool kRefCounted = kIntrusive || CountedUses<T>::value;
     bool IsRefCounted() const override { return kRefCounted; }
     void AddObjectRef(void* object) const override
     {
-        if constexpr (kRefCounted)
+        if constexpr (kIntrusive)
             intrusive_ptr_add_ref(static_cast<T*>(object));
+        else if constexpr (kRefCounted)
+            CountedUses<T>::Add(static_cast<T*>(object));
     }
     void ReleaseObjectRef(void* object) const override
     {
-        if constexpr (kRefCounted)
+        if constexpr (kIntrusive)
             intrusive_ptr_release(static_cast<T*>(object));
+        else if constexpr (kRefCounted)
+            CountedUses<T>::Release(static_cast<T*>(object));
     }
 
     static constexpr bool kSharedOwned = HasSharedOwner<T>::value;
