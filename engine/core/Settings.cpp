@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MapFile.h"
 #include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <strings.h>
 
@@ -109,6 +110,9 @@ bool CSettings::ParseXml(const char* text, std::size_t length)
 bool CSettings::LoadXml(const std::string& path)
 {
     diag::CLog::Instance().Print("core", diag::LogTrace, "CSettings::LoadXml loading %s", path.c_str());
+    // The pack takes C text: a path holding a NUL would be read as a shorter one.
+    if (!platform::AcceptPath(path))
+        return false;
     CGamePack& pack = CGamePack::Instance();
     std::size_t size = 0;
     const uint8_t* data = pack.GetFileData(path.c_str(), &size);

@@ -11,7 +11,9 @@
 #include <lfs.h>
 #include <lua.hpp>
 
+#include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 namespace zq::lua {
@@ -52,6 +54,124 @@ public:
     CCurrentHost& operator=(const CCurrentHost&) = delete;
 };
 
+// The library functions that hand a script's text to the system as a path (or a command). They read
+// it as C text, which ends at the first NUL, so a text holding one would name another file; each is
+// wrapped so that such a text is refused with a Lua error before the function runs. The file loaders
+// of require also refuse a search path (package.path, package.cpath) holding a NUL, which they read
+// the same way.
+struct GuardedFunction {
+    const char* table; // null: a global
+    const char* name;
+    const char* what;
+};
+const GuardedFunction kGuardedFunctions[] = {
+    {nullptr, "dofile", "path"},     {nullptr, "loadfile", "path"},     {nullptr, "require", "path"},
+    {"io", "open", "path"},          {"io", "lines", "path"},           {"io", "input", "path"},
+    {"io", "output", "path"},        {"io", "popen", "command"},        {"os", "remove", "path"},
+    {"os", "rename", "path"},        {"os", "execute", "command"},      {"package", "loadlib", "path"},
+    {"lfs", "attributes", "path"},   {"lfs", "chdir", "path"},          {"lfs", "dir", "path"},
+    {"lfs", "link", "path"},         {"lfs", "lock_dir", "path"},       {"lfs", "mkdir", "path"},
+    {"lfs", "rmdir", "path"},        {"lfs", "symlinkattributes", "path"}, {"lfs", "touch", "path"},
+};
+// package.loaders: the first one looks in package.preload and reads no file.
+const int kFirstFileLoader = 2;
+const int kLastFileLoader = 4;
+
+bool HoldsNul(lua_State* L, int index)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    return std::strlen(text) != length;
+}
+
+void RefuseNulSearchPaths(lua_State* L)
+{
+    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
+    lua_getfield(L, -1, "package");
+    if (lua_istable(L, -1)) {
+        for (const char* field : {"path", "cpath"}) {
+            lua_getfield(L, -1, field);
+            if (lua_type(L, -1) == LUA_TSTRING && HoldsNul(L, -1))
+                luaL_error(L, "package.%s holds a NUL character: no module is searched with it", field);
+            lua_pop(L, 1);
+        }
+    }
+    lua_pop(L, 2);
+}
+
+// Upvalues: the library's C function, what its text arguments are, and whether it reads the search
+// paths. The function runs in this frame, with its own environment given to the guard: it sees what
+// it sees when a script calls it directly (its errors name the script's line and the name it was
+// called by; the files io makes get its environment). It has no upvalues (see GuardFunction).
+int CallGuarded(lua_State* L)
+{
+    const int count = lua_gettop(L);
+    for (int i = 1; i <= count; ++i) {
+        if (lua_type(L, i) == LUA_TSTRING && HoldsNul(L, i)) {
+            lua_pushfstring(L, "a NUL character in a %s is refused", lua_tostring(L, lua_upvalueindex(2)));
+            return luaL_argerror(L, i, lua_tostring(L, -1));
+        }
+    }
+    if (lua_toboolean(L, lua_upvalueindex(3)))
+        RefuseNulSearchPaths(L);
+    const lua_CFunction function = lua_tocfunction(L, lua_upvalueindex(1));
+    return function(L);
+}
+
+// Replaces the function on the top of the stack by its guard. A function the guard cannot run as its
+// own (not a C function, or one with upvalues) is left as it is, and logged.
+void GuardFunction(lua_State* L, const char* table, const char* name, const char* what, bool readsSearchPaths)
+{
+    bool guardable = lua_iscfunction(L, -1) != 0;
+    if (guardable && lua_getupvalue(L, -1, 1)) {
+        lua_pop(L, 1);
+        guardable = false;
+    }
+    if (!guardable) {
+        if (!lua_isnil(L, -1))
+            diag::CLog::Instance().Print(kChannel, diag::LogError,
+                                         "%s.%s cannot be guarded against paths holding a NUL character",
+                                         table ? table : "_G", name);
+        return;
+    }
+    lua_pushvalue(L, -1);
+    lua_pushstring(L, what);
+    lua_pushboolean(L, readsSearchPaths ? 1 : 0);
+    lua_pushcclosure(L, &CallGuarded, 3);
+    lua_getfenv(L, -2);
+    lua_setfenv(L, -2);
+    lua_remove(L, -2);
+}
+
+void GuardPathFunctions(lua_State* L)
+{
+    for (const GuardedFunction& function : kGuardedFunctions) {
+        if (function.table)
+            lua_getglobal(L, function.table);
+        else
+            lua_pushvalue(L, LUA_GLOBALSINDEX);
+        if (lua_istable(L, -1)) {
+            lua_getfield(L, -1, function.name);
+            GuardFunction(L, function.table, function.name, function.what, false);
+            lua_setfield(L, -2, function.name);
+        }
+        lua_pop(L, 1);
+    }
+    lua_getglobal(L, "package");
+    if (lua_istable(L, -1)) {
+        lua_getfield(L, -1, "loaders");
+        if (lua_istable(L, -1)) {
+            for (int i = kFirstFileLoader; i <= kLastFileLoader; ++i) {
+                lua_rawgeti(L, -1, i);
+                GuardFunction(L, "package.loaders", "(file loader)", "path", true);
+                lua_rawseti(L, -2, i);
+            }
+        }
+        lua_pop(L, 1);
+    }
+    lua_pop(L, 1);
+}
+
 int OpenLibraries(lua_State* L)
 {
     luaL_openlibs(L);
@@ -65,6 +185,8 @@ int OpenLibraries(lua_State* L)
         lua_pushvalue(L, -2);
         lua_setfield(L, -2, "lfs");
     }
+    lua_settop(L, 0);
+    GuardPathFunctions(L);
     return 0;
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "engine/luaapi/StdContainer.h"
+#include "engine/misc/TextConvert.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <string>
+#include <type_traits>
+#include <utility>
 
 namespace zq::lua {
 
@@ -188,22 +191,34 @@ void AddFindFamily(mluabind::CCl<S>& cls, const char* name)
     cls.Method(name, &Find::Text1).Method(name, &Find::TextN).Method(name, &Find::Other);
 }
 
-// Constructors from a character pointer, built by hand so that nil and a count longer than the
-// text stay within the text, and the (count, character) one, whose count is checked first.
+// Constructors from a text, built by hand: they take the Lua string whole (NUL characters and any
+// length included), nil as empty, and a count longer than the text stops at its end; they also make
+// the string a Lua string is converted to for a string parameter, so that nothing is cut. The
+// (count, character) one checks its count first.
 template <typename S>
 struct StdStringCreate {
     using Ops = StdStringOps<S>;
     using P = typename Ops::P;
-    static void* FromText(mluabind::CHost*, lua_State* L, int first)
+    static S WholeText(lua_State* L, int index)
     {
-        const P p = mluabind::ParamTraits<P>::Extract(L, first);
-        return new S(Ops::Text(p), Ops::Count(p, Ops::kNpos));
+        if (lua_type(L, index) != LUA_TSTRING)
+            return S();
+        std::size_t length = 0;
+        const char* text = lua_tolstring(L, index, &length);
+        CheckScriptSize<S>(length);
+        if constexpr (std::is_same<typename Ops::C, char>::value)
+            return S(text, length);
+        else
+            return zq::misc::AnsiToWide(std::string(text, length));
     }
+    static void* FromText(mluabind::CHost*, lua_State* L, int first) { return new S(WholeText(L, first)); }
     static void* FromTextCount(mluabind::CHost*, lua_State* L, int first)
     {
-        const P p = mluabind::ParamTraits<P>::Extract(L, first);
+        S text = WholeText(L, first);
         const unsigned n = mluabind::ParamTraits<unsigned>::Extract(L, first + 1);
-        return new S(Ops::Text(p), Ops::Count(p, n));
+        if (n < text.size())
+            text.resize(n);
+        return new S(std::move(text));
     }
     static void* FromFill(mluabind::CHost*, lua_State* L, int first)
     {

@@ -86,18 +86,6 @@ char32_t DecodeUtf8(const unsigned char* text, std::size_t length, std::size_t& 
     return c;
 }
 
-std::size_t LengthToNul(const std::string& text)
-{
-    const std::size_t nul = text.find('\0');
-    return nul == std::string::npos ? text.size() : nul;
-}
-
-std::size_t LengthToNul(const std::wstring& text)
-{
-    const std::size_t nul = text.find(L'\0');
-    return nul == std::wstring::npos ? text.size() : nul;
-}
-
 char32_t Sanitize(wchar_t w)
 {
     const char32_t c = static_cast<char32_t>(static_cast<std::uint32_t>(w));
@@ -109,7 +97,7 @@ char32_t Sanitize(wchar_t w)
 std::wstring Utf8ToWide(const std::string& text)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
-    const std::size_t length = LengthToNul(text);
+    const std::size_t length = text.size();
     std::wstring out;
     out.reserve(length);
     std::size_t i = 0;
@@ -120,7 +108,7 @@ std::wstring Utf8ToWide(const std::string& text)
 
 std::string WideToUtf8(const std::wstring& text)
 {
-    const std::size_t length = LengthToNul(text);
+    const std::size_t length = text.size();
     std::string out;
     out.reserve(length);
     for (std::size_t i = 0; i < length; ++i)

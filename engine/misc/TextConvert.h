@@ -8,7 +8,8 @@ namespace zq::misc {
 // Text conversions between the narrow "ANSI" code page, UTF-8 and wide text. On this platform the
 // ANSI code page is UTF-8 and wchar_t holds one Unicode code point (UCS-4).
 //
-// Each of these converts the whole text up to its first NUL, however long. Bytes that are not
+// Each of these converts the whole text, however long, NUL characters included: a path that holds
+// one reaches the file layer whole, which refuses it, rather than cut at the NUL. Bytes that are not
 // well-formed UTF-8 become U+FFFD, one for each maximal ill-formed subsequence; wide values that are
 // not Unicode scalar values (surrogates, above U+10FFFF) become U+FFFD.
 std::wstring AnsiToWide(const std::string& text);

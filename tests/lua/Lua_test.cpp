@@ -2,6 +2,8 @@
 
 #include "tests/lua/LuaFixture.h"
 
+#include <lfs.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -262,4 +264,141 @@ TEST_F(LuaTest, LuaFileSystemIsOpenAndRequireFindsIt)
     EXPECT_TRUE(host.Run(script)) << Log();
     EXPECT_EQ(Global(host.GetLuaState(), "here"), std::filesystem::current_path().string());
     EXPECT_EQ(Global(host.GetLuaState(), "kind"), "directory");
+}
+
+// Lua's own functions that take a path (or a command) read it as C text, which ends at the first NUL:
+// each is given its text with "\0x" after it, which cut there would act on a file of the folder, and
+// refuses it with a Lua error before it runs; nothing changes. The text without the NUL works.
+TEST_F(LuaTest, LibraryFunctionsRefuseAPathHoldingANul)
+{
+    struct Case {
+        // Lua code in which `cut` is "\0x", or "" for the text that works.
+        std::string code;
+        std::string error;
+    };
+    auto path = [](const char* argument) {
+        return std::string("bad argument ") + argument + " (a NUL character in a path is refused)";
+    };
+    auto command = [](const char* argument) {
+        return std::string("bad argument ") + argument + " (a NUL character in a command is refused)";
+    };
+    const Case cases[] = {
+        {"return io.open(dir .. '/a' .. cut, 'w'):close()", path("#1 to 'open'")},
+        {"for line in io.lines(dir .. '/a' .. cut) do end return true", path("#1 to 'lines'")},
+        {"io.input(dir .. '/a' .. cut) io.input(io.stdin) return true", path("#1 to 'input'")},
+        {"io.output(dir .. '/a' .. cut) io.output():close() io.output(io.stdout) return true",
+         path("#1 to 'output'")},
+        {"return os.remove(dir .. '/a' .. cut)", path("#1 to 'remove'")},
+        {"return os.rename(dir .. '/a' .. cut, dir .. '/b')", path("#1 to 'rename'")},
+        {"return os.rename(dir .. '/a', dir .. '/b' .. cut)", path("#2 to 'rename'")},
+        {"return loadfile(dir .. '/a' .. cut)() == 7", path("#1 to 'loadfile'")},
+        {"return dofile(dir .. '/a' .. cut) == 7", path("#1 to 'dofile'")},
+        {"package.path = dir .. '/?' return require('a' .. cut) == 7", path("#1 to 'require'")},
+        {"package.path = dir .. '/?' return type(package.loaders[2]('a' .. cut)) == 'function'",
+         path("#1 to '?'")},
+        {"package.path = dir .. '/?' .. cut return require('a') == 7", "package.path holds a NUL character"},
+        {"return select(3, package.loadlib(dir .. '/a' .. cut, 'f')) == 'open'", path("#1 to 'loadlib'")},
+        {"return lfs.attributes(dir .. '/a' .. cut, 'mode') == 'file'", path("#1 to 'attributes'")},
+        {"return lfs.symlinkattributes(dir .. '/a' .. cut, 'mode') == 'file'",
+         path("#1 to 'symlinkattributes'")},
+        {"return lfs.chdir(dir .. '/d' .. cut)", path("#1 to 'chdir'")},
+        {"for name in lfs.dir(dir .. '/d' .. cut) do end return true", path("#1 to 'dir'")},
+        {"return lfs.link(dir .. '/a' .. cut, dir .. '/l', true)", path("#1 to 'link'")},
+        {"return lfs.link(dir .. '/a', dir .. '/l' .. cut, true)", path("#2 to 'link'")},
+        {"local lock = lfs.lock_dir(dir .. '/d' .. cut) lock:free() return true", path("#1 to 'lock_dir'")},
+        {"return lfs.mkdir(dir .. '/n' .. cut)", path("#1 to 'mkdir'")},
+        {"return lfs.rmdir(dir .. '/e' .. cut)", path("#1 to 'rmdir'")},
+        {"return lfs.touch(dir .. '/a' .. cut, 1, 1)", path("#1 to 'touch'")},
+        {"return os.execute('true' .. cut) == 0", command("#1 to 'execute'")},
+        {"return io.popen('true' .. cut):close()", command("#1 to 'popen'")},
+    };
+    // Everything in the folder (names, kinds, times, bytes) and the current folder.
+    auto snapshot = [](const std::string& dir) {
+        namespace fs = std::filesystem;
+        std::string text = fs::current_path().string() + "\n";
+        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+            const auto status = fs::symlink_status(entry.path());
+            const auto time = fs::last_write_time(entry.path()).time_since_epoch().count();
+            text += entry.path().string() + " " + std::to_string(static_cast<int>(status.type())) + " " +
+                    std::to_string(time) + " " +
+                    (fs::is_regular_file(status) ? zqtest::ReadFile(entry.path().string()) : "") + "\n";
+        }
+        return text;
+    };
+    const std::string here = std::filesystem::current_path().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        for (const bool withNul : {true, false}) {
+            // A script "a", a folder "d" with a file in it, an empty folder "e".
+            zqtest::TempDir dir;
+            ASSERT_TRUE(zqtest::WriteFile(dir.File("a"), "return 7"));
+            std::filesystem::create_directories(dir.File("d"));
+            ASSERT_TRUE(zqtest::WriteFile(dir.File("d/f"), "inside"));
+            std::filesystem::create_directories(dir.File("e"));
+            const std::string before = snapshot(dir.Path());
+            CLua host("", false);
+            lua_State* L = host.GetLuaState();
+            lua_pushstring(L, dir.Path().c_str());
+            lua_setglobal(L, "dir");
+            lua_pushlstring(L, "\0x", withNul ? 2 : 0);
+            lua_setglobal(L, "cut");
+            ASSERT_TRUE(host.Run("local ok, r = pcall(function() " + c.code +
+                                 " end) result = tostring(ok) .. '|' .. tostring(r)"));
+            const std::string result = Global(L, "result");
+            if (withNul) {
+                EXPECT_EQ(result.find("false|"), 0u) << result;
+                EXPECT_NE(result.find(c.error), std::string::npos) << result;
+                EXPECT_EQ(snapshot(dir.Path()), before);
+            } else {
+                EXPECT_EQ(result, "true|true");
+            }
+            std::filesystem::current_path(here);
+        }
+    }
+}
+
+// Guarded, the functions act as the plain library's: the same results, and the same errors (the
+// script's line, the name it called the function by; errors raised deeper, in a script dofile runs,
+// as they were). A file io.popen makes is closed as a pipe, as its own environment says.
+TEST_F(LuaTest, GuardedLibraryFunctionsActAsThePlainLibrary)
+{
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("inner.lua"), "\nerror('inner')"));
+    const std::string inner = m_Game.File("inner.lua");
+    const std::string calls[] = {
+        "io.open()",
+        "local open = io.open open()",
+        "lfs.mkdir({})",
+        "io.lines('/nonexistent/zq')",
+        "lfs.dir('/nonexistent/zq')",
+        "os.rename('/nonexistent/zq')",
+        "dofile('/nonexistent/zq.lua')",
+        "dofile('" + inner + "')",
+        "require('nonexistent.zq')",
+        "return select('#', io.open('/nonexistent/zq')) .. select(2, io.open('/nonexistent/zq'))",
+        "return debug.getfenv(io.popen('true')).__close == debug.getfenv(io.open('/dev/null')).__close",
+    };
+    // Each call in a function of its own at line 2 of its chunk, run in the host and in a state with
+    // the plain libraries: its error, or its result.
+    auto error = [](lua_State* L, const std::string& call) {
+        const std::string code = "local function f()\n" + call + "\nend local ok, e = pcall(f) result = e";
+        if (luaL_loadbuffer(L, code.data(), code.size(), "=script") != 0 || lua_pcall(L, 0, 0, 0) != 0)
+            return std::string("not run: ") + lua_tostring(L, -1);
+        lua_getglobal(L, "result");
+        const char* text = lua_tostring(L, -1);
+        std::string value = text ? text : "nil";
+        lua_pop(L, 1);
+        return value;
+    };
+    lua_State* plain = luaL_newstate();
+    luaL_openlibs(plain);
+    lua_pushcfunction(plain, &luaopen_lfs);
+    lua_call(plain, 0, 0);
+    CLua host("", false);
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        const std::string expected = error(plain, call);
+        EXPECT_NE(expected.rfind("not run", 0), 0u) << expected;
+        EXPECT_EQ(error(host.GetLuaState(), call), expected);
+    }
+    lua_close(plain);
 }

@@ -6,6 +6,7 @@
 
 #include "engine/anim/ClipsBuilder.h"
 #include "engine/anim/ClipsLoader.h"
+#include "engine/core/Checksum.h"
 #include "engine/gui/Cursor.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "game/GameOptions.h"
@@ -182,6 +183,38 @@ TEST_F(HostileScriptsTest, OverlongWideTextsAreRefusedNotCut)
         {"return zq.misc.CalcFileCRC(string.rep('a', 511))", "-1"},
     };
     ExpectCases(cases);
+}
+
+// A C text ends at its first NUL: a Lua string holding one is refused for a const char* or a
+// const wchar_t* parameter, and the call is not made, rather than passed cut (a path would name
+// another file). A Lua string made into a std::string or std::wstring is carried whole.
+TEST_F(HostileScriptsTest, TextsHoldingANulAreRefusedAsCTextAndCarriedWholeAsStrings)
+{
+    const char script[] = "loaded = (loaded or 0) + 1";
+    ASSERT_TRUE(zqtest::WriteFile(m_Dir.File("a"), script));
+    const int crc = static_cast<int>(zq::core::CalcCRC(script, sizeof(script) - 1));
+    ASSERT_TRUE(m_Lua->Run("a = [[" + m_Dir.File("a") + "]] crc = " + std::to_string(crc)));
+    const Refusal refusals[] = {
+        {"zq.misc.CalcFileCRC(a .. '\\0b')", "argument 1 (const wchar_t*) holds a NUL character"},
+        {"zq.lua.CLua.GetLua('main').LoadScript(a .. '\\0b')", "(const char*) holds a NUL character"},
+        {"std.string('x').append('y\\0z')", "(const char*) holds a NUL character"},
+    };
+    ExpectRefused(refusals);
+    const Case cases[] = {
+        // The refused calls were not made: the script at the cut path never ran.
+        {"return loaded", "nil"},
+        {"return zq.misc.CalcFileCRC(a) == crc", "true"},
+        {"return std.string('a\\0b').length()", "3"},
+        {"return std.wstring('a\\0b').length()", "3"},
+        {"return std.string('a\\0bc', 2).length() .. std.wstring('a\\0bc', 3).length()", "23"},
+        // The temporaries a Lua string is made into for a string parameter.
+        {"return (std.string('q') + 'a\\0b').length()", "4"},
+        {"return (std.wstring('q') + 'a\\0b').length()", "4"},
+        {"return std.wstring(string.rep('w', 600)).length()", "600"},
+    };
+    ExpectCases(cases);
+    // The path without the NUL is loaded (the pack may log its first look for a language).
+    EXPECT_EQ(Eval("zq.lua.CLua.GetLua('main').LoadScript(a) return loaded"), "1");
 }
 
 TEST_F(HostileScriptsTest, BindingTheApiTwiceChangesNothing)
@@ -511,6 +544,14 @@ TEST_F(HostileGameApiTest, ImagesKeepTheTexturesTheyAreGiven)
     cursor.ReleaseCursors();
     cursor.SetCustomCursor(nullptr);
     cursor.SetCursor(zq::gui::CCursor::CursorNone);
+}
+
+TEST_F(HostileGameApiTest, PathsHoldingANulAreRefusedEverywhere)
+{
+    zqtest::TempDir dir;
+    ASSERT_TRUE(m_Lua->Run("paths_dir = [[" + dir.Path() + "]] video_file = [[" + std::string(ZQ_TEST_DATA_DIR) +
+                           "/video_file/valid-solid.ogv]]"));
+    RunScript("hostile_paths.lua");
 }
 
 // "door": an image "knob" snapped to the path "rail"; "frame" holds "door" as a nested clip.

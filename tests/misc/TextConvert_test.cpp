@@ -74,10 +74,13 @@ TEST(TextConvert, WideValuesThatAreNotCharactersBecomeReplacements)
     }
 }
 
-TEST(TextConvert, ResultsStopAtNulAndLongTextsConvertWhole)
+TEST(TextConvert, TextsConvertWholeNulsAndLengthAlike)
 {
-    EXPECT_EQ(Utf8ToWide(std::string("ab\0cd", 5)), L"ab");
-    EXPECT_EQ(WideToUtf8(std::wstring(L"ab\0cd", 5)), "ab");
+    // A NUL is a character like any other: a path holding one reaches the file layer whole.
+    EXPECT_EQ(Utf8ToWide(std::string("ab\0c\xD0\x96", 6)), std::wstring(L"ab\0c\u0416", 5));
+    EXPECT_EQ(WideToUtf8(std::wstring(L"ab\0c\u0416", 5)), std::string("ab\0c\xD0\x96", 6));
+    EXPECT_EQ(AnsiToWide(std::string("\0\0", 2)), std::wstring(2, L'\0'));
+    EXPECT_EQ(WideToAnsi(std::wstring(L"x\0", 2)), std::string("x\0", 2));
 
     // No buffer limit: texts far beyond 65535 characters come through whole, whatever their width.
     EXPECT_EQ(Utf8ToWide(std::string(70000, 'a')), std::wstring(70000, L'a'));

@@ -222,12 +222,9 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const c
         const int type = lua_type(L, index);
         return type == LUA_TSTRING || type == LUA_TNIL ? 1 : NoMatchCost;
     }
-    // Valid while the value stays on the stack.
-    static Storage Extract(lua_State* L, int index)
-    {
-        return lua_type(L, index) == LUA_TSTRING ? lua_tostring(L, index) : nullptr;
-    }
-    static bool Valid(const Storage&) { return true; }
+    // Valid while the value stays on the stack. A text holding a NUL is refused.
+    static Storage Extract(lua_State* L, int index) { return ExtractTextParam(L, index); }
+    static bool Valid(const Storage& value) { return value != kRefusedText; }
     static const char* Pass(const Storage& value) { return value; }
     static void AppendTypeText(SmallString& out, CHost*) { out += "const char*"; }
 };
@@ -241,7 +238,8 @@ struct ParamTraits<P, std::enable_if_t<std::is_same<std::remove_cv_t<P>, const w
         const int type = lua_type(L, index);
         return type == LUA_TSTRING || type == LUA_TNIL ? 2 : NoMatchCost;
     }
-    // One of the rotating buffers: valid for the call. A text too long for it is refused.
+    // One of the rotating buffers: valid for the call. A text too long for it, or holding a NUL, is
+    // refused.
     static Storage Extract(lua_State* L, int index) { return ExtractWideTextParam(L, index); }
     static bool Valid(const Storage& value) { return value != kRefusedWideText; }
     static const wchar_t* Pass(const Storage& value) { return value; }

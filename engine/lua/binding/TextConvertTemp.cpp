@@ -20,6 +20,7 @@ std::size_t g_NextNarrow = 0;
 
 } // namespace
 
+const char kRefusedText[1] = {'\0'};
 const wchar_t kRefusedWideText[1] = {L'\0'};
 
 const wchar_t* ToWideTemp(const char* text)
@@ -63,12 +64,39 @@ const char* ToNarrowTemp(const wchar_t* text)
     return buffer;
 }
 
+namespace {
+
+// The Lua string at index when it holds no NUL; null (reported) otherwise.
+const char* WholeText(lua_State* L, int index, const char* type)
+{
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, index, &length);
+    if (std::strlen(text) == length)
+        return text;
+    if (CHost* host = GetCurrentLua())
+        host->ReportError("argument %d (%s) holds a NUL character: it would be cut there", index, type);
+    return nullptr;
+}
+
+} // namespace
+
+const char* ExtractTextParam(lua_State* L, int index)
+{
+    if (lua_type(L, index) != LUA_TSTRING)
+        return nullptr;
+    const char* text = WholeText(L, index, "const char*");
+    return text ? text : kRefusedText;
+}
+
 const wchar_t* ExtractWideTextParam(lua_State* L, int index)
 {
     if (lua_type(L, index) != LUA_TSTRING)
         return nullptr;
+    const char* narrow = WholeText(L, index, "const wchar_t*");
+    if (!narrow)
+        return kRefusedWideText;
     std::size_t length = 0;
-    const wchar_t* text = ToWideTemp(lua_tostring(L, index), &length);
+    const wchar_t* text = ToWideTemp(narrow, &length);
     if (length < kTempTextLength)
         return text;
     if (CHost* host = GetCurrentLua())

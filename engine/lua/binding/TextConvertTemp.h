@@ -16,9 +16,12 @@ const wchar_t* ToWideTemp(const char* text);
 // The same, telling the length of the whole converted text, so that a caller can refuse a cut one.
 const wchar_t* ToWideTemp(const char* text, std::size_t* wholeLength);
 
-// A wide-text parameter from the Lua string at index: null for nil; a text longer than the buffers
-// hold is reported through the current host, naming the argument, and gives kRefusedWideText, so
-// that the call does not happen (a cut path would name another file).
+// Text parameters from the Lua string at index, null for nil. A C text ends at its first NUL, so a
+// Lua string holding one cannot be carried whole; it is reported through the current host, naming
+// the argument, and gives the refused text, so that the call does not happen (a cut path would name
+// another file). So is a wide text longer than the buffers hold.
+const char* ExtractTextParam(lua_State* L, int index);
+extern const char kRefusedText[1];
 const wchar_t* ExtractWideTextParam(lua_State* L, int index);
 extern const wchar_t kRefusedWideText[1];
 const char* ToNarrowTemp(const wchar_t* text);

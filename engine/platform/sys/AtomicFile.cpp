@@ -1,5 +1,6 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/Random.h"
 
 #include <cerrno>
@@ -181,6 +182,8 @@ bool AtomicFile::Open(const std::string& path, Access access)
     m_Path = path;
     m_Error = 0;
     m_Synced = false;
+    if (!AcceptPath(path))
+        return Failed(EINVAL);
     RemoveStaleTemporaries(path);
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
@@ -263,6 +266,10 @@ bool AtomicFile::Remove(const std::string& path)
     m_Path = path;
     m_Error = 0;
     m_Synced = false;
+    if (!AcceptPath(path)) {
+        m_Error = EINVAL;
+        return false;
+    }
     if (::unlink(path.c_str()) != 0) {
         // Nothing there: nothing to make durable either.
         m_Synced = errno == ENOENT;

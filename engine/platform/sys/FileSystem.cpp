@@ -1,5 +1,7 @@
 #include "engine/platform/sys/FileSystem.h"
 
+#include "engine/core/Log.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -60,6 +62,20 @@ std::string HomeFolder()
 
 } // namespace
 
+bool AcceptPath(const std::string& path)
+{
+    if (path.find('\0') == std::string::npos)
+        return true;
+    // Shown with its NULs written out, so that the line shows the whole path the caller gave.
+    std::string shown;
+    for (const char c : path)
+        shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    diag::CLog::Instance().Print("platform", diag::LogError, "path refused, it holds a NUL character: %s",
+                                 shown.c_str());
+    errno = EINVAL;
+    return false;
+}
+
 std::string NativePath(const std::string& path)
 {
     std::string native = path;
@@ -70,24 +86,24 @@ std::string NativePath(const std::string& path)
 bool PathExists(const std::string& path)
 {
     struct stat st {};
-    return !path.empty() && StatPath(path, st);
+    return !path.empty() && AcceptPath(path) && StatPath(path, st);
 }
 
 bool IsDirectory(const std::string& path)
 {
     struct stat st {};
-    return !path.empty() && StatPath(path, st) && S_ISDIR(st.st_mode);
+    return !path.empty() && AcceptPath(path) && StatPath(path, st) && S_ISDIR(st.st_mode);
 }
 
 bool IsNonEmptyFile(const std::string& path)
 {
     struct stat st {};
-    return !path.empty() && StatPath(path, st) && S_ISREG(st.st_mode) && st.st_size > 0;
+    return !path.empty() && AcceptPath(path) && StatPath(path, st) && S_ISREG(st.st_mode) && st.st_size > 0;
 }
 
 int AccessPath(const std::string& path, int mode)
 {
-    if ((mode & ~6) != 0 || path.empty())
+    if ((mode & ~6) != 0 || path.empty() || !AcceptPath(path))
         return -1;
     const int native = ((mode & 2) ? W_OK : 0) | ((mode & 4) ? R_OK : 0);
     return ::access(NativePath(path).c_str(), native ? native : F_OK) == 0 ? 0 : -1;
@@ -97,10 +113,11 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* rea
 {
     bytes.clear();
     std::string why;
-    const int fd = path.empty() ? -1 : ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const bool accepted = !path.empty() && AcceptPath(path);
+    const int fd = accepted ? ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK) : -1;
     struct stat st {};
     if (fd < 0)
-        why = std::strerror(path.empty() ? ENOENT : errno);
+        why = path.empty() ? std::strerror(ENOENT) : accepted ? std::strerror(errno) : "holds a NUL character";
     else if (::fstat(fd, &st) != 0)
         why = std::strerror(errno);
     else if (S_ISDIR(st.st_mode))
@@ -135,7 +152,7 @@ bool ReadWholeFile(const std::string& path, std::string& bytes, std::string* rea
 
 std::FILE* OpenFile(const std::string& path, const std::string& mode)
 {
-    if (path.empty())
+    if (path.empty() || !AcceptPath(path))
         return nullptr;
     const int flags = OpenFlags(mode);
     if (flags < 0) {
@@ -170,7 +187,7 @@ std::FILE* OpenFile(const std::string& path, const std::string& mode)
 
 std::FILE* CreateFileNoFollow(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty() || !AcceptPath(path))
         return nullptr;
     const int fd = ::open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0)
@@ -183,6 +200,8 @@ std::FILE* CreateFileNoFollow(const std::string& path)
 
 bool CreateFolderTree(const std::string& path)
 {
+    if (!AcceptPath(path))
+        return false;
     std::string native = NativePath(path);
     while (native.size() > 1 && native.back() == '/')
         native.pop_back();
@@ -201,6 +220,8 @@ bool CreateFolderTree(const std::string& path)
 
 bool MakeFolderPrivate(const std::string& path)
 {
+    if (!AcceptPath(path))
+        return false;
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
@@ -216,11 +237,15 @@ bool MakeFolderPrivate(const std::string& path)
 
 bool RenameNoReplace(const std::string& from, const std::string& to)
 {
+    if (!AcceptPath(from) || !AcceptPath(to))
+        return false;
     return ::renameat2(AT_FDCWD, NativePath(from).c_str(), AT_FDCWD, NativePath(to).c_str(), RENAME_NOREPLACE) == 0;
 }
 
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& entries)
 {
+    if (!AcceptPath(path))
+        return false;
     const std::string folder = NativePath(path.empty() ? std::string(".") : path);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -260,7 +285,7 @@ bool GetWorkingFolder(std::string& path)
 
 bool SetWorkingFolder(const std::string& path)
 {
-    return !path.empty() && ::chdir(NativePath(path).c_str()) == 0;
+    return !path.empty() && AcceptPath(path) && ::chdir(NativePath(path).c_str()) == 0;
 }
 
 bool GetExecutableFolder(std::string& path)

@@ -11,6 +11,11 @@ namespace zq::platform {
 
 std::string NativePath(const std::string& path);
 
+// Whether the path may be handed to the system. The system reads a path only up to its first NUL
+// character, so one holding a NUL would name another file: it is refused with a log line naming it,
+// and errno EINVAL. Every function of this layer that takes a path asks this first.
+bool AcceptPath(const std::string& path);
+
 // True when anything (file, folder, ...) exists at the path.
 bool PathExists(const std::string& path);
 bool IsDirectory(const std::string& path);

@@ -18,7 +18,7 @@ gzFile File(void* file)
 bool GzipFile::Open(const std::string& path, const char* mode)
 {
     Close();
-    if (path.empty())
+    if (path.empty() || !AcceptPath(path))
         return false;
     m_File = gzopen(NativePath(path).c_str(), mode);
     return m_File != nullptr;

@@ -1,5 +1,7 @@
 #include "engine/platform/sys/LogFile.h"
 
+#include "engine/platform/sys/FileSystem.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -12,6 +14,8 @@ std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldEl
 {
     if (heldElsewhere)
         *heldElsewhere = false;
+    if (!AcceptPath(path))
+        return nullptr;
     // A link planted at the name must not get its target emptied and chmodded; a pipe or a device
     // there must neither block the start nor take the log.
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);

@@ -30,6 +30,8 @@ MappedFile& MappedFile::operator=(MappedFile&& other) noexcept
 bool MappedFile::Open(const std::string& path)
 {
     Close();
+    if (!AcceptPath(path))
+        return false;
     // Non-blocking, so that a FIFO in place of a data file cannot hang the open; it is refused below.
     const int fd = ::open(NativePath(path).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)

@@ -48,6 +48,9 @@ bool DesktopOpen(const std::string& path)
 
 bool ShellOpen::OpenForEditing(const std::string& path)
 {
+    // Checked before any opener: what the opener is given is what the desktop would be.
+    if (!AcceptPath(path))
+        return false;
     const Opener& opener = CurrentOpener();
     return opener ? opener(path) : DesktopOpen(path);
 }

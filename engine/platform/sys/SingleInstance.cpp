@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -122,7 +123,7 @@ CSingleInstance::Result CSingleInstance::Acquire(const std::wstring& product)
     if (name.empty())
         return Unavailable;
     const std::string folder = m_Folder.empty() ? DefaultFolder() : m_Folder;
-    if (folder.empty())
+    if (folder.empty() || !AcceptPath(folder))
         return Unavailable;
     m_LockPath = folder + "/zq-" + name + ".lock";
     m_SocketPath = folder + "/zq-" + name + ".sock";

@@ -1,0 +1,161 @@
+#include "engine/platform/sys/AtomicFile.h"
+#include "engine/platform/sys/FileStamp.h"
+#include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/GzipFile.h"
+#include "engine/platform/sys/LogFile.h"
+#include "engine/platform/sys/MappedFile.h"
+#include "engine/platform/sys/ShellOpen.h"
+#include "engine/platform/sys/SingleInstance.h"
+
+#include "support/CurrentFolder.h"
+#include "support/LogCapture.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace zq::platform;
+namespace fs = std::filesystem;
+
+// A folder with a file "a", a folder "d" holding a file, and an empty folder "e". Each case runs in a
+// fresh one.
+struct Folder {
+    Folder()
+    {
+        zqtest::WriteFile(dir.File("a"), "kept");
+        fs::create_directory(dir.File("d"));
+        ::chmod(dir.File("d").c_str(), 0755);
+        zqtest::WriteFile(dir.File("d/f"), "inside");
+        fs::create_directory(dir.File("e"));
+    }
+
+    // Everything in it (names, kinds, bits, times, bytes), the current folder and what was opened.
+    std::string Snapshot() const
+    {
+        std::string text = fs::current_path().string() + "\n";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
+            struct stat st {};
+            ::lstat(entry.path().c_str(), &st);
+            text += entry.path().string() + " " + std::to_string(st.st_mode) + " " +
+                    std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
+                    (S_ISREG(st.st_mode) ? zqtest::ReadFile(entry.path().string()) : std::string()) + "\n";
+        }
+        for (const std::string& path : opened)
+            text += "opened " + path + "\n";
+        return text;
+    }
+
+    zqtest::TempDir dir;
+    std::vector<std::string> opened;
+};
+
+// Each function that takes a path, given the path of something in the folder (the case's name) with
+// "\0x" after it: cut at the NUL, it would act on that. It is refused (false, errno EINVAL, a log line
+// naming the path) and nothing changes; the path without the NUL works.
+TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
+{
+    struct Case {
+        const char* function;
+        const char* name;
+        std::function<bool(Folder&, const std::string& path)> call;
+    };
+    auto closed = [](std::FILE* file) { return file && std::fclose(file) == 0; };
+    const Case cases[] = {
+        {"PathExists", "a", [](Folder&, const std::string& p) { return PathExists(p); }},
+        {"IsDirectory", "d", [](Folder&, const std::string& p) { return IsDirectory(p); }},
+        {"IsNonEmptyFile", "a", [](Folder&, const std::string& p) { return IsNonEmptyFile(p); }},
+        {"AccessPath", "a", [](Folder&, const std::string& p) { return AccessPath(p, 6) == 0; }},
+        {"ReadWholeFile", "a",
+         [](Folder&, const std::string& p) {
+             std::string bytes;
+             std::string reason;
+             return ReadWholeFile(p, bytes, &reason) && bytes == "kept";
+         }},
+        {"OpenFile", "a", [&](Folder&, const std::string& p) { return closed(OpenFile(p, "wb")); }},
+        {"CreateFileNoFollow", "a",
+         [&](Folder&, const std::string& p) { return closed(CreateFileNoFollow(p)); }},
+        {"CreateFolderTree", "n", [](Folder&, const std::string& p) { return CreateFolderTree(p); }},
+        {"MakeFolderPrivate", "d", [](Folder&, const std::string& p) { return MakeFolderPrivate(p); }},
+        {"RenameNoReplace (from)", "a",
+         [](Folder& f, const std::string& p) { return RenameNoReplace(p, f.dir.File("b")); }},
+        {"RenameNoReplace (to)", "b",
+         [](Folder& f, const std::string& p) { return RenameNoReplace(f.dir.File("a"), p); }},
+        {"ListFolder", "d",
+         [](Folder&, const std::string& p) {
+             std::vector<FolderEntry> entries;
+             return ListFolder(p, entries) && entries.size() == 3;
+         }},
+        {"SetWorkingFolder", "d", [](Folder&, const std::string& p) { return SetWorkingFolder(p); }},
+        {"MappedFile::Open", "a",
+         [](Folder&, const std::string& p) {
+             MappedFile file;
+             return file.Open(p) && file.Size() == 4;
+         }},
+        {"AtomicFile::Open", "a",
+         [](Folder&, const std::string& p) {
+             AtomicFile file;
+             return file.Open(p) && file.Write("new", 3) && file.Commit();
+         }},
+        {"AtomicFile::Remove", "a",
+         [](Folder&, const std::string& p) {
+             AtomicFile file;
+             return file.Remove(p);
+         }},
+        {"GzipFile::Open", "a",
+         [](Folder&, const std::string& p) {
+             GzipFile file;
+             return file.Open(p, "wb6") && file.Write("new", 3) && file.Close();
+         }},
+        {"OpenLogFile", "a", [&](Folder&, const std::string& p) { return closed(OpenLogFile(p)); }},
+        {"GetFileStamp", "a",
+         [](Folder&, const std::string& p) {
+             FileStamp stamp;
+             return GetFileStamp(p, stamp) && stamp.inode != 0;
+         }},
+        {"ShellOpen::OpenForEditing", "a",
+         [](Folder& f, const std::string& p) {
+             ShellOpen::SetOpener([&f](const std::string& path) {
+                 f.opened.push_back(path);
+                 return true;
+             });
+             const bool opened = ShellOpen::OpenForEditing(p);
+             ShellOpen::SetOpener(nullptr);
+             return opened;
+         }},
+        {"CSingleInstance::Acquire", "d",
+         [](Folder&, const std::string& p) {
+             return CSingleInstance(p).Acquire(L"paths") == CSingleInstance::Acquired;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        zqtest::CurrentFolder here(fs::current_path().string());
+        {
+            Folder folder;
+            zqtest::LogCapture log;
+            const std::string path = folder.dir.File(c.name) + std::string("\0x", 2);
+            const std::string before = folder.Snapshot();
+            errno = 0;
+            EXPECT_FALSE(c.call(folder, path));
+            EXPECT_EQ(errno, EINVAL);
+            EXPECT_EQ(folder.Snapshot(), before);
+            EXPECT_TRUE(log.Contains("[platform][3]: path refused, it holds a NUL character: " +
+                                     folder.dir.File(c.name) + "\\0x\n"))
+                << log.Text();
+        }
+        Folder folder;
+        EXPECT_TRUE(c.call(folder, folder.dir.File(c.name)));
+    }
+}
+
+} // namespace
