@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/TickCount.h"
 #include "engine/core/TimeManager.h"
+#include "engine/platform/sys/FileSystem.h"
 #include "engine/sound/AudioLibrary.h"
 #include "engine/sound/SoundsLoader.h"
 
@@ -537,9 +538,13 @@ bool CAudioManager::Update()
 
 void CAudioManager::WriteStatistics()
 {
-    std::string name = "sound_stat_";
-    name.push_back(static_cast<char>(g_StatCounter++));
-    FILE* file = std::fopen(name.c_str(), "wt");
+    // The letter counts on as a byte does, wrapping after 255; the bytes no file name can hold (the
+    // end of the text, a folder's separator in either form) are passed over.
+    char letter;
+    do
+        letter = static_cast<char>(g_StatCounter++);
+    while (letter == '\0' || letter == '/' || letter == '\\');
+    FILE* file = platform::OpenFile(std::string("sound_stat_") + letter, "wt");
     if (!file)
         return;
     for (const auto& entry : m_SoundTypes) {

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace zqtest {
@@ -51,6 +52,19 @@ TEST_F(AudioStatisticsTest, AtDebugLevelThreeEveryFiveSecondsAFileCountsTheLiveI
         Manager().StopAll(0.0f);
         Frame(5001);
         EXPECT_EQ(Slurp(work.File("sound_stat_B")), "");
+        // The letter counts on as a byte, wrapping after 255, past the bytes no file name holds: 253
+        // files, the next one A again; none named without its letter, none in a folder.
+        for (int i = 0; i < 251; ++i)
+            Frame(5001);
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(work.Path()))
+            names.insert(entry.path().filename().string());
+        EXPECT_EQ(names.size(), 253u);
+        for (int byte = 1; byte < 256; ++byte) {
+            if (byte != '/' && byte != '\\') {
+                EXPECT_EQ(names.count("sound_stat_" + std::string(1, static_cast<char>(byte))), 1u) << byte;
+            }
+        }
     }
     zq::diag::CLog::Instance().Close();
 }
