@@ -48,12 +48,13 @@ void CallKeepAlive::Take(Pin& pin, UserdataHolder* holder)
     pin.holder = holder;
     pin.object = holder->object;
     pin.cls = holder->genericClass;
+    pin.counted = false;
     ++holder->calls;
     if (holder->counted && holder->object) {
         pin.counted = true;
         pin.cls->AddObjectRef(holder->object);
     } else if (holder->sharedOwner) {
-        pin.sharedOwner = holder->sharedOwner;
+        m_Shares.push_back(holder->sharedOwner);
     }
 }
 
@@ -67,7 +68,6 @@ void CallKeepAlive::Let(Pin& pin)
     }
     if (pin.counted)
         pin.cls->ReleaseObjectRef(pin.object);
-    pin.sharedOwner.reset();
     // The holder is not read after this: the collector may take it at its next step.
     if (last && holder->keptForCalls) {
         holder->keptForCalls = 0;

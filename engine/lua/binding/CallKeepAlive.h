@@ -32,17 +32,17 @@ public:
     void PinArguments(int first);
 
 private:
+    // Plain, so that the inline ones cost nothing until taken.
     struct Pin {
-        UserdataHolder* holder = nullptr;
+        UserdataHolder* holder;
         // The object and its record as the call found them: the holder is cleared by __gc.
-        void* object = nullptr;
-        GenericClass* cls = nullptr;
-        bool counted = false;
-        boost::shared_ptr<const void> sharedOwner;
+        void* object;
+        GenericClass* cls;
+        bool counted;
     };
     // Every holder the object depends on (as UserdataHolder::IsGone walks them).
     void PinChain(UserdataHolder* holder);
-    static void Take(Pin& pin, UserdataHolder* holder);
+    void Take(Pin& pin, UserdataHolder* holder);
     void Let(Pin& pin);
 
     lua_State* m_L;
@@ -51,6 +51,8 @@ private:
     Pin m_Pins[kInline];
     int m_Count = 0;
     std::vector<Pin> m_More;
+    // The shares taken of shared-owned objects, let go of when the call ends.
+    std::vector<boost::shared_ptr<const void>> m_Shares;
 };
 
 } // namespace mluabind
