@@ -17,7 +17,7 @@ bool CLuaWidget::Call(CLuaHandlerTable::Handler handler, const A&... args)
     if (!m_Handlers.Has(handler))
         return false;
     const std::string name = m_Handlers.FullName(CLuaHandlerTable::HandlerName(handler));
-    return mluabind::CallLuaFunction<bool>(*m_Handlers.GetHost(), name.c_str(), this, args...);
+    return mluabind::CallLuaFunction<bool>(*m_Handlers.GetHost(), name, this, args...);
 }
 
 void CLuaWidget::SetLua(const std::string& hostName)
@@ -30,7 +30,7 @@ void CLuaWidget::SetOverloadTable(const std::string& name)
     m_Handlers.SetTable(name);
     if (lua::CLua* host = m_Handlers.GetHost()) {
         const std::string function = name + ".__CreateInstance";
-        const std::string instance = mluabind::CallLuaFunction<std::string>(*host, function.c_str());
+        const std::string instance = mluabind::CallLuaFunction<std::string>(*host, function);
         if (!instance.empty())
             m_Handlers.SetTable(instance);
     }
@@ -112,7 +112,7 @@ void CLuaWidget::Load(const core::CSettingsGroup& element, const core::CSettings
     if (host && !table.empty()) {
         const std::string load = table + ".Load";
         if (host->HasGlobal(load))
-            mluabind::CallLuaFunction<void>(*host, load.c_str(), this, &element, &templates);
+            mluabind::CallLuaFunction<void>(*host, load, this, &element, &templates);
     }
 }
 

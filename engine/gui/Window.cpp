@@ -61,7 +61,7 @@ bool CWindow::Call(CLuaHandlerTable::Handler handler, const A&... args)
     if (!m_Handlers.Has(handler))
         return false;
     const std::string name = m_Handlers.FullName(CLuaHandlerTable::HandlerName(handler));
-    return mluabind::CallLuaFunction<bool>(*m_Handlers.GetHost(), name.c_str(), this, args...);
+    return mluabind::CallLuaFunction<bool>(*m_Handlers.GetHost(), name, this, args...);
 }
 
 void CWindow::SetSize(float width, float height)
@@ -130,7 +130,7 @@ void CWindow::OnChildAction(const char* action, CWidget* sender)
         return;
     if (m_Handlers.GetTable().empty()) {
         if (!m_ActionScript.empty())
-            mluabind::CallLuaFunction<void>(*host, m_ActionScript.c_str(), this, action, sender);
+            mluabind::CallLuaFunction<void>(*host, m_ActionScript, this, action, sender);
         return;
     }
     Call(CLuaHandlerTable::OnChildAction, action, sender);

@@ -170,6 +170,15 @@ bool CHost::HasGlobal(lua_State* L, const char* path)
     return true;
 }
 
+bool CHost::IsGlobalPath(const std::string& path)
+{
+    if (path.find('\0') == std::string::npos)
+        return true;
+    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "the name %s holds a NUL character: it names nothing",
+                                     path.c_str());
+    return false;
+}
+
 bool CHost::PushGlobalByPath(lua_State* L, const char* path)
 {
     if (!L || !path || !lua_checkstack(L, 2))

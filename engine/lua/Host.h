@@ -52,11 +52,14 @@ public:
     // userdata (metamethods apply). An error raised by a metamethod on the way counts as absent and
     // is logged. The stack is left as it was. The member form runs with this host current.
     bool HasGlobal(const char* path);
-    bool HasGlobal(const std::string& path) { return HasGlobal(path.c_str()); }
+    // A path a script may have given, held as a string: one holding a NUL names nothing (logged).
+    bool HasGlobal(const std::string& path) { return IsGlobalPath(path) && HasGlobal(path.c_str()); }
     static bool HasGlobal(lua_State* L, const char* path);
     // The value the dotted path names, left on the top of the stack: true. False, with the stack as
     // it was, when the path names nil or the lookup raised an error.
     static bool PushGlobalByPath(lua_State* L, const char* path);
+    // False, logged, for a path holding a NUL: read as C text it would name another global.
+    static bool IsGlobalPath(const std::string& path);
 
     // A registration runs between these two: the host is the binding target and the current host,
     // so that errors during registration are reported through it.

@@ -60,7 +60,7 @@ void CMiniGameWidget::SetOnLoadScriptName(const std::string& loadName, const std
     zq::lua::CLua* lua = GetLua();
     if (lua && !m_OnLoad.empty()) {
         Ptr self(this);
-        mluabind::CallLuaFunction<void>(*lua, m_OnLoad.c_str(), this);
+        mluabind::CallLuaFunction<void>(*lua, m_OnLoad, this);
     }
 }
 
@@ -82,7 +82,7 @@ Vector<float> CMiniGameWidget::GetPreferredSize() const
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnPreferredSize, lua);
     if (lua) {
-        const Vector<float> proposed = mluabind::CallLuaFunction<Vector<float>>(*lua, name.c_str(), this);
+        const Vector<float> proposed = mluabind::CallLuaFunction<Vector<float>>(*lua, name, this);
         size.x = std::max(size.x, proposed.x);
         size.y = std::max(size.y, proposed.y);
     }
@@ -95,7 +95,7 @@ void CMiniGameWidget::OnChildAction(const char* action, zq::gui::CWidget* sender
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnChildAction, lua);
     if (lua)
-        mluabind::CallLuaFunction<void>(*lua, name.c_str(), this, action ? action : "", sender);
+        mluabind::CallLuaFunction<void>(*lua, name, this, action ? action : "", sender);
     CWidget::OnChildAction(action, sender);
 }
 
@@ -105,7 +105,7 @@ bool CMiniGameWidget::OnChar(uint16_t character, unsigned modifiers, int keyData
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnChar, lua);
     const std::string text = CharacterText(character);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, text.c_str(), static_cast<int>(modifiers),
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, text.c_str(), static_cast<int>(modifiers),
                                                keyData, broadcast))
         return true;
     return CBaseWidget::OnChar(character, modifiers, keyData, broadcast);
@@ -116,7 +116,7 @@ bool CMiniGameWidget::OnKeyDown(int key, unsigned modifiers, int keyData, bool b
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnKeyDown, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, key, static_cast<int>(modifiers), keyData,
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, key, static_cast<int>(modifiers), keyData,
                                                broadcast))
         return true;
     return CBaseWidget::OnKeyDown(key, modifiers, keyData, broadcast);
@@ -127,7 +127,7 @@ bool CMiniGameWidget::OnKeyUp(int key, unsigned modifiers, int keyData, bool bro
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnKeyUp, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, key, static_cast<int>(modifiers), keyData,
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, key, static_cast<int>(modifiers), keyData,
                                                broadcast))
         return true;
     return CBaseWidget::OnKeyUp(key, modifiers, keyData, broadcast);
@@ -138,7 +138,7 @@ bool CMiniGameWidget::OnMouseMove(const Vector<int>& pos, unsigned modifiers, bo
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseMove, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, pos, static_cast<int>(modifiers), broadcast))
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, static_cast<int>(modifiers), broadcast))
         return true;
     return CBaseWidget::OnMouseMove(pos, modifiers, broadcast);
 }
@@ -148,7 +148,7 @@ bool CMiniGameWidget::OnMouseDown(const Vector<int>& pos, int button, unsigned m
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseDown, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, pos, button, static_cast<int>(modifiers),
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, button, static_cast<int>(modifiers),
                                                broadcast))
         return true;
     return CBaseWidget::OnMouseDown(pos, button, modifiers, broadcast);
@@ -159,7 +159,7 @@ bool CMiniGameWidget::OnMouseUp(const Vector<int>& pos, int button, unsigned mod
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseUp, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, pos, button, static_cast<int>(modifiers),
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, button, static_cast<int>(modifiers),
                                                broadcast))
         return true;
     return CBaseWidget::OnMouseUp(pos, button, modifiers, broadcast);
@@ -170,7 +170,7 @@ bool CMiniGameWidget::OnDoubleClick(const Vector<int>& pos, unsigned modifiers, 
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnDoubleClick, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, pos, static_cast<int>(modifiers), broadcast))
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, static_cast<int>(modifiers), broadcast))
         return true;
     return CBaseWidget::OnDoubleClick(pos, modifiers, broadcast);
 }
@@ -180,7 +180,7 @@ bool CMiniGameWidget::OnMouseWheel(const Vector<int>& pos, int delta, unsigned m
     Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseWheel, lua);
-    if (lua && mluabind::CallLuaFunction<bool>(*lua, name.c_str(), this, pos, delta, static_cast<int>(modifiers),
+    if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, delta, static_cast<int>(modifiers),
                                                broadcast))
         return true;
     return CBaseWidget::OnMouseWheel(pos, delta, modifiers, broadcast);
@@ -199,7 +199,7 @@ void CMiniGameWidget::DoUpdate()
     const std::string name = Handler(m_OnUpdate, lua);
     if (lua) {
         Ptr self(this);
-        mluabind::CallLuaFunction<void>(*lua, name.c_str(), this);
+        mluabind::CallLuaFunction<void>(*lua, name, this);
     }
 }
 

@@ -624,5 +624,15 @@ TEST_F(HostileGameApiTest, DeepGroupTimersRunAndGo)
     RunScript("hostile_deep_timers.lua");
 }
 
+TEST_F(HostileGameApiTest, HandlersNestedAcrossHostsStopAtTheLimit)
+{
+    RunScript("hostile_handler_ring.lua");
+}
+
+TEST_F(HostileClipsTest, HandlerNamesHoldingANulNameNoOtherFunction)
+{
+    RunScript("hostile_nul_handler_names.lua");
+}
+
 } // namespace
 } // namespace luaapitest

@@ -86,6 +86,13 @@ bool RunLuaCall(const LuaCallRequest& request)
     lua_State* L = host ? host->GetLuaState() : nullptr;
     if (!L || !request.name)
         return false;
+    // Each host limits only its own nesting: handlers that have the engine call handlers in other
+    // hosts would nest across them until the native stack overflows.
+    if (CurrentLuaStack::Instance().IsFull()) {
+        Report(host, L, "Lua hosts nested too deeply (" + std::to_string(CurrentLuaStack::kMaxNesting) +
+                            " levels): " + request.name + " not called");
+        return false;
+    }
     const int top = lua_gettop(L);
     CallState state;
     state.request = &request;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "engine/lua/Host.h"
 #include "engine/lua/binding/ParamTraits.h"
 
+#include <string>
 #include <tuple>
 #include <type_traits>
 
@@ -82,6 +84,17 @@ R CallLuaFunction(CHost& host, const char* name, const A&... args)
     } else {
         (void)succeeded;
     }
+}
+
+// The same with a name a script may have given, held as a string: a name holding a NUL calls nothing
+// (logged), since read as C text it would name another function.
+template <typename R = void, typename... A>
+R CallLuaFunction(CHost& host, const std::string& name, const A&... args)
+{
+    if (CHost::IsGlobalPath(name))
+        return CallLuaFunction<R>(host, name.c_str(), args...);
+    if constexpr (!std::is_void<R>::value)
+        return R{};
 }
 
 inline void CallLuaFunctionNoArgs(CHost& host, const char* name)
