@@ -84,19 +84,23 @@ bool HoldsNul(lua_State* L, int index)
     return std::strlen(text) != length;
 }
 
+// Run in a file loader's guard, which has the loader's environment: the package table the loader
+// reads its search path from, whatever the script has done to package.loaded.
 void RefuseNulSearchPaths(lua_State* L)
 {
-    lua_getfield(L, LUA_REGISTRYINDEX, "_LOADED");
-    lua_getfield(L, -1, "package");
-    if (lua_istable(L, -1)) {
-        for (const char* field : {"path", "cpath"}) {
-            lua_getfield(L, -1, field);
-            if (lua_type(L, -1) == LUA_TSTRING && HoldsNul(L, -1))
-                luaL_error(L, "package.%s holds a NUL character: no module is searched with it", field);
-            lua_pop(L, 1);
-        }
+    for (const char* field : {"path", "cpath"}) {
+        lua_getfield(L, LUA_ENVIRONINDEX, field);
+        if (lua_type(L, -1) == LUA_TSTRING && HoldsNul(L, -1))
+            luaL_error(L, "package.%s holds a NUL character: no module is searched with it", field);
+        lua_pop(L, 1);
     }
-    lua_pop(L, 2);
+}
+
+// package.preload.lfs: the library as the host opened it (upvalue 1), guards and all.
+int PreloadedLfs(lua_State* L)
+{
+    lua_pushvalue(L, lua_upvalueindex(1));
+    return 1;
 }
 
 // Upvalues: the library's C function, what its text arguments are, and whether it reads the search
@@ -187,6 +191,15 @@ int OpenLibraries(lua_State* L)
     }
     lua_settop(L, 0);
     GuardPathFunctions(L);
+    // A script that lets go of the loaded module and requires it again gets the same guarded table.
+    lua_getglobal(L, "package");
+    lua_getfield(L, -1, "preload");
+    lua_getglobal(L, "lfs");
+    if (lua_istable(L, -2) && lua_istable(L, -1)) {
+        lua_pushcclosure(L, &PreloadedLfs, 1);
+        lua_setfield(L, -2, "lfs");
+    }
+    lua_settop(L, 0);
     return 0;
 }
 

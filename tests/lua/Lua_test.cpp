@@ -297,6 +297,12 @@ TEST_F(LuaTest, LibraryFunctionsRefuseAPathHoldingANul)
         {"package.path = dir .. '/?' return type(package.loaders[2]('a' .. cut)) == 'function'",
          path("#1 to '?'")},
         {"package.path = dir .. '/?' .. cut return require('a') == 7", "package.path holds a NUL character"},
+        // The loaders read the search path from their own package table, whatever package.loaded holds.
+        {"package.loaded.package = {} package.path = dir .. '/?' .. cut return require('a') == 7",
+         "package.path holds a NUL character"},
+        // Required again, the library is the one the host opened, guards and all.
+        {"package.loaded.lfs = nil local l = require('lfs') return l.attributes(dir .. '/a' .. cut, 'mode') == 'file'",
+         path("#1 to 'attributes'")},
         {"return select(3, package.loadlib(dir .. '/a' .. cut, 'f')) == 'open'", path("#1 to 'loadlib'")},
         {"return lfs.attributes(dir .. '/a' .. cut, 'mode') == 'file'", path("#1 to 'attributes'")},
         {"return lfs.symlinkattributes(dir .. '/a' .. cut, 'mode') == 'file'",
