@@ -11,11 +11,12 @@ CallKeepAlive::CallKeepAlive(lua_State* L, UserdataHolder* holder) : m_L(L)
     PinChain(holder);
 }
 
-void CallKeepAlive::PinArguments(int first)
+void CallKeepAlive::PinArguments(int first, const UserdataHolder* skip)
 {
     const int top = lua_gettop(m_L);
     for (int index = first; index <= top; ++index) {
-        if (UserdataHolder* holder = ToHolder(m_L, index))
+        UserdataHolder* holder = ToHolder(m_L, index);
+        if (holder && holder != skip)
             PinChain(holder);
     }
 }

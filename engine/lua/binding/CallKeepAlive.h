@@ -28,8 +28,9 @@ public:
     CallKeepAlive(const CallKeepAlive&) = delete;
     CallKeepAlive& operator=(const CallKeepAlive&) = delete;
 
-    // Keeps every bound object among the values from index first to the top of the stack.
-    void PinArguments(int first);
+    // Keeps every bound object among the values from index first to the top of the stack; skip is the
+    // call's own holder, kept already, where it stands among them (an operand of an operator).
+    void PinArguments(int first, const UserdataHolder* skip = nullptr);
 
 private:
     // Plain, so that the inline ones cost nothing until taken.

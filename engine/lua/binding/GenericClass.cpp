@@ -209,7 +209,13 @@ void GenericClass::TakeOver(UserdataHolder* holder) const
 {
     if (!holder->object || holder->sharedOwner)
         return;
-    holder->sharedOwner = AdoptShared(holder->object);
+    // A shared owner that cannot be made (no memory) deletes the object as it fails: meanwhile the
+    // holder holds nothing, so that it reads as gone rather than deleting the object again.
+    void* object = holder->object;
+    holder->object = nullptr;
+    holder->owned = 0;
+    holder->sharedOwner = AdoptShared(object);
+    holder->object = object;
     holder->owned = holder->sharedOwner ? 0 : 1;
 }
 

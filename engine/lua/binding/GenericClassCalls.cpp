@@ -117,9 +117,9 @@ int GenericClass::MethodCallDispatcher(GenericClass* cls, CHost* host, lua_State
         choice.Offer(i, candidates[i].method->Match(L, holder));
     if (choice.IsChosen()) {
         GenericMethod* method = candidates[choice.GetChosen()].method;
-        CallKeepAlive keepAlive(L, holder);
-        keepAlive.PinArguments(1);
         return CallGuarded(host, [&] {
+            CallKeepAlive keepAlive(L, holder);
+            keepAlive.PinArguments(1, holder);
             TemporariesScope scope(host);
             const int results = method->Call(host, L, holder);
             if (results == 1 && method->TiesResult())
@@ -209,9 +209,9 @@ int GenericClass::ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_
         choice.Offer(i, cls->m_Constructors[i]->Match(L));
     if (choice.IsChosen()) {
         ConstructorRecord* constructor = cls->m_Constructors[choice.GetChosen()];
-        CallKeepAlive keepAlive(L, nullptr);
-        keepAlive.PinArguments(1);
         return CallGuarded(host, [&] {
+            CallKeepAlive keepAlive(L, nullptr);
+            keepAlive.PinArguments(1);
             TemporariesScope scope(host);
             return constructor->Call(host, L);
         });
