@@ -1,14 +1,12 @@
 #include "LuaApiFixture.h"
 
-#include "engine/anim/ClipsBuilder.h"
-#include "engine/anim/ClipsLoader.h"
 #include "engine/core/TimeManager.h"
+#include "support/ScopedClips.h"
 
 #include <memory>
 #include <string>
 
 using namespace luaapitest;
-using zq::misc::anim::CClipsLoader;
 
 namespace {
 
@@ -29,23 +27,18 @@ protected:
         LuaApiTest::SetUp();
         // Made here, so that its start-up log line is not taken for a report of the cases.
         zq::core::CTimeManager::Instance();
-        zq::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.ParseText(kClips, sizeof(kClips) - 1));
-        std::unique_ptr<uint8_t[]> image;
-        uint32_t size = 0;
-        ASSERT_TRUE(builder.Finish(image, size));
-        m_Image.assign(image.get(), image.get() + size);
-        ASSERT_TRUE(CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size()));
+        m_Clips = std::make_unique<zqtest::ScopedClips>(kClips);
+        ASSERT_TRUE(m_Clips->IsLoaded());
     }
     void TearDown() override
     {
         // The objects Lua owns go before the declarations and the timers they use.
         LuaApiTest::TearDown();
-        CClipsLoader::Instance()->Release();
+        m_Clips.reset();
         zq::core::CTimeManager::DestroyInstance();
     }
 
-    std::vector<uint8_t> m_Image;
+    std::unique_ptr<zqtest::ScopedClips> m_Clips;
 };
 
 TEST_F(AnimClassesTest, ClassTablesHoldConstantsKindNamesAndNestedClass)

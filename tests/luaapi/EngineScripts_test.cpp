@@ -1,12 +1,12 @@
 #include "tests/luaapi/ScriptHostFixture.h"
 
-#include "engine/anim/ClipsBuilder.h"
-#include "engine/anim/ClipsLoader.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/Widget.h"
 #include "engine/lua/binding/Binding.h"
+#include "support/ScopedClips.h"
 
 #include <map>
+#include <memory>
 #include <string>
 
 namespace luaapitest {
@@ -81,21 +81,16 @@ protected:
                                      "  <image id=\"rider\" path=\"route\" snap=\"true\" vis=\"true\" p=\"30 90\"/>"
                                      "</Clip>"
                                      "</Clips>\n";
-        zq::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.ParseText(kClips, sizeof(kClips) - 1));
-        std::unique_ptr<uint8_t[]> image;
-        uint32_t size = 0;
-        ASSERT_TRUE(builder.Finish(image, size));
-        m_Image.assign(image.get(), image.get() + size);
-        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size()));
+        m_Clips = std::make_unique<zqtest::ScopedClips>(kClips);
+        ASSERT_TRUE(m_Clips->IsLoaded());
     }
     void TearDown() override
     {
         EngineScriptsTest::TearDown();
-        zq::misc::anim::CClipsLoader::Instance()->Release();
+        m_Clips.reset();
     }
 
-    std::vector<uint8_t> m_Image;
+    std::unique_ptr<zqtest::ScopedClips> m_Clips;
 };
 
 TEST_F(MiscScriptTest, Misc)

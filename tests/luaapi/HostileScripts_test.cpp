@@ -4,13 +4,12 @@
 #include "tests/luaapi/LuaApiFixture.h"
 #include "tests/luaapi/GameScriptHostFixture.h"
 
-#include "engine/anim/ClipsBuilder.h"
-#include "engine/anim/ClipsLoader.h"
 #include "engine/core/Checksum.h"
 #include "engine/gui/Cursor.h"
 #include "engine/lua/CurrentLuaStack.h"
 #include "game/GameOptions.h"
 #include "qe/minigames/BindMiniGames.h"
+#include "support/ScopedClips.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
@@ -571,22 +570,17 @@ protected:
                                      "<Clip id=\"frame\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">"
                                      "<clip id=\"inner\" clip_id=\"door\" vis=\"true\"/></Clip>"
                                      "</Clips>\n";
-        zq::misc::anim::CClipsBuilder builder;
-        ASSERT_TRUE(builder.ParseText(kClips, sizeof(kClips) - 1));
-        std::unique_ptr<uint8_t[]> image;
-        uint32_t size = 0;
-        ASSERT_TRUE(builder.Finish(image, size));
-        m_Image.assign(image.get(), image.get() + size);
-        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size()));
+        m_Clips = std::make_unique<zqtest::ScopedClips>(kClips);
+        ASSERT_TRUE(m_Clips->IsLoaded());
     }
     void TearDown() override
     {
         // The clips Lua owns go before their declarations.
         HostileGameApiTest::TearDown();
-        zq::misc::anim::CClipsLoader::Instance()->Release();
+        m_Clips.reset();
     }
 
-    std::vector<uint8_t> m_Image;
+    std::unique_ptr<zqtest::ScopedClips> m_Clips;
 };
 
 TEST_F(HostileClipsTest, TrackedObjectsReadAsGoneOnceTheirOwnerDeletedThem)

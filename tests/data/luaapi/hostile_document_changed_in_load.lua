@@ -6,17 +6,7 @@
 local gui, core = zq.gui, zq.core
 local templates = core.CSettingsGroup("GUITemplates")
 
-local function node(name, values)
-    local group = core.CSettingsGroup(name)
-    for key, value in pairs(values or {}) do
-        group.AddValue(key, value)
-    end
-    return group
-end
-local function add(parent, child, object)
-    parent.AddChild(core.SettingsGroupPtrT(child), object or "")
-    return child
-end
+local node, add = settings_node, add_node
 -- What the handler's element sits in, and what that sits in.
 local holder, above
 local function letGo(group)

@@ -5,17 +5,7 @@
 -- the widgets after the handler's.
 local gui, core = zq.gui, zq.core
 
-local function node(name, values)
-    local group = core.CSettingsGroup(name)
-    for key, value in pairs(values or {}) do
-        group.AddValue(key, value)
-    end
-    return group
-end
-local function add(parent, child, object)
-    parent.AddChild(core.SettingsGroupPtrT(child), object or "")
-    return child
-end
+local node, add = settings_node, add_node
 local function reloader(id)
     return node("lua_widget", { id = id, lua = "main", lua_overload_table = "Reloader" })
 end

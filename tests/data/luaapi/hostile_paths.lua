@@ -34,8 +34,8 @@ local function document(root)
     return writer
 end
 
--- The report's case: a save named 'a\0b.sav' was written as 'a', and KeepRefused given that name
--- kept a copy of 'a' aside.
+-- A save named 'a\0b.sav' is not written as 'a', and KeepRefused given that name does not set 'a'
+-- aside: both are refused, and 'a' stays as it is.
 do
     local before = snapshot()
     local function save() return tavo.CSavesFile.Save(document('save'), dir .. '/a\0b.sav') end

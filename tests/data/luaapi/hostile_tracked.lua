@@ -72,7 +72,8 @@ do
     assert(copy.FindObject('knob').GetPath() == nil)
 end
 
--- A host found by name goes with the value that made it, or when the value's host is replaced.
+-- A host found by name goes with the value that made it; a new host of that name later is another
+-- host, which the old handle does not reach.
 do
     local host = zq.lua.CLua('cached', false)
     local found = zq.lua.CLua.GetLua('cached')

@@ -17,6 +17,19 @@ function reported(f, text)
     return unpack(results)
 end
 
+-- A settings group with the given values, and one added under another (under an object name).
+function settings_node(name, values)
+    local group = zq.core.CSettingsGroup(name)
+    for key, value in pairs(values or {}) do
+        group.AddValue(key, value)
+    end
+    return group
+end
+function add_node(parent, child, object)
+    parent.AddChild(zq.core.SettingsGroupPtrT(child), object or "")
+    return child
+end
+
 function collect()
     collectgarbage("collect")
     collectgarbage("collect")
