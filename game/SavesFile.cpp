@@ -10,7 +10,6 @@
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
@@ -145,36 +144,6 @@ bool RemoveFile(const std::wstring& path)
     return true;
 }
 
-// The temporary files of saves of the file and of the copies kept of it as damaged that were killed
-// before their rename. A save that ends removes its own, and the next save of the same file those of
-// dead ones, so only a file that goes for good needs this. Only the names the saves give them (of
-// those files alone), and no folders.
-bool RemoveTemporaries(const std::wstring& path)
-{
-    const std::string target = zq::misc::WideToUtf8(path);
-    const std::size_t slash = target.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : target.substr(0, slash);
-    const std::string fileName = slash == std::string::npos ? target : target.substr(slash + 1);
-    std::vector<std::string> targets{fileName};
-    for (int number = 1; number <= kMaxDamagedCopies; ++number)
-        targets.push_back(zq::misc::WideToUtf8(CSavesFile::DamagedCopyPath(zq::misc::Utf8ToWide(fileName), number)));
-    std::vector<zq::platform::FolderEntry> entries;
-    if (!zq::platform::ListFolder(folder, entries)) {
-        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogWarning, L"cannot look for temporary files of %ls: %hs",
-                                          path.c_str(), std::strerror(errno));
-        return false;
-    }
-    bool removed = true;
-    for (const zq::platform::FolderEntry& entry : entries) {
-        const bool temporary = std::any_of(targets.begin(), targets.end(), [&](const std::string& name) {
-            return zq::platform::AtomicFile::IsTemporaryName(name, entry.name);
-        });
-        if (temporary && !entry.isDirectory)
-            removed = RemoveFile(zq::misc::Utf8ToWide(folder + "/" + entry.name)) && removed;
-    }
-    return removed;
-}
-
 } // namespace
 
 void CSavesFile::EnsureFolder(const std::wstring& folder)
@@ -257,13 +226,26 @@ bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& pa
 bool CSavesFile::RemoveWithCopies(const std::wstring& path)
 {
     bool removed = RemoveFile(path);
-    // Copies are numbered in the order damage was found; one removed by hand leaves a gap.
+    // Copies are numbered in the order damage was found; one removed by hand leaves a gap. A save of
+    // a copy killed before its end leaves a temporary file whether or not the copy is there.
+    std::vector<std::string> targets{zq::misc::WideToUtf8(path)};
     for (int number = 1; number <= kMaxDamagedCopies; ++number) {
         const std::wstring copyPath = DamagedCopyPath(path, number);
         if (zq::core::PathExists(copyPath))
             removed = RemoveFile(copyPath) && removed;
+        targets.push_back(zq::misc::WideToUtf8(copyPath));
     }
-    return RemoveTemporaries(path) && removed;
+    zq::platform::AtomicFile temporaries;
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    if (!temporaries.RemoveTemporaries(targets)) {
+        log.PrintW(kChannel, zq::diag::LogError, L"cannot remove the temporary files of %ls: %hs", path.c_str(),
+                   std::strerror(temporaries.GetError()));
+        return false;
+    }
+    if (!temporaries.IsSynced())
+        log.PrintW(kChannel, zq::diag::LogWarning, L"the temporary files of %ls are removed, but not synced: %hs",
+                   path.c_str(), std::strerror(temporaries.GetError()));
+    return removed;
 }
 
 std::wstring CSavesFile::DamagedCopyPath(const std::wstring& path, int number)

@@ -49,9 +49,9 @@ public:
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
 
     // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
-    // killed before their end left beside them (whole copies of what they saved; only the names the
-    // saves give them, and no folders), as durably as Save replaces a file; a file that is not there
-    // is no failure. False when one of them stays, or when the temporaries cannot be looked for in a
+    // killed before their end left beside them (whole copies of what they saved; those AtomicFile's
+    // RemoveTemporaries takes), as durably as Save replaces a file; a file that is not there is no
+    // failure. False when one of them stays, or when the temporaries cannot be looked for in a
     // folder that cannot be read (logged).
     static bool RemoveWithCopies(const std::wstring& path);
 

@@ -272,7 +272,7 @@ TEST_F(ProfileManagerTest, ASaveThatCannotBeRemovedIsLogged)
         {0300,
          false,
          {"[game][2]: %s is removed, but not synced: Permission denied",
-          "[game][2]: cannot look for temporary files of %s: Permission denied"}},
+          "[game][3]: cannot remove the temporary files of %s: Permission denied"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << std::oct << c.mode);

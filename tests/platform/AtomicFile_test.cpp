@@ -211,41 +211,131 @@ TEST(AtomicFile, ModesUnderTheUmask)
     }
 }
 
+// Temporary files that killed writers left go, by the next save of the target or by a call that
+// removes them alone; files of the same names that are no dead writer's of this user stay: a live
+// writer's, other names, a link, a folder and another user's file.
 TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
 {
-    zqtest::TempDir dir;
-    const std::string path = dir.File("saves.xml");
-    ASSERT_TRUE(zqtest::WriteFile(path, "old"));
-    // A live writer of the same target, in the middle of its save.
-    AtomicFile live;
-    ASSERT_TRUE(live.Open(path));
-    ASSERT_TRUE(live.Write("live", 4));
-    std::set<std::string> kept = Names(dir.Path());
-    // Left by killed writers: these go.
-    for (const char* name : {"saves.xml.0123456789abcdef.tmp", "saves.xml.4242-7.tmp"})
-        ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "stale"));
-    // Not ours, or not stale: these stay.
-    const char* others[] = {"saves.xml.backup.tmp",           "saves.xml.0123456789ABCDEF.tmp",
-                            "saves.xml.0123456789abcde.tmp",  "saves.xml.0123456789abcdef.tmp.keep",
-                            "records.xml.0123456789abcdef.tmp", "xsaves.xml.0123456789abcdef.tmp",
-                            "saves.xml.-7.tmp",               "saves.xml..tmp"};
-    for (const char* name : others) {
-        ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "other"));
-        kept.insert(name);
-    }
-    ASSERT_TRUE(zqtest::WriteFile(dir.File("elsewhere"), "victim"));
-    ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), dir.File("saves.xml.fedcba9876543210.tmp").c_str()), 0);
-    std::filesystem::create_directory(dir.File("saves.xml.00000000deadbeef.tmp"));
-    kept.insert({"elsewhere", "saves.xml.fedcba9876543210.tmp", "saves.xml.00000000deadbeef.tmp"});
+    const struct {
+        const char* way;
+        bool (*sweep)(const std::string& path);
+    } ways[] = {
+        {"a save of the target",
+         [](const std::string& path) {
+             AtomicFile file;
+             return file.Open(path) && file.Write("new", 3) && file.Commit();
+         }},
+        {"RemoveTemporaries",
+         [](const std::string& path) {
+             AtomicFile file;
+             return file.RemoveTemporaries({path}) && file.IsSynced() && file.GetError() == 0;
+         }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.way);
+        zqtest::TempDir dir;
+        const std::string path = dir.File("saves.xml");
+        ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+        // A live writer of the same target, in the middle of its save.
+        AtomicFile live;
+        ASSERT_TRUE(live.Open(path));
+        ASSERT_TRUE(live.Write("live", 4));
+        std::set<std::string> kept = Names(dir.Path());
+        // Left by killed writers: these go.
+        for (const char* name : {"saves.xml.0123456789abcdef.tmp", "saves.xml.4242-7.tmp"})
+            ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "stale"));
+        // Not ours, or not stale: these stay.
+        const char* others[] = {"saves.xml.backup.tmp",           "saves.xml.0123456789ABCDEF.tmp",
+                                "saves.xml.0123456789abcde.tmp",  "saves.xml.0123456789abcdef.tmp.keep",
+                                "records.xml.0123456789abcdef.tmp", "xsaves.xml.0123456789abcdef.tmp",
+                                "saves.xml.-7.tmp",               "saves.xml..tmp"};
+        for (const char* name : others) {
+            ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "other"));
+            kept.insert(name);
+        }
+        ASSERT_TRUE(zqtest::WriteFile(dir.File("elsewhere"), "victim"));
+        ASSERT_EQ(::symlink(dir.File("elsewhere").c_str(), dir.File("saves.xml.fedcba9876543210.tmp").c_str()), 0);
+        std::filesystem::create_directory(dir.File("saves.xml.00000000deadbeef.tmp"));
+        kept.insert({"elsewhere", "saves.xml.fedcba9876543210.tmp", "saves.xml.00000000deadbeef.tmp"});
+        if (zqtest::AsPlayer::IsOtherUser()) {
+            const std::string theirs = dir.File("saves.xml.1111111111111111.tmp");
+            ASSERT_TRUE(zqtest::WriteFile(theirs, "theirs"));
+            ASSERT_TRUE(zqtest::AsPlayer::Give(theirs));
+            kept.insert("saves.xml.1111111111111111.tmp");
+        }
 
-    AtomicFile file;
-    ASSERT_TRUE(file.Open(path));
-    ASSERT_TRUE(file.Write("new", 3) && file.Commit());
-    EXPECT_EQ(Names(dir.Path()), kept);
-    EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
-    // The live writer's file was left alone: it still commits.
-    ASSERT_TRUE(live.Commit());
-    EXPECT_EQ(zqtest::ReadFile(path), "live");
+        ASSERT_TRUE(way.sweep(path));
+        EXPECT_EQ(Names(dir.Path()), kept);
+        EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
+        // The live writer's file was left alone: it still commits.
+        ASSERT_TRUE(live.Commit());
+        EXPECT_EQ(zqtest::ReadFile(path), "live");
+    }
+}
+
+namespace {
+
+int g_FolderSyncs = 0;
+
+} // namespace
+
+// Removing temporary files alone: the targets may lie in several folders, each looked through once
+// and synced once when it lost a file; a sync that fails leaves them removed but not synced; a folder
+// the player may not change, or not read, answers false with the reason and keeps the files.
+TEST(AtomicFile, RemoveTemporariesSyncsWhatItChangedAndSaysWhatStays)
+{
+    const struct {
+        const char* what;
+        mode_t mode;
+        int (*syncFolder)(int);
+        bool stale;
+        bool removed;
+        int error;
+        bool synced;
+        int syncs;
+    } cases[] = {
+        {"two folders", 0700, [](int fd) { return ++g_FolderSyncs, ::fsync(fd); }, true, true, 0, true, 2},
+        {"nothing stale", 0700, [](int fd) { return ++g_FolderSyncs, ::fsync(fd); }, false, true, 0, true, 0},
+        {"a failing sync", 0700, [](int) { return ++g_FolderSyncs, errno = EIO, -1; }, true, true, EIO, false, 1},
+        {"a folder the player may not change", 0500, ::fsync, true, false, EACCES, false, 0},
+        {"a folder the player may not read", 0300, ::fsync, true, false, EACCES, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+        const std::string first = dir.File("saves");
+        const std::string second = dir.File("other");
+        std::set<std::string> stale;
+        for (const std::string& folder : {first, second}) {
+            ASSERT_TRUE(std::filesystem::create_directory(folder));
+            ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
+            if (!c.stale)
+                continue;
+            for (const char* name : {"/a.sav.0123456789abcdef.tmp", "/a.sav.damaged.fedcba9876543210.tmp"}) {
+                ASSERT_TRUE(zqtest::WriteFile(folder + name, "stale"));
+                ASSERT_TRUE(zqtest::AsPlayer::Give(folder + name));
+            }
+        }
+        const std::set<std::string> before = Names(first);
+        ASSERT_EQ(::chmod(first.c_str(), c.mode), 0);
+        AtomicFile::Calls calls = AtomicFile::SystemCalls();
+        calls.SyncFolder = c.syncFolder;
+        zqtest::ScopedDiskCalls disk(calls);
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      g_FolderSyncs = 0;
+                      AtomicFile file;
+                      const bool removed = file.RemoveTemporaries(
+                          {first + "/a.sav", first + "/a.sav.damaged", second + "/a.sav", second + "/a.sav.damaged"});
+                      if (removed != c.removed || file.GetError() != c.error || file.IsSynced() != c.synced)
+                          return std::string("answered ") + (removed ? "true" : "false") + ", " +
+                                 std::strerror(file.GetError()) + (file.IsSynced() ? ", synced" : ", not synced");
+                      return g_FolderSyncs == c.syncs ? "" : std::to_string(g_FolderSyncs) + " folder syncs";
+                  }),
+                  "");
+        ::chmod(first.c_str(), 0700);
+        EXPECT_EQ(Names(first), c.removed ? std::set<std::string>{} : before);
+    }
 }
 
 // Names that a writer with predictable names would try can be planted to make every save fail.

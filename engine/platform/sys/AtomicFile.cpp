@@ -3,6 +3,7 @@
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/Random.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace zq::platform {
@@ -87,38 +89,62 @@ bool ClaimTemporary(int fd)
     return ::fstat(fd, &st) == 0 && st.st_nlink > 0;
 }
 
-void RemoveIfStale(const std::string& path)
+// Removes the file when it is one a writer of this user left when it died: a regular file, not a
+// link, whose lock can be taken. 0 when it is gone or stays as what it is not; else the errno of the
+// step that failed.
+int RemoveIfStale(const std::string& path, bool& removed)
 {
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0)
+        return errno == ENOENT ? 0 : errno;
+    if (!S_ISREG(named.st_mode) || named.st_uid != ::geteuid())
+        return 0;
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        return;
+        return errno == ENOENT || errno == ELOOP ? 0 : errno;
+    int error = 0;
     struct stat held {};
-    struct stat named {};
-    if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev &&
-        named.st_ino == held.st_ino) {
-        ::unlink(path.c_str());
+    if (::fstat(fd, &held) != 0) {
+        error = errno;
+    } else if (!S_ISREG(held.st_mode) || held.st_uid != ::geteuid()) {
+        // Replaced since it was looked at: whatever is there now is no writer's of ours.
+    } else if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        // A writer still holds it; without locks, no writer can be told alive or dead.
+        error = errno == EWOULDBLOCK ? 0 : errno;
+    } else if (::lstat(path.c_str(), &named) == 0 && named.st_dev == held.st_dev && named.st_ino == held.st_ino) {
+        if (::unlink(path.c_str()) == 0)
+            removed = true;
+        else if (errno != ENOENT)
+            error = errno;
     }
     ::close(fd);
+    return error;
 }
 
-// Writers killed between creating and renaming their file leave it behind; on a nearly full disk
-// those files hold the room the next save needs.
-void RemoveStaleTemporaries(const std::string& path)
+// The stale temporary files of the targets in one folder (file names). 0, or the errno of the first
+// failure; folderChanged tells whether any file went.
+int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets, bool& folderChanged)
 {
-    const std::string folder = Folder(path);
-    const std::string target = FileName(path);
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
-        return;
+        return errno;
     std::vector<std::string> stale;
+    errno = 0;
     while (const dirent* entry = ::readdir(dir)) {
-        if (AtomicFile::IsTemporaryName(target, entry->d_name))
-            stale.emplace_back(entry->d_name);
+        for (const std::string& target : targets) {
+            if (AtomicFile::IsTemporaryName(target, entry->d_name)) {
+                stale.emplace_back(entry->d_name);
+                break;
+            }
+        }
     }
+    int error = errno;
     ::closedir(dir);
-    for (const std::string& name : stale)
-        RemoveIfStale(folder + "/" + name);
+    for (const std::string& name : stale) {
+        const int failed = RemoveIfStale(folder + "/" + name, folderChanged);
+        error = error != 0 ? error : failed;
+    }
+    return error;
 }
 
 // Makes a finished rename durable. A folder that cannot be synced at all on its file system (EINVAL)
@@ -184,7 +210,10 @@ bool AtomicFile::Open(const std::string& path, Access access)
     m_Synced = false;
     if (!AcceptPath(path))
         return Failed(EINVAL);
-    RemoveStaleTemporaries(path);
+    // Writers killed between creating and renaming their file leave it behind; on a nearly full disk
+    // those files hold the room this save needs. Whatever stays is no reason not to save.
+    bool removed = false;
+    RemoveStaleTemporaries(Folder(path), {FileName(path)}, removed);
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
         std::string name;
@@ -278,6 +307,40 @@ bool AtomicFile::Remove(const std::string& path)
     }
     m_Error = SyncFolder(Folder(m_Path));
     m_Synced = m_Error == 0;
+    return true;
+}
+
+bool AtomicFile::RemoveTemporaries(const std::vector<std::string>& paths)
+{
+    Abort();
+    m_Path.clear();
+    m_Error = 0;
+    m_Synced = false;
+    // The targets by folder, in the order given, so that each folder is looked through once.
+    std::vector<std::pair<std::string, std::vector<std::string>>> folders;
+    for (const std::string& path : paths) {
+        if (!AcceptPath(path)) {
+            m_Error = EINVAL;
+            return false;
+        }
+        const std::string folder = Folder(path);
+        auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) { return entry.first == folder; });
+        if (it == folders.end())
+            it = folders.insert(folders.end(), {folder, {}});
+        it->second.push_back(FileName(path));
+    }
+    int syncError = 0;
+    for (const auto& [folder, targets] : folders) {
+        bool changed = false;
+        const int error = RemoveStaleTemporaries(folder, targets, changed);
+        m_Error = m_Error != 0 ? m_Error : error;
+        if (changed && syncError == 0)
+            syncError = SyncFolder(folder);
+    }
+    if (m_Error != 0)
+        return false;
+    m_Error = syncError;
+    m_Synced = syncError == 0;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 #include <sys/types.h>
+#include <vector>
 
 namespace zq::platform {
 
@@ -54,6 +55,14 @@ public:
     // IsSynced and GetError tell about the folder's sync as after Commit. False, with the errno,
     // when the name stays.
     bool Remove(const std::string& path);
+    // Removes the temporary files that writers of the targets (UTF-8 paths) left when they were
+    // killed before their rename, as Open does for its own target: only this user's regular files
+    // under the names this class gives them, whose writer holds them no more. What else lies at
+    // such a name (a live writer's file, a folder, a link, another user's file) stays and is no
+    // failure. Each folder that lost a file is synced; IsSynced and GetError then tell as after
+    // Remove. False, with the errno, when a folder cannot be looked through or a file of a dead
+    // writer stays.
+    bool RemoveTemporaries(const std::vector<std::string>& paths);
 
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
