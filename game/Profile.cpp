@@ -16,8 +16,12 @@ CProfile::CProfile(const std::wstring& name) : m_Name(name), m_Guid(zq::core::Cr
 
 std::wstring CProfile::GetSaveFileName() const
 {
-    const std::wstring& folder = m_SavesFolder ? *m_SavesFolder : CProfileManager::Instance().GetSavesFolder();
-    return zq::core::AppendPath(folder, zq::core::MakeFolderName(zq::misc::AnsiToWide(m_Guid)) + L".sav");
+    return SaveFileName(m_SavesFolder ? *m_SavesFolder : CProfileManager::Instance().GetSavesFolder(), m_Guid);
+}
+
+std::wstring CProfile::SaveFileName(const std::wstring& folder, const std::string& guid)
+{
+    return zq::core::AppendPath(folder, zq::core::MakeFolderName(zq::misc::AnsiToWide(guid)) + L".sav");
 }
 
 void CProfile::Save(zq::misc::CXmlElement& element) const

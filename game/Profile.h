@@ -59,6 +59,8 @@ public:
     // ".sav". The identity is made one safe file name first, so a text from the file cannot point
     // outside the folder.
     std::wstring GetSaveFileName() const;
+    // The same for an identity, in the folder given.
+    static std::wstring SaveFileName(const std::wstring& folder, const std::string& guid);
     // The saves folder the save file is in; without one, the profile manager's.
     void SetSavesFolder(const std::wstring* folder) { m_SavesFolder = folder; }
 

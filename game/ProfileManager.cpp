@@ -9,6 +9,7 @@
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 
+#include <algorithm>
 #include <iterator>
 
 namespace tavo {
@@ -17,6 +18,9 @@ namespace {
 
 constexpr const char* kChannel = "game";
 constexpr const wchar_t* kFileName = L"saves.xml";
+// The record of a deletion whose data may still be there. Versions that know no such element pass
+// over it (they read "profile" elements alone), so a file taken back to one loses no player.
+constexpr const char* kDeletedElement = "deleted";
 
 } // namespace
 
@@ -36,6 +40,9 @@ CProfileManager::CProfileManager(CGameOptions& options) : m_Options(options)
 
 void CProfileManager::SetSavesFolder(const std::wstring& folder)
 {
+    // What is left of deletions lies in the folder whose saves.xml records it.
+    if (folder != m_SavesFolder)
+        m_PendingDeletions.clear();
     m_SavesFolder = folder;
     CSavesFile::EnsureFolder(folder);
 }
@@ -45,6 +52,7 @@ bool CProfileManager::Load()
     const CSavesFile::LoadResult result =
         CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document);
     ReadDocument();
+    FinishDeletions();
     return result == CSavesFile::Loaded;
 }
 
@@ -60,6 +68,13 @@ void CProfileManager::ReadDocument()
     const zq::core::CSettingsGroup& profiles = m_Document.GetChild("Profiles");
     for (const zq::core::CSettingsGroup* element = profiles.GetFirstChildRef(); element;
          element = element->GetNextSiblingRef()) {
+        if (element->GetId() == kDeletedElement) {
+            const std::string& guid = element->GetValue("guid");
+            if (!guid.empty() && std::find(m_PendingDeletions.begin(), m_PendingDeletions.end(), guid) ==
+                                     m_PendingDeletions.end())
+                m_PendingDeletions.push_back(guid);
+            continue;
+        }
         if (element->GetId() != "profile")
             continue;
         CProfile* profile = CreateProfile(zq::misc::Utf8ToWide(element->GetValue("name")), false);
@@ -82,6 +97,10 @@ void CProfileManager::WriteText(zq::misc::CXmlWriter& writer) const
     for (const CProfile& profile : m_Profiles) {
         zq::misc::CXmlElement element(root, "profile");
         profile.Save(element);
+    }
+    for (const std::string& guid : m_PendingDeletions) {
+        zq::misc::CXmlElement element(root, kDeletedElement);
+        element.AttrEscaped("guid", guid);
     }
 }
 
@@ -108,14 +127,26 @@ bool CProfileManager::DeleteProfile(const std::wstring& name)
     if (found == m_Profiles.end())
         return false;
     CProfile* const current = m_CurrentProfile;
-    if (m_CurrentProfile && m_CurrentProfile->GetName() == name)
+    if (m_CurrentProfile == &*found)
         m_CurrentProfile = nullptr;
     // Scripts may still hold the profile: it leaves the list but lives on with the manager.
     const std::list<CProfile>::iterator next = std::next(found);
     m_Deleted.splice(m_Deleted.end(), m_Profiles, found);
-    // The list goes first: a profile removed from it with its data still there loses nothing, while
-    // data removed first would leave it listed without them after a kill.
-    if (!m_SavesFolder.empty() && !Save()) {
+    const std::string& guid = found->GetGUID();
+    if (m_SavesFolder.empty()) {
+        DeleteProfileData(guid);
+        return true;
+    }
+    // The list goes first, with the record of what is left to remove: a profile removed from it with
+    // its data still there loses nothing and is finished later, while data removed first would leave
+    // it listed without them after a kill.
+    const bool newRecord =
+        std::find(m_PendingDeletions.begin(), m_PendingDeletions.end(), guid) == m_PendingDeletions.end();
+    if (newRecord)
+        m_PendingDeletions.push_back(guid);
+    if (!Save()) {
+        if (newRecord)
+            m_PendingDeletions.pop_back();
         m_Profiles.splice(next, m_Deleted, found);
         m_CurrentProfile = current;
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
@@ -123,25 +154,52 @@ bool CProfileManager::DeleteProfile(const std::wstring& name)
                                           zq::core::AppendPath(m_SavesFolder, kFileName).c_str());
         return false;
     }
-    DeleteProfileData(*found);
+    if (!DeleteProfileData(guid)) {
+        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
+                                          L"the profile %ls is deleted, but not all of its data yet; the next start "
+                                          L"removes the rest",
+                                          name.c_str());
+        return true;
+    }
+    m_PendingDeletions.erase(std::find(m_PendingDeletions.begin(), m_PendingDeletions.end(), guid));
+    // Should the record stay, the next start finds nothing left and drops it.
+    Save();
     return true;
 }
 
-// A profile read from an edited file may share its identity, or its save file's name, with another
-// one: what that one still uses stays.
-void CProfileManager::DeleteProfileData(const CProfile& profile)
+void CProfileManager::FinishDeletions()
 {
+    if (m_PendingDeletions.empty() || m_SavesFolder.empty())
+        return;
+    const std::size_t pending = m_PendingDeletions.size();
+    m_PendingDeletions.erase(std::remove_if(m_PendingDeletions.begin(), m_PendingDeletions.end(),
+                                            [this](const std::string& guid) { return DeleteProfileData(guid); }),
+                             m_PendingDeletions.end());
+    zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogInfo, L"%u of %u deletions cut short are finished",
+                                      static_cast<unsigned>(pending - m_PendingDeletions.size()),
+                                      static_cast<unsigned>(pending));
+    if (m_PendingDeletions.size() != pending)
+        Save();
+}
+
+// Only what no listed profile uses goes: a profile read from an edited file may share its identity,
+// or its save file's name, with another one. True when nothing of the profile's is left.
+bool CProfileManager::DeleteProfileData(const std::string& guid)
+{
+    const std::wstring saveFile = CProfile::SaveFileName(m_SavesFolder, guid);
     bool sharedOptions = false;
     bool sharedSave = false;
     for (const CProfile& other : m_Profiles) {
-        sharedOptions = sharedOptions || other.GetGUID() == profile.GetGUID();
-        sharedSave = sharedSave || other.GetSaveFileName() == profile.GetSaveFileName();
+        sharedOptions = sharedOptions || other.GetGUID() == guid;
+        sharedSave = sharedSave || other.GetSaveFileName() == saveFile;
     }
+    bool removed = true;
     if (!sharedOptions)
-        m_Options.DeleteProfileOptions(profile.GetGUID());
+        removed = m_Options.DeleteProfileOptions(guid);
     // Without a saves folder the profile has no file of its own.
     if (!sharedSave && !m_SavesFolder.empty())
-        CSavesFile::RemoveWithCopies(profile.GetSaveFileName());
+        removed = CSavesFile::RemoveWithCopies(saveFile) && removed;
+    return removed;
 }
 
 void CProfileManager::Rename(const std::wstring& oldName, const std::wstring& newName)

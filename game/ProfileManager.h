@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <list>
 #include <string>
+#include <vector>
 
 namespace zq::misc {
 class CXmlWriter;
@@ -29,11 +30,13 @@ public:
     CProfileManager(const CProfileManager&) = delete;
     CProfileManager& operator=(const CProfileManager&) = delete;
 
+    // Another folder drops the deletions left to finish in the one before.
     void SetSavesFolder(const std::wstring& folder);
     const std::wstring& GetSavesFolder() const { return m_SavesFolder; }
 
     // Adds the profiles of the file to those held and selects the stored current profile. A missing
-    // or damaged file adds none. True when the file was read.
+    // or damaged file adds none. Then it finishes the deletions the file records as cut short (see
+    // DeleteProfile), so the options are loaded first. True when the file was read.
     bool Load();
     // The same from the bytes of a file.
     bool LoadText(const char* text, std::size_t size);
@@ -43,12 +46,17 @@ public:
 
     // Names need not be unique; lookups by name find the first profile of that name.
     CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
-    // Writes "saves.xml" without the profile first, and only then lets the player's data go with it:
-    // its save file, the copies of it kept as damaged and the temporary files of killed saves leave
-    // the saves folder, and its options leave "options.xml" (written at once). So a kill at any point
-    // leaves the profile listed with all its data, or not listed. False, with nothing changed (the
-    // profile listed, and current if it was), when the list cannot be written (logged), and for an
-    // unknown name. Without a saves folder the list lives in memory alone.
+    // Writes "saves.xml" without the profile and with a record of its deletion first, and only then
+    // lets the player's data go with it: its save file, the copies of it kept as damaged and the
+    // temporary files of killed saves leave the saves folder, and its options leave "options.xml"
+    // (written at once); then the record goes (saves.xml written again). A deletion cut short (a kill,
+    // a power cut, a file that cannot be removed) is finished by the next Load. So a kill at any point
+    // leaves the profile listed with all its data, or unlisted, and then without any file of it once
+    // the game has started again. True once the profile is unlisted, also when some of its data stays
+    // for now (logged): the player sees the profile gone, as it is, and has nothing to do for the rest.
+    // False, with nothing changed (the profile listed, and current if it was), when the list cannot
+    // be written (logged), and for a name no profile has. Without a saves folder the list lives in
+    // memory alone.
     bool DeleteProfile(const std::wstring& name);
     void Rename(const std::wstring& oldName, const std::wstring& newName);
     const CProfile* GetProfile(unsigned index) const;
@@ -63,13 +71,17 @@ public:
 private:
     std::list<CProfile>::iterator Find(const std::wstring& name);
     void MakeCurrent(CProfile& profile);
-    void DeleteProfileData(const CProfile& profile);
+    bool DeleteProfileData(const std::string& guid);
+    void FinishDeletions();
     void ReadDocument();
 
     zq::core::CSettings m_Document;
     std::list<CProfile> m_Profiles;
     // Deleted profiles, kept so that pointers handed out (to scripts) never dangle.
     std::list<CProfile> m_Deleted;
+    // The identities of deleted profiles whose data may still be in the saves folder, recorded in
+    // saves.xml until it is gone.
+    std::vector<std::string> m_PendingDeletions;
     CProfile* m_CurrentProfile = nullptr;
     std::wstring m_SavesFolder;
     CGameOptions& m_Options;

@@ -261,8 +261,9 @@ function ProfilesWindow.OnChildAction(window, action, sender)
     end
   elseif id == "delete" then
     local name = SelectedName(window)
-    -- The player stays, data and all, when the list of players cannot be written without them.
-    if name and manager.DeleteProfile(name) then
+    -- The player stays, data and all, when the list of players cannot be written without them. A
+    -- name the list no longer has (a script deleted that player meanwhile) is gone already.
+    if name and (manager.DeleteProfile(name) or not manager.GetProfile(name)) then
       ProfilesWindow.Fill(window)
       ProfilesWindow.Say("")
     elseif name then

@@ -16,7 +16,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -105,10 +107,16 @@ TEST_F(ProfileManagerTest, ByNameTheFirstOfTwoProfilesIsFoundRenamedDeletedAndSe
     EXPECT_EQ(second->GetName(), L"twin");
     m_Manager.Rename(L"nobody", L"x");
 
+    // Deleting by name takes the first twin: the current profile goes only when it is that one.
     m_Manager.Rename(L"renamed", L"twin");
-    m_Manager.DeleteProfile(L"twin");
+    m_Manager.SetCurrentProfile(1u);
+    EXPECT_TRUE(m_Manager.DeleteProfile(L"twin"));
     ASSERT_EQ(m_Manager.EnumProfiles(), 1u);
     EXPECT_EQ(m_Manager.GetProfile(0u), second);
+    EXPECT_EQ(m_Manager.GetCurrentProfile(), second);
+    m_Manager.CreateProfile(L"twin", false);
+    EXPECT_TRUE(m_Manager.DeleteProfile(L"twin"));
+    ASSERT_EQ(m_Manager.EnumProfiles(), 1u);
     EXPECT_EQ(m_Manager.GetCurrentProfile(), nullptr);
 }
 
@@ -196,6 +204,14 @@ struct GameOnFolder {
 // b's level save with a copy kept as damaged and the temporary file of a save that was killed.
 const char* const kLeftOfB[] = {"bbb.sav.damaged", "bbb.sav.0123456789abcdef.tmp"};
 
+// The four players, b with those files too.
+void WriteFourPlayersBWithCopies(const SavesFolder& folder)
+{
+    WriteFourPlayers(folder);
+    for (const char* name : kLeftOfB)
+        ASSERT_TRUE(folder.Write(name, "<Save"));
+}
+
 } // namespace
 
 // A deleted profile leaves saves.xml first; then its level save, the copies kept of it as damaged
@@ -245,6 +261,8 @@ TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
         files.insert(notTheirs.begin(), notTheirs.end());
         files.insert(folderOfThatName);
         EXPECT_EQ(FileNames(m_Folder.File("")), files);
+        // Nothing is left to finish: saves.xml keeps no record of the deletion.
+        EXPECT_EQ(m_Folder.Read("saves.xml").find("<deleted"), std::string::npos) << m_Folder.Read("saves.xml");
         GameOnFolder stored(m_Settings, m_Folder);
         ASSERT_TRUE(stored.loaded);
         EXPECT_EQ(stored.Listed(), step.listed);
@@ -258,48 +276,113 @@ TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
     EXPECT_EQ(st.st_mode & 07777, 0600u);
 }
 
-// Once saves.xml lists the profile no more, its save goes, and one that cannot says so: a folder
-// at its name stays; a saves folder the player may change but not read (0300) loses it, and the
-// log says that the removal is not synced and that temporary files cannot be looked for there.
-TEST_F(ProfileManagerTest, ASaveThatCannotBeRemovedIsLogged)
+// Once saves.xml lists the profile no more, its data goes; what cannot go yet is logged and stays
+// recorded in saves.xml (also through later saves of the list), and the next start removes it once
+// it can: a folder at the save's name stays, and so does the record, logged again; a saves folder
+// the player may change but not read (0300) loses the save, but its temporary files cannot be looked
+// for there, which the next start with the folder readable again removes; options.xml that cannot
+// be written keeps the options until the next start.
+TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextStart)
 {
+    using zq::platform::AtomicFile;
+    AtomicFile::Calls optionsUnwritable = AtomicFile::SystemCalls();
+    optionsUnwritable.Open = [](const char* path, int flags, mode_t mode) {
+        if (std::strstr(path, "/options.xml.") != nullptr)
+            return errno = ENOSPC, -1;
+        return AtomicFile::SystemCalls().Open(path, flags, mode);
+    };
     const struct {
+        const char* what;
         mode_t mode;
         bool folderAtTheSave;
-        std::vector<const char*> logged;
+        AtomicFile::Calls calls;
+        std::vector<std::string> logged;
+        // Files of b the deletion leaves, and the next start.
+        std::set<std::string> left;
+        std::set<std::string> leftAtTheNextStart;
+        bool optionsLeft;
     } cases[] = {
-        {0700, true, {"[game][3]: cannot remove %s: Is a directory"}},
-        {0300,
+        {"a folder at the save's name",
+         0700,
+         true,
+         AtomicFile::SystemCalls(),
+         {"[game][3]: cannot remove %s: Is a directory"},
+         {"bbb.sav"},
+         {"bbb.sav"},
+         false},
+        {"a saves folder the player cannot read",
+         0300,
          false,
+         AtomicFile::SystemCalls(),
          {"[game][2]: %s is removed, but not synced: Permission denied",
-          "[game][3]: cannot remove the temporary files of %s: Permission denied"}},
+          "[game][3]: cannot remove the temporary files of %s: Permission denied"},
+         {kLeftOfB[1]},
+         {},
+         false},
+        {"options.xml that cannot be written", 0700, false, optionsUnwritable, {}, {}, {}, true},
+    };
+    const auto filesOfB = [](const SavesFolder& folder) {
+        std::set<std::string> names;
+        for (const std::string& name : FileNames(folder.File("")))
+            if (name.rfind("bbb.", 0) == 0)
+                names.insert(name);
+        return names;
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << std::oct << c.mode);
+        SCOPED_TRACE(c.what);
         SavesFolder folder;
-        WriteFourPlayers(folder);
+        WriteFourPlayersBWithCopies(folder);
         if (c.folderAtTheSave) {
             ASSERT_TRUE(std::filesystem::remove(folder.File("bbb.sav")));
             ASSERT_TRUE(std::filesystem::create_directory(folder.File("bbb.sav")));
             ASSERT_TRUE(folder.Write("bbb.sav/inside", "kept"));
         }
-        CProfileManager manager(m_Options);
-        manager.SetSavesFolder(folder.Path());
-        ASSERT_TRUE(manager.Load());
         ASSERT_TRUE(folder.GiveToPlayer());
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.File("")))
+            ASSERT_TRUE(zqtest::AsPlayer::Give(entry.path().string()));
         ASSERT_EQ(::chmod(folder.File("").c_str(), c.mode), 0);
-        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string { return manager.DeleteProfile(L"b") ? "" : "kept"; }),
+        const std::string before = m_Log.Text();
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      GameOnFolder game(m_Settings, folder);
+                      if (!game.loaded)
+                          return "not loaded";
+                      {
+                          zqtest::ScopedDiskCalls disk(c.calls);
+                          if (!game.manager.DeleteProfile(L"b"))
+                              return "not deleted";
+                      }
+                      // A later save of the list keeps what is left to finish.
+                      game.manager.CreateProfile(L"d", false);
+                      return game.manager.Save() ? "" : "not saved";
+                  }),
                   "");
         ::chmod(folder.File("").c_str(), 0700);
-        EXPECT_EQ(FileNames(folder.File("")).count("bbb.sav"), c.folderAtTheSave ? 1u : 0u);
-        EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
-        GameOnFolder stored(m_Settings, folder);
-        EXPECT_EQ(stored.Listed(), (std::vector<std::wstring>{L"a", L"c", L"c2"}));
-        for (const char* line : c.logged) {
-            char logged[512];
-            std::snprintf(logged, sizeof(logged), line, folder.File("bbb.sav").c_str());
-            EXPECT_TRUE(m_Log.Contains(logged)) << m_Log.Text();
+        EXPECT_EQ(filesOfB(folder), c.left);
+        EXPECT_EQ(folder.Read("options.xml").find("guid=\"bbb\"") != std::string::npos, c.optionsLeft);
+        const std::string saves = folder.Read("saves.xml");
+        EXPECT_NE(saves.find("<deleted guid=\"bbb\""), std::string::npos) << saves;
+        std::vector<std::string> logged = c.logged;
+        logged.push_back("[game][3]: the profile b is deleted, but not all of its data yet; the next start removes the "
+                         "rest");
+        for (const std::string& line : logged) {
+            char text[512];
+            std::snprintf(text, sizeof(text), line.c_str(), folder.File("bbb.sav").c_str());
+            EXPECT_TRUE(m_Log.Text().find(text, before.size()) != std::string::npos) << text << "\n" << m_Log.Text();
         }
+
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      GameOnFolder next(m_Settings, folder);
+                      if (!next.loaded || next.Listed() != std::vector<std::wstring>{L"a", L"c", L"c2", L"d"})
+                          return "not the players left";
+                      return next.WithOptions().count("bbb") == 0 ? "" : "b's options are back";
+                  }),
+                  "");
+        EXPECT_EQ(filesOfB(folder), c.leftAtTheNextStart);
+        EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
+        EXPECT_EQ(folder.Read("saves.xml").find("<deleted guid=\"bbb\"") != std::string::npos,
+                  !c.leftAtTheNextStart.empty())
+            << folder.Read("saves.xml");
+        EXPECT_EQ(folder.Read("options.xml").find("bbb"), std::string::npos);
     }
 }
 
@@ -323,9 +406,7 @@ TEST_F(ProfileManagerTest, ADeletionWhoseListCannotBeWrittenChangesNothing)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavesFolder folder;
-        WriteFourPlayers(folder);
-        for (const char* name : kLeftOfB)
-            ASSERT_TRUE(folder.Write(name, "<Save"));
+        WriteFourPlayersBWithCopies(folder);
         GameOnFolder game(m_Settings, folder);
         ASSERT_TRUE(game.loaded);
         game.manager.SetCurrentProfile(L"b");
@@ -393,57 +474,155 @@ zq::platform::AtomicFile::Calls KillingCalls()
     return calls;
 }
 
+// The countdown to the kill starts now, on the disk calls of atomic saves and removals.
+void KillBeforeDiskCall(int call)
+{
+    g_CallsBeforeKill = call;
+    zq::platform::AtomicFile::SetCallsForTest(KillingCalls());
+}
+
+// Runs the steps in a child process, as a run of the game: its exit code, kKilled when the kill
+// came, 0 when the steps answered true and 1 when they answered false; -1 when it ended otherwise.
+int RunInChild(const std::function<bool()>& steps)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -1;
+    if (child == 0)
+        ::_exit(steps() ? 0 : 1);
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// What the saves folder holds of b (every name of its save's) and whether saves.xml still records its
+// deletion.
+std::set<std::string> FilesOfB(const SavesFolder& folder)
+{
+    std::set<std::string> names;
+    for (const std::string& name : FileNames(folder.File("")))
+        if (name.rfind("bbb.sav", 0) == 0)
+            names.insert(name);
+    if (folder.Read("saves.xml").find("<deleted") != std::string::npos)
+        names.insert("<deleted> in saves.xml");
+    return names;
+}
+
+// After a deletion of b that ran to its end, or was cut short and then finished by a start.
+void ExpectBGoneWhole(const SavesFolder& folder, const GameOnFolder& after)
+{
+    EXPECT_EQ(after.Listed(), (std::vector<std::wstring>{L"a", L"c", L"c2"}));
+    EXPECT_EQ(after.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
+    EXPECT_EQ(FilesOfB(folder), std::set<std::string>{});
+    EXPECT_EQ(FileNames(folder.File("")), (std::set<std::string>{"aaa.sav", "ccc.sav", "options.xml", "saves.xml"}));
+    EXPECT_EQ(folder.Read("aaa.sav"), "<Save level_state=\"1\"/>");
+}
+
 } // namespace
 
 // A deletion killed before any of its disk steps (each removal is followed by a folder sync, so a
 // kill after it lands there too) leaves the profile listed with its level save, the copy kept as
-// damaged and its options, or not listed at all; the deletion that runs to its end leaves nothing
-// of it. Kills land on both sides of the write of saves.xml.
+// damaged, the temporary file and its options; or not listed, and then the next start removes
+// whatever of it is left, so that no file of it remains. Kills land on both sides of each write of
+// saves.xml.
 TEST_F(ProfileManagerTest, AKillAtAnyStepOfADeletionLeavesTheProfileWholeOrUnlisted)
 {
     int listed = 0;
-    int unlisted = 0;
+    int finishedByTheStart = 0;
     for (int killAt = 1;; ++killAt) {
         SCOPED_TRACE(killAt);
         ASSERT_LT(killAt, 200) << "the deletion never ends";
         SavesFolder folder;
-        WriteFourPlayers(folder);
-        for (const char* name : kLeftOfB)
-            ASSERT_TRUE(folder.Write(name, "<Save"));
+        WriteFourPlayersBWithCopies(folder);
         const std::map<std::string, std::string> before = Contents(folder);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        const int status = RunInChild([&] {
             GameOnFolder game(m_Settings, folder);
-            g_CallsBeforeKill = killAt;
-            zq::platform::AtomicFile::SetCallsForTest(KillingCalls());
-            ::_exit(game.loaded && game.manager.DeleteProfile(L"b") ? 0 : 1);
-        }
-        int status = 0;
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-        ASSERT_TRUE(WIFEXITED(status));
-        ASSERT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kKilled) << WEXITSTATUS(status);
+            KillBeforeDiskCall(killAt);
+            return game.loaded && game.manager.DeleteProfile(L"b");
+        });
+        ASSERT_TRUE(status == 0 || status == kKilled) << status;
+        const bool unlisted = folder.Read("saves.xml").find("name=\"b\"") == std::string::npos;
+        finishedByTheStart += unlisted && !FilesOfB(folder).empty() ? 1 : 0;
         GameOnFolder after(m_Settings, folder);
         ASSERT_TRUE(after.loaded);
-        const std::map<std::string, std::string> now = Contents(folder);
         if (after.manager.GetProfile(L"b")) {
             ++listed;
-            for (const char* name : {"bbb.sav", "bbb.sav.damaged"})
-                EXPECT_EQ(now.count(name) ? now.at(name) : "<gone>", before.at(name)) << name;
+            for (const char* name : {"bbb.sav", "bbb.sav.damaged", "bbb.sav.0123456789abcdef.tmp"})
+                EXPECT_EQ(folder.Read(name), before.at(name)) << name;
             EXPECT_EQ(after.WithOptions().count("bbb"), 1u);
         } else {
-            ++unlisted;
+            ExpectBGoneWhole(folder, after);
         }
-        if (WEXITSTATUS(status) == 0) {
-            EXPECT_EQ(after.Listed(), (std::vector<std::wstring>{L"a", L"c", L"c2"}));
-            EXPECT_EQ(after.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
-            EXPECT_EQ(FileNames(folder.File("")),
-                      (std::set<std::string>{"aaa.sav", "ccc.sav", "options.xml", "saves.xml"}));
+        if (status == 0)
             break;
-        }
     }
     EXPECT_GT(listed, 0);
-    EXPECT_GT(unlisted, 1);
+    EXPECT_GT(finishedByTheStart, 1);
+}
+
+// A start that finishes a deletion cut short and is killed at any step of it leaves the rest to the
+// next start: the profile never comes back, and in the end no file of it remains.
+TEST_F(ProfileManagerTest, AStartKilledWhileItFinishesADeletionLeavesTheRestToTheNextOne)
+{
+    for (int killAt = 1;; ++killAt) {
+        SCOPED_TRACE(killAt);
+        ASSERT_LT(killAt, 200) << "the start never ends";
+        SavesFolder folder;
+        WriteFourPlayersBWithCopies(folder);
+        // As the deletion's first write leaves it.
+        ASSERT_TRUE(folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
+                                                             "<profile name=\"a\" guid=\"aaa\"/><profile name=\"c\" guid=\"ccc\"/>"
+                                                             "<profile name=\"c2\" guid=\"ccc\"/><deleted guid=\"bbb\"/>"
+                                                             "</Profiles>"));
+        const int status = RunInChild([&] {
+            KillBeforeDiskCall(killAt);
+            GameOnFolder game(m_Settings, folder);
+            return game.loaded;
+        });
+        ASSERT_TRUE(status == 0 || status == kKilled) << status;
+        if (status == 0) {
+            EXPECT_EQ(FilesOfB(folder), std::set<std::string>{});
+            break;
+        }
+        GameOnFolder next(m_Settings, folder);
+        ASSERT_TRUE(next.loaded);
+        ExpectBGoneWhole(folder, next);
+    }
+}
+
+// Only what the recorded identity's deletion removes goes, and only while no listed profile uses it:
+// an identity written as a path stays a name in the saves folder, and one that a listed profile has
+// (an edited file) leaves that profile's data alone. The records go, and an empty one is passed over.
+TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
+{
+    WriteFourPlayers(m_Folder);
+    for (const char* name : {"bbb.sav.damaged.2", ".._bbb.sav", ".._bbb.sav.damaged", "bbb.sav.x", "xbbb.sav"})
+        ASSERT_TRUE(m_Folder.Write(name, "<Save"));
+    ASSERT_TRUE(zqtest::WriteFile(m_Folder.File("../bbb.sav"), "outside"));
+    ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
+                                                           "<deleted guid=\"bbb\"/><profile name=\"a\" guid=\"aaa\"/>"
+                                                           "<deleted guid=\"../bbb\"/><deleted guid=\"ccc\"/>"
+                                                           "<profile name=\"c\" guid=\"ccc\"/><deleted guid=\"\"/>"
+                                                           "<deleted guid=\"bbb\"/></Profiles>"));
+    // Read from bytes, the records are kept for the file, and nothing is removed.
+    const std::string text = m_Folder.Read("saves.xml");
+    ASSERT_TRUE(m_Manager.LoadText(text.data(), text.size()));
+    const std::string kept = TextOf(m_Manager);
+    for (const char* guid : {"bbb", "../bbb", "ccc"})
+        EXPECT_NE(kept.find(std::string("<deleted guid=\"") + guid + "\" />"), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("<deleted guid=\"\""), std::string::npos) << kept;
+    EXPECT_EQ(kept.find("<deleted guid=\"bbb\""), kept.rfind("<deleted guid=\"bbb\"")) << kept;
+    EXPECT_NE(FileNames(m_Folder.File("")).count("bbb.sav"), 0u);
+
+    GameOnFolder game(m_Settings, m_Folder);
+    ASSERT_TRUE(game.loaded);
+    EXPECT_EQ(game.Listed(), (std::vector<std::wstring>{L"a", L"c"}));
+    EXPECT_EQ(FileNames(m_Folder.File("")),
+              (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav", "options.xml", "saves.xml"}));
+    EXPECT_EQ(game.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
+    EXPECT_EQ(zqtest::ReadFile(m_Folder.File("../bbb.sav")), "outside");
+    EXPECT_EQ(m_Folder.Read("saves.xml").find("<deleted"), std::string::npos) << m_Folder.Read("saves.xml");
 }
 
 TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurrentOne)

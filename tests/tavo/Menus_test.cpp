@@ -448,7 +448,8 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
 
 // A player whose deletion the saves refuse (a full disk for the list of players) stays in the window,
 // with the level save, and the window says so; deleted once the disk takes it, the player's level
-// save goes too.
+// save goes too. A player that a script deleted while the window showed it leaves the list at Delete
+// without that message: the saves took that deletion.
 TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
 {
     std::string path;
@@ -465,6 +466,16 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         Click(App().GetMainWindow(), "profiles");
     });
     m_Session.Add(kSettle, [&] {
+        CreatePlayer("Bo");
+        ASSERT_TRUE(tavo::CProfileManager::Instance().DeleteProfile(L"Bo"));
+        Click(Top(), "delete");
+        EXPECT_EQ(Text(Top(), "message"), L"");
+        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 1u);
+        EXPECT_EQ(list->GetLine(0), L"Ann");
+    });
+    m_Session.Add(2, [&] {
         ClickLine("profile_list", 0);
         zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
         Click(Top(), "delete");
