@@ -27,6 +27,7 @@
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/Window.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/luaapi/BindZQ.h"
 #include "engine/platform/sys/Clock.h"
 #include "qe/AlphaImageWidget.h"
@@ -96,6 +97,7 @@ protected:
         if (m_App)
             Manager().Reset();
         m_GameWindow.reset();
+        m_MainLua.reset();
         m_Lua.reset();
         m_Level.reset();
         m_Quest.reset();
@@ -135,6 +137,29 @@ protected:
     }
 
     zq::gui::CWidgetManager& Manager() { return m_App->GetWidgetManager(); }
+
+    // The game window as the sample's menus make it (properties/menus.xml): its Menu button lies
+    // above the level started in it. The handlers of the menus' host "main" stand in for the
+    // sample's: they note the widgets whose presses reach the window (in pressed).
+    void LoadSampleGameWindow()
+    {
+        m_MainLua = std::make_unique<zq::lua::CLua>("main", false);
+        zq::lua::BindZQ(*m_MainLua);
+        ASSERT_TRUE(m_MainLua->Run("Game = {} pressed = ''\n"
+                                   "function Game.OnChildAction(window, action, sender)\n"
+                                   "  if action == 'pressed' then pressed = pressed .. sender.GetId().c_str() .. ' ' end\n"
+                                   "  return true\n"
+                                   "end"));
+        zq::core::CSettings& settings = m_App->GetSettings();
+        ASSERT_TRUE(settings.LoadXml("properties/guitemplates.xml"));
+        ASSERT_TRUE(settings.LoadXml("properties/menus.xml"));
+        const zq::core::CSettingsGroup* game =
+            settings.GetChild("menus").GetChildByAttributeRef("window", "id", "game", false);
+        ASSERT_NE(game, nullptr);
+        zq::gui::CWidgetLoad load(*m_GameWindow, *game, settings.GetChild("GUITemplates"));
+        ASSERT_TRUE(load.Loaded());
+        ASSERT_NE(m_GameWindow->GetWidget("menu"), nullptr);
+    }
 
     // Frames of the game over ms: time, the script threads, the effects, the widgets.
     void Frames(int ms)
@@ -339,6 +364,7 @@ protected:
     std::unique_ptr<qe::CQuest> m_Quest;
     boost::intrusive_ptr<qe::CLevel> m_Level;
     std::unique_ptr<zq::lua::CLua> m_Lua;
+    std::unique_ptr<zq::lua::CLua> m_MainLua;
     std::vector<uint32_t> m_Pixels;
 };
 
@@ -532,9 +558,11 @@ TEST_P(HouseInputPlayTest, SolvedByMouseAlone)
 // The lights-out board holds the player: with the back arrow shown (the hall reached again by the
 // garden's path), a press anywhere off the board (the arrow, the hall's objects and hot spots, an
 // item in the box, the bare wall) does nothing, and the pointer over the scene, beside the board or
-// through it, finds no object and shows no hint. The board itself still takes its presses.
+// through it, finds no object and shows no hint. The board itself still takes its presses, and so
+// does the game window's Menu button, which the level does not see.
 TEST_P(HouseInputPlayTest, TheLightsBoardHoldsThePlayer)
 {
+    LoadSampleGameWindow();
     Start(GetParam());
     ClickAt(AtObject("door"), 400);
     ClickAt(AtObject("door"));
@@ -577,6 +605,12 @@ TEST_P(HouseInputPlayTest, TheLightsBoardHoldsThePlayer)
         Frames(400);
         EXPECT_EQ(state(), held) << press.what << ", twice";
     }
+    EXPECT_EQ(Global(*m_MainLua, "pressed"), "");
+    const zq::gui::CWidget* menu = dynamic_cast<const zq::gui::CWidget*>(m_GameWindow->GetWidget("menu").get());
+    ASSERT_NE(menu, nullptr);
+    ClickAt(Screen(*menu, menu->GetSize().x / 2, menu->GetSize().y / 2), 400);
+    EXPECT_EQ(Global(*m_MainLua, "pressed"), "menu ");
+    EXPECT_EQ(state(), held) << "Menu";
 
     // The window's hot spot, beside the board and where the board covers it.
     const zq::gui::CWidget* board = Object<vminigames::CMiniGameWidget>("quest.minigame");

@@ -276,14 +276,25 @@ protected:
         zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
         return level && level->Run(chunk);
     }
+    // In the game window, what the test does there (if anything), then Menu pressed, which leaves
+    // the level and saves it, on a disk that answers with the calls given.
+    void AddMenuPressedInGame(int framesBefore = kSettle, std::function<void()> inGame = {},
+                              const zq::platform::AtomicFile::Calls& disk = zq::platform::AtomicFile::SystemCalls())
+    {
+        m_Session.Add(framesBefore, [this, inGame, disk] {
+            ASSERT_EQ(TopId(), "game");
+            if (inGame)
+                inGame();
+            zqtest::ScopedDiskCalls calls(disk);
+            Click(Top(), "menu");
+        });
+    }
     // In the game window: the door opened and the key taken, then Menu.
     void AddDoorOpenedKeyTakenAndLeft()
     {
-        m_Session.Add(kSettle, [this] {
-            ASSERT_EQ(TopId(), "game");
+        AddMenuPressedInGame(kSettle, [] {
             EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"
                                 " take_item(quest.level.FindObjectById('key', false, true))"));
-            Click(Top(), "menu");
         });
     }
 
@@ -317,14 +328,7 @@ TEST_F(TavoMenusTest, PlayWithoutAPlayerAsksForOneThenStartsTheLevelInTheGameWin
         EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Ann");
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        EXPECT_EQ(TopId(), "game");
-        EXPECT_NE(Find(Top(), "menu"), nullptr);
-        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
-        ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(level->Run("assert(quest.scene_widget.GetSceneId().c_str() == 'hall')"));
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.scene_widget.GetSceneId().c_str() == 'hall')")); });
     m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
     Play();
 
@@ -455,10 +459,7 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
     std::string path;
     std::string level;
     AddNewPlayerPlays("Ann");
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame();
     m_Session.Add(kSettle, [&] {
         path = LevelSavePath("Ann");
         level = LevelSave("Ann");
@@ -618,11 +619,7 @@ TEST_F(TavoMenusTest, TheMiniGameWonEntersARecordAndShowsItHighlighted)
         Click(App().GetMainWindow(), "play");
     });
     // The finished level is not played on: Play starts a new run of it.
-    m_Session.Add(kSettle, [&] {
-        EXPECT_EQ(TopId(), "game");
-        EXPECT_NE(RunGuid("Eve"), finished);
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(kSettle, [&] { EXPECT_NE(RunGuid("Eve"), finished); });
     Play();
 
     const std::string records = File("records.xml");
@@ -641,10 +638,7 @@ TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
     double before = 0;
     AddNewPlayerPlays("Ivy");
     // 5 s in the level, 5 s in the menu, then the level played on and won at once.
-    m_Session.Add(250, [&] {
-        ASSERT_EQ(TopId(), "game");
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(250);
     m_Session.Add(250, [&] {
         const std::string save = LevelSave("Ivy");
         const size_t at = save.find(" played_time=\"");
@@ -687,13 +681,7 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
     std::string path;
     std::string run;
     AddNewPlayerPlays("Lee");
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
-        ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(level->Run("use_door(quest.level.FindObjectById('door', false, true))"));
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); });
     m_Session.Add(kSettle, [&] {
         path = LevelSavePath("Lee");
         ASSERT_NE(zqtest::ReadFile(path).find("object_flags=\"2\" id=\"door_closed\""), std::string::npos)
@@ -702,14 +690,10 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
         ASSERT_TRUE(zqtest::WriteFile(path, broken));
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
+    AddMenuPressedInGame(kSettle, [&] {
         EXPECT_NE(RunGuid("Lee"), run) << "a new run";
-        zq::lua::CLua* level = zq::lua::CLua::GetLua("qe_level");
-        ASSERT_NE(level, nullptr);
-        EXPECT_TRUE(level->Run("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
-                               ".IsCurrent('door_closed'))"));
-        Click(Top(), "menu");
+        EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                            ".IsCurrent('door_closed'))"));
     });
     Play();
 
@@ -796,9 +780,8 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
             logFrom = Log().size();
             Click(App().GetMainWindow(), "play");
         });
-        m_Session.Add(kSettle, [&] {
+        AddMenuPressedInGame(kSettle, [&] {
             SCOPED_TRACE(c.what);
-            ASSERT_EQ(TopId(), "game");
             const std::string damaged = path + ".damaged";
             const std::string log = Log().substr(logFrom);
             if (!c.refused.empty()) {
@@ -819,7 +802,6 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
             }
             EXPECT_EQ(zqtest::ReadFile(damaged), c.refused.empty() ? "" : edited);
             std::remove(damaged.c_str());
-            Click(Top(), "menu");
         });
     }
     Play();
@@ -851,11 +833,7 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
         ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)"));
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)")); });
     EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
                   Play();
                   const std::string damaged = path + ".damaged";
@@ -880,10 +858,7 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
 {
     std::string first;
     AddNewPlayerPlays("Kim");
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame();
     m_Session.Add(kSettle, [&] {
         first = LevelSave("Kim");
         EXPECT_NE(first.find("<Save level_state="), std::string::npos) << first;
@@ -893,11 +868,7 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
         EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
-        Click(Top(), "menu");
-    });
+    AddMenuPressedInGame(kSettle, {}, zqtest::FullDiskCalls());
     m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
     const mode_t umask = ::umask(022);
     Play();
@@ -914,13 +885,9 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
 TEST_F(TavoMenusTest, ALevelSaveThatIsNotSyncedIsLoggedAsSavedNotSynced)
 {
     AddNewPlayerPlays("Ann");
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
-        calls.SyncFolder = [](int) { return errno = EACCES, -1; };
-        zqtest::ScopedDiskCalls disk(calls);
-        Click(Top(), "menu");
-    });
+    zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+    calls.SyncFolder = [](int) { return errno = EACCES, -1; };
+    AddMenuPressedInGame(kSettle, {}, calls);
     m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), ""); });
     Play();
 
