@@ -6,8 +6,6 @@
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 
-#include <lua.hpp>
-
 #include <cstdio>
 
 namespace qe {
@@ -15,9 +13,6 @@ namespace qe {
 namespace {
 
 CLuaThreadManager* g_LuaThreadManager = nullptr;
-
-// Registry key of the guard that tells the manager when its host's state closes.
-const char kGuardKey[] = "qe.LuaThreadManager.guard";
 
 } // namespace
 
@@ -36,55 +31,30 @@ void CLuaThreadManager::DestroyInstance()
 
 CLuaThreadManager::~CLuaThreadManager() = default;
 
-void CLuaThreadManager::OnHostClosed(zq::lua::CLua* lua)
-{
-    if (g_LuaThreadManager && g_LuaThreadManager->m_Lua == lua)
-        g_LuaThreadManager->m_Lua = nullptr;
-}
-
 void CLuaThreadManager::SetLua(zq::lua::CLua& lua)
 {
     m_Lua = &lua;
-    lua_State* L = lua.GetLuaState();
-    if (!L)
-        return;
-    // A host may be destroyed behind the manager's back (hosts owned by a Lua value are collected).
-    // Closing a state runs the finalisers of all its userdata, so a guard anchored in the registry
-    // reports the end of the host.
-    lua_getfield(L, LUA_REGISTRYINDEX, kGuardKey);
-    const bool guarded = !lua_isnil(L, -1);
-    lua_pop(L, 1);
-    if (guarded)
-        return;
-    auto** slot = static_cast<zq::lua::CLua**>(lua_newuserdata(L, sizeof(zq::lua::CLua*)));
-    *slot = &lua;
-    lua_newtable(L);
-    lua_pushcfunction(L, [](lua_State* state) -> int {
-        auto** host = static_cast<zq::lua::CLua**>(lua_touserdata(state, 1));
-        if (host)
-            OnHostClosed(*host);
-        return 0;
-    });
-    lua_setfield(L, -2, "__gc");
-    lua_setmetatable(L, -2);
-    lua_setfield(L, LUA_REGISTRYINDEX, kGuardKey);
+    m_LuaLife = lua.GetLife();
 }
 
 void CLuaThreadManager::Clear()
 {
     m_Lua = nullptr;
+    m_LuaLife.reset();
 }
 
 void CLuaThreadManager::SetTimer(const zq::core::CGroupTimer* timer)
 {
+    // A pointer given from outside is taken only when the manager holds it: its life cannot be
+    // asked of a group that is gone.
     const bool held = timer && zq::core::CTimeManager::Instance().HoldsGroupTimer(timer);
     m_Timer = held ? timer : nullptr;
-    m_TimerSerial = held ? timer->GetSerial() : 0;
+    m_TimerLife = held ? timer->GetLife() : boost::weak_ptr<const void>();
 }
 
 float CLuaThreadManager::GetElapsedTime() const
 {
-    if (!m_Timer || !zq::core::CTimeManager::Instance().HoldsGroupTimer(m_Timer, m_TimerSerial))
+    if (m_TimerLife.expired())
         return 0.0f;
     return static_cast<float>(m_Timer->GetTime());
 }
@@ -97,8 +67,8 @@ void CLuaThreadManager::Error(const std::string& message)
 
 void CLuaThreadManager::ManageThreads()
 {
-    if (m_Lua)
-        mluabind::CallLuaFunction<void>(*m_Lua, "ManageThreads");
+    if (zq::lua::CLua* lua = GetLua())
+        mluabind::CallLuaFunction<void>(*lua, "ManageThreads");
 }
 
 } // namespace qe

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <cstdint>
+#include <boost/weak_ptr.hpp>
+
 #include <string>
 
 namespace zq::core {
@@ -13,9 +14,9 @@ class CLua;
 namespace qe {
 
 // Drives the script threads of the quest: remembers the Lua host that runs the scripts' scheduler and
-// the group timer that measures its time, and calls the host's "ManageThreads" once per frame. The
-// host is not owned; when it is destroyed while the manager holds it, the manager forgets it. Main
-// thread only.
+// the group timer that measures its time, and calls the host's "ManageThreads" once per frame.
+// Neither is owned: the manager keeps their lives, and forgets either once it is gone (a host owned
+// by a Lua value goes when the value is collected, without telling anyone). Main thread only.
 class CLuaThreadManager {
 public:
     // Created on first use.
@@ -25,7 +26,8 @@ public:
 
     void SetLua(zq::lua::CLua& lua);
     void Clear();
-    zq::lua::CLua* GetLua() const { return m_Lua; }
+    // Null once the host is gone, also while its state closes.
+    zq::lua::CLua* GetLua() const { return m_LuaLife.expired() ? nullptr : m_Lua; }
     // The group is not owned.
     void SetTimer(const zq::core::CGroupTimer* timer);
     // The timer's time in ms; 0 without a timer or once it is gone.
@@ -39,13 +41,10 @@ private:
     CLuaThreadManager() = default;
     ~CLuaThreadManager();
 
-    // Called from a guard value inside the host's state when that state is closed.
-    static void OnHostClosed(zq::lua::CLua* lua);
-
     zq::lua::CLua* m_Lua = nullptr;
+    boost::weak_ptr<const void> m_LuaLife;
     const zq::core::CGroupTimer* m_Timer = nullptr;
-    // Tells the group from a later one made at its address once it is gone.
-    uint64_t m_TimerSerial = 0;
+    boost::weak_ptr<const void> m_TimerLife;
 };
 
 } // namespace qe

@@ -46,8 +46,6 @@ public:
     int GetPauseCount() const { return m_PauseCount; }
     // Its own pauses plus those of every ancestor up to the root.
     int GetTotalPauseCount() const;
-    // Given once in the process: tells this group from a later one made at the same address.
-    uint64_t GetSerial() const { return m_Serial; }
 
     // Removes the group and everything below it from the time manager.
     void Destroy();
@@ -77,7 +75,6 @@ private:
     uint8_t m_PauseCount = 0;
     int8_t m_K = 1;
     CGroupTimer* m_Parent;
-    uint64_t m_Serial = 0;
 };
 
 } // namespace zq::core

@@ -13,8 +13,6 @@ int32_t g_CurrentTime = 0;
 namespace {
 
 CTimeManager* g_Instance = nullptr;
-// Across managers too: a holder must never take a timer of a later manager for its own.
-uint64_t g_LastSerial = 0;
 
 constexpr int32_t kMaxStep = 100;
 
@@ -109,7 +107,6 @@ CTimer* CTimeManager::AttachTimer(CGroupTimer* group)
 {
     group = HeldOrRoot(group);
     CTimer* timer = new CTimer(group);
-    timer->m_Serial = ++g_LastSerial;
     m_Timers.insert(timer);
     group->m_Timers.insert(timer);
     return timer;
@@ -119,7 +116,6 @@ CGroupTimer* CTimeManager::AttachGroupTimer(const Id& name, CGroupTimer* parent)
 {
     parent = HeldOrRoot(parent); // null only while the root itself is made
     CGroupTimer* group = new CGroupTimer(name, parent);
-    group->m_Serial = ++g_LastSerial;
     m_Groups.insert(group);
     if (!name.empty())
         m_Names[name] = group;
@@ -181,16 +177,6 @@ bool CTimeManager::HoldsTimer(const CTimer* timer) const
 bool CTimeManager::HoldsGroupTimer(const CGroupTimer* group) const
 {
     return m_Groups.count(const_cast<CGroupTimer*>(group)) != 0;
-}
-
-bool CTimeManager::HoldsTimer(const CTimer* timer, uint64_t serial) const
-{
-    return HoldsTimer(timer) && timer->m_Serial == serial;
-}
-
-bool CTimeManager::HoldsGroupTimer(const CGroupTimer* group, uint64_t serial) const
-{
-    return HoldsGroupTimer(group) && group->m_Serial == serial;
 }
 
 } // namespace zq::core

@@ -60,12 +60,11 @@ public:
     // leave the tree without a base.
     void RemoveGroupTimer(const CGroupTimer* group);
 
+    // Whether the manager holds an object at that address: for pointers given from outside. A
+    // pointer kept past a removal may meanwhile point to a new object made at the same address;
+    // whoever keeps one keeps the object's life (GetLife) instead.
     bool HoldsTimer(const CTimer* timer) const;
     bool HoldsGroupTimer(const CGroupTimer* group) const;
-    // Held and still the object that had the serial: a pointer kept past a removal may meanwhile
-    // point to a new object made at the same address.
-    bool HoldsTimer(const CTimer* timer, uint64_t serial) const;
-    bool HoldsGroupTimer(const CGroupTimer* group, uint64_t serial) const;
     CGroupTimer* GetRoot() const { return m_Root; }
 
 private:

@@ -10,11 +10,6 @@ namespace {
 
 bool Holds(const CTimer* timer) { return CTimeManager::Instance().HoldsTimer(timer); }
 bool Holds(const CGroupTimer* group) { return CTimeManager::Instance().HoldsGroupTimer(group); }
-bool Holds(const CTimer* timer, uint64_t serial) { return CTimeManager::Instance().HoldsTimer(timer, serial); }
-bool Holds(const CGroupTimer* group, uint64_t serial)
-{
-    return CTimeManager::Instance().HoldsGroupTimer(group, serial);
-}
 void Remove(const CTimer* timer) { CTimeManager::Instance().RemoveTimer(timer); }
 void Remove(const CGroupTimer* group) { CTimeManager::Instance().RemoveGroupTimer(group); }
 
@@ -51,18 +46,6 @@ CTimeObjectWrapper<T>::~CTimeObjectWrapper()
 }
 
 template <typename T>
-T* CTimeObjectWrapper<T>::Get()
-{
-    return m_Object && Holds(m_Object, m_Serial) ? m_Object : nullptr;
-}
-
-template <typename T>
-const T* CTimeObjectWrapper<T>::Get() const
-{
-    return const_cast<CTimeObjectWrapper*>(this)->Get();
-}
-
-template <typename T>
 void CTimeObjectWrapper<T>::Reset(T* object)
 {
     T* held = Get();
@@ -77,9 +60,11 @@ void CTimeObjectWrapper<T>::Reset(T* object)
 template <typename T>
 void CTimeObjectWrapper<T>::Take(T* object)
 {
+    // A pointer given from outside is taken only when the manager holds it: its life cannot be
+    // asked of an object that is gone.
     const bool held = object && Holds(object);
     m_Object = held ? object : nullptr;
-    m_Serial = held ? object->GetSerial() : 0;
+    m_Life = held ? object->GetLife() : boost::weak_ptr<const void>();
 }
 
 template class CTimeObjectWrapper<CTimer>;

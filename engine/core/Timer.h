@@ -29,8 +29,6 @@ public:
     bool IsPaused() const { return m_PauseCount != 0; }
     int GetPauseCount() const { return m_PauseCount; }
     CGroupTimer* GetGroup() const { return m_Group; }
-    // Given once in the process: tells this timer from a later one made at the same address.
-    uint64_t GetSerial() const { return m_Serial; }
 
     // Removes the timer from the time manager; the object is gone afterwards.
     void Destroy();
@@ -52,7 +50,6 @@ private:
     uint8_t m_PauseCount = 0;
     int8_t m_K = 1;
     CGroupTimer* m_Group;
-    uint64_t m_Serial = 0;
 };
 
 } // namespace zq::core

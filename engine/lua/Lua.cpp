@@ -252,6 +252,9 @@ CLua::CLua(const std::string& name, bool watch, uint32_t watchPollMs) : m_Name(n
 
 CLua::~CLua()
 {
+    // Closing the state runs finalisers, Lua code that may reach this host through a handle another
+    // host keeps: the host reads as gone from here on.
+    EndLife();
     // A second host of the same name never owned the entry.
     auto it = Registry().find(m_Name);
     if (it != Registry().end() && it->second == this)

@@ -28,8 +28,8 @@ public:
     // stays unregistered. watchPollMs, how often the watcher looks at each script, is shortened only
     // by tests.
     CLua(const std::string& name, bool watch, uint32_t watchPollMs = kWatchPollMs);
-    // Unregisters the host when it is the one registered under its name, closes the state, then
-    // stops the watcher.
+    // Ends the host's life (handles to it read as gone from then on), unregisters the host when it
+    // is the one registered under its name, closes the state, then stops the watcher.
     ~CLua() override;
 
     // The registered host of that name; null for none, and for an empty name.

@@ -6,9 +6,15 @@ namespace zq::misc {
 
 boost::weak_ptr<const void> CTrackedObj::GetLife() const
 {
-    if (!m_Life)
+    if (!m_Life && !m_LifeEnded)
         m_Life = boost::make_shared<char>(0);
     return m_Life;
+}
+
+void CTrackedObj::EndLife()
+{
+    m_LifeEnded = true;
+    m_Life.reset();
 }
 
 } // namespace zq::misc

@@ -92,6 +92,23 @@ TEST_F(LuaThreadManagerTest, DestroyedHostIsForgotten)
     EXPECT_EQ(manager.GetLua(), nullptr);
     manager.ManageThreads();
 
+    // Gone from the start of its end: the finalisers its closing state runs find no host.
+    static bool asked;
+    static CLua* seen;
+    asked = false;
+    lua = std::make_unique<CLua>("", false);
+    manager.SetLua(*lua);
+    lua_register(lua->GetLuaState(), "ask_manager", [](lua_State*) {
+        asked = true;
+        seen = CLuaThreadManager::Instance().GetLua();
+        return 0;
+    });
+    ASSERT_TRUE(lua->Run("last_words = newproxy(true)\n"
+                         "getmetatable(last_words).__gc = function() ask_manager() end"));
+    lua.reset();
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(seen, nullptr);
+
     // A host the manager no longer holds leaves the current one alone when it goes.
     CLua kept("", false);
     auto other = std::make_unique<CLua>("", false);

@@ -90,6 +90,32 @@ do
     collect()
 end
 
+-- A host reads as gone from the start of its end: closing its state runs its finalisers, Lua code
+-- that may have another host use a handle of the closing one.
+do
+    local closing = zq.lua.CLua('closing', false)
+    zq.lua.BindZQ(closing)
+    local found = zq.lua.CLua.GetLua('closing')
+    local seen
+    function probe_closing()
+        take_log()
+        seen = { id = { found.GetId() }, run = { found.Run('x = 1') } }
+        seen.log = take_log()
+    end
+    -- Main's handle is taken beforehand: what a state makes while it closes is never finalised.
+    assert(closing.Run([[
+        local main = zq.lua.CLua.GetLua('main')
+        last_words = newproxy(true)
+        getmetatable(last_words).__gc = function() main.Run('probe_closing()') end
+    ]]))
+    closing = nil
+    collect()
+    assert(seen, "the closing host's finaliser ran")
+    assert(#seen.id == 0 and #seen.run == 0, "the closing host answered its handle")
+    assert(seen.log:find(gone, 1, true), "expected a report, got: " .. seen.log)
+    probe_closing = nil
+end
+
 -- The level host's handle in vminigames is looked up when read, and goes with the host.
 do
     local level = zq.lua.CLua('qe_level', false)
