@@ -132,3 +132,20 @@ TEST_F(TimeTreeTest, WrappersNeverTakeALaterObjectAtTheSamePlaceForTheirOwn)
     for (CGroupTimer* made : groups)
         EXPECT_TRUE(Manager().HoldsGroupTimer(made));
 }
+
+// Holders may outlive the manager at an exit in any order: they then hold nothing, and neither
+// asking nor their destruction makes a new manager behind the caller's back.
+TEST_F(TimeTreeTest, WrappersOutlivingTheManagerHoldNothingAndMakeNoManager)
+{
+    {
+        CTimerWrapper timer(Manager().AttachTimer(nullptr));
+        CGroupTimerWrapper group(Manager().AttachGroupTimer("g", nullptr));
+        zq::core::CTimeManager::DestroyInstance();
+        EXPECT_EQ(timer.Get(), nullptr);
+        EXPECT_EQ(group.Get(), nullptr);
+        m_Clock.Advance(500.0);
+    }
+    m_Clock.Advance(300.0);
+    // A manager's real time counts from its making: this one is made only now.
+    EXPECT_EQ(Manager().GetRealTime(), 0.0);
+}
