@@ -27,12 +27,13 @@ namespace {
 using namespace zq::platform;
 namespace fs = std::filesystem;
 
-// A folder with a file "a", a folder "d" holding a file, and an empty folder "e". Each case runs in a
-// fresh one.
+// A folder with a file "a", the temporary file a killed writer of it left, a folder "d" holding a
+// file, and an empty folder "e". Each case runs in a fresh one.
 struct Folder {
     Folder()
     {
         zqtest::WriteFile(dir.File("a"), "kept");
+        zqtest::WriteFile(dir.File("a.0123456789abcdef.tmp"), "left");
         fs::create_directory(dir.File("d"));
         ::chmod(dir.File("d").c_str(), 0755);
         zqtest::WriteFile(dir.File("d/f"), "inside");
@@ -55,22 +56,46 @@ struct Folder {
         return text;
     }
 
+    // What the snapshot holds but the times, with paths relative to the folder: the same for two
+    // folders where the same was done.
+    std::string Shape() const
+    {
+        const auto relative = [this](const fs::path& path) {
+            const fs::path inside = path.lexically_normal().lexically_relative(dir.Path());
+            return inside.empty() || *inside.begin() == ".." ? "outside" : inside.string();
+        };
+        std::string text = relative(fs::current_path()) + "\n";
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
+            struct stat st {};
+            ::lstat(entry.path().c_str(), &st);
+            text += relative(entry.path()) + " " + std::to_string(st.st_mode) + " " +
+                    (S_ISREG(st.st_mode) ? zqtest::ReadFile(entry.path().string()) : std::string()) + "\n";
+        }
+        for (const std::string& path : opened)
+            text += "opened " + relative(path) + "\n";
+        return text;
+    }
+
     zqtest::TempDir dir;
     std::vector<std::string> opened;
 };
 
-// Each function that takes a path, given the path of something in the folder (the case's name) with
-// "\0x" after it: cut at the NUL, it would act on that. It is refused (false, errno EINVAL, a log line
-// naming the path) and nothing changes; the path without the NUL works.
-TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
+// Each function of the layer that takes a path, called on the path of something in the folder (the
+// case's name): true when it did what it does.
+struct PathFunction {
+    const char* function;
+    const char* name;
+    std::function<bool(Folder&, const std::string& path)> call;
+};
+
+bool Closed(std::FILE* file)
 {
-    struct Case {
-        const char* function;
-        const char* name;
-        std::function<bool(Folder&, const std::string& path)> call;
-    };
-    auto closed = [](std::FILE* file) { return file && std::fclose(file) == 0; };
-    const Case cases[] = {
+    return file && std::fclose(file) == 0;
+}
+
+std::vector<PathFunction> PathFunctions()
+{
+    return {
         {"PathExists", "a", [](Folder&, const std::string& p) { return PathExists(p); }},
         {"IsDirectory", "d", [](Folder&, const std::string& p) { return IsDirectory(p); }},
         {"IsNonEmptyFile", "a", [](Folder&, const std::string& p) { return IsNonEmptyFile(p); }},
@@ -81,9 +106,8 @@ TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
              std::string reason;
              return ReadWholeFile(p, bytes, &reason) && bytes == "kept";
          }},
-        {"OpenFile", "a", [&](Folder&, const std::string& p) { return closed(OpenFile(p, "wb")); }},
-        {"CreateFileNoFollow", "a",
-         [&](Folder&, const std::string& p) { return closed(CreateFileNoFollow(p)); }},
+        {"OpenFile", "a", [](Folder&, const std::string& p) { return Closed(OpenFile(p, "wb")); }},
+        {"CreateFileNoFollow", "a", [](Folder&, const std::string& p) { return Closed(CreateFileNoFollow(p)); }},
         {"CreateFolderTree", "n", [](Folder&, const std::string& p) { return CreateFolderTree(p); }},
         {"MakeFolderPrivate", "d", [](Folder&, const std::string& p) { return MakeFolderPrivate(p); }},
         {"RenameNoReplace (from)", "a",
@@ -111,16 +135,22 @@ TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
              AtomicFile file;
              return file.Remove(p);
          }},
+        {"AtomicFile::RemoveTemporaries", "a",
+         [](Folder&, const std::string& p) {
+             AtomicFile file;
+             return file.RemoveTemporaries({p}) && file.GetError() == 0;
+         }},
         {"GzipFile::Open", "a",
          [](Folder&, const std::string& p) {
              GzipFile file;
              return file.Open(p, "wb6") && file.Write("new", 3) && file.Close();
          }},
-        {"OpenLogFile", "a", [&](Folder&, const std::string& p) { return closed(OpenLogFile(p)); }},
+        {"OpenLogFile", "a", [](Folder&, const std::string& p) { return Closed(OpenLogFile(p)); }},
         {"GetFileStamp", "a",
-         [](Folder&, const std::string& p) {
+         [](Folder& f, const std::string& p) {
              FileStamp stamp;
-             return GetFileStamp(p, stamp) && stamp.inode != 0;
+             FileStamp named;
+             return GetFileStamp(p, stamp) && GetFileStamp(f.dir.File("a"), named) && stamp == named;
          }},
         {"ShellOpen::OpenForEditing", "a",
          [](Folder& f, const std::string& p) {
@@ -137,7 +167,14 @@ TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
              return CSingleInstance(p).Acquire(L"paths") == CSingleInstance::Acquired;
          }},
     };
-    for (const Case& c : cases) {
+}
+
+// Each function given the path with "\0x" after it: cut at the NUL, it would act on the case's file.
+// It is refused (false, errno EINVAL, a log line naming the path) and nothing changes; the path
+// without the NUL works.
+TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
+{
+    for (const PathFunction& c : PathFunctions()) {
         SCOPED_TRACE(c.function);
         zqtest::CurrentFolder here(fs::current_path().string());
         {
@@ -155,6 +192,29 @@ TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
         }
         Folder folder;
         EXPECT_TRUE(c.call(folder, folder.dir.File(c.name)));
+    }
+}
+
+// Each function given the path with '\' for its separators (as data written for the original
+// platform has them) acts on the file the path names with '/': it does to the folder what it does
+// given the '/' path, and makes no file whose name holds a '\'. The path goes into a folder and back
+// out ("d\..\a"), so that every separator of it is read.
+TEST(AcceptPathTest, EveryFunctionTakingAPathReadsABackslashAsASlash)
+{
+    const std::string start = fs::current_path().string();
+    for (const PathFunction& c : PathFunctions()) {
+        SCOPED_TRACE(c.function);
+        std::string expected;
+        {
+            zqtest::CurrentFolder here(start);
+            Folder slashed;
+            EXPECT_TRUE(c.call(slashed, slashed.dir.File(c.name)));
+            expected = slashed.Shape();
+        }
+        zqtest::CurrentFolder here(start);
+        Folder folder;
+        EXPECT_TRUE(c.call(folder, folder.dir.Path() + "\\d\\..\\" + c.name));
+        EXPECT_EQ(folder.Shape(), expected);
     }
 }
 

@@ -3,6 +3,7 @@
 // declarations file it cannot read or that the engine would refuse as it is.
 
 #include "tools/zqfontgen/PngEncoder.h"
+#include "tools/zqpack/PackBuilder.h"
 #include "tools/zqrun/GalleryArt.h"
 
 #include "support/AsPlayer.h"
@@ -165,10 +166,31 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
              fs::create_symlink("in.png", d + "/out.pvr");
          },
          pvr + " in.png out.pvr", "out.pvr would overwrite its input in.png"},
+        {"zqpvr, a backslash for the separator",
+         [](const std::string& d) { Put(d + "/sub/in.png", toolinputs::Picture()); },
+         pvr + " 'sub\\in.png' sub/in.png", "sub/in.png would overwrite its input sub\\in.png"},
         {"zqalpha, the declarations", game, alpha + " game properties/resources.xml",
          "properties/resources.xml would overwrite its input properties/resources.xml"},
         {"zqalpha, a picture spelt from outside the folder", game, alpha + " game ../game/a.png",
          "../game/a.png would overwrite its input a.png"},
+        {"zqalpha, a picture the declarations name with a backslash",
+         [](const std::string& d) {
+             std::string declarations = toolinputs::kOwnDeclarations;
+             for (size_t at; (at = declarations.find("\"a.png\"")) != std::string::npos;)
+                 declarations.replace(at, 7, "\"img\\a.png\"");
+             Put(d + "/game/properties/resources.xml", declarations);
+             Put(d + "/game/img/a.png", toolinputs::Picture());
+         },
+         alpha + " game img/a.png", "img/a.png would overwrite its input img\\a.png"},
+        {"zqalpha, the game's pack",
+         [](const std::string& d) {
+             fs::create_directories(d + "/game");
+             zq::tools::CPackBuilder builder;
+             ASSERT_TRUE(builder.AddFile("properties/resources.xml", toolinputs::kOwnDeclarations));
+             ASSERT_TRUE(builder.AddFile("a.png", toolinputs::Picture()));
+             ASSERT_TRUE(builder.Write(d + "/game/game.pack")) << builder.GetError();
+         },
+         alpha + " game game.pack", "game.pack would overwrite its input game.pack"},
         {"zqfontgen, a font named fonts", [](const std::string&) {}, fontgen + " --name fonts --out out",
          "out/fonts.xml would overwrite its input out/fonts.xml"},
         {"zqfontgen, a font named resources beside its declarations",

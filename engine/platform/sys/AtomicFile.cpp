@@ -205,7 +205,7 @@ bool AtomicFile::Failed(int error)
 bool AtomicFile::Open(const std::string& path, Access access)
 {
     Abort();
-    m_Path = path;
+    m_Path = NativePath(path);
     m_Error = 0;
     m_Synced = false;
     if (!AcceptPath(path))
@@ -213,11 +213,11 @@ bool AtomicFile::Open(const std::string& path, Access access)
     // Writers killed between creating and renaming their file leave it behind; on a nearly full disk
     // those files hold the room this save needs. Whatever stays is no reason not to save.
     bool removed = false;
-    RemoveStaleTemporaries(Folder(path), {FileName(path)}, removed);
+    RemoveStaleTemporaries(Folder(m_Path), {FileName(m_Path)}, removed);
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
         std::string name;
-        if (!MakeTemporaryName(path, name))
+        if (!MakeTemporaryName(m_Path, name))
             return Failed(errno);
         const int fd = g_Calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
@@ -241,7 +241,7 @@ bool AtomicFile::Open(const std::string& path, Access access)
         return true;
     }
     struct stat old;
-    if (::stat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
+    if (::stat(m_Path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // Only the permission bits are carried over; failing to do so does not endanger the data.
         if (::fchmod(m_Fd, old.st_mode & 07777) != 0) {
         }
@@ -292,14 +292,14 @@ bool AtomicFile::Commit()
 bool AtomicFile::Remove(const std::string& path)
 {
     Abort();
-    m_Path = path;
+    m_Path = NativePath(path);
     m_Error = 0;
     m_Synced = false;
     if (!AcceptPath(path)) {
         m_Error = EINVAL;
         return false;
     }
-    if (::unlink(path.c_str()) != 0) {
+    if (::unlink(m_Path.c_str()) != 0) {
         // Nothing there: nothing to make durable either.
         m_Synced = errno == ENOENT;
         m_Error = m_Synced ? 0 : errno;
@@ -323,11 +323,12 @@ bool AtomicFile::RemoveTemporaries(const std::vector<std::string>& paths)
             m_Error = EINVAL;
             return false;
         }
-        const std::string folder = Folder(path);
+        const std::string native = NativePath(path);
+        const std::string folder = Folder(native);
         auto it = std::find_if(folders.begin(), folders.end(), [&](const auto& entry) { return entry.first == folder; });
         if (it == folders.end())
             it = folders.insert(folders.end(), {folder, {}});
-        it->second.push_back(FileName(path));
+        it->second.push_back(FileName(native));
     }
     int syncError = 0;
     for (const auto& [folder, targets] : folders) {

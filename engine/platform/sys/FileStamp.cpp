@@ -9,7 +9,7 @@ namespace zq::platform {
 bool GetFileStamp(const std::string& path, FileStamp& stamp)
 {
     struct stat info {};
-    if (path.empty() || !AcceptPath(path) || stat(path.c_str(), &info) != 0)
+    if (path.empty() || !AcceptPath(path) || stat(NativePath(path).c_str(), &info) != 0)
         return false;
     stamp.seconds = static_cast<int64_t>(info.st_mtim.tv_sec);
     stamp.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);

@@ -18,7 +18,7 @@ std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldEl
         return nullptr;
     // A link planted at the name must not get its target emptied and chmodded; a pipe or a device
     // there must neither block the start nor take the log.
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
+    const int fd = open(NativePath(path).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600);
     if (fd < 0)
         return nullptr;
     struct stat st {};

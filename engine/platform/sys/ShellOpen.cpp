@@ -27,7 +27,7 @@ bool DesktopOpen(const std::string& path)
 {
     if (path.empty())
         return false;
-    std::string argument = NativePath(path);
+    std::string argument = path;
     if (argument[0] == '-')
         argument = "./" + argument;
     char program[] = "xdg-open";
@@ -51,8 +51,9 @@ bool ShellOpen::OpenForEditing(const std::string& path)
     // Checked before any opener: what the opener is given is what the desktop would be.
     if (!AcceptPath(path))
         return false;
+    const std::string native = NativePath(path);
     const Opener& opener = CurrentOpener();
-    return opener ? opener(path) : DesktopOpen(path);
+    return opener ? opener(native) : DesktopOpen(native);
 }
 
 void ShellOpen::SetOpener(Opener opener)

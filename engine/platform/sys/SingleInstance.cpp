@@ -122,7 +122,7 @@ CSingleInstance::Result CSingleInstance::Acquire(const std::wstring& product)
     const std::string name = SanitizeName(product);
     if (name.empty())
         return Unavailable;
-    const std::string folder = m_Folder.empty() ? DefaultFolder() : m_Folder;
+    const std::string folder = m_Folder.empty() ? DefaultFolder() : NativePath(m_Folder);
     if (folder.empty() || !AcceptPath(folder))
         return Unavailable;
     m_LockPath = folder + "/zq-" + name + ".lock";
