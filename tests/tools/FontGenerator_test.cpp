@@ -3,10 +3,12 @@
 
 #include "engine/core/Settings.h"
 #include "engine/misc/TextConvert.h"
+#include "support/AsPlayer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -476,6 +478,30 @@ TEST(FontGenerator, RefusesBadInputAndWritesNothing)
         EXPECT_FALSE(generator.GetError().empty());
         EXPECT_FALSE(std::filesystem::exists(out.Path() + "/fonts"));
     }
+}
+
+// The atlas, its description and the declarations are written together or not at all: declarations
+// the player may not write leave no atlas behind, nor the folder made for it.
+TEST(FontGenerator, DeclarationsThatCannotBeWrittenLeaveNoAtlasEither)
+{
+    zqtest::TempDir dir;
+    std::filesystem::create_directories(dir.File("decl"));
+    ASSERT_TRUE(zqtest::AsPlayer::Give(dir.Path()));
+    ASSERT_TRUE(zqtest::AsPlayer::Give(dir.File("decl")));
+    ASSERT_EQ(::chmod(dir.File("decl").c_str(), 0500), 0);
+    FontGenOptions options = Options(dir.File("fonts"));
+    options.declarationsDir = dir.File("decl");
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  CFontGenerator generator;
+                  if (generator.Generate(options))
+                      return "written";
+                  const std::string expected = "cannot write " + dir.File("decl/fonts.xml") + ": Permission denied";
+                  return generator.GetError() == expected ? "" : "wrong reason: " + generator.GetError();
+              }),
+              "");
+    ::chmod(dir.File("decl").c_str(), 0700);
+    EXPECT_FALSE(std::filesystem::exists(dir.File("fonts")));
+    EXPECT_TRUE(std::filesystem::is_empty(dir.File("decl")));
 }
 
 } // namespace

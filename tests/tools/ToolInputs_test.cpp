@@ -29,12 +29,14 @@ struct ToolRun {
 };
 
 // The command in the folder, bounded in time: a tool that blocks is killed (status 124). What it
-// says goes to a folder of its own, so the tool's folder holds only what the tool left.
-ToolRun RunTool(const zqtest::TempDir& folder, const std::string& command)
+// says goes to a folder of its own, so the tool's folder holds only what the tool left. A limit makes
+// every write past the file's first KiB fail as on a full disk ("File too large"), for the tool and
+// what it starts.
+ToolRun RunTool(const zqtest::TempDir& folder, const std::string& command, bool limit = false)
 {
     const zqtest::TempDir scratch;
-    const std::string line = "cd '" + folder.Path() + "' && timeout 60 " + command + " >/dev/null 2>'" +
-                             scratch.File("err") + "'";
+    const std::string line = "cd '" + folder.Path() + "' && " + (limit ? "trap '' XFSZ && ulimit -f 2 && " : "") +
+                             "timeout 60 " + command + " >/dev/null 2>'" + scratch.File("err") + "'";
     const int result = std::system(line.c_str());
     ToolRun run;
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
@@ -58,12 +60,15 @@ std::map<std::string, std::string> Snapshot(const std::string& folder)
     return entries;
 }
 
-// A 2 x 2 PNG picture.
-std::string Picture()
+// A PNG picture, 2 x 2 and white unless said otherwise; a checkered one has every other pixel clear.
+std::string Picture(int side = 2, bool checkered = false)
 {
+    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4, 0xFF);
+    for (size_t i = 0; checkered && i < rgba.size() / 4; ++i)
+        rgba[i * 4 + 3] = (i / side + i % side) % 2 ? 0xFF : 0x00;
     std::string png;
     std::string error;
-    EXPECT_TRUE(zq::tools::CPngEncoder::Encode(2, 2, std::vector<uint8_t>(16, 0xFF), png, error)) << error;
+    EXPECT_TRUE(zq::tools::CPngEncoder::Encode(side, side, rgba, png, error)) << error;
     return png;
 }
 
@@ -252,9 +257,85 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
     }
 }
 
+// An output spelt with '\' for its separator is written where the check of the tool's outputs looked,
+// the file that path names with '/', and not to a file whose name holds the '\' (here a hard link to
+// the input, which a write there would have overwritten).
+TEST(ToolInputs, AnOutputSpeltWithABackslashIsWrittenWhereTheCheckLooked)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::string command;
+    } cases[] = {
+        {"zqpvr", toolinputs::Quoted(ZQ_PVR_TOOL) + " in.png 'sub\\out.png'"},
+        {"zqshot", toolinputs::Quoted(ZQ_SHOT_TOOL) + " menu game 'sub\\out.png'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        toolinputs::Put(folder.File("in.png"), toolinputs::Picture());
+        toolinputs::Put(folder.File("game/properties/resources.xml"), toolinputs::kOwnDeclarations);
+        fs::create_directories(folder.File("sub"));
+        fs::create_hard_link(folder.File("in.png"), folder.File("sub\\out.png"));
+        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(zqtest::ReadFile(folder.File("in.png")), toolinputs::Picture());
+        EXPECT_EQ(fs::hard_link_count(folder.File("in.png")), 2u);
+        EXPECT_FALSE(zqtest::ReadFile(folder.File("sub/out.png")).empty());
+    }
+}
+
+// A tool whose output cannot be written whole (here every write past a file's first KiB fails, as on
+// a full disk) ends with status 1 and the system's reason, and leaves its folder as it was: no part
+// of an output, no temporary file, nothing of a tool that writes several files.
+TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas)
+{
+    namespace fs = std::filesystem;
+    using toolinputs::Put;
+    const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+    // A game folder whose one texture has a mask of many runs, and a quest of many scenes: each makes
+    // a cache of several KiB. Its data file is more than the pack's writer holds before it writes.
+    const auto game = [](const std::string& d) {
+        Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
+        Put(d + "/game/a.png", toolinputs::Picture(64, true));
+        Put(d + "/game/data.bin", std::string(100 * 1024, 'd'));
+        std::string quest = "<?xml version=\"1.0\"?>\n<Quest><level id=\"a\">";
+        for (int i = 0; i < 100; ++i)
+            quest += "<scene id=\"scene" + std::to_string(i) + "\"/>";
+        Put(d + "/game/properties/quest.xml", quest + "</level></Quest>");
+    };
+    const struct {
+        const char* what;
+        std::string command;
+        const char* reason;
+    } cases[] = {
+        {"zqpvr", toolinputs::Quoted(ZQ_PVR_TOOL) + " big.png out.pvr", "zqpvr: cannot write out.pvr: "},
+        {"zqalpha", toolinputs::Quoted(ZQ_ALPHA_TOOL) + " game",
+         "zqalpha: cannot write properties/texturesalpha.bindump: "},
+        {"zqquest", toolinputs::Quoted(ZQ_QUEST_TOOL) + " game", "zqquest: cannot write properties/quest.bindump: "},
+        {"zqpack", toolinputs::Quoted(ZQ_PACK_TOOL) + " build game game.pack", "cannot write game.pack: "},
+        {"zqfontgen", toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
+         "zqfontgen: cannot write game/"},
+        {"zqgalleryart", toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
+        {"zqshot", toolinputs::Quoted(ZQ_SHOT_TOOL) + " menu game shot.png", "zqshot: cannot write "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        game(folder.Path());
+        Put(folder.File("big.png"), toolinputs::Picture(64));
+        const std::map<std::string, std::string> before = toolinputs::Snapshot(folder.Path());
+        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command, true);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(std::string(c.reason)), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
+        EXPECT_EQ(toolinputs::Snapshot(folder.Path()), before);
+    }
+}
+
 // Declarations the gallery's art must add to are refused when they cannot be read or are not XML
-// the engine reads, and then stay as they were, with no picture written; readable ones keep what
-// they declared.
+// the engine reads, or when the engine would not read the gallery's declarations in them as they were
+// added; they then stay as they were, with no picture written. Readable ones keep what they declared.
 TEST(ToolInputs, TheGallerysArtKeepsADeclarationsFileItCannotTakeWhole)
 {
     const std::string head = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
@@ -270,6 +351,16 @@ TEST(ToolInputs, TheGallerysArtKeepsADeclarationsFileItCannotTakeWhole)
         {"a DOCTYPE", head + "<!DOCTYPE resources>" + own, 0600, "is not XML the engine reads"},
         {"cut", head + own.substr(0, own.size() - 14), 0600, "is not XML the engine reads"},
         {"write-only", head + own, 0200, "cannot read"},
+        // The engine ends a closing tag at its first '>', the scanner that places the gallery's text
+        // reads quotes in it: it would put the group inside a value, or inside a comment.
+        {"a quote in a closing tag, then a value",
+         head + "<resources>\n<surfaces>\n</surfaces>\n<group id=\"g\">\n</group'>\n"
+                "<note v=\"'></resources>\"/>\n</resources>\n",
+         0600, "would not be XML the engine reads"},
+        {"a quote in a closing tag, then a comment",
+         head + "<resources>\n<surfaces>\n</surfaces>\n<group id=\"g\">\n</group'>\n"
+                "<!-- a'> </resources> -->\n</resources>\n",
+         0600, "would not declare the group \"gallery\" once"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,6 +393,52 @@ TEST(ToolInputs, TheGallerysArtKeepsADeclarationsFileItCannotTakeWhole)
         EXPECT_NE(after.find("<surface path=\"a.png\""), std::string::npos) << after;
         EXPECT_NE(after.find("<image id=\"a\" path=\"a.png\""), std::string::npos) << after;
         EXPECT_NE(after.find("<group id=\"gallery\""), std::string::npos) << after;
+    }
+}
+
+// A destination of the gallery's art that cannot be written (a folder at a picture's name, a file
+// where its folder goes, a folder the player may not write to) is found before anything is written:
+// the game folder stays as it was, the pictures before it included.
+TEST(ToolInputs, TheGallerysArtWritesNothingWhenADestinationCannotBeWritten)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* what;
+        std::function<void(const zqtest::TempDir& game)> make;
+        const char* error;
+    } cases[] = {
+        {"a folder at the last picture's name",
+         [](const zqtest::TempDir& game) { fs::create_directories(game.File("gallery/gallery_tr_distort.png")); },
+         "cannot write " },
+        {"a file where the pictures' folder goes",
+         [](const zqtest::TempDir& game) { toolinputs::Put(game.File("gallery"), "a file"); }, "Not a directory"},
+        {"the pictures' folder read-only",
+         [](const zqtest::TempDir& game) {
+             fs::create_directories(game.File("gallery"));
+             ::chmod(game.File("gallery").c_str(), 0500);
+         },
+         "Permission denied"},
+        {"the declarations' folder read-only",
+         [](const zqtest::TempDir& game) { ::chmod(game.File("properties").c_str(), 0500); }, "Permission denied"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir game;
+        toolinputs::Put(game.File("properties/resources.xml"), toolinputs::kOwnDeclarations);
+        c.make(game);
+        for (const char* path : {"", "/properties", "/properties/resources.xml", "/gallery"})
+            ASSERT_TRUE(!fs::exists(game.Path() + path) || zqtest::AsPlayer::Give(game.Path() + path)) << path;
+        const std::map<std::string, std::string> before = toolinputs::Snapshot(game.Path());
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      std::string error;
+                      if (zq::tools::CGalleryArt::Write(game.Path(), error))
+                          return "written";
+                      return error.find(c.error) == std::string::npos ? "wrong reason: " + error : "";
+                  }),
+                  "");
+        EXPECT_EQ(toolinputs::Snapshot(game.Path()), before);
+        for (const char* path : {"/properties", "/gallery"})
+            ::chmod((game.Path() + path).c_str(), 0700);
     }
 }
 

@@ -4,6 +4,8 @@
 #include "engine/platform/sys/FileStamp.h"
 #include "engine/platform/sys/FileSystem.h"
 
+#include <cstdio>
+
 namespace zq::tools {
 
 namespace {
@@ -177,6 +179,15 @@ bool CToolInputs::CheckOutputs(const std::vector<std::string>& outputs, std::str
     }
     error.clear();
     return true;
+}
+
+bool CToolInputs::MayWrite(const char* tool, const std::vector<std::string>& outputs) const
+{
+    std::string refused;
+    if (CheckOutputs(outputs, refused))
+        return true;
+    std::fprintf(stderr, "%s: %s\n", tool, refused.c_str());
+    return false;
 }
 
 } // namespace zq::tools

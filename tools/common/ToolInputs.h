@@ -28,6 +28,9 @@ public:
     std::string CheckOutput(const std::string& output) const;
     // CheckOutput for each in turn: false with the first reason in error.
     bool CheckOutputs(const std::vector<std::string>& outputs, std::string& error) const;
+    // For a tool's main: CheckOutputs, and when an output is refused its reason on standard error
+    // after the tool's name. The tool then ends with status 1.
+    bool MayWrite(const char* tool, const std::vector<std::string>& outputs) const;
 
     // Whether the paths name one file (see above).
     static bool IsSameFile(const std::string& a, const std::string& b);

@@ -7,7 +7,6 @@
 #include "engine/graphics/Surface.h"
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/platform/gfx/PixelFormat.h"
-#include "engine/platform/sys/AtomicFile.h"
 
 #include <cstring>
 #include <memory>
@@ -190,13 +189,6 @@ std::string CAlphaBuilder::Build() const
         at += sizeof(record);
     }
     return out;
-}
-
-bool CAlphaBuilder::Write(const std::string& path) const
-{
-    const std::string bytes = Build();
-    platform::AtomicFile file;
-    return file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit();
 }
 
 } // namespace zq::tools

@@ -31,8 +31,6 @@ public:
 
     // The file's bytes.
     std::string Build() const;
-    // Writes the file, replacing the old one whole; false when it cannot be written.
-    bool Write(const std::string& path) const;
 
     std::size_t GetCount() const { return m_Masks.size(); }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }

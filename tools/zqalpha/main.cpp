@@ -8,6 +8,7 @@
 
 #include "tools/zqalpha/AlphaBuilder.h"
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 
 #include "engine/graphics/TexturesLoader.h"
@@ -49,17 +50,15 @@ int main(int argc, char** argv)
     const zq::graphics::CTexturesImage& image = loader.GetView();
     for (uint32_t i = 0; i < image.GetSurfaceCount(); ++i)
         inputs.AddPackFile(image.GetSurfaces()[i].path.c_str());
-    const std::string refused = inputs.CheckOutput(output);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "zqalpha: %s\n", refused.c_str());
+    if (!inputs.MayWrite("zqalpha", {output}))
         return 1;
-    }
     zq::tools::CAlphaBuilder builder;
     const uint32_t added = builder.AddTextures(loader.GetView());
     for (const std::string& warning : builder.GetWarnings())
         std::fprintf(stderr, "zqalpha: %s\n", warning.c_str());
-    if (!builder.Write(output)) {
-        std::fprintf(stderr, "zqalpha: cannot write %s\n", output.c_str());
+    std::string written;
+    if (!zq::tools::WriteWholeFile(output, builder.Build(), written)) {
+        std::fprintf(stderr, "zqalpha: %s\n", written.c_str());
         return 1;
     }
     std::printf("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),

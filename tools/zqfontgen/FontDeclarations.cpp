@@ -1,6 +1,6 @@
 #include "tools/zqfontgen/FontDeclarations.h"
 
-#include "tools/zqfontgen/FileOutput.h"
+#include "tools/common/FileOutput.h"
 
 #include "engine/core/Settings.h"
 #include "engine/misc/XmlElement.h"
@@ -206,10 +206,17 @@ std::string CFontDeclarations::BuildResourcesXml() const
     return text;
 }
 
+void CFontDeclarations::AddTo(CFileOutputs& outputs, const std::string& folder) const
+{
+    outputs.Add(folder + "/" + kFontsFile, BuildFontsXml());
+    outputs.Add(folder + "/" + kResourcesFile, BuildResourcesXml());
+}
+
 bool CFontDeclarations::Save(const std::string& folder)
 {
-    return WriteWholeFile(folder + "/" + kFontsFile, BuildFontsXml(), m_Error) &&
-           WriteWholeFile(folder + "/" + kResourcesFile, BuildResourcesXml(), m_Error);
+    CFileOutputs outputs;
+    AddTo(outputs, folder);
+    return outputs.Write(m_Error);
 }
 
 } // namespace zq::tools

@@ -10,6 +10,8 @@ class CSettingsGroup;
 
 namespace zq::tools {
 
+class CFileOutputs;
+
 // How the game finds a font: its entry in "fonts.xml" (id, texture, description file, colour).
 struct FontDeclarationEntry
 {
@@ -62,6 +64,9 @@ public:
     // Adds the font and its atlas, replacing the entries with the same ids and any other image on
     // the same picture.
     void Set(const FontDeclarationEntry& font, const AtlasDeclarationEntry& atlas);
+    // The two files of the folder, to be written with the other outputs.
+    void AddTo(CFileOutputs& outputs, const std::string& folder) const;
+    // Writes the two files, both or neither.
     bool Save(const std::string& folder);
 
     std::string BuildFontsXml() const;

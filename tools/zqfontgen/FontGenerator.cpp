@@ -1,7 +1,7 @@
 #include "tools/zqfontgen/FontGenerator.h"
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
-#include "tools/zqfontgen/FileOutput.h"
 #include "tools/zqfontgen/FontDeclarations.h"
 #include "tools/zqfontgen/FontDescription.h"
 #include "tools/zqfontgen/FontRasterizer.h"
@@ -12,8 +12,6 @@
 #include "engine/core/PackIndex.h"
 
 #include <algorithm>
-#include <filesystem>
-#include <system_error>
 
 namespace zq::tools {
 
@@ -247,16 +245,6 @@ bool CFontGenerator::Generate(const FontGenOptions& options)
     std::string error;
     if (!CPngEncoder::Encode(font.atlasWidth, font.atlasHeight, font.atlasPixels, png, error))
         return Fail(error);
-    for (const std::string& folder : {options.outDir, declarationsDir}) {
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        if (ec)
-            return Fail("cannot create " + folder + ": " + ec.message());
-    }
-    if (!WriteWholeFile(base + ".png", png, error) ||
-        !WriteWholeFile(base + ".xml", CFontDescription::Build(font), error))
-        return Fail(error);
-
     FontDeclarationEntry entry;
     entry.id = options.name;
     entry.image = options.name;
@@ -268,9 +256,12 @@ bool CFontGenerator::Generate(const FontGenOptions& options)
     atlas.width = font.atlasWidth;
     atlas.height = font.atlasHeight;
     declarations.Set(entry, atlas);
-    if (!declarations.Save(declarationsDir))
-        return Fail(declarations.GetError());
-    return true;
+    // The atlas, its description and the declarations naming them: all of them or none.
+    CFileOutputs outputs;
+    outputs.Add(base + ".png", std::move(png));
+    outputs.Add(base + ".xml", CFontDescription::Build(font));
+    declarations.AddTo(outputs, declarationsDir);
+    return outputs.Write(error) || Fail(error);
 }
 
 } // namespace zq::tools

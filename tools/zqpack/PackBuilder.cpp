@@ -267,13 +267,13 @@ bool CPackBuilder::Write(const std::string& path)
         return Fail("cannot create the pack beside " + path + ": " + std::strerror(file.GetError()));
     CAtomicFileBuffer buffer(file);
     std::ostream out(&buffer);
-    if (!Emit(out)) {
-        file.Abort();
-        return false;
-    }
-    if (!out.flush() || !file.Commit())
+    const bool emitted = Emit(out);
+    // A write that failed on its way (a full disk) is told by the system's reason, not by the stream's.
+    if (file.GetError() != 0 || (emitted && (!out.flush() || !file.Commit())))
         return Fail("cannot write " + path + ": " + std::strerror(file.GetError() ? file.GetError() : EIO));
-    return true;
+    if (!emitted)
+        file.Abort();
+    return emitted;
 }
 
 } // namespace zq::tools

@@ -5,6 +5,7 @@
 // saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
 // expects those saves. Exit status 1 when the play-through did not reach its end.
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/InputSession.h"
@@ -15,13 +16,13 @@
 
 #include "engine/core/Record.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -34,17 +35,15 @@ int main(int argc, char** argv)
         return 2;
     }
     std::setlocale(LC_CTYPE, "C.UTF-8");
-    const fs::path game = fs::absolute(argv[1]);
-    const fs::path out = fs::absolute(argv[2]);
+    // Read as the platform layer reads every path, so that what is checked is what is written.
+    const fs::path game = fs::absolute(zq::platform::NativePath(argv[1]));
+    const fs::path out = fs::absolute(zq::platform::NativePath(argv[2]));
     // The game reads its whole folder: the replay and the saves folder, whose files are removed
     // first, lie elsewhere.
     zq::tools::CToolInputs inputs;
     inputs.AddFolder(game.string());
-    std::string refused;
-    if (!inputs.CheckOutputs({(out / "replay").string(), (out / "saves").string()}, refused)) {
-        std::fprintf(stderr, "zqplaythrough: %s\n", refused.c_str());
+    if (!inputs.MayWrite("zqplaythrough", {(out / "replay").string(), (out / "saves").string()}))
         return 1;
-    }
 
     // The user's data folder of this run only: a fresh start with no saves.
     std::string scratch = (fs::temp_directory_path() / "zqplaythrough-XXXXXX").string();
@@ -86,17 +85,30 @@ int main(int argc, char** argv)
         fs::create_directories(out / "saves", ec);
         for (const auto& entry : fs::directory_iterator(out / "saves", ec))
             fs::remove(entry.path(), ec);
-        if (!record.SaveEvents(zq::misc::Utf8ToWide((out / "replay").string())))
+        // The engine writes the replay into the scratch folder; the tools' writer puts it in place and
+        // says why it cannot.
+        const std::string made = scratch + "/replay";
+        std::string replay;
+        std::string error;
+        bool written = record.SaveEvents(zq::misc::Utf8ToWide(made)) && zq::platform::ReadWholeFile(made, replay, &error);
+        if (!written)
+            error = "cannot make the replay in " + scratch + (error.empty() ? "" : ": " + error);
+        else
+            written = zq::tools::WriteWholeFile((out / "replay").string(), replay, error);
+        if (!written) {
+            std::fprintf(stderr, "zqplaythrough: %s\n", error.c_str());
             status = 1;
+        }
         // Without the run's identities, so that recording the same play-through again changes nothing.
         for (const auto& [name, text] : zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder())) {
-            std::ofstream file(out / "saves" / name, std::ios::binary);
-            file << text;
-            if (!file.flush())
+            if (!zq::tools::WriteWholeFile((out / "saves" / name).string(), text, error)) {
+                std::fprintf(stderr, "zqplaythrough: %s\n", error.c_str());
                 status = 1;
+            }
         }
-        std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
-                    record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
+        if (status == 0)
+            std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
+                        record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
     }
     // The scratch folder stays when the play-through failed, for its log.
     if (status == 0) {

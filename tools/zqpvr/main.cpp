@@ -5,6 +5,7 @@
 
 #include "tools/zqpvr/PVRWriter.h"
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 
 #include "engine/graphics/ImageBuffer.h"
@@ -17,7 +18,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <fstream>
 #include <string>
 
 namespace {
@@ -50,11 +50,8 @@ int main(int argc, char** argv)
         return Usage();
     zq::tools::CToolInputs inputs;
     inputs.AddFile(input);
-    const std::string refused = inputs.CheckOutput(output);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "zqpvr: %s\n", refused.c_str());
+    if (!inputs.MayWrite("zqpvr", {output}))
         return 1;
-    }
 
     std::string bytes;
     std::string reason;
@@ -96,11 +93,9 @@ int main(int argc, char** argv)
         }
         file.swap(packed);
     }
-    std::ofstream out(output, std::ios::binary | std::ios::trunc);
-    out.write(file.data(), static_cast<std::streamsize>(file.size()));
-    out.close();
-    if (!out) {
-        std::fprintf(stderr, "zqpvr: cannot write %s\n", output.c_str());
+    std::string error;
+    if (!zq::tools::WriteWholeFile(output, file, error)) {
+        std::fprintf(stderr, "zqpvr: %s\n", error.c_str());
         return 1;
     }
     std::printf("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,

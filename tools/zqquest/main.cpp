@@ -8,6 +8,7 @@
 // not play whole (see CQuestCheck), ends the tool with its reason and exit status 1, so that a build
 // running it stops there.
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 #include "tools/zqquest/QuestCheck.h"
 
@@ -42,11 +43,8 @@ int main(int argc, char** argv)
     // The cache is removed and written only when it is no name of the quest file or the pack.
     zq::tools::CToolInputs inputs;
     inputs.AddPackFile("properties/quest.xml");
-    const std::string refused = inputs.CheckOutput("properties/quest.bindump");
-    if (!refused.empty()) {
-        std::fprintf(stderr, "zqquest: %s (in %s)\n", refused.c_str(), folder.c_str());
+    if (!inputs.MayWrite("zqquest", {"properties/quest.bindump"}))
         return 1;
-    }
     // An old cache would be taken instead of the quest file.
     std::filesystem::remove("properties/quest.bindump", error);
     if (!zq::core::CGamePack::Instance().FileExists("properties/quest.xml")) {
@@ -66,8 +64,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqquest: properties/quest.xml is refused: %s (in %s)\n", reason.c_str(), folder.c_str());
         return 1;
     }
-    if (!data.SaveImage()) {
-        std::fprintf(stderr, "zqquest: cannot write properties/quest.bindump in %s\n", folder.c_str());
+    std::string written;
+    if (!zq::tools::WriteWholeFile("properties/quest.bindump",
+                                   std::string(reinterpret_cast<const char*>(data.GetImage()), data.GetImageSize()),
+                                   written)) {
+        std::fprintf(stderr, "zqquest: %s (in %s)\n", written.c_str(), folder.c_str());
         return 1;
     }
     qe::CQuestImageReader reader(data.GetImage(), data.GetImageSize());

@@ -1,7 +1,7 @@
 #include "tools/zqrun/GalleryArt.h"
 
 #include "tools/common/ToolInputs.h"
-#include "tools/zqfontgen/FileOutput.h"
+#include "tools/common/FileOutput.h"
 #include "tools/zqfontgen/PngEncoder.h"
 #include "tools/zqrun/GalleryDeclarations.h"
 
@@ -10,7 +10,6 @@
 #include "engine/platform/sys/FileSystem.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <sstream>
 #include <utility>
@@ -222,32 +221,23 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
     declarations.surfaces = surfaces.str();
     declarations.group = "<group id=\"gallery\" >\n" + images.str() + "</group>\n";
     std::string reason;
-    if (!AddGroupDeclarations(xml, declarations, reason)) {
+    if (!AddGroupDeclarations(xml, declarations, reason) || !HoldsGroupDeclarations(xml, declarations, reason)) {
         error = resources + " " + reason;
         return false;
     }
     // The declarations are rewritten in place; no picture may be written over them.
     CToolInputs read;
     read.AddFile(resources);
-    for (const auto& file : files) {
-        error = read.CheckOutput(folder + "/" + file.first);
+    CFileOutputs outputs;
+    for (auto& file : files) {
+        const std::string path = folder + "/" + file.first;
+        error = read.CheckOutput(path);
         if (!error.empty())
             return false;
+        outputs.Add(path, std::move(file.second));
     }
-
-    std::error_code ec;
-    for (const char* sub : {"/gallery", "/properties"}) {
-        std::filesystem::create_directories(folder + sub, ec);
-        if (ec) {
-            error = "cannot create " + folder + sub + ": " + ec.message();
-            return false;
-        }
-    }
-    for (const auto& file : files) {
-        if (!WriteWholeFile(folder + "/" + file.first, file.second, error))
-            return false;
-    }
-    return WriteWholeFile(resources, xml, error);
+    outputs.Add(resources, std::move(xml));
+    return outputs.Write(error);
 }
 
 } // namespace zq::tools

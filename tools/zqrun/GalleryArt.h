@@ -13,8 +13,9 @@ namespace zq::tools {
 // open frame and the toolbar. Write puts them into "<folder>/gallery/" as PNG files and
 // declares them in "<folder>/properties/resources.xml" (made when missing) as textures of a group
 // "gallery", replacing the gallery's declarations of an earlier run: running it again gives the same
-// files. Every file is replaced whole or not at all. Nothing is written when the declarations file
-// cannot be read, the engine would refuse it, or a picture's name is the file itself.
+// files. Nothing is written unless every file can be (see CFileOutputs): not when the declarations
+// file cannot be read, the engine would refuse it or would not read the gallery's declarations in it
+// as they were added, a picture's name is the file itself, or a destination cannot be written.
 class CGalleryArt {
 public:
     // The state colours of the gallery's buttons, 0xAARRGGBB, for whoever checks what is drawn.

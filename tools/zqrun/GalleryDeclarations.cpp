@@ -1,5 +1,8 @@
 #include "tools/zqrun/GalleryDeclarations.h"
 
+#include "engine/core/Settings.h"
+#include "engine/misc/XmlParser.h"
+
 #include <algorithm>
 #include <cctype>
 #include <map>
@@ -175,6 +178,41 @@ bool AddGroupDeclarations(std::string& xml, const GroupDeclarations& declaration
     out.append(xml, copied, kNone);
     xml.swap(out);
     return true;
+}
+
+bool HoldsGroupDeclarations(const std::string& xml, const GroupDeclarations& declarations, std::string& reason)
+{
+    using Group = core::CSettingsGroup;
+    core::CSettings document;
+    if (!document.ParseXml(xml)) {
+        reason = "would not be XML the engine reads: " + misc::CXmlParser::GetLastError();
+        return false;
+    }
+    // How many of the children named so of the node have a path of the declarations.
+    const auto count = [&](const Group& node, const char* name) {
+        size_t found = 0;
+        for (const Group* child = node.GetFirstChildRef(); child; child = child->GetNextSiblingRef())
+            found += child->GetId() == Group::Name(name) &&
+                     declarations.surfacePaths.count(child->GetValue(Group::Name("path"))) != 0;
+        return found;
+    };
+    const Group& root = document.GetFirstChild();
+    size_t surfaces = 0;
+    size_t groups = 0;
+    size_t images = 0;
+    for (const Group* child = root.GetFirstChildRef(); child; child = child->GetNextSiblingRef()) {
+        if (child->GetId() == Group::Name("surfaces"))
+            surfaces += count(*child, "surface");
+        if (child->GetId() == Group::Name("group") && child->GetValue(Group::Name("id")) == declarations.groupId) {
+            ++groups;
+            images = count(*child, "image");
+        }
+    }
+    if (surfaces == declarations.surfacePaths.size() && groups == 1 && images == declarations.surfacePaths.size())
+        return true;
+    reason = "would not declare the group \"" + declarations.groupId + "\" once, as it was added: the text around it " +
+             "is not read as it was scanned";
+    return false;
 }
 
 } // namespace zq::tools

@@ -21,4 +21,10 @@ struct GroupDeclarations {
 // text without a surfaces list or a closing tag to add to.
 bool AddGroupDeclarations(std::string& xml, const GroupDeclarations& declarations, std::string& reason);
 
+// Whether the engine's XML reader takes the text and finds in it the declarations once each: a
+// surface of every path in the surfaces lists at the top, and one group of that id at the top with an
+// image of every path. AddGroupDeclarations scans the text more loosely than the reader parses it, so
+// what it made is read back before it is written. False, with the reason, otherwise.
+bool HoldsGroupDeclarations(const std::string& xml, const GroupDeclarations& declarations, std::string& reason);
+
 } // namespace zq::tools

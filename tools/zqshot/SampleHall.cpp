@@ -12,6 +12,7 @@
 #include "qe/LuaThreadManager.h"
 #include "qe/QuestData.h"
 #include "qe/SceneWidget.h"
+#include "tools/common/FileOutput.h"
 #include "tools/zqfontgen/PngEncoder.h"
 #include "tools/zqrun/SampleGallery.h"
 
@@ -152,19 +153,7 @@ bool WritePng(const std::string& path, int width, int height, const std::vector<
         rgba[i * 4 + 3] = 0xFF;
     }
     std::string png;
-    if (!CPngEncoder::Encode(width, height, rgba, png, error))
-        return false;
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    const bool written = std::fwrite(png.data(), 1, png.size(), file) == png.size();
-    if (std::fclose(file) != 0 || !written) {
-        error = path + ": cannot be written";
-        return false;
-    }
-    return true;
+    return CPngEncoder::Encode(width, height, rgba, png, error) && WriteWholeFile(path, png, error);
 }
 
 } // namespace zq::tools

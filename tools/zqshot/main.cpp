@@ -47,11 +47,8 @@ int main(int argc, char** argv)
     // The game reads its whole folder: the picture goes elsewhere.
     zq::tools::CToolInputs inputs;
     inputs.AddFolder(argv[2]);
-    const std::string refused = inputs.CheckOutput(argv[3]);
-    if (!refused.empty()) {
-        std::fprintf(stderr, "zqshot: %s\n", refused.c_str());
+    if (!inputs.MayWrite("zqshot", {argv[3]}))
         return 1;
-    }
     std::setlocale(LC_CTYPE, "C.UTF-8");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -63,8 +60,9 @@ int main(int argc, char** argv)
     setenv("XDG_DATA_HOME", scratch, 1);
     // The single-instance lock too: a game running meanwhile does not stop the picture.
     setenv("XDG_RUNTIME_DIR", scratch, 1);
-    const std::string folder = std::filesystem::absolute(argv[2]).string();
-    const std::string out = std::filesystem::absolute(argv[3]).string();
+    // Read as the check above read them.
+    const std::string folder = std::filesystem::absolute(zq::platform::NativePath(argv[2])).string();
+    const std::string out = std::filesystem::absolute(zq::platform::NativePath(argv[3])).string();
     // Mesa stays loaded until the process ends, as in the game.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         SDL_GL_LoadLibrary(nullptr);
