@@ -5,6 +5,8 @@
 
 #include "engine/graphics/TexturesAlpha.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -33,10 +35,7 @@ inline bool CheckAlphaCacheInput(const uint8_t* data, std::size_t size)
 {
     using zq::graphics::AlphaRecord;
     using zq::graphics::CTexturesAlpha;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CTexturesAlpha& alpha = CTexturesAlpha::Instance();
     const bool loaded = alpha.LoadFromMemory(copy.get(), size);

@@ -6,6 +6,8 @@
 #include "engine/anim/ClipTypeData.h"
 #include "engine/anim/ClipsLoader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -32,10 +34,7 @@ inline uint32_t ClipCacheFloatBits(float value)
 inline bool CheckClipCacheInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::misc::anim;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CClipsLoader loader;
     if (!loader.LoadDump(copy.get(), size))

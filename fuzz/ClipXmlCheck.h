@@ -6,6 +6,8 @@
 #include "engine/anim/ClipsBuilder.h"
 #include "engine/anim/ClipsLoader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +21,7 @@ namespace zqfuzz {
 inline bool CheckClipXmlInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::misc::anim;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<char[]> copy(new char[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<char>(data, size);
 
     CClipsBuilder builder;
     const bool parsed = builder.ParseText(copy.get(), size);

@@ -6,6 +6,8 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontImage.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -19,11 +21,7 @@ namespace zqfuzz {
 // Returns whether the cache was accepted. Any memory fault or broken promise aborts.
 inline bool CheckFontCacheInput(const uint8_t* data, std::size_t size)
 {
-    // An exact-size copy (new[] is aligned for the records), so that the sanitizer sees every byte
-    // read past the end.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
     if (!zq::graphics::CFontImage::Check(copy.get(), size))
         return false;
 

@@ -8,6 +8,8 @@
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/graphics/PVRImage.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,10 +36,7 @@ inline volatile uint32_t g_PictureSink = 0;
 inline bool CheckPictureInput(PictureKind kind, const uint8_t* data, std::size_t size)
 {
     using namespace zq::misc::imagelib;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
     uint32_t sum = 0;
 
     if (kind == PictureKind::PVR || kind == PictureKind::PVRLZO) {

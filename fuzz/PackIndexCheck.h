@@ -6,6 +6,8 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,7 @@ inline volatile uint32_t g_PackIndexSink = 0;
 // Any memory fault or broken promise aborts.
 inline bool CheckPackIndexInput(const uint8_t* data, std::size_t size)
 {
-    // An exact-size copy: new[] aligns it for the index, and the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     zq::core::CPackIndex index;
     if (index.Open(copy.get(), size) != zq::core::CPackIndex::Error::None)

@@ -6,6 +6,8 @@
 #include "engine/anim/ParticlesBuilder.h"
 #include "engine/anim/ParticlesLoader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,10 +49,7 @@ inline uint32_t ReadParticleImage(const zq::graphics::CParticlesLoader& loader)
 inline bool CheckParticleCacheInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::graphics;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CParticlesLoader loader;
     const bool accepted = loader.LoadDump(copy.get(), size);

@@ -8,6 +8,8 @@
 #include "qe/QuestImageReader.h"
 #include "qe/SceneGroup.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,10 +24,7 @@ inline volatile uint32_t g_QuestCacheSink = 0;
 // whether the image was accepted whole (every level built); any memory fault aborts.
 inline bool CheckQuestCacheInput(const uint8_t* data, std::size_t size)
 {
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     qe::CQuestImageReader reader(copy.get(), size);
     std::string ids[16];

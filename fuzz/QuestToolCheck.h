@@ -17,6 +17,8 @@
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -135,9 +137,7 @@ inline bool HoldsWhole(const qe::CLevel& level, const Group& element)
 // the cache, aborts; so does any memory fault.
 inline bool CheckQuestToolInput(const uint8_t* data, std::size_t size)
 {
-    std::unique_ptr<char[]> copy(new char[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<char>(data, size);
     zq::core::CSettings document;
     if (!document.ParseXml(copy.get(), size))
         return false;

@@ -9,6 +9,8 @@
 #include "qe/QuestImageBuilder.h"
 #include "qe/QuestImageReader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +24,7 @@ namespace zqfuzz {
 // text; any memory fault or refused image aborts.
 inline bool CheckQuestXmlInput(const uint8_t* data, std::size_t size)
 {
-    std::unique_ptr<char[]> copy(new char[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<char>(data, size);
     zq::core::CSettings document;
     if (!document.ParseXml(copy.get(), size))
         return false;

@@ -6,6 +6,8 @@
 #include "engine/core/InputEvent.h"
 #include "engine/core/Playback.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +20,7 @@ namespace zqfuzz {
 // memory fault or broken promise aborts.
 inline bool CheckReplayInput(const uint8_t* data, std::size_t size)
 {
-    // An exact-size copy, so that the sanitizer sees every byte read past the end.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     zq::replay::CPlayback& playback = zq::replay::CPlayback::Instance();
     const bool accepted = playback.LoadEventsFromMemory(copy.get(), size);

@@ -11,6 +11,8 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/misc/XmlWriter.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +39,7 @@ std::string SavedText(const T& object)
 template <class T, class Make, class Check>
 bool CheckSavesInput(const uint8_t* data, std::size_t size, Make make, Check check)
 {
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<char[]> copy(new char[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<char>(data, size);
     std::unique_ptr<T> first = make();
     const bool accepted = first->LoadText(copy.get(), size);
     const std::string saved = SavedText(*first);

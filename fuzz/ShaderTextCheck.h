@@ -5,6 +5,8 @@
 
 #include "engine/platform/gfx/ShaderText.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -49,9 +51,7 @@ inline bool CheckShaderTextInput(const uint8_t* data, std::size_t size)
     const std::string function = input.substr(first + 1, second - first - 1);
     // An exact-size copy, so the sanitizer sees every byte past the text.
     const size_t length = size - second - 1;
-    std::unique_ptr<char[]> text(new char[length ? length : 1]);
-    if (length)
-        std::memcpy(text.get(), data + second + 1, length);
+    const auto text = ExactCopy<char>(data + second + 1, length);
 
     std::string source, errors;
     std::vector<zq::platform::gfx::ShaderConstant> constants;

@@ -5,6 +5,8 @@
 
 #include "engine/sound/SoundsLoader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -43,10 +45,7 @@ inline uint32_t ReadSoundImage(const zq::core::CSoundsLoader& loader)
 inline bool CheckSoundCacheInput(const uint8_t* data, std::size_t size)
 {
     using zq::core::CSoundsLoader;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CSoundsLoader loader;
     const bool accepted = loader.LoadDump(copy.get(), size);

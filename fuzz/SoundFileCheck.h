@@ -7,6 +7,8 @@
 #include "engine/platform/audio/lib/AudioMixer.h"
 
 #include <cmath>
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -35,10 +37,7 @@ inline float MixChecked(zq::platform::audio::CAudioMixer& mixer, uint32_t frames
 inline bool CheckSoundFileInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::platform::audio;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CAudioMixer mixer(44100);
     float sum = 0.0f;

@@ -7,6 +7,8 @@
 #include "engine/misc/StringTableImage.h"
 #include "engine/misc/TextConvert.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -65,10 +67,7 @@ inline uint32_t CheckStringTableInput(const uint8_t* data, std::size_t size)
 {
     using zq::misc::CStringTable;
     using zq::misc::CStringTableImage;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     uint32_t taken = 0;
     for (const uint32_t tag : {CStringTableImage::kTagUtf16, CStringTableImage::kTagBindump}) {

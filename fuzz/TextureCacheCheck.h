@@ -7,6 +7,8 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesLoader.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +27,7 @@ inline volatile uint32_t g_TextureCacheSink = 0;
 inline bool CheckTextureCacheInput(const uint8_t* data, std::size_t size)
 {
     using namespace zq::graphics;
-    // An exact-size copy, so the sanitizer sees every byte past it.
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-    if (size)
-        std::memcpy(copy.get(), data, size);
+    const auto copy = ExactCopy<uint8_t>(data, size);
 
     CTexturesLoader loader;
     if (!loader.LoadDump(copy.get(), size))

@@ -8,6 +8,8 @@
 #include "engine/media/YuvConversion.h"
 #include "engine/platform/video/TheoraVideoManager.h"
 
+#include "fuzz/ExactCopy.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -71,9 +73,7 @@ inline bool CheckVideoFileInput(const uint8_t* data, std::size_t size)
         }
     }
     {
-        std::unique_ptr<uint8_t[]> copy(new uint8_t[size ? size : 1]);
-        if (size)
-            std::memcpy(copy.get(), data, size);
+        const auto copy = ExactCopy<uint8_t>(data, size);
         zq::graphics::CTheoraStream stream;
         if (size > 0xFFFFFFFFu ||
             !stream.LoadMemory(copy.get(), static_cast<uint32_t>(size), "fuzz", true)) {
