@@ -21,8 +21,7 @@ bool CAlphaEffect::Update()
 {
     // A timer whose group was removed counts as run out.
     const zq::core::CTimer* timer = m_Timer.Get();
-    const float t = timer && zq::core::CTimeManager::Instance().HoldsTimer(timer) ? static_cast<float>(timer->GetTime())
-                                                                                 : m_Duration + 1.0f;
+    const float t = timer ? static_cast<float>(timer->GetTime()) : m_Duration + 1.0f;
     if (!m_Target)
         return false;
     if (m_Duration > 0.1f) {

@@ -66,9 +66,8 @@ CButtonWidget::~CButtonWidget() = default;
 
 core::CTimer* CButtonWidget::GetBlendTimer() const
 {
-    // The time manager may have been torn down with every timer (tests, shutdown).
-    const core::CTimer* timer = m_BlendTimer.Get();
-    return timer && core::CTimeManager::Instance().HoldsTimer(timer) ? const_cast<core::CTimer*>(timer) : nullptr;
+    // Null once the timer is gone (its group removed, the time manager torn down with every timer).
+    return const_cast<core::CTimer*>(m_BlendTimer.Get());
 }
 
 void CButtonWidget::SetBlendK(float k)

@@ -37,8 +37,8 @@ CCheckboxWidget::~CCheckboxWidget() = default;
 
 core::CTimer* CCheckboxWidget::GetCheckTimer() const
 {
-    const core::CTimer* timer = m_CheckTimer.Get();
-    return timer && core::CTimeManager::Instance().HoldsTimer(timer) ? const_cast<core::CTimer*>(timer) : nullptr;
+    // Null once the timer is gone (its group removed, the time manager torn down with every timer).
+    return const_cast<core::CTimer*>(m_CheckTimer.Get());
 }
 
 void CCheckboxWidget::SetCheckAlpha(int alpha)
