@@ -37,7 +37,14 @@ namespace {
 // selecting a profile applies nothing.
 class ProfileManagerTest : public ::testing::Test {
 protected:
-    ProfileManagerTest() { m_Manager.SetSavesFolder(m_Folder.Path()); }
+    ProfileManagerTest()
+    {
+        m_Manager.SetSavesFolder(m_Folder.Path());
+        // A new current profile applies its music volume, which starts the audio library from the
+        // build folder; a player's process (AsPlayer) may not pass the folders above a clone (a 0700
+        // temporary one), so it is started here, before any such process forks.
+        zq::core::CAudioManager::Instance();
+    }
 
     zqtest::LogCapture m_Log;
     SavesFolder m_Folder;
@@ -739,10 +746,6 @@ TEST_F(ProfileManagerTest, ProfilesThePlayerCannotReadAreKeptWhenANewOneIsSaved)
     ASSERT_TRUE(m_Folder.GiveToPlayer());
     ASSERT_TRUE(zqtest::AsPlayer::Give(m_Folder.File("saves.xml")));
     ASSERT_EQ(::chmod(m_Folder.File("saves.xml").c_str(), 0000), 0);
-    // A new current profile applies its music volume, which starts the audio library from the build
-    // folder; the player may not pass the folders above a clone (a 0700 temporary one), so it is
-    // started here, before the player's process forks.
-    zq::core::CAudioManager::Instance();
     EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
                   if (m_Manager.Load() || m_Manager.EnumProfiles() != 0)
                       return "profiles read";
