@@ -619,13 +619,18 @@ double Chirp(int64_t n)
 // which they agree best. A sweep agrees with itself at one shift only.
 int64_t ChirpLag(const std::vector<Frame>& out, int64_t from)
 {
+    constexpr int64_t kMaxLag = 1500;
     int64_t best = std::numeric_limits<int64_t>::min();
     double bestSum = 0.0;
     const size_t window = std::min<size_t>(out.size(), 2000);
-    for (int64_t lag = -1500; lag <= 1500; ++lag) {
+    // Every shift reads the same stretch of the chirp: work it out once, not once per shift.
+    std::vector<double> chirp(window + 2 * kMaxLag);
+    for (size_t j = 0; j < chirp.size(); ++j)
+        chirp[j] = Chirp(from - kMaxLag + static_cast<int64_t>(j));
+    for (int64_t lag = -kMaxLag; lag <= kMaxLag; ++lag) {
         double sum = 0.0;
         for (size_t i = 0; i < window; ++i)
-            sum += out[i].l * Chirp(from + static_cast<int64_t>(i) - lag);
+            sum += out[i].l * chirp[static_cast<size_t>(static_cast<int64_t>(i) - lag + kMaxLag)];
         if (best == std::numeric_limits<int64_t>::min() || sum > bestSum) {
             best = lag;
             bestSum = sum;
