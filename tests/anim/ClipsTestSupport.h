@@ -1,12 +1,13 @@
 #pragma once
 
 // Shared by the clip declaration suites: raw reads of the image at fixed offsets, a fixture of
-// declarations, and running inside a game folder.
+// declarations, and running inside a game folder (images are built by support/ClipsImage.h).
 
 #include "engine/anim/ClipsBuilder.h"
 #include "engine/core/Paths.h"
 #include "engine/misc/String.h"
 #include "engine/misc/TextConvert.h"
+#include "support/ClipsImage.h"
 #include "support/CurrentFolder.h"
 #include "support/TempDir.h"
 
@@ -18,8 +19,6 @@
 #include <string>
 
 namespace zqtest {
-
-using Bytes = std::string;
 
 template <typename T> T ReadAt(const Bytes& bytes, std::size_t offset)
 {
@@ -78,23 +77,6 @@ inline uint16_t HashOf(const char* text)
 inline std::vector<int> ColorAt(const Bytes& b, std::size_t at)
 {
     return {I16(b, at), I16(b, at + 2), I16(b, at + 4), I16(b, at + 6)};
-}
-
-// The image built from one text of declarations (empty when the build fails).
-inline Bytes BuildImage(const std::string& xml)
-{
-    zq::misc::anim::CClipsBuilder builder;
-    EXPECT_TRUE(builder.ParseText(xml.data(), xml.size()));
-    std::unique_ptr<uint8_t[]> image;
-    uint32_t size = 0;
-    if (!builder.Finish(image, size))
-        return Bytes();
-    return Bytes(reinterpret_cast<const char*>(image.get()), size);
-}
-
-inline std::string Declarations(const std::string& body)
-{
-    return "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Clips>\n" + body + "</Clips>\n";
 }
 
 // One clip of each kind of object, with path, key and sound points. Its layout:

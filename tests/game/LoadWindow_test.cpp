@@ -2,15 +2,15 @@
 
 #include "game/App.h"
 
-#include "anim/ClipsTestSupport.h"
 #include "core/ScopedEnv.h"
 #include "LogoFiles.h"
 #include "gui/GuiFixture.h"
+#include "support/ClipsImage.h"
 #include "support/CurrentFolder.h"
+#include "support/ScopedClips.h"
 #include "support/TempDir.h"
 
 #include "engine/anim/ClipObject.h"
-#include "engine/anim/ClipsLoader.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/extra/ClipWidget.h"
@@ -34,12 +34,11 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        const zqtest::Bytes image = zqtest::BuildImage(zqtest::Declarations(
+        m_Clips = std::make_unique<zqtest::ScopedClips>(zqtest::Declarations(
             "<Clip id=\"spin\" x=\"0\" y=\"0\" w=\"64\" h=\"32\">"
             "  <image id=\"dot\" i_id=\"none\" vis=\"true\"><kp t=\"0\" c=\"-1\"/><kp t=\"5000\" c=\"-1\"/></image>"
             "</Clip>"));
-        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(reinterpret_cast<const uint8_t*>(image.data()),
-                                                                      image.size()));
+        ASSERT_TRUE(m_Clips->IsLoaded());
         m_Env.Set("XDG_DATA_HOME", m_Data.Path().c_str());
         m_Folder = std::make_unique<zqtest::CurrentFolder>(m_Work.Path());
         m_App = std::make_unique<tavo::CApp>();
@@ -51,7 +50,7 @@ protected:
         m_Folder.reset();
         zq::diag::CLog::Instance().Close();
         zq::gui::CCursor::Instance().EnableCustomCursors(false);
-        zq::misc::anim::CClipsLoader::Instance()->Release();
+        m_Clips.reset();
         GuiFixture::TearDown();
     }
 
@@ -71,6 +70,7 @@ protected:
         return widget ? widget->GetClip().FindObject("dot") : nullptr;
     }
 
+    std::unique_ptr<zqtest::ScopedClips> m_Clips;
     zqtest::ScopedEnv m_Env;
     zqtest::TempDir m_Data;
     zqtest::TempDir m_Work;

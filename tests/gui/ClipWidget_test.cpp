@@ -1,9 +1,9 @@
 #include "GuiFixture.h"
 
-#include "anim/ClipsTestSupport.h"
+#include "support/ClipsImage.h"
+#include "support/ScopedClips.h"
 
 #include "engine/anim/ClipObject.h"
-#include "engine/anim/ClipsLoader.h"
 #include "engine/gui/extra/ClipWidget.h"
 
 using namespace guitest;
@@ -16,19 +16,19 @@ protected:
     void SetUp() override
     {
         GuiFixture::SetUp();
-        const zqtest::Bytes image = zqtest::BuildImage(zqtest::Declarations(
+        m_Clips = std::make_unique<zqtest::ScopedClips>(zqtest::Declarations(
             "<Clip id=\"spin\" x=\"0\" y=\"0\" w=\"64\" h=\"32\">"
             "  <image id=\"dot\" i_id=\"none\" vis=\"true\"><kp t=\"0\" c=\"-1\"/><kp t=\"1000\" c=\"-1\"/></image>"
             "</Clip>"));
-        ASSERT_FALSE(image.empty());
-        ASSERT_TRUE(zq::misc::anim::CClipsLoader::Instance()->LoadDump(reinterpret_cast<const uint8_t*>(image.data()),
-                                                                      image.size()));
+        ASSERT_TRUE(m_Clips->IsLoaded());
     }
     void TearDown() override
     {
-        zq::misc::anim::CClipsLoader::Instance()->Release();
+        m_Clips.reset();
         GuiFixture::TearDown();
     }
+
+    std::unique_ptr<zqtest::ScopedClips> m_Clips;
 };
 
 TEST_F(ClipWidgetTest, TakesTheClipsSizeUnlessTheElementSizesIt)

@@ -1,21 +1,19 @@
 #include "support/ScopedClips.h"
 
-#include "engine/anim/ClipsBuilder.h"
+#include "support/ClipsImage.h"
+
 #include "engine/anim/ClipsLoader.h"
 
-#include <memory>
+#include <cstdint>
 
 namespace zqtest {
 
 ScopedClips::ScopedClips(const std::string& xml)
 {
-    zq::misc::anim::CClipsBuilder builder;
-    std::unique_ptr<uint8_t[]> image;
-    uint32_t size = 0;
-    if (!builder.ParseText(xml.data(), xml.size()) || !builder.Finish(image, size))
-        return;
-    m_Image.assign(image.get(), image.get() + size);
-    m_Loaded = zq::misc::anim::CClipsLoader::Instance()->LoadDump(m_Image.data(), m_Image.size());
+    // The loader keeps a copy of the image: ours can go once it is loaded.
+    const Bytes image = BuildImage(xml);
+    m_Loaded = !image.empty() && zq::misc::anim::CClipsLoader::Instance()->LoadDump(
+                                     reinterpret_cast<const uint8_t*>(image.data()), image.size());
 }
 
 ScopedClips::~ScopedClips()

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <cstdint>
 #include <string>
-#include <vector>
 
 namespace zqtest {
 
-// Clip declarations built from XML and loaded as the game loads its clips image, for the object's
-// lifetime. Objects that use the clips (a Lua host's) go before it.
+// Clip declarations built from XML and loaded as the game loads its clips image (the loader keeps
+// its own copy), until the object ends. Objects that use the clips (a Lua host's) go before it.
 class ScopedClips {
 public:
     explicit ScopedClips(const std::string& xml);
@@ -19,7 +17,6 @@ public:
     bool IsLoaded() const { return m_Loaded; }
 
 private:
-    std::vector<uint8_t> m_Image;
     bool m_Loaded = false;
 };
 
