@@ -6,6 +6,7 @@
 
 #include "engine/core/Settings.h"
 #include "engine/sound/AudioManager.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 
@@ -30,6 +31,7 @@ using gametest::TextOf;
 using tavo::CGameOptions;
 using tavo::CProfile;
 using tavo::CProfileManager;
+using zqtest::FileNames;
 
 namespace {
 
@@ -161,14 +163,6 @@ void WriteFourPlayers(const SavesFolder& folder)
                                                          "</Profiles>"));
 }
 
-std::set<std::string> FileNames(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
-
 // Every name in the saves folder with what it holds ("<folder>" for a folder).
 std::map<std::string, std::string> Contents(const SavesFolder& folder)
 {
@@ -217,6 +211,16 @@ void WriteFourPlayersBWithCopies(const SavesFolder& folder)
     WriteFourPlayers(folder);
     for (const char* name : kLeftOfB)
         ASSERT_TRUE(folder.Write(name, "<Save"));
+}
+
+// The names in the saves folder of b's files: its save and every file named after it.
+std::set<std::string> NamesOfB(const SavesFolder& folder)
+{
+    std::set<std::string> names;
+    for (const std::string& name : FileNames(folder.File("")))
+        if (name.rfind("bbb.sav", 0) == 0)
+            names.insert(name);
+    return names;
 }
 
 } // namespace
@@ -328,13 +332,6 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
          false},
         {"options.xml that cannot be written", 0700, false, optionsUnwritable, {}, {}, {}, true},
     };
-    const auto filesOfB = [](const SavesFolder& folder) {
-        std::set<std::string> names;
-        for (const std::string& name : FileNames(folder.File("")))
-            if (name.rfind("bbb.", 0) == 0)
-                names.insert(name);
-        return names;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavesFolder folder;
@@ -364,7 +361,7 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
                   }),
                   "");
         ::chmod(folder.File("").c_str(), 0700);
-        EXPECT_EQ(filesOfB(folder), c.left);
+        EXPECT_EQ(NamesOfB(folder), c.left);
         EXPECT_EQ(folder.Read("options.xml").find("guid=\"bbb\"") != std::string::npos, c.optionsLeft);
         const std::string saves = folder.Read("saves.xml");
         EXPECT_NE(saves.find("<deleted guid=\"bbb\""), std::string::npos) << saves;
@@ -384,7 +381,7 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
                       return next.WithOptions().count("bbb") == 0 ? "" : "b's options are back";
                   }),
                   "");
-        EXPECT_EQ(filesOfB(folder), c.leftAtTheNextStart);
+        EXPECT_EQ(NamesOfB(folder), c.leftAtTheNextStart);
         EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
         EXPECT_EQ(folder.Read("saves.xml").find("<deleted guid=\"bbb\"") != std::string::npos,
                   !c.leftAtTheNextStart.empty())
@@ -503,14 +500,10 @@ int RunInChild(const std::function<bool()>& steps)
     return WEXITSTATUS(status);
 }
 
-// What the saves folder holds of b (every name of its save's) and whether saves.xml still records its
-// deletion.
+// What the saves folder holds of b and whether saves.xml still records its deletion.
 std::set<std::string> FilesOfB(const SavesFolder& folder)
 {
-    std::set<std::string> names;
-    for (const std::string& name : FileNames(folder.File("")))
-        if (name.rfind("bbb.sav", 0) == 0)
-            names.insert(name);
+    std::set<std::string> names = NamesOfB(folder);
     if (folder.Read("saves.xml").find("<deleted") != std::string::npos)
         names.insert("<deleted> in saves.xml");
     return names;

@@ -6,6 +6,7 @@
 #include "engine/misc/XmlWriter.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "support/AsPlayer.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 
@@ -27,6 +28,7 @@ using gametest::kDeclaration;
 using gametest::SavesFolder;
 using tavo::CSavesFile;
 using zq::platform::AtomicFile;
+using zqtest::FileNames;
 
 namespace {
 
@@ -35,14 +37,6 @@ mode_t Mode(const std::string& path)
     struct stat st {};
     ::lstat(path.c_str(), &st);
     return st.st_mode & 07777;
-}
-
-std::set<std::string> Names(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
 }
 
 bool SaveText(const std::wstring& path, const std::string& text)
@@ -143,7 +137,7 @@ TEST(SavesFile, AFolderThePlayerMadeReadOnlyStaysSoAndASaveIntoItFailsCleanly)
               "");
     EXPECT_EQ(Mode(folder.File("")), 0500u);
     EXPECT_EQ(folder.Read("records.xml"), old);
-    EXPECT_EQ(Names(folder.File("")), std::set<std::string>{"records.xml"});
+    EXPECT_EQ(FileNames(folder.File("")), std::set<std::string>{"records.xml"});
     EXPECT_TRUE(log.Contains("[xmlwriter][3]: Cannot open file to save (\"" + folder.File("records.xml") + "\")"))
         << log.Text();
     ::chmod(folder.File("").c_str(), 0700);
@@ -290,14 +284,14 @@ TEST(SavesFile, ADamagedFileIsNotReplacedUntilItsCopyIsSafe)
         EXPECT_TRUE(log.Contains("records.xml is not saved: the damaged file there is not kept aside yet")) << log.Text();
         EXPECT_EQ(folder.Read("records.xml"), damaged);
     }
-    EXPECT_EQ(Names(folder.File("")), std::set<std::string>{"records.xml"});
+    EXPECT_EQ(FileNames(folder.File("")), std::set<std::string>{"records.xml"});
     // Room again: the copy is made first, then the file is replaced.
     EXPECT_TRUE(SaveText(path, kGood));
     EXPECT_EQ(folder.Read("records.xml.damaged"), damaged);
     EXPECT_EQ(Mode(folder.File("records.xml.damaged")), 0600u);
     EXPECT_EQ(folder.Read("records.xml"), kGood);
     EXPECT_TRUE(SaveText(path, kGood));
-    EXPECT_EQ(Names(folder.File("")), (std::set<std::string>{"records.xml", "records.xml.damaged"}));
+    EXPECT_EQ(FileNames(folder.File("")), (std::set<std::string>{"records.xml", "records.xml.damaged"}));
 
     // A damaged file mended by hand before the save needs no copy.
     const std::wstring options = folder.Path() + L"/options.xml";
@@ -364,7 +358,7 @@ TEST(SavesFile, EveryNewDamageGetsACopyOfItsOwn)
 
     EXPECT_EQ(folder.Read("records.xml.damaged"), first);
     EXPECT_EQ(folder.Read("records.xml.damaged.2"), second);
-    EXPECT_EQ(Names(folder.File("")),
+    EXPECT_EQ(FileNames(folder.File("")),
               (std::set<std::string>{"records.xml", "records.xml.damaged", "records.xml.damaged.2"}));
     EXPECT_TRUE(log.Contains("its content is kept in " + folder.File("records.xml.damaged.2"))) << log.Text();
     EXPECT_EQ(CSavesFile::DamagedCopyPath(L"a.xml", 3), L"a.xml.damaged.3");
@@ -497,7 +491,7 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
             advanced += version > seen[i];
             seen[i] = version;
         }
-        leftovers += Names(saves).size() > 3;
+        leftovers += FileNames(saves).size() > 3;
     }
     // The kills hit saves in the middle and between them.
     EXPECT_GT(leftovers, 0) << kills << " kills";
@@ -509,5 +503,5 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
         EXPECT_EQ(CSavesFile::Load(path, *root, document), CSavesFile::Loaded);
         ASSERT_TRUE(SaveText(path, Version(*root, 1)));
     }
-    EXPECT_EQ(Names(saves), (std::set<std::string>{"Options.xml", "Profiles.xml", "Records.xml"}));
+    EXPECT_EQ(FileNames(saves), (std::set<std::string>{"Options.xml", "Profiles.xml", "Records.xml"}));
 }

@@ -1,6 +1,7 @@
 #include "engine/lua/Lua.h"
 
 #include "tests/lua/LuaFixture.h"
+#include "support/FolderListing.h"
 
 #include <lfs.h>
 
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 using zq::lua::CLua;
@@ -320,16 +322,7 @@ TEST_F(LuaTest, LibraryFunctionsRefuseAPathHoldingANul)
     };
     // Everything in the folder (names, kinds, times, bytes) and the current folder.
     auto snapshot = [](const std::string& dir) {
-        namespace fs = std::filesystem;
-        std::string text = fs::current_path().string() + "\n";
-        for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-            const auto status = fs::symlink_status(entry.path());
-            const auto time = fs::last_write_time(entry.path()).time_since_epoch().count();
-            text += entry.path().string() + " " + std::to_string(static_cast<int>(status.type())) + " " +
-                    std::to_string(time) + " " +
-                    (fs::is_regular_file(status) ? zqtest::ReadFile(entry.path().string()) : "") + "\n";
-        }
-        return text;
+        return std::make_pair(std::filesystem::current_path().string(), zqtest::FolderListing(dir, true));
     };
     const std::string here = std::filesystem::current_path().string();
     for (const Case& c : cases) {
@@ -341,7 +334,7 @@ TEST_F(LuaTest, LibraryFunctionsRefuseAPathHoldingANul)
             std::filesystem::create_directories(dir.File("d"));
             ASSERT_TRUE(zqtest::WriteFile(dir.File("d/f"), "inside"));
             std::filesystem::create_directories(dir.File("e"));
-            const std::string before = snapshot(dir.Path());
+            const auto before = snapshot(dir.Path());
             CLua host("", false);
             lua_State* L = host.GetLuaState();
             lua_pushstring(L, dir.Path().c_str());

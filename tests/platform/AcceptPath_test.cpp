@@ -8,6 +8,7 @@
 #include "engine/platform/sys/SingleInstance.h"
 
 #include "support/CurrentFolder.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -43,36 +44,27 @@ struct Folder {
     // Everything in it (names, kinds, bits, times, bytes), the current folder and what was opened.
     std::string Snapshot() const
     {
-        std::string text = fs::current_path().string() + "\n";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
-            struct stat st {};
-            ::lstat(entry.path().c_str(), &st);
-            text += entry.path().string() + " " + std::to_string(st.st_mode) + " " +
-                    std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + " " +
-                    (S_ISREG(st.st_mode) ? zqtest::ReadFile(entry.path().string()) : std::string()) + "\n";
-        }
-        for (const std::string& path : opened)
-            text += "opened " + path + "\n";
-        return text;
+        return Listing(true, [](const fs::path& path) { return path.string(); });
     }
 
     // What the snapshot holds but the times, with paths relative to the folder: the same for two
     // folders where the same was done.
     std::string Shape() const
     {
-        const auto relative = [this](const fs::path& path) {
+        return Listing(false, [this](const fs::path& path) {
             const fs::path inside = path.lexically_normal().lexically_relative(dir.Path());
             return inside.empty() || *inside.begin() == ".." ? "outside" : inside.string();
-        };
-        std::string text = relative(fs::current_path()) + "\n";
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(dir.Path())) {
-            struct stat st {};
-            ::lstat(entry.path().c_str(), &st);
-            text += relative(entry.path()) + " " + std::to_string(st.st_mode) + " " +
-                    (S_ISREG(st.st_mode) ? zqtest::ReadFile(entry.path().string()) : std::string()) + "\n";
-        }
+        });
+    }
+
+    // The folder's listing, with the current folder and what was opened named by `where`.
+    std::string Listing(bool withTimes, const std::function<std::string(const fs::path&)>& where) const
+    {
+        std::string text = where(fs::current_path()) + "\n";
+        for (const auto& [path, entry] : zqtest::FolderListing(dir.Path(), withTimes))
+            text += path + " " + entry + "\n";
         for (const std::string& path : opened)
-            text += "opened " + relative(path) + "\n";
+            text += "opened " + where(path) + "\n";
         return text;
     }
 

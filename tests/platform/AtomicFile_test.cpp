@@ -1,6 +1,7 @@
 #include "engine/platform/sys/AtomicFile.h"
 
 #include "support/AsPlayer.h"
+#include "support/FolderListing.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
@@ -16,16 +17,9 @@
 #include <unistd.h>
 
 using zq::platform::AtomicFile;
+using zqtest::FileNames;
 
 namespace {
-
-std::set<std::string> Names(const std::string& folder)
-{
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder))
-        names.insert(entry.path().filename().string());
-    return names;
-}
 
 mode_t Mode(const std::string& path)
 {
@@ -57,13 +51,13 @@ TEST(AtomicFile, TargetChangesOnlyAtCommit)
         ASSERT_TRUE(file.Open(path));
         ASSERT_TRUE(file.Write("new text", 8));
         EXPECT_EQ(zqtest::ReadFile(path), "old");
-        EXPECT_EQ(Names(dir.Path()).size(), 2u);
+        EXPECT_EQ(FileNames(dir.Path()).size(), 2u);
         ASSERT_TRUE(file.Commit());
         EXPECT_TRUE(file.IsSynced());
     }
     EXPECT_EQ(zqtest::ReadFile(path), "new text");
     EXPECT_EQ(Mode(path), 0600u);
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"saves.xml"});
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"saves.xml"});
 
     // An abandoned file leaves the target alone.
     {
@@ -72,7 +66,7 @@ TEST(AtomicFile, TargetChangesOnlyAtCommit)
         ASSERT_TRUE(file.Write("half", 4));
     }
     EXPECT_EQ(zqtest::ReadFile(path), "new text");
-    EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"saves.xml"});
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"saves.xml"});
 }
 
 // Each step up to the rename failing as a full or failing disk makes the save fail: it answers false
@@ -108,7 +102,7 @@ TEST(AtomicFile, EveryFailingStepFailsTheSave)
         EXPECT_FALSE(file.IsSynced());
         EXPECT_EQ(file.GetError(), c.error) << std::strerror(file.GetError());
         EXPECT_EQ(zqtest::ReadFile(path), "old");
-        EXPECT_EQ(Names(dir.Path()), std::set<std::string>{"options.xml"});
+        EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"options.xml"});
         // A failed file stays failed.
         EXPECT_FALSE(file.Write("x", 1));
         EXPECT_FALSE(file.Commit());
@@ -158,7 +152,7 @@ TEST(AtomicFile, AFolderSyncThatFailsLeavesTheSaveDoneButNotSynced)
                   "");
         ::chmod(folder.c_str(), 0700);
         EXPECT_EQ(zqtest::ReadFile(path), "new");
-        EXPECT_EQ(Names(folder), std::set<std::string>{"options.xml"});
+        EXPECT_EQ(FileNames(folder), std::set<std::string>{"options.xml"});
     }
 }
 
@@ -200,7 +194,7 @@ TEST(AtomicFile, ModesUnderTheUmask)
         AtomicFile file;
         ASSERT_TRUE(file.Open(path, c.access));
         // Private from the moment the temporary file exists, not only once it is renamed.
-        for (const std::string& name : Names(dir.Path())) {
+        for (const std::string& name : FileNames(dir.Path())) {
             if (name != "records.xml" && c.access == AtomicFile::OwnerOnly) {
                 EXPECT_EQ(Mode(dir.File(name)), 0600u) << name;
             }
@@ -240,7 +234,7 @@ TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
         AtomicFile live;
         ASSERT_TRUE(live.Open(path));
         ASSERT_TRUE(live.Write("live", 4));
-        std::set<std::string> kept = Names(dir.Path());
+        std::set<std::string> kept = FileNames(dir.Path());
         // Left by killed writers: these go.
         for (const char* name : {"saves.xml.0123456789abcdef.tmp", "saves.xml.4242-7.tmp"})
             ASSERT_TRUE(zqtest::WriteFile(dir.File(name), "stale"));
@@ -265,7 +259,7 @@ TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
         }
 
         ASSERT_TRUE(way.sweep(path));
-        EXPECT_EQ(Names(dir.Path()), kept);
+        EXPECT_EQ(FileNames(dir.Path()), kept);
         EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
         // The live writer's file was left alone: it still commits.
         ASSERT_TRUE(live.Commit());
@@ -317,7 +311,7 @@ TEST(AtomicFile, RemoveTemporariesSyncsWhatItChangedAndSaysWhatStays)
                 ASSERT_TRUE(zqtest::AsPlayer::Give(folder + name));
             }
         }
-        const std::set<std::string> before = Names(first);
+        const std::set<std::string> before = FileNames(first);
         ASSERT_EQ(::chmod(first.c_str(), c.mode), 0);
         AtomicFile::Calls calls = AtomicFile::SystemCalls();
         calls.SyncFolder = c.syncFolder;
@@ -334,7 +328,7 @@ TEST(AtomicFile, RemoveTemporariesSyncsWhatItChangedAndSaysWhatStays)
                   }),
                   "");
         ::chmod(first.c_str(), 0700);
-        EXPECT_EQ(Names(first), c.removed ? std::set<std::string>{} : before);
+        EXPECT_EQ(FileNames(first), c.removed ? std::set<std::string>{} : before);
     }
 }
 
@@ -352,7 +346,7 @@ TEST(AtomicFile, PlantedNamesCannotStopASave)
     for (int i = 0; i < 3; ++i) {
         AtomicFile file;
         ASSERT_TRUE(file.Open(path));
-        for (const std::string& name : Names(dir.Path())) {
+        for (const std::string& name : FileNames(dir.Path())) {
             if (AtomicFile::IsTemporaryName("options.xml", name) && name.find('-') == std::string::npos)
                 names.insert(name);
         }

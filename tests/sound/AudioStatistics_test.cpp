@@ -4,6 +4,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "support/CurrentFolder.h"
+#include "support/FolderListing.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -56,9 +57,7 @@ TEST_F(AudioStatisticsTest, AtDebugLevelThreeEveryFiveSecondsAFileCountsTheLiveI
         // files, the next one A again; none named without its letter, none in a folder.
         for (int i = 0; i < 251; ++i)
             Frame(5001);
-        std::set<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(work.Path()))
-            names.insert(entry.path().filename().string());
+        const std::set<std::string> names = FileNames(work.Path());
         EXPECT_EQ(names.size(), 253u);
         for (int byte = 1; byte < 256; ++byte) {
             if (byte != '/' && byte != '\\') {

@@ -7,6 +7,7 @@
 #include "tools/zqrun/GalleryArt.h"
 
 #include "support/AsPlayer.h"
+#include "support/FolderListing.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -42,22 +43,6 @@ ToolRun RunTool(const zqtest::TempDir& folder, const std::string& command, bool 
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     run.err = zqtest::ReadFile(scratch.File("err"));
     return run;
-}
-
-// Every entry under the folder by its path there: a file's bytes, a link's target, a folder's mark.
-std::map<std::string, std::string> Snapshot(const std::string& folder)
-{
-    std::map<std::string, std::string> entries;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-        const std::string path = entry.path().lexically_relative(folder).string();
-        if (entry.is_symlink())
-            entries[path] = "link to " + std::filesystem::read_symlink(entry.path()).string();
-        else if (entry.is_directory())
-            entries[path] = "folder";
-        else
-            entries[path] = zqtest::ReadFile(entry.path());
-    }
-    return entries;
 }
 
 // A PNG picture, 2 x 2 and white unless said otherwise; a checkered one has every other pixel clear.
@@ -249,11 +234,11 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         c.make(folder.Path());
-        const std::map<std::string, std::string> before = toolinputs::Snapshot(folder.Path());
+        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
         const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_EQ(toolinputs::Snapshot(folder.Path()), before);
+        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
     }
 }
 
@@ -324,12 +309,12 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         zqtest::TempDir folder;
         game(folder.Path());
         Put(folder.File("big.png"), toolinputs::Picture(64));
-        const std::map<std::string, std::string> before = toolinputs::Snapshot(folder.Path());
+        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
         const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command, true);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(std::string(c.reason)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
-        EXPECT_EQ(toolinputs::Snapshot(folder.Path()), before);
+        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
     }
 }
 
@@ -428,7 +413,7 @@ TEST(ToolInputs, TheGallerysArtWritesNothingWhenADestinationCannotBeWritten)
         c.make(game);
         for (const char* path : {"", "/properties", "/properties/resources.xml", "/gallery"})
             ASSERT_TRUE(!fs::exists(game.Path() + path) || zqtest::AsPlayer::Give(game.Path() + path)) << path;
-        const std::map<std::string, std::string> before = toolinputs::Snapshot(game.Path());
+        const std::map<std::string, std::string> before = zqtest::FolderListing(game.Path(), false);
         EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
                       std::string error;
                       if (zq::tools::CGalleryArt::Write(game.Path(), error))
@@ -436,7 +421,7 @@ TEST(ToolInputs, TheGallerysArtWritesNothingWhenADestinationCannotBeWritten)
                       return error.find(c.error) == std::string::npos ? "wrong reason: " + error : "";
                   }),
                   "");
-        EXPECT_EQ(toolinputs::Snapshot(game.Path()), before);
+        EXPECT_EQ(zqtest::FolderListing(game.Path(), false), before);
         for (const char* path : {"/properties", "/gallery"})
             ::chmod((game.Path() + path).c_str(), 0700);
     }
@@ -469,9 +454,9 @@ TEST(ToolInputs, TheGallerysArtWrittenAgainGivesTheSameFiles)
             toolinputs::Put(game.File("properties/resources.xml"), c.declarations);
         std::string error;
         ASSERT_TRUE(zq::tools::CGalleryArt::Write(game.Path(), error)) << error;
-        const std::map<std::string, std::string> first = toolinputs::Snapshot(game.Path());
+        const std::map<std::string, std::string> first = zqtest::FolderListing(game.Path(), false);
         ASSERT_TRUE(zq::tools::CGalleryArt::Write(game.Path(), error)) << error;
-        EXPECT_EQ(toolinputs::Snapshot(game.Path()), first);
+        EXPECT_EQ(zqtest::FolderListing(game.Path(), false), first);
 
         // One gallery group, a surface a picture, and the game's own declarations kept.
         const std::string xml = first.at("properties/resources.xml");
