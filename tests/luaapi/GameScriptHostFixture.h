@@ -2,7 +2,8 @@
 
 // The host "main" as the game makes it (CApp::Init binds the engine's API, then the game's, then the
 // quest engine's) over ScriptHostTest's engine, for scripts that use the game and quest classes.
-// The sample game's folder can be entered for scripts that start its level as the game does.
+// The sample game's folder, or a game folder of the test's, can be entered for scripts that start
+// its level as the game does.
 
 #include "tests/luaapi/ScriptHostFixture.h"
 
@@ -42,7 +43,14 @@ protected:
         const std::string game = zqtest::BuiltGameFolder();
         ASSERT_TRUE(std::filesystem::exists(game + "/scripts/game_engine/quest.lua"))
             << "the sample game folder " << game << " is built with the default target";
-        m_Folder = std::make_unique<zqtest::CurrentFolder>(game);
+        EnterGameFolder(game);
+    }
+
+    // Runs from the game folder and its pack from here on, until the test ends (the folder outlives
+    // TearDown).
+    void EnterGameFolder(const std::string& path)
+    {
+        m_Folder = std::make_unique<zqtest::CurrentFolder>(path);
         zq::core::CGamePack::Reopen("");
     }
 

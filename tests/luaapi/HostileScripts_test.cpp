@@ -456,6 +456,8 @@ protected:
     }
 
     tavo::ProfileOptions m_Options;
+    // A game folder of the test's own, to enter: it goes after TearDown has left it.
+    zqtest::TempDir m_Game;
 };
 
 TEST_F(HostileGameApiTest, TreesRefuseToHoldThemselves)
@@ -590,17 +592,12 @@ TEST_F(HostileClipsTest, TrackedObjectsReadAsGoneOnceTheirOwnerDeletedThem)
 
 TEST_F(HostileGameApiTest, DocumentsScriptsMakeAreSharedWithEveryHolder)
 {
-    zqtest::TempDir game;
-    std::filesystem::create_directories(game.File("scripts/game_engine"));
-    ASSERT_TRUE(zqtest::WriteFile(game.File("scripts/game_engine/quest.lua"),
+    std::filesystem::create_directories(m_Game.File("scripts/game_engine"));
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("scripts/game_engine/quest.lua"),
                                   "quest = {}\nfunction quest.StartLevel(window, level, on_end, settings)\n"
                                   "    kept = settings\n    return 1\nend\n"));
-    {
-        zqtest::CurrentFolder folder(game.Path());
-        zq::core::CGamePack::Reopen("");
-        RunScript("hostile_shared.lua");
-    }
-    zq::core::CGamePack::Reopen("");
+    EnterGameFolder(m_Game.Path());
+    RunScript("hostile_shared.lua");
 }
 
 TEST_F(HostileGameApiTest, ACallKeepsTheObjectsItIsGiven)
