@@ -146,24 +146,13 @@ assert(gui.CProgressBarWidget().GetId().c_str() == "")
 
 -- Table: empty, it counts no cells and has none; rows loaded from settings made by the script.
 local core = zq.core
-local function group(name, values)
-    local made = core.CSettingsGroup(name)
-    for key, value in pairs(values or {}) do
-        made.AddValue(key, value)
-    end
-    return made
-end
-local function child(parent, made, name)
-    parent.AddChild(core.SettingsGroupPtrT(made), name or "")
-    return made
-end
 local tableWidget = add(gui.CTableWidget("table", 0, 0), gui.CTableWidgetPtrT)
 local counts = tableWidget.GetCellsCount()
 assert(counts.X == 0 and counts.Y == 0)
 assert(tableWidget.GetCell(0, 0) == nil)
-local row = group("row")
-child(row, group("cell", { id = "c1" }))
-child(row, group("cell", { id = "c2" }))
+local row = settings_node("row")
+add_node(row, settings_node("cell", { id = "c1" }))
+add_node(row, settings_node("cell", { id = "c2" }))
 tableWidget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
 tableWidget.LoadRow(row, core.CSettingsGroup("GUITemplates"))
 counts = tableWidget.GetCellsCount()
@@ -181,12 +170,12 @@ assert(counts.X == 0 and counts.Y == 0 and tableWidget.GetCell(0, 0) == nil)
 local tabs = add(gui.CTabWidget("tabs", 0, 0), gui.CTabWidgetPtrT)
 assert(tabs.EnumPanels() == 0 and tabs.GetPanelContent(0) == nil and tabs.GetPanelContent("one") == nil)
 local templates = core.CSettingsGroup("GUITemplates")
-child(templates, group("button_template", { id = "tb", image = "puff" }))
-child(templates, group("tab_template", { id = "tt", button_template = "tb" }))
-local element = group("t", { tab_template = "tt" })
-local tabList = child(element, group("tabs"), "tabs")
-child(tabList, group("tab", { id = "one", caption = "A" }))
-child(tabList, group("tab", { id = "two", caption = "B" }))
+add_node(templates, settings_node("button_template", { id = "tb", image = "puff" }))
+add_node(templates, settings_node("tab_template", { id = "tt", button_template = "tb" }))
+local element = settings_node("t", { tab_template = "tt" })
+local tabList = add_node(element, settings_node("tabs"), "tabs")
+add_node(tabList, settings_node("tab", { id = "one", caption = "A" }))
+add_node(tabList, settings_node("tab", { id = "two", caption = "B" }))
 tabs.Load(element, templates)
 assert(tabs.EnumPanels() == 2)
 tabs.SelectPanel(1)

@@ -9,9 +9,6 @@ local templates = core.CSettingsGroup("GUITemplates")
 local node, add = settings_node, add_node
 -- What the handler's element sits in, and what that sits in.
 local holder, above
-local function letGo(group)
-    getmetatable(group).__gc(group)
-end
 Taker = {}
 function Taker.__CreateInstance()
     return "Taker"
@@ -19,16 +16,13 @@ end
 function Taker.Load(widget, element)
     holder.RemoveChild(element)
     above.RemoveChild(holder)
-    letGo(element)
+    free(element)
     holder, above = nil, nil
     collectgarbage()
     collectgarbage()
 end
 local function taker(id)
     return node("lua_widget", { id = id, lua = "main", lua_overload_table = "Taker" })
-end
-local function found(widget, id)
-    return widget.GetWidget(id, true).get() ~= nil
 end
 
 -- A window's layout.
@@ -57,7 +51,7 @@ do
     Taker.Load = function(widget, element)
         row.RemoveChild(cell)
         document.RemoveChild(row)
-        letGo(cell)
+        free(cell)
         cell, row = nil, nil
         collectgarbage()
         collectgarbage()
@@ -76,8 +70,8 @@ do
     Taker.Load = function()
         tabs.RemoveChild(tab)
         element.RemoveChild(tabs)
-        letGo(tab)
-        letGo(tabs)
+        free(tab)
+        free(tabs)
         tab, tabs = nil, nil
         collectgarbage()
         collectgarbage()
@@ -92,7 +86,7 @@ do
     local given = {}
     Taker.Load = function()
         for _, group in ipairs(given) do
-            letGo(group)
+            free(group)
         end
         collectgarbage()
         collectgarbage()

@@ -42,7 +42,7 @@ for name, case in pairs(cases) do
     local object = case.make()
     local seen
     GcInLoad.Load = function()
-        getmetatable(object).__gc(object)
+        free(object)
         collectgarbage()
         seen = take_log()
         refused(function() return object.GetId() end, "is gone")
@@ -75,7 +75,7 @@ end
 view.Update()
 local before = live("groups")
 for i = 1, 200 do
-    getmetatable(made[i]).__gc(made[i])
+    free(made[i])
 end
 made = nil
 collect()

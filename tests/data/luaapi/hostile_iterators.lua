@@ -140,7 +140,7 @@ for _, list in ipairs(lists) do
     -- The owner deleted by an explicit __gc: the iterator is gone with it.
     owner = list.make()
     it = list.walk(owner)
-    getmetatable(owner).__gc(owner)
+    free(owner)
     reported(function() return it.IsEnd() end, "is gone")
 end
 

@@ -25,10 +25,6 @@ local function video()
     return v
 end
 
-local function gc(object)
-    getmetatable(object).__gc(object)
-end
-
 -- Where a texture comes from and how its owner lets go of it. make keeps the owner in the state
 -- and answers the texture and its width; nothing else keeps the owner.
 local sources = {
@@ -37,13 +33,13 @@ local sources = {
       lose = function(s) s.owner = nil collect() end },
     { what = "a script's texture, its __gc called", width = 0,
       make = function(s) s.owner = g.CTexture() return s.owner end,
-      lose = function(s) gc(s.owner) end },
+      lose = function(s) free(s.owner) end },
     { what = "a video's texture, the video collected", width = 16,
       make = function(s) s.owner = video() return s.owner.GetTexture() end,
       lose = function(s) s.owner = nil collect() end },
     { what = "a video's texture, the video's __gc called", width = 16,
       make = function(s) s.owner = video() return s.owner.GetTexture() end,
-      lose = function(s) gc(s.owner) end },
+      lose = function(s) free(s.owner) end },
     { what = "a video's texture, the video released", width = 16,
       make = function(s) s.owner = video() return s.owner.GetTexture() end,
       lose = function(s) s.owner.Release() end },

@@ -9,9 +9,6 @@ local node, add = settings_node, add_node
 local function reloader(id)
     return node("lua_widget", { id = id, lua = "main", lua_overload_table = "Reloader" })
 end
-local function found(widget, id)
-    return widget.GetWidget(id, true).get() ~= nil
-end
 local templates = core.CSettingsGroup("GUITemplates")
 
 local function windowElement(id)
@@ -123,11 +120,10 @@ target, element = nil, nil
 
 -- A handler that removes a widget loaded before it in the same row takes the widget's box out of the
 -- row, which is part of the window's layout while it is filled.
-local row = core.CSettingsGroup("window")
-local hbox = core.CSettingsGroup("hbox")
-row.AddChild(core.SettingsGroupPtrT(hbox), "")
+local row = node("window")
+local hbox = add(row, node("hbox"))
 add(hbox, node("label_widget", { id = "gone" }))
-add(hbox, node("lua_widget", { id = "remover", lua = "main", lua_overload_table = "Reloader" }))
+add(hbox, reloader("remover"))
 add(hbox, node("label_widget", { id = "stays" }))
 local window = gui.CWindow(zq.graphics.CImage("puff"), "")
 Reloader.Load = function()

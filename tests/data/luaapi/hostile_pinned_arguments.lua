@@ -19,7 +19,7 @@ local point = zq.misc.IntVector(3, 4)
 local seen = {}
 Dropper.OnMouseDown = function(widget, pos)
     if #seen == 0 then
-        getmetatable(point).__gc(point)
+        free(point)
         collectgarbage()
         refused(function() return point.X end, gone)
         -- Points of the same size are made at the freed place, were it freed.

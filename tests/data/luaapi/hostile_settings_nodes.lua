@@ -52,7 +52,7 @@ assert(held.deep.GetId().c_str() == "leaf" and held.deep.GetNextSiblingRef() == 
 -- Given up by the script itself: gone, while the tree keeps the node.
 local tree = node("tree", {}, { node("kept") })
 local given = tree.GetChildRef("kept", false)
-getmetatable(given).__gc(given)
+free(given)
 refused(function() return given.GetId() end, "is gone")
 assert(tree.GetChildRef("kept", false).GetId().c_str() == "kept")
 
@@ -102,7 +102,7 @@ local drops = {
         assert(group.GetValue("k").c_str() == "x")
     end,
     function(group)
-        getmetatable(group).__gc(group)
+        free(group)
     end,
 }
 for _, drop in ipairs(drops) do

@@ -6,7 +6,7 @@ local core = zq.core
 
 local ways_to_lose = {
     collected = function(value) end,
-    freed = function(value) getmetatable(value).__gc(value) end,
+    freed = free,
 }
 for name, lose in pairs(ways_to_lose) do
     local host = zq.lua.CLua("level", false)
@@ -33,7 +33,7 @@ do
     local leaf = core.CSettingsGroup("leaf")
     local pointer = core.SettingsGroupPtrT(leaf)
     tree.AddChild(core.SettingsGroupPtrT(leaf), "")
-    getmetatable(leaf).__gc(leaf)
+    free(leaf)
     collect()
     assert(pointer.get().GetId().c_str() == "leaf")
     assert(tree.GetChild("leaf", false).GetId().c_str() == "leaf")

@@ -34,6 +34,15 @@ function collect()
     collectgarbage("collect")
     collectgarbage("collect")
 end
+-- Lets go of a bound value now, as a script may (an explicit __gc), whoever else holds it.
+function free(value)
+    getmetatable(value).__gc(value)
+end
+
+-- Whether the widget has one of that id among its children, however deep.
+function found(widget, id)
+    return widget.GetWidget(id, true).get() ~= nil
+end
 
 -- For scripts run in the host bound as the game binds it, from the sample game's folder: its level
 -- played as the game plays it (see the sample's quest.lua), in a level host of its own and a window.
