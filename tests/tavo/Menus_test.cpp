@@ -239,7 +239,7 @@ protected:
     }
     void ClickLine(const char* listId, unsigned line)
     {
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), listId));
+        auto* list = List(listId);
         ASSERT_NE(list, nullptr);
         ASSERT_LT(line, list->EnumLines());
         // The lines lie in the list's coordinates, across moved right by its left inset.
@@ -248,6 +248,7 @@ protected:
         Input().Click(static_cast<int>(at.x + list->GetInsets().left), static_cast<int>(at.y));
     }
     zq::gui::CSliderWidget* Slider(const char* id) { return dynamic_cast<zq::gui::CSliderWidget*>(Find(Top(), id)); }
+    zq::gui::CListWidget* List(const char* id) { return dynamic_cast<zq::gui::CListWidget*>(Find(Top(), id)); }
     float MusicGroup() { return App().GetAudioManager().GetGroupVolume("music"); }
     std::wstring Text(const CBaseWindow::Ptr& window, const char* id)
     {
@@ -421,7 +422,7 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
         EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), 2u);
     });
     m_Session.Add(2, [&] {
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->EnumLines(), 2u);
         EXPECT_EQ(list->GetSelectedLine(), 1);
@@ -433,7 +434,7 @@ TEST_F(TavoMenusTest, ProfilesRefuseBlankNamesSelectAndDelete)
         const std::string saves = File("saves.xml");
         EXPECT_NE(saves.find("current_profile_name=\"Cid\""), std::string::npos) << saves;
         EXPECT_NE(saves.find("name=\"Dee\""), std::string::npos) << saves;
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->GetLine(1), L"Dee");
         ClickLine("profile_list", 1);
@@ -471,7 +472,7 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         ASSERT_TRUE(tavo::CProfileManager::Instance().DeleteProfile(L"Bo"));
         Click(Top(), "delete");
         EXPECT_EQ(Text(Top(), "message"), L"");
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->EnumLines(), 1u);
         EXPECT_EQ(list->GetLine(0), L"Ann");
@@ -483,7 +484,7 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
     });
     m_Session.Add(2, [&] {
         EXPECT_EQ(Text(Top(), "message"), L"Cannot delete Ann: the saves cannot be written");
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->EnumLines(), 1u);
         EXPECT_EQ(list->GetLine(0), L"Ann");
@@ -493,7 +494,7 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
     });
     m_Session.Add(2, [&] {
         EXPECT_EQ(Text(Top(), "message"), L"");
-        auto* list = dynamic_cast<zq::gui::CListWidget*>(Find(Top(), "profile_list"));
+        auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         EXPECT_EQ(list->EnumLines(), 0u);
         EXPECT_EQ(File("saves.xml").find("Ann"), std::string::npos) << File("saves.xml");
