@@ -271,7 +271,9 @@ TEST_F(HostileScriptsTest, HostsNestedAcrossHostsStopAtTheLimit)
     std::vector<std::unique_ptr<zq::lua::CLua>> ring;
     for (int i = 1; i <= 64; ++i) {
         ring.push_back(std::make_unique<zq::lua::CLua>("ring" + std::to_string(i), false));
-        // Only what a hop needs: the whole API in 64 hosts would not fit the memory pool.
+        // Only what a hop needs, which keeps the ring within the memory pool's arena: the whole API
+        // in 64 hosts (as hostile_handler_ring.lua binds it) outgrows the arena, and the pool then
+        // serves the rest from the heap, several times slower.
         mluabind::CHost::BeginBinding(ring.back().get());
         zq::lua::BindStdModule(*ring.back());
         mluabind::CHost::EndBinding();
