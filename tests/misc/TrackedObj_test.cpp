@@ -41,6 +41,7 @@ TEST(TrackedObj, ALifeEndsWithTheObjectOrEarlierAndNeverStartsAgain)
         ending.EndLife();
         EXPECT_TRUE(held.expired());
         EXPECT_TRUE(ending.GetLife().expired());
+        // Asked again: the first ask started no new life for a later one to find.
         EXPECT_TRUE(ending.GetLife().expired());
         // A copy is a new object with a life of its own.
         const CEnding copy(ending);
