@@ -36,6 +36,8 @@ CApp::~CApp()
         std::fclose(stderr);
     }
     m_Lua.reset();
+    // A host its script let go of in the last frame has ended its script by now.
+    zq::lua::CLua::DeleteReleasedHosts();
     m_MainTimer.Reset();
     SetSystemIntegration(nullptr);
 }

@@ -31,6 +31,13 @@ std::map<std::string, CLua*>& Registry()
     return *registry;
 }
 
+// Hosts let go of while they ran a script, waiting for it to end.
+std::vector<CLua*>& ReleasedHosts()
+{
+    static auto* released = new std::vector<CLua*>;
+    return *released;
+}
+
 int32_t g_LastGcStep = 0;
 
 // A script run from a script in another host nests one level deeper; beyond the limit the run is
@@ -271,6 +278,49 @@ CLua* CLua::GetLua(const std::string& name)
     return it == Registry().end() ? nullptr : it->second;
 }
 
+bool CLua::IsRunning() const
+{
+    lua_Debug frame;
+    lua_State* L = GetLuaState();
+    return L && lua_getstack(L, 0, &frame);
+}
+
+void CLua::Release(CLua* host)
+{
+    if (!host)
+        return;
+    if (!host->IsRunning()) {
+        delete host;
+        return;
+    }
+    auto it = Registry().find(host->m_Name);
+    if (it != Registry().end() && it->second == host)
+        Registry().erase(it);
+    ReleasedHosts().push_back(host);
+    diag::CLog::Instance().Print(kChannel, diag::LogInfo,
+                                 "the host \"%s\" was let go while it runs a script: its name is free, and it goes "
+                                 "when the script has ended",
+                                 host->m_Name.c_str());
+}
+
+int CLua::DeleteReleasedHosts()
+{
+    // A host's finalisers may release another host meanwhile: the list is read again each turn.
+    int deleted = 0;
+    std::vector<CLua*>& released = ReleasedHosts();
+    for (std::size_t i = 0; i < released.size();) {
+        CLua* host = released[i];
+        if (host->IsRunning()) {
+            ++i;
+            continue;
+        }
+        released.erase(released.begin() + static_cast<std::ptrdiff_t>(i));
+        delete host;
+        ++deleted;
+    }
+    return deleted;
+}
+
 void CLua::LoadScript(const std::string& path)
 {
     lua_State* L = GetLuaState();
@@ -347,6 +397,7 @@ void CLua::CheckFileChanges()
 
 int CLua::StepGarbageCollectors()
 {
+    DeleteReleasedHosts();
     const int32_t now = core::g_CurrentTime;
     // Unsigned, so that the pace survives the 32-bit time wrapping around.
     if (static_cast<uint32_t>(now) - static_cast<uint32_t>(g_LastGcStep) <= kGcStepInterval)

@@ -34,6 +34,17 @@ public:
 
     // The registered host of that name; null for none, and for an empty name.
     static CLua* GetLua(const std::string& name);
+
+    // Lets go of a host its owner no longer wants. One that is not running a script is deleted at
+    // once. One that is (its owner let go of it from a script it runs, or from one it called) cannot
+    // be deleted under that script: it leaves its name at once, so that GetLua no longer finds it and
+    // a new host may take the name, and is deleted by the first DeleteReleasedHosts after its script
+    // has ended. Deleting it when the script returns would free it under the engine code that called
+    // the script, which may call it again.
+    static void Release(CLua* host);
+    // Deletes the released hosts no longer running a script; the frame's collector step calls it,
+    // and a program does before it ends. Returns how many it deleted.
+    static int DeleteReleasedHosts();
     std::string GetId() const { return m_Name; }
 
     // Runs one script file, from the pack or loose. A missing file is skipped silently; errors are
@@ -50,8 +61,9 @@ public:
     // Runs again every script the watcher saw change since the last check.
     void CheckFileChanges();
 
-    // At most once per kGcStepInterval ms of application time: one collector step on every named
-    // host, in name order. Returns the number of hosts stepped.
+    // Deletes the released hosts that have ended their scripts; then, at most once per
+    // kGcStepInterval ms of application time, one collector step on every named host, in name order.
+    // Returns the number of hosts stepped.
     static int StepGarbageCollectors();
 
     // Shows the text in a "Lua Error" box and logs it on channel "lua" at level 3, then returns.
@@ -61,6 +73,9 @@ public:
     virtual void ReportLuaError();
 
 private:
+    // Whether a script runs in the host's state now.
+    bool IsRunning() const;
+
     std::string m_Name;
     std::unique_ptr<misc::CFileWatcher> m_Watcher;
 };

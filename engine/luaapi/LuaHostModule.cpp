@@ -1,10 +1,7 @@
 #include "engine/luaapi/BindZQ.h"
 
-#include "engine/core/Log.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/Binding.h"
-
-#include <lua.hpp>
 
 #include <string>
 
@@ -36,24 +33,13 @@ bool RunText(CLua* lua, const char* chunk)
 
 // The host class as scripts own it. A host whose script is running cannot be deleted under it (the
 // engine may run a chunk in a host that a script created, and that chunk can have the owning script
-// drop its value and collect): such a host is left alive, with a log line, rather than freed while
-// its state is in use.
+// drop its value and collect): CLua::Release frees its name at once and deletes it once the script
+// has ended.
 class CHostClass : public CCl<CLua> {
 public:
     using CCl<CLua>::CCl;
 
-    void DeleteObject(void* object) const override
-    {
-        CLua* lua = static_cast<CLua*>(object);
-        lua_Debug frame;
-        if (lua_State* L = lua->GetLuaState(); L && lua_getstack(L, 0, &frame)) {
-            diag::CLog::Instance().Print("lua", diag::LogError,
-                                         "zq.lua.CLua: the host \"%s\" is running a script and is not deleted",
-                                         lua->GetId().c_str());
-            return;
-        }
-        delete lua;
-    }
+    void DeleteObject(void* object) const override { CLua::Release(static_cast<CLua*>(object)); }
 };
 
 } // namespace

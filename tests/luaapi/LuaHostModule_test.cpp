@@ -3,6 +3,8 @@
 #include "engine/core/GamePack.h"
 #include "support/TempDir.h"
 
+#include <lua.hpp>
+
 #include <filesystem>
 
 namespace luaapitest {
@@ -67,21 +69,44 @@ TEST_F(LuaHostModuleTest, WrongArgumentsAreReportedWithTheCandidates)
     EXPECT_NE(TakeLog().find("Can't match method to call 'zq.lua.CLua.Run'"), std::string::npos);
 }
 
-TEST_F(LuaHostModuleTest, AHostRunningAScriptIsNotDeletedUnderIt)
+// The frame's step of the released hosts, as a function of the host whose script runs.
+int StepReleasedHosts(lua_State* L)
+{
+    lua_pushinteger(L, zq::lua::CLua::DeleteReleasedHosts());
+    return 1;
+}
+
+// A host let go of while it runs a script stays whole for that script and for the engine's later
+// calls into it, leaves its name at once to a new host, and goes at the first step after its script
+// has ended.
+TEST_F(LuaHostModuleTest, AHostLetGoWhileItRunsLeavesItsNameAndGoesWhenItsScriptHasEnded)
 {
     ASSERT_EQ(Eval("inner = zq.lua.CLua('inner', false) zq.lua.BindZQ(inner) return true"), "true");
     zq::lua::CLua* inner = zq::lua::CLua::GetLua("inner");
     ASSERT_NE(inner, nullptr);
+    const boost::weak_ptr<const void> life = inner->GetLife();
+    lua_register(inner->GetLuaState(), "step", &StepReleasedHosts);
+    TakeLog();
     // The engine runs a chunk in the inner host, which makes the main host drop and collect the
-    // only value that owns the inner host.
-    EXPECT_TRUE(inner->Run("zq.lua.CLua.GetLua('main').Run('inner = nil collectgarbage() collectgarbage()') "
+    // only value that owns the inner host, then make a new host of its name.
+    EXPECT_TRUE(inner->Run("local main = zq.lua.CLua.GetLua('main') "
+                           "main.Run('inner = nil collectgarbage() collectgarbage()') "
+                           "assert(zq.lua.CLua.GetLua('inner') == nil, 'the name is free') "
+                           "main.Run('next_inner = zq.lua.CLua(\\'inner\\', false) next_inner.Run(\\'mark = 1\\')') "
+                           "assert(step() == 0, 'not deleted while it runs') "
                            "done = true"));
-    EXPECT_NE(TakeLog().find("zq.lua.CLua: the host \"inner\" is running a script and is not deleted"),
+    EXPECT_NE(TakeLog().find("[lua][1]: the host \"inner\" was let go while it runs a script: its name is free, and "
+                             "it goes when the script has ended"),
               std::string::npos);
-    ASSERT_EQ(zq::lua::CLua::GetLua("inner"), inner);
+    EXPECT_EQ(Eval("return zq.lua.CLua.GetLua('inner').Run('assert(mark == 1)')"), "true");
+    ASSERT_FALSE(life.expired());
     EXPECT_TRUE(inner->Run("assert(done)"));
-    // No script value owns it any more.
-    delete inner;
+
+    EXPECT_EQ(zq::lua::CLua::DeleteReleasedHosts(), 1);
+    EXPECT_TRUE(life.expired());
+    EXPECT_EQ(zq::lua::CLua::DeleteReleasedHosts(), 0);
+    EXPECT_EQ(Eval("return zq.lua.CLua.GetLua('inner').Run('assert(mark == 1)')"), "true");
+    EXPECT_EQ(Eval("next_inner = nil collectgarbage() collectgarbage() return zq.lua.CLua.GetLua('inner')"), "nil");
 }
 
 TEST_F(LuaHostModuleTest, ScriptsAreLoadedFromTheGameFolder)

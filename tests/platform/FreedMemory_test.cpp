@@ -34,7 +34,7 @@ std::string RunFreedMemoryProbe(const std::string& environment, bool keep)
 
 // The engine's thresholds come from KeepFreedMemory, called first in main, and only there; a
 // threshold the user set in the environment, by its variable or as a tunable, stays as set while
-// the other is still the engine's.
+// the other is still the engine's; IsFreedMemoryKept answers what is in force.
 TEST(FreedMemory, KeepFreedMemorySetsWhatTheEnvironmentLeavesAndNothingElseDoes)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -46,17 +46,27 @@ TEST(FreedMemory, KeepFreedMemorySetsWhatTheEnvironmentLeavesAndNothingElseDoes)
         const char* report;
     } cases[] = {
         // Linking the engine alone changes nothing: the C library's defaults.
-        {"", false, "mapped=1 kept=0\n"},
-        {"", true, "mapped=0 kept=1\n"},
-        {"MALLOC_TRIM_THRESHOLD_=0", true, "mapped=0 kept=0\n"},
-        {"MALLOC_MMAP_THRESHOLD_=65536", true, "mapped=1 kept=1\n"},
-        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=0", true, "mapped=0 kept=0\n"},
+        {"", false, "mapped=1 kept=0 answer=0\n"},
+        {"", true, "mapped=0 kept=1 answer=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=0", true, "mapped=0 kept=0 answer=1\n"},
+        {"MALLOC_MMAP_THRESHOLD_=65536", true, "mapped=1 kept=1 answer=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=0", true, "mapped=0 kept=0 answer=1\n"},
         {"GLIBC_TUNABLES=glibc.malloc.arena_max=2:glibc.malloc.mmap_threshold=65536", true,
-         "mapped=1 kept=1\n"},
+         "mapped=1 kept=1 answer=1\n"},
         {"GLIBC_TUNABLES=glibc.malloc.mmap_threshold=65536:glibc.malloc.trim_threshold=0", true,
-         "mapped=1 kept=0\n"},
+         "mapped=1 kept=0 answer=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=0x4000000", true, "mapped=0 kept=1 answer=1\n"},
         // Another tunable leaves both thresholds to the engine.
-        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", true, "mapped=0 kept=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.arena_max=2", true, "mapped=0 kept=1 answer=1\n"},
+        // A value that is not a number, or a tunable without one, is no setting of the user's: the
+        // engine's value is in force, whatever the C library made of the text.
+        {"MALLOC_TRIM_THRESHOLD_=abc", true, "mapped=0 kept=1 answer=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=", true, "mapped=0 kept=1 answer=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=12abc", true, "mapped=0 kept=1 answer=1\n"},
+        {"MALLOC_MMAP_THRESHOLD_=abc", true, "mapped=0 kept=1 answer=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold", true, "mapped=0 kept=1 answer=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=:glibc.malloc.mmap_threshold", true,
+         "mapped=0 kept=1 answer=1\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunFreedMemoryProbe(c.environment, c.keep), c.report) << c.environment << " " << c.keep;

@@ -1,11 +1,12 @@
 // A program on the engine that reports what its allocator does with two kinds of blocks, for the
 // test of KeepFreedMemory (tests/platform/FreedMemory_test.cpp). "keep" as its argument calls
 // KeepFreedMemory first in main, as the game does; without it, nothing sets the allocator up.
-// Prints "mapped=<0|1> kept=<0|1>":
+// Prints "mapped=<0|1> kept=<0|1> answer=<0|1>":
 //   mapped  a block of 1 MiB got a mapping of its own (the C library's default; not under the
 //           engine's 32 MiB threshold);
 //   kept    48 MiB freed stayed with the process (the engine's 64 MiB trim threshold; the C
-//           library's default gives all but a little back).
+//           library's default gives all but a little back);
+//   answer  what IsFreedMemoryKept says.
 
 #include "engine/platform/sys/FreedMemory.h"
 
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         std::free(*it);
     const bool kept = mallinfo2().arena >= (std::size_t(40) << 20);
 
-    std::printf("mapped=%d kept=%d\n", mapped ? 1 : 0, kept ? 1 : 0);
+    std::printf("mapped=%d kept=%d answer=%d\n", mapped ? 1 : 0, kept ? 1 : 0,
+                zq::platform::IsFreedMemoryKept() ? 1 : 0);
     return 0;
 }

@@ -11,11 +11,35 @@ namespace {
 
 bool g_Kept = false;
 
+// Whether the text is a threshold as the C library reads one whole: decimal digits, or "0x" and hex
+// digits. Other texts (empty, "abc", "12abc") are read differently by different versions of the
+// library (as 0, as their leading number, or not at all), so they count as no setting of the user's:
+// the engine's value then takes the place of whatever the library made of them.
+bool IsThresholdText(std::string_view text)
+{
+    std::string_view digits = text;
+    bool hex = false;
+    if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        digits.remove_prefix(2);
+        hex = true;
+    }
+    if (digits.empty())
+        return false;
+    for (const char c : digits) {
+        const bool decimal = c >= '0' && c <= '9';
+        const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+        if (!decimal && !(hex && letter))
+            return false;
+    }
+    return true;
+}
+
 // Whether the environment gives the threshold: by its own variable, or as a tunable among the
-// colon-separated name=value pairs of GLIBC_TUNABLES. The C library applied it before main.
+// colon-separated name=value pairs of GLIBC_TUNABLES (a name without "=value" is passed over by the
+// C library), with a value it reads. The C library applied it before main.
 bool IsSetByEnvironment(const char* variable, std::string_view tunable)
 {
-    if (std::getenv(variable))
+    if (const char* value = std::getenv(variable); value && IsThresholdText(value))
         return true;
     const char* tunables = std::getenv("GLIBC_TUNABLES");
     if (!tunables)
@@ -24,7 +48,9 @@ bool IsSetByEnvironment(const char* variable, std::string_view tunable)
     while (!rest.empty()) {
         const std::size_t colon = rest.find(':');
         const std::string_view pair = rest.substr(0, colon);
-        if (pair.substr(0, pair.find('=')) == tunable)
+        const std::size_t equals = pair.find('=');
+        if (equals != std::string_view::npos && pair.substr(0, equals) == tunable &&
+            IsThresholdText(pair.substr(equals + 1)))
             return true;
         rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
     }
