@@ -187,10 +187,10 @@ TEST(AcceptPathTest, EveryFunctionTakingAPathRefusesOneHoldingANul)
     }
 }
 
-// Each function given the path with '\' for its separators (as data written for the original
-// platform has them) acts on the file the path names with '/': it does to the folder what it does
-// given the '/' path, and makes no file whose name holds a '\'. The path goes into a folder and back
-// out ("d\..\a"), so that every separator of it is read.
+// Each function given the path with '\' for its separators (game data may write them so) acts on
+// the file the path names with '/': it does to the folder what it does given the '/' path, and makes
+// no file whose name holds a '\'. The path goes into a folder and back out ("d\..\a"), so that every
+// separator of it is read.
 TEST(AcceptPathTest, EveryFunctionTakingAPathReadsABackslashAsASlash)
 {
     const std::string start = fs::current_path().string();

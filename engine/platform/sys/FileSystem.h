@@ -6,8 +6,8 @@
 
 namespace zq::platform {
 
-// Files and folders. Paths are UTF-8; a '\' in a path is read as '/', since data written for the
-// original platform uses it as the separator.
+// Files and folders. Paths are UTF-8; a '\' in a path is read as '/', since game data may write
+// '\' as the separator.
 
 // The path as the system is given it. Every function of this layer that takes a path reads it so,
 // that of a file, a folder, a stamp, an atomic save, a log or the single-instance folder alike: one
