@@ -1,5 +1,9 @@
 #include "qe/EffectsList.h"
 
+#include "engine/misc/HeldWalk.h"
+
+#include <algorithm>
+
 namespace qe {
 
 namespace {
@@ -39,14 +43,15 @@ void CEffectsList::AddEffect(boost::intrusive_ptr<CBaseEffect> effect)
 
 void CEffectsList::Update()
 {
-    for (auto it = m_Effects.begin(); it != m_Effects.end();) {
-        // Held here, so an effect whose update clears the list is not destroyed inside its own call.
-        const boost::intrusive_ptr<CBaseEffect> effect = *it;
-        if (effect->Update())
-            ++it;
-        else
-            it = m_Effects.erase(it);
-    }
+    // An effect's update may add, drop or clear effects (a game's own effect may run a script): the
+    // walk holds the effects it started with, and one dropped meanwhile is not updated again.
+    const auto isStillIn = [this](const boost::intrusive_ptr<CBaseEffect>& effect) {
+        return std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
+    };
+    zq::misc::WalkHeld(m_Effects, isStillIn, [this](const boost::intrusive_ptr<CBaseEffect>& effect) {
+        if (!effect->Update())
+            m_Effects.remove(effect);
+    });
 }
 
 void CEffectsList::Clear()

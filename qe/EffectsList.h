@@ -22,7 +22,8 @@ public:
     static bool HasInstance();
 
     void AddEffect(boost::intrusive_ptr<CBaseEffect> effect);
-    // Updates every effect once and drops the finished ones.
+    // Updates every effect once and drops the finished ones. An effect added by an update is first
+    // updated by the next Update; one dropped by an update is not updated again.
     void Update();
     // Drops every effect, each ended first: no alpha factor stays set by an effect that is gone.
     void Clear();
