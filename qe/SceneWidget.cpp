@@ -10,6 +10,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/misc/FloatMatrix.h"
+#include "engine/misc/HeldWalk.h"
 #include "engine/misc/Poly.h"
 #include "engine/misc/TextConvert.h"
 #include "qe/BaseSceneObject.h"
@@ -150,19 +151,23 @@ void CSceneWidget::SetSize(float width, float height)
 
 void CSceneWidget::CloseChildScenes()
 {
-    // Closing calls scripts, which may change the child list: walk a copy.
-    const WidgetList children = GetWidgetList();
-    for (const WidgetPtr& child : children)
-        if (auto* scene = dynamic_cast<CSceneWidget*>(child.get()))
-            scene->CloseScene();
+    CloseChildScenesWhere([](const CSceneWidget&) { return true; });
 }
 
 void CSceneWidget::CloseChildSceneById(const std::string& id)
 {
-    const WidgetList children = GetWidgetList();
-    for (const WidgetPtr& child : children)
-        if (auto* scene = dynamic_cast<CSceneWidget*>(child.get()); scene && scene->GetSceneId() == id)
+    CloseChildScenesWhere([&id](const CSceneWidget& scene) { return scene.GetSceneId() == id; });
+}
+
+void CSceneWidget::CloseChildScenesWhere(const std::function<bool(const CSceneWidget&)>& accept)
+{
+    // Closing runs scripts, which may take children out or put others in: a child taken out by an
+    // earlier close is not closed again, one put in waits for the next call.
+    const auto isStillIn = [this](const WidgetPtr& child) { return child->GetParentWidget() == this; };
+    zq::misc::WalkHeld(GetWidgetList(), isStillIn, [&accept](const WidgetPtr& child) {
+        if (auto* scene = dynamic_cast<CSceneWidget*>(child.get()); scene && accept(*scene))
             scene->CloseScene();
+    });
 }
 
 void CSceneWidget::CloseScene()

@@ -4,6 +4,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 
+#include <functional>
 #include <string>
 
 namespace zq::gui {
@@ -31,6 +32,8 @@ public:
     void SetScene(CScene* scene);
     CScene* GetScene() const { return m_Scene.get(); }
     std::string GetSceneId() const;
+    // Close the child scene widgets (all of them, or those showing the scene), in the order of the
+    // children; a child that the scripts of an earlier close took out is not closed.
     void CloseChildScenes();
     void CloseChildSceneById(const std::string& id);
     void CloseScene();
@@ -77,6 +80,8 @@ public:
 private:
     void InitFromTemplate(const std::string& templateId, const zq::core::CSettingsGroup& templates);
     void HandleSceneClick(const zq::misc::Vector<int>& pos);
+    // Closes the child scene widgets the predicate accepts, in the order of the children.
+    void CloseChildScenesWhere(const std::function<bool(const CSceneWidget&)>& accept);
     static void RunObjectScript(int kind, CBaseSceneObject* object, bool events, bool wrongItem);
 
     boost::intrusive_ptr<zq::gui::CImageWidget> m_Background;

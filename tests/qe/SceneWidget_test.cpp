@@ -50,7 +50,8 @@ const char kRecorder[] =
     "function post_click_event() note('post') end\n"
     "function wrone_item_click() note('wrone') end\n"
     "function empty_script_function(o) note('empty') end\n"
-    "function quest.OnCloseScene(w) note('OnCloseScene(' .. tostring(w.GetSceneId()) .. ')') end\n"
+    "function quest.OnCloseScene(w) note('OnCloseScene(' .. tostring(w.GetSceneId()) .. ')') "
+    "if on_close then on_close(w) end end\n"
     "function quest.OnLevelChanged() note('OnLevelChanged') end\n";
 
 class SceneWidgetTest : public QuestTest {
@@ -371,4 +372,41 @@ TEST_F(SceneWidgetTest, BorderCloseButtonAndInsets)
     CSceneWidget::Ptr made(dynamic_cast<CSceneWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("scene_widget")));
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->GetCloseButton(), nullptr);
+}
+
+// A close's scripts change the children the close walks: a child they take out is not closed, one they
+// put in waits for the next call. Rows: which close, what the first close's script does, the calls.
+TEST_F(SceneWidgetTest, ClosingChildScenesSkipsTheChildrenAnEarlierCloseTookOut)
+{
+    struct Row {
+        const char* id;       // CloseChildSceneById's, or null for CloseChildScenes
+        const char* onClose;  // run by the first close
+        const char* calls;
+    };
+    const Row rows[] = {
+        {nullptr, "", "OnCloseScene(a) OnLevelChanged OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {nullptr, "w.GetParentWidget().RemoveAllWidgets()", "OnCloseScene(a) OnLevelChanged"},
+        {nullptr, "w.GetParentWidget().RemoveWidget(w)",
+         "OnCloseScene(a) OnLevelChanged OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {nullptr, "local p = w.GetParentWidget() p.RemoveAllWidgets() p.AddWidget(qe.CSceneWidget())",
+         "OnCloseScene(a) OnLevelChanged"},
+        {"a", "", "OnCloseScene(a) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {"a", "w.GetParentWidget().RemoveAllWidgets()", "OnCloseScene(a) OnLevelChanged"},
+    };
+    for (const Row& row : rows) {
+        m_Widget->RemoveAllWidgets();
+        for (const char* id : {"a", "b", "a"}) {
+            boost::intrusive_ptr<CScene> scene(new CScene);
+            scene->SetId(id);
+            CSceneWidget::Ptr child(new CSceneWidget);
+            child->SetScene(scene.get());
+            m_Widget->AddWidget(child);
+        }
+        ASSERT_TRUE(m_Lua->Run(std::string("on_close = function(w) on_close = nil ") + row.onClose + " end"));
+        if (row.id)
+            m_Widget->CloseChildSceneById(row.id);
+        else
+            m_Widget->CloseChildScenes();
+        EXPECT_EQ(Calls(), row.calls) << (row.id ? row.id : "all") << ": " << row.onClose;
+    }
 }
