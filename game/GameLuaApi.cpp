@@ -119,8 +119,11 @@ CCl<CProfileManager>& RegisterProfileManager()
         .Method("GetProfile", static_cast<const CProfile* (M::*)(const std::wstring&) const>(&M::GetProfile))
         .Method("GetCurrentProfile", static_cast<CProfile* (M::*)()>(&M::GetCurrentProfile))
         .Method("Rename", &M::Rename)
-        .Method("DeleteProfile", &M::DeleteProfile)
+        .Method("DeleteProfile", static_cast<bool (M::*)(const std::wstring&)>(&M::DeleteProfile))
+        .Method("DeleteProfile", static_cast<bool (M::*)(const CProfile*)>(&M::DeleteProfile))
+        .Method("IsListed", &M::IsListed)
         .Method("CreateProfile", &M::CreateProfile)
+        .Method("TakeUnreadList", &M::TakeUnreadList)
         .Method("GetSavesFolder", &M::GetSavesFolder);
 }
 

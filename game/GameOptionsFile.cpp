@@ -3,10 +3,10 @@
 #include "game/OptionElement.h"
 #include "game/SavesFile.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
-
 
 namespace tavo {
 
@@ -47,7 +47,14 @@ void CGameOptions::ReadDocument()
          element = element->GetNextSiblingRef()) {
         if (element->GetId() != "profile_options")
             continue;
-        ProfileOptions& entry = *GetOrCreateProfileOptions(element->GetValue("guid"));
+        // One entry a profile is what a save writes: a second one of the same identity (an edited
+        // file) is read over the first, its options in place of the first one's.
+        const std::string& guid = element->GetValue("guid");
+        if (m_ProfileOptions.count(guid) != 0)
+            zq::diag::CLog::Instance().Print("game", zq::diag::LogWarning,
+                                             "options.xml holds the options of the profile %s twice: the later are read over the earlier",
+                                             guid.c_str());
+        ProfileOptions& entry = *GetOrCreateProfileOptions(guid);
         element->ReadValue("guid", entry.Guid);
         ReadOptionElement(*element, "brightness", entry.Brightness);
         ReadOptionElement(*element, "sound_volume", entry.SoundVolume);

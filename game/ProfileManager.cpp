@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <map>
 
 namespace tavo {
 
@@ -21,6 +22,12 @@ constexpr const wchar_t* kFileName = L"saves.xml";
 // The record of a deletion whose data may still be there. Versions that know no such element pass
 // over it (they read "profile" elements alone), so a file taken back to one loses no player.
 constexpr const char* kDeletedElement = "deleted";
+
+// Finds that very profile, not one of the same name or identity.
+auto IsProfile(const CProfile* profile)
+{
+    return [profile](const CProfile& listed) { return &listed == profile; };
+}
 
 } // namespace
 
@@ -49,11 +56,19 @@ void CProfileManager::SetSavesFolder(const std::wstring& folder)
 
 bool CProfileManager::Load()
 {
+    m_UnreadList.clear();
     const CSavesFile::LoadResult result =
-        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document);
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document, &m_UnreadList);
     ReadDocument();
     FinishDeletions();
     return result == CSavesFile::Loaded;
+}
+
+std::wstring CProfileManager::TakeUnreadList()
+{
+    std::wstring kept;
+    kept.swap(m_UnreadList);
+    return kept;
 }
 
 bool CProfileManager::LoadText(const char* text, std::size_t size)
@@ -77,10 +92,40 @@ void CProfileManager::ReadDocument()
         }
         if (element->GetId() != "profile")
             continue;
-        CProfile* profile = CreateProfile(zq::misc::Utf8ToWide(element->GetValue("name")), false);
-        profile->Load(*element);
+        AddProfile(zq::misc::Utf8ToWide(element->GetValue("name"))).Load(*element);
     }
-    SetCurrentProfile(zq::misc::Utf8ToWide(profiles.GetValue("current_profile_name")));
+    // Written only with a current profile, whose name may be empty (an edited file): without it no
+    // profile becomes current, as none was when the file was saved.
+    if (profiles.IsValue("current_profile_name"))
+        SetCurrentProfile(zq::misc::Utf8ToWide(profiles.GetValue("current_profile_name")));
+    ReportShared();
+}
+
+// An edited file may give two profiles one name, or one save file (one identity, or two that make
+// the same file name). Both are kept, as the file has them; the log says what was found, since a name
+// then finds the first of them, and deleting one leaves the save to the other.
+void CProfileManager::ReportShared() const
+{
+    std::map<std::wstring, unsigned> names;
+    std::map<std::wstring, std::vector<std::wstring>> saves;
+    for (const CProfile& profile : m_Profiles) {
+        ++names[profile.GetName()];
+        saves[profile.GetSaveFileName()].push_back(zq::misc::Utf8ToWide(profile.GetGUID()));
+    }
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    for (const auto& [name, count] : names) {
+        if (count > 1)
+            log.PrintW(kChannel, zq::diag::LogWarning,
+                       L"%ls lists %u profiles named \"%ls\": all are kept, and a lookup by name finds the first",
+                       kFileName, count, name.c_str());
+    }
+    for (const auto& [save, guids] : saves) {
+        if (guids.size() > 1)
+            log.PrintW(kChannel, zq::diag::LogWarning,
+                       L"%ls lists %u profiles whose save is %ls (identity %ls, and %ls): all are kept, and "
+                       L"deleting one leaves the save to the others",
+                       kFileName, static_cast<unsigned>(guids.size()), save.c_str(), guids[0].c_str(), guids[1].c_str());
+    }
 }
 
 bool CProfileManager::Save() const
@@ -93,7 +138,8 @@ bool CProfileManager::Save() const
 void CProfileManager::WriteText(zq::misc::CXmlWriter& writer) const
 {
     zq::misc::CXmlElement root(writer, "Profiles");
-    root.Attr("current_profile_name", m_CurrentProfile ? m_CurrentProfile->GetName() : std::wstring());
+    if (m_CurrentProfile)
+        root.Attr("current_profile_name", m_CurrentProfile->GetName());
     for (const CProfile& profile : m_Profiles) {
         zq::misc::CXmlElement element(root, "profile");
         profile.Save(element);
@@ -104,12 +150,33 @@ void CProfileManager::WriteText(zq::misc::CXmlWriter& writer) const
     }
 }
 
-CProfile* CProfileManager::CreateProfile(const std::wstring& name, bool makeCurrent)
+CProfile& CProfileManager::AddProfile(const std::wstring& name)
 {
     CProfile& profile = m_Profiles.emplace_back(name);
     profile.SetSavesFolder(&m_SavesFolder);
+    return profile;
+}
+
+CProfile* CProfileManager::CreateProfile(const std::wstring& name, bool makeCurrent)
+{
+    CProfile& profile = AddProfile(name);
+    // The list is written with the new profile before anyone is told of it: a player greeted, who
+    // plays and is gone at the next start, would have played for nothing.
+    if (!m_SavesFolder.empty()) {
+        CProfile* const current = m_CurrentProfile;
+        if (makeCurrent)
+            m_CurrentProfile = &profile;
+        if (!Save()) {
+            m_CurrentProfile = current;
+            m_Profiles.pop_back();
+            zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
+                                              L"the profile %ls is not created: %ls cannot be written", name.c_str(),
+                                              zq::core::AppendPath(m_SavesFolder, kFileName).c_str());
+            return nullptr;
+        }
+    }
     if (makeCurrent)
-        SetCurrentProfile(EnumProfiles() - 1);
+        MakeCurrent(profile);
     return &profile;
 }
 
@@ -121,11 +188,27 @@ std::list<CProfile>::iterator CProfileManager::Find(const std::wstring& name)
     return it;
 }
 
+
 bool CProfileManager::DeleteProfile(const std::wstring& name)
 {
     const std::list<CProfile>::iterator found = Find(name);
-    if (found == m_Profiles.end())
-        return false;
+    return found != m_Profiles.end() && Delete(found);
+}
+
+bool CProfileManager::DeleteProfile(const CProfile* profile)
+{
+    const std::list<CProfile>::iterator found = std::find_if(m_Profiles.begin(), m_Profiles.end(), IsProfile(profile));
+    return found != m_Profiles.end() && Delete(found);
+}
+
+bool CProfileManager::IsListed(const CProfile* profile) const
+{
+    return std::any_of(m_Profiles.begin(), m_Profiles.end(), IsProfile(profile));
+}
+
+bool CProfileManager::Delete(std::list<CProfile>::iterator found)
+{
+    const std::wstring name = found->GetName();
     CProfile* const current = m_CurrentProfile;
     if (m_CurrentProfile == &*found)
         m_CurrentProfile = nullptr;

@@ -36,15 +36,23 @@ public:
 
     // Adds the profiles of the file to those held and selects the stored current profile. A missing
     // or damaged file adds none. Then it finishes the deletions the file records as cut short (see
-    // DeleteProfile), so the options are loaded first. True when the file was read.
+    // DeleteProfile), so the options are loaded first. Profiles that share a name or a save file (an
+    // edited file) are all kept, and logged. True when the file was read.
     bool Load();
+    // Where the list the last Load could not read is kept (the copy kept as damaged, or the file
+    // itself while it cannot be read or copied), handed out once, so that the player is told once;
+    // empty when the list was read or there was none.
+    std::wstring TakeUnreadList();
     // The same from the bytes of a file.
     bool LoadText(const char* text, std::size_t size);
     // False, the old file kept, when the file cannot be written (logged).
     bool Save() const;
     void WriteText(zq::misc::CXmlWriter& writer) const;
 
-    // Names need not be unique; lookups by name find the first profile of that name.
+    // Names need not be unique; lookups by name find the first profile of that name. With a saves
+    // folder, writes "saves.xml" with the new profile (current, when asked); when it cannot be
+    // written (logged), nothing changes and the answer is null: a player is made only once the list
+    // keeps them. Without a saves folder the list lives in memory alone.
     CProfile* CreateProfile(const std::wstring& name, bool makeCurrent);
     // Writes "saves.xml" without the profile and with a record of its deletion first, and only then
     // lets the player's data go with it: its save file, the copies of it kept as damaged and the
@@ -58,6 +66,10 @@ public:
     // be written (logged), and for a name no profile has. Without a saves folder the list lives in
     // memory alone.
     bool DeleteProfile(const std::wstring& name);
+    // The same for that very profile, which may share its name with another; false when it is not
+    // listed (deleted already).
+    bool DeleteProfile(const CProfile* profile);
+    bool IsListed(const CProfile* profile) const;
     void Rename(const std::wstring& oldName, const std::wstring& newName);
     const CProfile* GetProfile(unsigned index) const;
     const CProfile* GetProfile(const std::wstring& name) const;
@@ -70,7 +82,10 @@ public:
 
 private:
     std::list<CProfile>::iterator Find(const std::wstring& name);
+    CProfile& AddProfile(const std::wstring& name);
+    bool Delete(std::list<CProfile>::iterator found);
     void MakeCurrent(CProfile& profile);
+    void ReportShared() const;
     bool DeleteProfileData(const std::string& guid);
     void FinishDeletions();
     void ReadDocument();
@@ -84,6 +99,7 @@ private:
     std::vector<std::string> m_PendingDeletions;
     CProfile* m_CurrentProfile = nullptr;
     std::wstring m_SavesFolder;
+    std::wstring m_UnreadList;
     CGameOptions& m_Options;
 };
 

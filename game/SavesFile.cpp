@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -57,8 +58,8 @@ bool IsUnreadable(const std::wstring& path)
 }
 
 // Keeps the bytes in the first free copy name; a copy that holds them already is enough (the same
-// damaged file loaded on every start makes one copy).
-bool KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t size, const wchar_t* what)
+// damaged file loaded on every start makes one copy). The copy's name, empty when none could be kept.
+std::wstring KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t size, const wchar_t* what)
 {
     zq::diag::CLog& log = zq::diag::CLog::Instance();
     for (int number = 1; number <= kMaxDamagedCopies; ++number) {
@@ -68,22 +69,22 @@ bool KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std::size_t 
                 continue;
             log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content is kept in %ls", path.c_str(), what,
                        copyPath.c_str());
-            return true;
+            return copyPath;
         }
         zq::platform::AtomicFile copy;
         if (copy.Open(zq::misc::WideToUtf8(copyPath), zq::platform::AtomicFile::OwnerOnly) && copy.Write(data, size) &&
             copy.Commit()) {
             log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content is kept in %ls", path.c_str(), what,
                        copyPath.c_str());
-            return true;
+            return copyPath;
         }
         log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content could not be kept in %ls: %hs", path.c_str(),
                    what, copyPath.c_str(), std::strerror(copy.GetError()));
-        return false;
+        return std::wstring();
     }
     log.PrintW(kChannel, zq::diag::LogError, L"%ls %ls; its content could not be kept: %d copies exist already",
                path.c_str(), what, kMaxDamagedCopies);
-    return false;
+    return std::wstring();
 }
 
 // A file that cannot be read cannot be copied: it is kept whole under the first free copy name, as
@@ -122,26 +123,70 @@ bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
         return !IsUnreadable(path) || MoveUnreadableAside(path);
     zq::core::CSettings document;
     const bool kept = unkept.root.empty()
-                          ? KeepDamagedCopy(path, data, size, unkept.what.c_str())
+                          ? !KeepDamagedCopy(path, data, size, unkept.what.c_str()).empty()
                           : CSavesFile::Parse(reinterpret_cast<const char*>(data), size, unkept.root.c_str(), document) ||
-                                KeepDamagedCopy(path, data, size, L"is damaged, defaults are used");
+                                !KeepDamagedCopy(path, data, size, L"is damaged, defaults are used").empty();
     zq::core::UnmapFile(data);
     return kept;
 }
 
-// As durably as Save replaces a file; a file that is not there is no failure.
+// The writers put U+FFFD in place of every byte that is not UTF-8 (see zq::misc::AnsiToXmlText), so
+// the text is read with the same replacement: what is read is what a save writes and reads back, and
+// two values that differ only in such bytes are one value already when they are read.
+bool ParseAsWritten(const char* text, std::size_t size, const char* root, zq::core::CSettings& document,
+                    bool& repaired)
+{
+    while (zq::core::CSettingsGroup* child = document.GetFirstChildRef())
+        document.RemoveChild(*child);
+    repaired = false;
+    if (!text)
+        return false;
+    const std::string read(text, size);
+    const std::string asWritten = zq::misc::Utf8ToAnsi(read);
+    repaired = asWritten != read;
+    return document.ParseXml(asWritten) && document.GetChildRef(root) != nullptr;
+}
+
+// As durably as Save replaces a file; a file that is not there is no failure, and neither is a name
+// the system refuses as one (longer than a file name may be): no file can be at it. Each file
+// removed is logged, so that nothing leaves the saves folder unsaid.
 bool RemoveFile(const std::wstring& path)
 {
     zq::platform::AtomicFile file;
     zq::diag::CLog& log = zq::diag::CLog::Instance();
+    const bool there = zq::core::PathExists(path);
     if (!file.Remove(zq::misc::WideToUtf8(path))) {
+        if (file.GetError() == ENAMETOOLONG || file.GetError() == EILSEQ) {
+            log.PrintW(kChannel, zq::diag::LogInfo, L"nothing to remove at %ls: %hs", path.c_str(),
+                       std::strerror(file.GetError()));
+            return true;
+        }
         log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));
         return false;
     }
+    if (there)
+        log.PrintW(kChannel, zq::diag::LogInfo, L"removed %ls", path.c_str());
     if (!file.IsSynced())
         log.PrintW(kChannel, zq::diag::LogWarning, L"%ls is removed, but not synced: %hs", path.c_str(),
                    std::strerror(file.GetError()));
     return true;
+}
+
+// The names in the folder that are temporary files of the targets (file names); none when the folder
+// cannot be read.
+std::set<std::string> TemporariesOf(const std::string& folder, const std::vector<std::string>& targets)
+{
+    std::set<std::string> names;
+    std::vector<zq::platform::FolderEntry> entries;
+    if (!zq::platform::ListFolder(folder, entries))
+        return names;
+    for (const zq::platform::FolderEntry& entry : entries) {
+        for (const std::string& target : targets) {
+            if (zq::platform::AtomicFile::IsTemporaryName(target, entry.name))
+                names.insert(entry.name);
+        }
+    }
+    return names;
 }
 
 } // namespace
@@ -163,15 +208,14 @@ void CSavesFile::EnsureFolder(const std::wstring& folder)
 
 bool CSavesFile::Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document)
 {
-    while (zq::core::CSettingsGroup* child = document.GetFirstChildRef())
-        document.RemoveChild(*child);
-    if (!text)
-        return false;
-    return document.ParseXml(text, size) && document.GetChildRef(root) != nullptr;
+    bool repaired = false;
+    return ParseAsWritten(text, size, root, document, repaired);
 }
 
-CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* root, zq::core::CSettings& document)
+CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* root, zq::core::CSettings& document,
+                                        std::wstring* keptIn)
 {
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
     std::size_t size = 0;
     const uint8_t* data = zq::core::MapFileW(path, &size);
     if (!data) {
@@ -179,20 +223,30 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
         Parse(nullptr, 0, root, document);
         if (IsUnreadable(path)) {
             // Left as it is for now; the first save keeps it aside before it takes the name.
-            zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot read %ls: %hs; defaults are used",
-                                              path.c_str(), std::strerror(error));
+            log.PrintW(kChannel, zq::diag::LogError, L"cannot read %ls: %hs; defaults are used", path.c_str(),
+                       std::strerror(error));
             UnkeptDamage()[path] = UnkeptFile{"", L"could not be read when it was loaded"};
+            if (keptIn)
+                *keptIn = path;
             return Damaged;
         }
-        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogInfo, L"no %ls yet, defaults are used", path.c_str());
+        log.PrintW(kChannel, zq::diag::LogInfo, L"no %ls yet, defaults are used", path.c_str());
         return Missing;
     }
-    const bool ok = Parse(reinterpret_cast<const char*>(data), size, root, document);
-    if (ok || KeepDamagedCopy(path, data, size, L"is damaged, defaults are used"))
+    bool repaired = false;
+    const bool ok = ParseAsWritten(reinterpret_cast<const char*>(data), size, root, document, repaired);
+    if (ok && repaired)
+        log.PrintW(kChannel, zq::diag::LogWarning,
+                   L"%ls holds bytes that are not UTF-8: they are read as U+FFFD, as a save writes them", path.c_str());
+    const std::wstring copy = ok ? std::wstring() : KeepDamagedCopy(path, data, size, L"is damaged, defaults are used");
+    if (ok || !copy.empty())
         UnkeptDamage().erase(path);
     else
         UnkeptDamage()[path] = UnkeptFile{root, L""};
     zq::core::UnmapFile(data);
+    // Not kept aside, the damaged file stays where it is, and saves refuse to replace it.
+    if (!ok && keptIn)
+        *keptIn = copy.empty() ? path : copy;
     return ok ? Loaded : Damaged;
 }
 
@@ -235,9 +289,24 @@ bool CSavesFile::RemoveWithCopies(const std::wstring& path)
             removed = RemoveFile(copyPath) && removed;
         targets.push_back(zq::misc::WideToUtf8(copyPath));
     }
+    // The temporaries go unnamed: those there before and not after are the ones that went. Every
+    // target is the path with something after it, so all lie in the path's folder.
+    const std::string file = zq::platform::NativePath(targets.front());
+    const std::size_t slash = file.rfind('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
+    std::vector<std::string> names;
+    for (const std::string& target : targets)
+        names.push_back(target.substr(slash + 1));
+    const std::set<std::string> before = TemporariesOf(folder, names);
     zq::platform::AtomicFile temporaries;
     zq::diag::CLog& log = zq::diag::CLog::Instance();
-    if (!temporaries.RemoveTemporaries(targets)) {
+    const bool swept = temporaries.RemoveTemporaries(targets);
+    const std::set<std::string> after = TemporariesOf(folder, names);
+    for (const std::string& name : before) {
+        if (after.count(name) == 0)
+            log.PrintW(kChannel, zq::diag::LogInfo, L"removed %ls", zq::misc::Utf8ToWide(folder + "/" + name).c_str());
+    }
+    if (!swept) {
         log.PrintW(kChannel, zq::diag::LogError, L"cannot remove the temporary files of %ls: %hs", path.c_str(),
                    std::strerror(temporaries.GetError()));
         return false;

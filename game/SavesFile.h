@@ -33,9 +33,14 @@ public:
     static void EnsureFolder(const std::wstring& folder);
 
     // Reads the file into the document, which is emptied first. The document counts as the expected
-    // kind when it has a top-level element named root.
-    static LoadResult Load(const std::wstring& path, const char* root, zq::core::CSettings& document);
-    // The same from bytes in memory (nothing is kept aside); true when they were accepted.
+    // kind when it has a top-level element named root. Bytes that are not UTF-8 are read as U+FFFD,
+    // as every save writes them (logged), so a value reads back after a save as it was read. For a
+    // damaged file, keptIn (when given) receives where its content is now: the copy kept beside it,
+    // or the file itself while it cannot be read or copied.
+    static LoadResult Load(const std::wstring& path, const char* root, zq::core::CSettings& document,
+                           std::wstring* keptIn = nullptr);
+    // The same from bytes in memory (nothing is kept aside, nothing logged); true when they were
+    // accepted.
     static bool Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document);
 
     // A file that Load read whole but that its reader refuses for what it holds (values the game
@@ -50,9 +55,10 @@ public:
 
     // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
     // killed before their end left beside them (whole copies of what they saved; those AtomicFile's
-    // RemoveTemporaries takes), as durably as Save replaces a file; a file that is not there is no
-    // failure. False when one of them stays, or when the temporaries cannot be looked for in a
-    // folder that cannot be read (logged).
+    // RemoveTemporaries takes), as durably as Save replaces a file, each file removed logged; a file
+    // that is not there is no failure, nor is a name the system refuses as a file name (too long):
+    // nothing can be there. False when one of them stays, or when the temporaries cannot be looked
+    // for in a folder that cannot be read (logged).
     static bool RemoveWithCopies(const std::wstring& path);
 
     // The name of a copy that Load keeps of a damaged file: the name followed by ".damaged" for the

@@ -48,6 +48,12 @@ function Menu.Open()
   Menu.window = LoadWindow("main_menu")
   zq.core.g_Application.SetMainWindow(Menu.window)
   Menu.ShowPlayer()
+  -- A list of players the start could not read is told once, with where it is kept, so that the
+  -- player knows "No player yet" is not all there was.
+  local kept = Copy(Profiles().TakeUnreadList())
+  if kept ~= "" then
+    Menu.Notice("The list of players could not be read; it is kept in " .. kept)
+  end
   -- The theme loops under everything, at the music group's volume.
   Menu.Play("music_theme", 70, -1)
 end
@@ -65,8 +71,14 @@ function Menu.ShowPlayer()
   Widget(Menu.window, "player_name", gui.CLabelWidget).SetText(text)
 end
 
+-- A line for the player under the menu's buttons, until a window opens over the menu.
+function Menu.Notice(text)
+  Widget(Menu.window, "notice", gui.CLabelWidget).SetText(text)
+end
+
 -- Opens a window over the menu in place of the one open before.
 function Menu.Show(window)
+  Menu.Notice("")
   Menu.window.RemoveChildWindow()
   Menu.window.AddChildWindow(window)
 end
@@ -176,28 +188,33 @@ function ProfilesWindow.Say(text)
   Widget(ProfilesWindow.window, "message", gui.CLabelWidget).SetText(text)
 end
 
--- The list shows every profile; the current one is selected.
+-- The list shows every profile; the current one is selected. An edited list of players may give two
+-- of them one name: each line keeps its own profile, so that Delete takes the one chosen.
 function ProfilesWindow.Fill(window)
   local list = Widget(window, "profile_list", gui.CListWidget)
   list.ClearLines()
+  ProfilesWindow.lines = {}
   local manager = Profiles()
   local current = manager.GetCurrentProfile()
   for i = 0, manager.EnumProfiles() - 1 do
-    local name = Copy(manager.GetProfile(i).GetName())
+    local profile = manager.GetProfile(i)
+    local name = Copy(profile.GetName())
     list.AddLine(name)
+    ProfilesWindow.lines[i] = profile
     if current and Copy(current.GetName()) == name then
       list.SelectLine(i, true)
     end
   end
 end
 
-local function SelectedName(window)
+-- The name on the selected line, and the profile the line shows.
+local function Selected(window)
   local list = Widget(window, "profile_list", gui.CListWidget)
   local line = list.GetSelectedLine()
   if line < 0 or line >= list.EnumLines() then
     return nil
   end
-  return Copy(list.GetLine(line))
+  return Copy(list.GetLine(line)), ProfilesWindow.lines[line]
 end
 
 function ProfilesWindow.Exists(name)
@@ -227,8 +244,12 @@ function ProfilesWindow.Create(window)
     ProfilesWindow.Say("That player exists already")
     return
   end
-  manager.CreateProfile(name, true)
-  manager.Save()
+  -- The player is made only once the saves keep them; else the list stays as it was, and nobody is
+  -- greeted who would be gone at the next start.
+  if not manager.CreateProfile(name, true) then
+    ProfilesWindow.Say("Cannot create " .. name .. ": the saves cannot be written")
+    return
+  end
   Menu.Play("voice_welcome", 100, 1)
   Widget(window, "name_edit", gui.CEditWidget).SetText("")
   ProfilesWindow.Fill(window)
@@ -253,17 +274,17 @@ function ProfilesWindow.OnChildAction(window, action, sender)
   if id == "create" then
     ProfilesWindow.Create(window)
   elseif id == "select" then
-    local name = SelectedName(window)
+    local name = Selected(window)
     if name then
       manager.SetCurrentProfile(name)
       manager.Save()
       ProfilesWindow.Say("Playing as " .. name)
     end
   elseif id == "delete" then
-    local name = SelectedName(window)
+    local name, profile = Selected(window)
     -- The player stays, data and all, when the list of players cannot be written without them. A
-    -- name the list no longer has (a script deleted that player meanwhile) is gone already.
-    if name and (manager.DeleteProfile(name) or not manager.GetProfile(name)) then
+    -- player the list no longer has (a script deleted them meanwhile) is gone already.
+    if profile and (manager.DeleteProfile(profile) or not manager.IsListed(profile)) then
       ProfilesWindow.Fill(window)
       ProfilesWindow.Say("")
     elseif name then

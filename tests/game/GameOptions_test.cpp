@@ -205,6 +205,33 @@ TEST_F(GameOptionsTest, AProfileMissingFromTheFileGetsTheDefaultsAndAnEntry)
     EXPECT_EQ(Table(reader), (std::vector<std::string>{"known 0 1 60.5 50 1.25", "new 1 70 60.5 50 1.25"}));
 }
 
+// Two entries whose identities differ only in bytes that are not UTF-8 would be saved under one
+// identity (a save writes U+FFFD for each such byte) and merge at the next load: the identities are
+// read as a save writes them, so they are one entry at once, the later read over the earlier (as for
+// any entry given twice), and load, save and load again give the same options. The log says both.
+TEST_F(GameOptionsTest, IdentitiesAreReadAsASaveWritesThem)
+{
+    ASSERT_TRUE(m_Folder.Write("options.xml", kDeclaration + "<Options><Profiles_Options>"
+                                                             "<profile_options guid=\"x\xff\"><option id=\"sound_volume\" value=\"1\"/>"
+                                                             "</profile_options><profile_options guid=\"x\xfe\">"
+                                                             "<option id=\"music_volume\" value=\"2\"/></profile_options>"
+                                                             "</Profiles_Options></Options>"));
+    ASSERT_TRUE(m_Options.Load());
+    const std::vector<std::string> read = {"x\xEF\xBF\xBD 1 1 2 50 1.25"};
+    EXPECT_EQ(Table(m_Options), read);
+    for (const std::string& line : {"[game][2]: " + m_Folder.File("options.xml") + " holds bytes that are not UTF-8",
+                                    std::string("[game][2]: options.xml holds the options of the profile x\xEF\xBF\xBD "
+                                                "twice: the later are read over the earlier")})
+        EXPECT_TRUE(m_Log.Contains(line)) << line << "\n" << m_Log.Text();
+
+    ASSERT_TRUE(m_Options.Save());
+    CGameOptions reader(&m_Settings);
+    reader.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(reader.Load());
+    EXPECT_EQ(Table(reader), read);
+    EXPECT_EQ(TextOf(reader), m_Folder.Read("options.xml"));
+}
+
 TEST_F(GameOptionsTest, ADamagedFileLeavesTheTableEmptyAndIsKeptAside)
 {
     m_Options.GetOrCreateProfileOptions("before");

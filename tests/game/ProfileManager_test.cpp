@@ -390,10 +390,11 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
     }
 }
 
-// When saves.xml cannot be written without the profile (a saves folder the player may not change,
-// a full disk, a disk failing at the rename), nothing goes: the profile keeps its place in the
-// list and stays current, its options stay, every file is as it was, and the log says why.
-TEST_F(ProfileManagerTest, ADeletionWhoseListCannotBeWrittenChangesNothing)
+// When saves.xml cannot be written (a saves folder the player may not change, a full disk, a disk
+// failing at the rename), neither a deletion nor a creation changes anything: the deleted profile
+// keeps its place in the list and stays current, its options stay; the new one is not made (null),
+// and the current profile and its options stay; every file is as it was, and the log says why.
+TEST_F(ProfileManagerTest, AChangeWhoseListCannotBeWrittenChangesNothing)
 {
     using zq::platform::AtomicFile;
     AtomicFile::Calls failingRename = AtomicFile::SystemCalls();
@@ -402,40 +403,70 @@ TEST_F(ProfileManagerTest, ADeletionWhoseListCannotBeWrittenChangesNothing)
         const char* what;
         mode_t mode;
         AtomicFile::Calls calls;
-    } cases[] = {
+    } disks[] = {
         {"read-only folder", 0500, AtomicFile::SystemCalls()},
         {"full disk", 0700, zqtest::FullDiskCalls()},
         {"failing rename", 0700, failingRename},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        SavesFolder folder;
-        WriteFourPlayersBWithCopies(folder);
-        GameOnFolder game(m_Settings, folder);
-        ASSERT_TRUE(game.loaded);
-        game.manager.SetCurrentProfile(L"b");
-        const CProfile* b = game.manager.GetProfile(L"b");
-        const std::map<std::string, std::string> before = Contents(folder);
-        ASSERT_TRUE(folder.GiveToPlayer());
-        ASSERT_EQ(::chmod(folder.File("").c_str(), c.mode), 0);
-        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
-                      zqtest::ScopedDiskCalls disk(c.calls);
-                      if (game.manager.DeleteProfile(L"b"))
-                          return "deleted";
-                      if (game.Listed() != std::vector<std::wstring>{L"a", L"b", L"c", L"c2"} ||
-                          game.manager.GetProfile(1u) != b)
-                          return "not kept in its place";
-                      if (game.manager.GetCurrentProfile() != b)
-                          return "no longer current";
-                      return game.WithOptions().count("bbb") == 1 ? "" : "options gone";
-                  }),
-                  "");
-        ::chmod(folder.File("").c_str(), 0700);
-        EXPECT_EQ(Contents(folder), before);
-        EXPECT_TRUE(m_Log.Contains("[game][3]: the profile b is not deleted: " + folder.File("saves.xml") +
-                                   " cannot be written"))
-            << m_Log.Text();
+    const struct {
+        const char* what;
+        std::function<bool(CProfileManager&)> change;
+        const char* logged;
+    } changes[] = {
+        {"deleting b", [](CProfileManager& manager) { return manager.DeleteProfile(L"b"); },
+         "[game][3]: the profile b is not deleted: %s cannot be written"},
+        {"creating d", [](CProfileManager& manager) { return manager.CreateProfile(L"d", true) != nullptr; },
+         "[game][3]: the profile d is not created: %s cannot be written"},
+    };
+    for (const auto& disk : disks) {
+        for (const auto& change : changes) {
+            SCOPED_TRACE(std::string(disk.what) + ", " + change.what);
+            SavesFolder folder;
+            WriteFourPlayersBWithCopies(folder);
+            GameOnFolder game(m_Settings, folder);
+            ASSERT_TRUE(game.loaded);
+            game.manager.SetCurrentProfile(L"b");
+            const CProfile* b = game.manager.GetProfile(L"b");
+            const std::map<std::string, std::string> before = Contents(folder);
+            ASSERT_TRUE(folder.GiveToPlayer());
+            ASSERT_EQ(::chmod(folder.File("").c_str(), disk.mode), 0);
+            EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                          zqtest::ScopedDiskCalls calls(disk.calls);
+                          if (change.change(game.manager))
+                              return "changed";
+                          if (game.Listed() != std::vector<std::wstring>{L"a", L"b", L"c", L"c2"} ||
+                              game.manager.GetProfile(1u) != b)
+                              return "not kept in its place";
+                          if (game.manager.GetCurrentProfile() != b || game.options.GetCurrentOptions().Guid != "bbb")
+                              return "no longer current";
+                          return game.WithOptions() == std::set<std::string>{"aaa", "bbb", "ccc"} ? "" : "options changed";
+                      }),
+                      "");
+            ::chmod(folder.File("").c_str(), 0700);
+            EXPECT_EQ(Contents(folder), before);
+            char line[512];
+            std::snprintf(line, sizeof(line), change.logged, folder.File("saves.xml").c_str());
+            EXPECT_TRUE(m_Log.Contains(line)) << line << "\n" << m_Log.Text();
+        }
     }
+}
+
+// A profile is made only once saves.xml keeps it: the file is written at once, with the new profile
+// current when it was made so, and the next start finds it.
+TEST_F(ProfileManagerTest, ACreatedProfileIsInSavesXmlAtOnce)
+{
+    const CProfile* first = m_Manager.CreateProfile(L"first", false);
+    ASSERT_NE(first, nullptr);
+    const CProfile* second = m_Manager.CreateProfile(L"second", true);
+    ASSERT_NE(second, nullptr);
+    CGameOptions options(&m_Settings);
+    CProfileManager next(options);
+    next.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(next.Load());
+    ASSERT_EQ(next.EnumProfiles(), 2u);
+    EXPECT_EQ(next.GetProfile(0u)->GetGUID(), first->GetGUID());
+    EXPECT_EQ(next.GetProfile(1u)->GetGUID(), second->GetGUID());
+    EXPECT_EQ(next.GetCurrentProfile(), next.GetProfile(1u));
 }
 
 namespace {
@@ -592,37 +623,104 @@ TEST_F(ProfileManagerTest, AStartKilledWhileItFinishesADeletionLeavesTheRestToTh
 }
 
 // Only what the recorded identity's deletion removes goes, and only while no listed profile uses it:
-// an identity written as a path stays a name in the saves folder, and one that a listed profile has
-// (an edited file) leaves that profile's data alone. The records go, and an empty one is passed over.
+// an identity written as a path stays a name in the saves folder, and one whose save a listed profile
+// has (an edited file: the same identity, or another spelling of the same file name) leaves that
+// profile's data alone. Every file removed is logged. The records go, an empty one is passed over,
+// and so is one whose save's name the system refuses (too long to be a file name): nothing can be
+// there.
 TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
 {
     WriteFourPlayers(m_Folder);
-    for (const char* name : {"bbb.sav.damaged.2", ".._bbb.sav", ".._bbb.sav.damaged", "bbb.sav.x", "xbbb.sav"})
+    const std::vector<std::string> removed = {"bbb.sav", "bbb.sav.damaged.2", "bbb.sav.0123456789abcdef.tmp",
+                                              ".._bbb.sav", ".._bbb.sav.damaged"};
+    for (const std::string& name : removed)
+        ASSERT_TRUE(m_Folder.Write(name, "<Save"));
+    for (const char* name : {"bbb.sav.x", "xbbb.sav", ".._evil.sav"})
         ASSERT_TRUE(m_Folder.Write(name, "<Save"));
     ASSERT_TRUE(zqtest::WriteFile(m_Folder.File("../bbb.sav"), "outside"));
+    const std::string tooLong(300, 'g');
     ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
                                                            "<deleted guid=\"bbb\"/><profile name=\"a\" guid=\"aaa\"/>"
                                                            "<deleted guid=\"../bbb\"/><deleted guid=\"ccc\"/>"
                                                            "<profile name=\"c\" guid=\"ccc\"/><deleted guid=\"\"/>"
+                                                           "<profile name=\"e\" guid=\"../evil\"/>"
+                                                           "<deleted guid=\"..\\evil\"/><deleted guid=\".._evil\"/>"
+                                                           "<deleted guid=\"" + tooLong + "\"/>"
                                                            "<deleted guid=\"bbb\"/></Profiles>"));
     // Read from bytes, the records are kept for the file, and nothing is removed.
     const std::string text = m_Folder.Read("saves.xml");
     ASSERT_TRUE(m_Manager.LoadText(text.data(), text.size()));
     const std::string kept = TextOf(m_Manager);
-    for (const char* guid : {"bbb", "../bbb", "ccc"})
-        EXPECT_NE(kept.find(std::string("<deleted guid=\"") + guid + "\" />"), std::string::npos) << kept;
+    for (const std::string& guid : {std::string("bbb"), std::string("../bbb"), std::string("ccc"), tooLong})
+        EXPECT_NE(kept.find("<deleted guid=\"" + guid + "\" />"), std::string::npos) << kept;
     EXPECT_EQ(kept.find("<deleted guid=\"\""), std::string::npos) << kept;
     EXPECT_EQ(kept.find("<deleted guid=\"bbb\""), kept.rfind("<deleted guid=\"bbb\"")) << kept;
     EXPECT_NE(FileNames(m_Folder.File("")).count("bbb.sav"), 0u);
 
     GameOnFolder game(m_Settings, m_Folder);
     ASSERT_TRUE(game.loaded);
-    EXPECT_EQ(game.Listed(), (std::vector<std::wstring>{L"a", L"c"}));
-    EXPECT_EQ(FileNames(m_Folder.File("")),
-              (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav", "options.xml", "saves.xml"}));
+    EXPECT_EQ(game.Listed(), (std::vector<std::wstring>{L"a", L"c", L"e"}));
+    EXPECT_EQ(FileNames(m_Folder.File("")), (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav",
+                                                                   ".._evil.sav", "options.xml", "saves.xml"}));
     EXPECT_EQ(game.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
     EXPECT_EQ(zqtest::ReadFile(m_Folder.File("../bbb.sav")), "outside");
     EXPECT_EQ(m_Folder.Read("saves.xml").find("<deleted"), std::string::npos) << m_Folder.Read("saves.xml");
+    for (const std::string& name : removed)
+        EXPECT_TRUE(m_Log.Contains("[game][1]: removed " + m_Folder.File(name) + "\n")) << name << "\n" << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("[game][1]: nothing to remove at " + m_Folder.File(tooLong + ".sav") +
+                               ": File name too long"))
+        << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("[game][1]: 6 of 6 deletions cut short are finished")) << m_Log.Text();
+    EXPECT_FALSE(m_Log.Contains("cannot remove")) << m_Log.Text();
+}
+
+// An edited list may give two profiles one name, or one save file: the same identity, two spellings
+// of one file name, or identities that differ only in bytes that are not UTF-8 (read as a save writes
+// them, U+FFFD for each, so they are one identity from the start and read back as they were read).
+// All are kept and listed, the log says what was found, and deleting one of a name (by its profile)
+// leaves the other's save.
+TEST_F(ProfileManagerTest, ProfilesSharingANameOrASaveAreAllKeptAndLogged)
+{
+    std::filesystem::create_directories(m_Folder.File(""));
+    for (const char* name : {"aaa.sav", "bbb.sav"})
+        ASSERT_TRUE(m_Folder.Write(name, "<Save/>"));
+    ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"Ada\">"
+                                                           "<profile name=\"Ada\" guid=\"aaa\"/><profile name=\"Ada\" guid=\"bbb\"/>"
+                                                           "<profile name=\"c\" guid=\"ccc\"/><profile name=\"c2\" guid=\"ccc\"/>"
+                                                           "<profile name=\"d\" guid=\"a/b\"/><profile name=\"e\" guid=\"a_b\"/>"
+                                                           "<profile name=\"f\" guid=\"x\xff\"/><profile name=\"g\" guid=\"x\xfe\"/>"
+                                                           "</Profiles>"));
+    ASSERT_TRUE(m_Manager.Load());
+    ASSERT_EQ(m_Manager.EnumProfiles(), 8u);
+    EXPECT_EQ(m_Manager.GetProfile(6u)->GetGUID(), "x\xEF\xBF\xBD");
+    EXPECT_EQ(m_Manager.GetProfile(7u)->GetGUID(), "x\xEF\xBF\xBD");
+    const std::string folder = m_Folder.File("");
+    for (const std::string& line :
+         {std::string("saves.xml lists 2 profiles named \"Ada\": all are kept, and a lookup by name finds the first"),
+          "saves.xml lists 2 profiles whose save is " + folder + "ccc.sav (identity ccc, and ccc)",
+          "saves.xml lists 2 profiles whose save is " + folder + "a_b.sav (identity a/b, and a_b)",
+          "saves.xml lists 2 profiles whose save is " + folder + "x\xEF\xBF\xBD.sav (identity x\xEF\xBF\xBD, and x\xEF\xBF\xBD)"})
+        EXPECT_TRUE(m_Log.Contains("[game][2]: " + line)) << line << "\n" << m_Log.Text();
+
+    // Saved and read again, the list is the same.
+    ASSERT_TRUE(m_Manager.Save());
+    CGameOptions options(&m_Settings);
+    CProfileManager reader(options);
+    reader.SetSavesFolder(m_Folder.Path());
+    ASSERT_TRUE(reader.Load());
+    ASSERT_EQ(reader.EnumProfiles(), 8u);
+    for (unsigned i = 0; i < 8; ++i) {
+        EXPECT_EQ(reader.GetProfile(i)->GetName(), m_Manager.GetProfile(i)->GetName()) << i;
+        EXPECT_EQ(reader.GetProfile(i)->GetGUID(), m_Manager.GetProfile(i)->GetGUID()) << i;
+    }
+
+    const CProfile* second = m_Manager.GetProfile(1u);
+    ASSERT_TRUE(m_Manager.DeleteProfile(second));
+    EXPECT_FALSE(m_Manager.IsListed(second));
+    EXPECT_FALSE(m_Manager.DeleteProfile(second));
+    EXPECT_EQ(m_Manager.GetProfile(0u)->GetGUID(), "aaa");
+    EXPECT_EQ(FileNames(m_Folder.File("")).count("bbb.sav"), 0u);
+    EXPECT_EQ(m_Folder.Read("aaa.sav"), "<Save/>");
 }
 
 TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurrentOne)
@@ -655,8 +753,9 @@ TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurre
 
     CGameOptions options(&m_Settings);
     CProfileManager loaded(options);
-    loaded.SetSavesFolder(m_Folder.Path());
+    // Made before the manager has a saves folder, the profile lives in memory alone.
     loaded.CreateProfile(L"already here", false);
+    loaded.SetSavesFolder(m_Folder.Path());
     ASSERT_TRUE(loaded.Load());
     ASSERT_EQ(loaded.EnumProfiles(), 3u);
     EXPECT_EQ(loaded.GetProfile(0u)->GetName(), L"already here");
@@ -759,6 +858,47 @@ TEST_F(ProfileManagerTest, ProfilesThePlayerCannotReadAreKeptWhenANewOneIsSaved)
     zq::core::CSettings kept;
     ASSERT_EQ(tavo::CSavesFile::Load(m_Folder.Path() + L"/saves.xml.damaged", "Profiles", kept), tavo::CSavesFile::Loaded);
     EXPECT_EQ(kept.GetChild("Profiles").EnumChildren("profile"), 3u);
+}
+
+// A list of players that a start cannot read is told once, with where it is: the copy kept beside it
+// for damaged content, the file itself while the player cannot read it. A list read, or none yet, has
+// nothing to tell.
+TEST_F(ProfileManagerTest, AListThatCannotBeReadIsToldOnceWithWhereItIsKept)
+{
+    const std::string good = kDeclaration + "<Profiles><profile name=\"a\" guid=\"aaa\"/></Profiles>";
+    const struct {
+        const char* what;
+        const char* text;
+        mode_t mode;
+        const char* kept;
+    } cases[] = {
+        {"none yet", nullptr, 0600, ""},
+        {"read", good.c_str(), 0600, ""},
+        {"damaged", "<Profiles><profile name=\"a\"", 0600, "saves.xml.damaged"},
+        {"unreadable", good.c_str(), 0000, "saves.xml"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavesFolder folder;
+        ASSERT_TRUE(folder.GiveToPlayer());
+        if (c.text) {
+            ASSERT_TRUE(folder.Write("saves.xml", c.text));
+            ASSERT_TRUE(zqtest::AsPlayer::Give(folder.File("saves.xml")));
+            ASSERT_EQ(::chmod(folder.File("saves.xml").c_str(), c.mode), 0);
+        }
+        const std::string kept = *c.kept ? folder.File(c.kept) : "";
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      CGameOptions options(&m_Settings);
+                      CProfileManager manager(options);
+                      manager.SetSavesFolder(folder.Path());
+                      manager.Load();
+                      const std::string told = zq::misc::WideToUtf8(manager.TakeUnreadList());
+                      if (told != kept)
+                          return "told " + told;
+                      return manager.TakeUnreadList().empty() ? "" : "told twice";
+                  }),
+                  "");
+    }
 }
 
 TEST_F(ProfileManagerTest, ASecondLoadReadsTheFileAsItIsNow)

@@ -184,6 +184,29 @@ TEST(RecordTable, SaveWritesTheFileThatLoadReadsBack)
     EXPECT_EQ(loaded.GetLastRecordPos(), 1);
 }
 
+// Runs whose identities differ only in bytes that are not UTF-8 are read as a save writes them
+// (U+FFFD for each such byte): one run from the start, as it is after a save, so that the table reads
+// back as it was read and a run's score improves the same record before a save and after.
+TEST(RecordTable, RunIdentitiesAreReadAsASaveWritesThem)
+{
+    SavesFolder folder;
+    CRecordTable table(zq::core::CSettingsGroup::Empty());
+    table.SetSavesFolder(folder.Path());
+    ASSERT_TRUE(folder.Write("records.xml", kDeclaration + "<Records last_record_num=\"-1\">"
+                                                           "<record name=\"a\" score=\"20\" game_guid=\"x\xff\"/>"
+                                                           "<record name=\"b\" score=\"10\" game_guid=\"x\xfe\"/></Records>"));
+    ASSERT_TRUE(table.Load());
+    const std::vector<std::string> read = {"a:20:x\xEF\xBF\xBD", "b:10:x\xEF\xBF\xBD"};
+    EXPECT_EQ(Rows(table), read);
+    ASSERT_TRUE(table.Save());
+    CRecordTable loaded(zq::core::CSettingsGroup::Empty());
+    loaded.SetSavesFolder(folder.Path());
+    ASSERT_TRUE(loaded.Load());
+    EXPECT_EQ(Rows(loaded), read);
+    EXPECT_EQ(loaded.AddRecord(Player(L"c", "x\xEF\xBF\xBD"), 30), 0);
+    EXPECT_EQ(Rows(loaded), (std::vector<std::string>{"c:30:x\xEF\xBF\xBD", "b:10:x\xEF\xBF\xBD"}));
+}
+
 TEST(RecordTable, LoadKeepsTheFileOrderAndSkipsOtherElements)
 {
     CRecordTable table(zq::core::CSettingsGroup::Empty());

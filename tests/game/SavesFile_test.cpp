@@ -3,6 +3,7 @@
 #include "game/SavesFile.h"
 
 #include "engine/core/Settings.h"
+#include "engine/misc/XmlElement.h"
 #include "engine/misc/XmlWriter.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "support/AsPlayer.h"
@@ -266,6 +267,53 @@ AtomicFile::Calls NoRoomForCopies()
 }
 
 } // namespace
+
+// A saves file is read as a save writes it: each byte that is not UTF-8 is read as U+FFFD (one for
+// each ill-formed run of bytes, as the writer puts it), so a value read is what the next save writes
+// and reads back, and two that differ only in such bytes (a level save's two scenes here) are one
+// value already. The log says so once for the file; a file of UTF-8 alone says nothing.
+TEST(SavesFile, BytesThatAreNotUtf8AreReadAsASaveWritesThem)
+{
+    const std::string replacement = "\xEF\xBF\xBD";
+    const struct {
+        const char* what;
+        std::string id;
+        std::string read;
+    } cases[] = {
+        {"UTF-8", "h\xC3\xA4ll", "h\xC3\xA4ll"},
+        {"a lone byte", "x\xff", "x" + replacement},
+        {"another", "x\xfe", "x" + replacement},
+        {"an overlong slash", "a\xC0\xAF" "b", "a" + replacement + replacement + "b"},
+        {"a surrogate", "s\xED\xA0\x80", "s" + replacement + replacement + replacement},
+        {"a cut character", "c\xE2\x82", "c" + replacement},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SavesFolder folder;
+        std::filesystem::create_directories(folder.File(""));
+        ASSERT_TRUE(folder.Write("level.sav", kDeclaration + "<Save><level id=\"house\"><scene id=\"" + c.id +
+                                                  "\"/></level></Save>"));
+        zqtest::LogCapture log;
+        zq::core::CSettings document;
+        ASSERT_EQ(CSavesFile::Load(folder.Path() + L"/level.sav", "Save", document), CSavesFile::Loaded);
+        const std::string& read = document.GetChild("Save").GetChild("level").GetChild("scene").GetValue("id");
+        EXPECT_EQ(read, c.read);
+        EXPECT_EQ(log.Contains("[game][2]: " + folder.File("level.sav") + " holds bytes that are not UTF-8: they are "
+                               "read as U+FFFD, as a save writes them"),
+                  c.read != c.id)
+            << log.Text();
+
+        zq::misc::CXmlWriter writer(true);
+        {
+            zq::misc::CXmlElement save(writer, "Save");
+            zq::misc::CXmlElement scene(save, "scene");
+            scene.AttrEscaped("id", read);
+        }
+        ASSERT_TRUE(CSavesFile::Save(writer, folder.Path() + L"/level.sav"));
+        ASSERT_EQ(CSavesFile::Load(folder.Path() + L"/level.sav", "Save", document), CSavesFile::Loaded);
+        EXPECT_EQ(document.GetChild("Save").GetChild("scene").GetValue("id"), read);
+    }
+}
 
 TEST(SavesFile, ADamagedFileIsNotReplacedUntilItsCopyIsSafe)
 {

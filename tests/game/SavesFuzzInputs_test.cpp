@@ -7,9 +7,9 @@
 
 TEST(SavesFuzzInputs, KeptInputsReplayWithoutFault)
 {
-    // Inputs kept from fuzzing the records, profiles and options files (seeds, and any that once
-    // crashed) run through the fuzz targets' own checks. Files named valid-* must be accepted, the
-    // rest refused.
+    // Inputs kept from fuzzing the records, profiles and options files and the level saves (seeds,
+    // and any that once crashed) run through the fuzz targets' own checks. Files named valid-* must
+    // be accepted, the rest refused.
     struct Target {
         const char* folder;
         zqtest::InputCheck check;
@@ -17,7 +17,8 @@ TEST(SavesFuzzInputs, KeptInputsReplayWithoutFault)
     zqtest::LogCapture log;
     for (const Target& target : {Target{"records_file", zqfuzz::CheckRecordsInput},
                                  Target{"profiles_file", zqfuzz::CheckProfilesInput},
-                                 Target{"options_file", zqfuzz::CheckOptionsInput}}) {
+                                 Target{"options_file", zqfuzz::CheckOptionsInput},
+                                 Target{"level_save", zqfuzz::CheckLevelSaveInput}}) {
         const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs(target.folder, target.check);
         EXPECT_GT(counts.valid, 0) << target.folder;
         EXPECT_GT(counts.invalid, 0) << target.folder;

@@ -508,6 +508,102 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         << Log();
 }
 
+// A player the saves cannot keep (a full disk, a read-only saves folder) is not made, by Create or by
+// Enter: the window says so, nobody is greeted, the list and the current player stay as they were,
+// and saves.xml too.
+TEST_F(TavoMenusTest, APlayerTheSavesCannotKeepIsNotMadeAndTheWindowSaysSo)
+{
+    std::string saved;
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        saved = File("saves.xml");
+        ASSERT_NE(saved.find("name=\"Ann\""), std::string::npos) << saved;
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        CreatePlayer("Bo");
+        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Bo: the saves cannot be written");
+        auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(L"");
+        Input().Type("Cy");
+        Input().Key(SDLK_RETURN);
+        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Cy: the saves cannot be written");
+    });
+    m_Session.Add(2, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 1u);
+        EXPECT_EQ(list->GetLine(0), L"Ann");
+        EXPECT_EQ(list->GetSelectedLine(), 0);
+        EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), 1u);
+        EXPECT_EQ(File("saves.xml"), saved);
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Ann"); });
+    Play();
+    for (const char* name : {"Bo", "Cy"})
+        EXPECT_NE(Log().find(std::string("[game][3]: the profile ") + name + " is not created: " + Saves() +
+                             "saves.xml cannot be written"),
+                  std::string::npos)
+            << Log();
+}
+
+// A list of players the start cannot read is kept aside as damaged, and the main menu says so once,
+// with where it is kept, beside "No player yet"; the first window opened over the menu ends it.
+TEST_F(TavoMenusTest, AListOfPlayersTheStartCannotReadIsToldOnceWithWhereItIsKept)
+{
+    const std::string damaged = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles><profile name=\"Ann\"";
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml", damaged));
+    m_Session.Add(1, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"No player yet");
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"),
+                  zq::misc::Utf8ToWide("The list of players could not be read; it is kept in " + Saves() +
+                                       "saves.xml.damaged"));
+        Click(App().GetMainWindow(), "profiles");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L"");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
+    Play();
+    EXPECT_EQ(File("saves.xml.damaged"), damaged);
+}
+
+// Two players of one name (an edited list of players) are two lines: Delete takes the one selected,
+// with its level save, and leaves the other and its save alone.
+TEST_F(TavoMenusTest, DeleteTakesTheSelectedPlayerOfTwoOfOneName)
+{
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles current_profile_name=\"Ada\">"
+                                  "<profile name=\"Ada\" guid=\"aaa\"/><profile name=\"Ada\" guid=\"bbb\"/></Profiles>"));
+    for (const char* save : {"aaa.sav", "bbb.sav"})
+        ASSERT_TRUE(zqtest::WriteFile(Saves() + save, "<Save level_state=\"1\"/>"));
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 2u);
+        ClickLine("profile_list", 1);
+        Click(Top(), "delete");
+    });
+    m_Session.Add(2, [&] {
+        EXPECT_EQ(Text(Top(), "message"), L"");
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->EnumLines(), 1u);
+    });
+    Play();
+    EXPECT_EQ(zqtest::ReadFile(Saves() + "aaa.sav"), "<Save level_state=\"1\"/>");
+    EXPECT_FALSE(std::filesystem::exists(Saves() + "bbb.sav"));
+    const std::string saves = File("saves.xml");
+    EXPECT_NE(saves.find("guid=\"aaa\""), std::string::npos) << saves;
+    EXPECT_EQ(saves.find("bbb"), std::string::npos) << saves;
+    EXPECT_NE(Log().find("[game][1]: removed " + Saves() + "bbb.sav"), std::string::npos) << Log();
+}
+
 // Enter in the "New player" field (either Enter key) creates the player as the Create button does,
 // with the same refusals; Enter with the field not focused creates nobody.
 TEST_F(TavoMenusTest, EnterInTheNewPlayerFieldCreatesThePlayerAsCreateDoes)
