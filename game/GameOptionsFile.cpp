@@ -51,9 +51,10 @@ void CGameOptions::ReadDocument()
         // file) is read over the first, its options in place of the first one's.
         const std::string& guid = element->GetValue("guid");
         if (m_ProfileOptions.count(guid) != 0)
-            zq::diag::CLog::Instance().Print("game", zq::diag::LogWarning,
-                                             "options.xml holds the options of the profile %s twice: the later are read over the earlier",
-                                             guid.c_str());
+            zq::diag::CLog::Instance().Print(
+                "game", zq::diag::LogWarning,
+                "options.xml holds the options of the profile %s twice: the later are read over the earlier",
+                guid.c_str());
         ProfileOptions& entry = *GetOrCreateProfileOptions(guid);
         element->ReadValue("guid", entry.Guid);
         ReadOptionElement(*element, "brightness", entry.Brightness);

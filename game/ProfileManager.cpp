@@ -124,7 +124,8 @@ void CProfileManager::ReportShared() const
             log.PrintW(kChannel, zq::diag::LogWarning,
                        L"%ls lists %u profiles whose save is %ls (identity %ls, and %ls): all are kept, and "
                        L"deleting one leaves the save to the others",
-                       kFileName, static_cast<unsigned>(guids.size()), save.c_str(), guids[0].c_str(), guids[1].c_str());
+                       kFileName, static_cast<unsigned>(guids.size()), save.c_str(), guids[0].c_str(),
+                       guids[1].c_str());
     }
 }
 
@@ -187,7 +188,6 @@ std::list<CProfile>::iterator CProfileManager::Find(const std::wstring& name)
         ++it;
     return it;
 }
-
 
 bool CProfileManager::DeleteProfile(const std::wstring& name)
 {

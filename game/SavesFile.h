@@ -39,8 +39,8 @@ public:
     // or the file itself while it cannot be read or copied.
     static LoadResult Load(const std::wstring& path, const char* root, zq::core::CSettings& document,
                            std::wstring* keptIn = nullptr);
-    // The same from bytes in memory (nothing is kept aside, nothing logged); true when they were
-    // accepted.
+    // The same from bytes in memory (nothing is kept aside, and the replacement is not logged); true
+    // when they were accepted.
     static bool Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document);
 
     // A file that Load read whole but that its reader refuses for what it holds (values the game

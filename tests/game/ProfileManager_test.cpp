@@ -439,7 +439,8 @@ TEST_F(ProfileManagerTest, AChangeWhoseListCannotBeWrittenChangesNothing)
                               return "not kept in its place";
                           if (game.manager.GetCurrentProfile() != b || game.options.GetCurrentOptions().Guid != "bbb")
                               return "no longer current";
-                          return game.WithOptions() == std::set<std::string>{"aaa", "bbb", "ccc"} ? "" : "options changed";
+                          const std::set<std::string> options{"aaa", "bbb", "ccc"};
+                          return game.WithOptions() == options ? "" : "options changed";
                       }),
                       "");
             ::chmod(folder.File("").c_str(), 0700);
