@@ -5,6 +5,7 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
@@ -59,9 +60,24 @@ CBaseWidget::CBaseWidget(const Id& id) : m_Id(id), m_Rotation(misc::MatrixIdenti
 
 CBaseWidget::~CBaseWidget()
 {
-    // Children that outlive this widget (held elsewhere) must not reach back into it.
+    // Children that outlive this widget (held elsewhere) must not reach back into it, nor its box.
     for (const WidgetPtr& child : m_Widgets)
         child->ResetParentWidget();
+    LetGoOfLayoutBox(nullptr);
+}
+
+void CBaseWidget::LetGoOfLayoutBox(const LayoutBoxPtr& box)
+{
+    const LayoutBoxPtr old = m_LayoutBox;
+    m_LayoutBox = box;
+    if (!old || old == box)
+        return;
+    // The old box stays where this widget had its place in its parent's layout until the new one
+    // takes it; a walk that still holds it finds it without owner and children.
+    const CBaseWidget* parent = ParentOf(*this);
+    if (box && parent && parent->m_LayoutBox)
+        parent->m_LayoutBox->Replace(old, box);
+    old->Detach();
 }
 
 void CBaseWidget::SetFlags(unsigned flags)
@@ -149,7 +165,7 @@ void CBaseWidget::RemoveAllWidgets()
     dropped.swap(m_Widgets);
     for (const WidgetPtr& child : dropped)
         child->ResetParentWidget();
-    m_LayoutBox.reset();
+    LetGoOfLayoutBox(nullptr);
 }
 
 CBaseWidget::WidgetPtr CBaseWidget::GetWidget(const Id& id, bool recursive) const
@@ -224,32 +240,42 @@ void CBaseWidget::AddToolTip(const std::wstring& text)
     AddWidget(helper);
 }
 
+// The layout asks the widgets for their sizes and gives them sizes and places, which may run scripts
+// that empty or reload this widget: each walk holds the widget and the box it started with.
+
 void CBaseWidget::UpdateLayout()
 {
-    if (m_LayoutBox)
-        m_LayoutBox->UpdateLayout();
+    const auto self = CChildWalk::Hold(this);
+    if (const LayoutBoxPtr box = m_LayoutBox)
+        box->UpdateLayout();
 }
 
 void CBaseWidget::UpdateLayoutOffsets()
 {
-    if (m_LayoutBox)
-        m_LayoutBox->Position(0.0f, 0.0f, true);
+    const auto self = CChildWalk::Hold(this);
+    if (const LayoutBoxPtr box = m_LayoutBox)
+        box->Position(0.0f, 0.0f, true);
 }
 
 void CBaseWidget::Update()
 {
     // Effects and children may add or remove effects and children while they run: each pass walks
-    // a copy, and the removals take effect at the next Update.
+    // what it started with, held, and skips what was taken away meanwhile; the removals take effect
+    // at the next Update.
     RemoveDeadWidgets();
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
+    const CChildWalk walk(*this);
     const EffectList effects = m_Effects;
-    for (const CEffect::Ptr& effect : effects)
-        effect->UpdateWidget(*this);
-    const WidgetList children = m_Widgets;
-    for (const WidgetPtr& child : children)
-        child->Update();
+    for (const CEffect::Ptr& effect : effects) {
+        if (!effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end())
+            effect->UpdateWidget(*this);
+    }
+    for (const WidgetPtr& child : walk.Children()) {
+        if (walk.Visits(*child))
+            child->Update();
+    }
     if (!(m_Flags & FlagDisabled))
         DoUpdate();
     SortWidgetsByLayer(false);
@@ -257,6 +283,8 @@ void CBaseWidget::Update()
 
 void CBaseWidget::Draw(graphics::CRenderer& renderer)
 {
+    // A drawing handler may let go of this widget; the effects it began with end their drawing.
+    const auto self = CChildWalk::Hold(this);
     renderer.PushState();
     misc::Vector<float> offset = m_Offset;
     if (!(m_Flags & FlagDrawFloatRect))
@@ -281,16 +309,18 @@ void CBaseWidget::SetOffset(float x, float y)
 
 void CBaseWidget::SetSize(float width, float height)
 {
+    const CChildWalk walk(*this);
     const misc::Vector<float> old = m_Size;
     m_Size = misc::Vector<float>(width, height);
-    if (m_LayoutBox) {
-        m_LayoutBox->Distribute();
-        m_LayoutBox->Position(0.0f, 0.0f, true);
+    if (const LayoutBoxPtr box = m_LayoutBox) {
+        box->Distribute();
+        box->Position(0.0f, 0.0f, true);
     }
     if (old != m_Size) {
-        const WidgetList children = m_Widgets;
-        for (const WidgetPtr& child : children)
-            child->OnParentResized(old.x, old.y);
+        for (const WidgetPtr& child : walk.Children()) {
+            if (walk.Visits(*child))
+                child->OnParentResized(old.x, old.y);
+        }
     }
 }
 
@@ -338,7 +368,7 @@ void CBaseWidget::Load(const core::CSettingsGroup& element, const core::CSetting
     // The children's Load handlers run scripts, which may take this widget's box away (removing its
     // widgets): the load fills a box it holds itself.
     const LayoutBoxPtr box(new CLayoutBox(this));
-    m_LayoutBox = box;
+    LetGoOfLayoutBox(box);
     box->Load(element, templates, this);
     std::wstring toolTip;
     element.ReadValue("tool_tip_text", toolTip);
@@ -356,9 +386,10 @@ void CBaseWidget::DoDraw(graphics::CRenderer& renderer)
         renderer.RenderLine(misc::Vector<float>(w, 0), misc::Vector<float>(w, h), m_Color);
         renderer.RenderLine(misc::Vector<float>(w, h), misc::Vector<float>(0, h), m_Color);
     }
-    const WidgetList children = m_Widgets;
+    const CChildWalk walk(*this);
+    const WidgetList& children = walk.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        if (!((*it)->GetFlags() & FlagHidden))
+        if (walk.Visits(**it) && !((*it)->GetFlags() & FlagHidden))
             (*it)->Draw(renderer);
     }
 }

@@ -191,6 +191,10 @@ public:
 private:
     friend class CWidgetLoad;
 
+    // Takes box as the layout box; the old one is detached (no owner, no children) and, when box is
+    // one, gives it its place in the parent's layout.
+    void LetGoOfLayoutBox(const LayoutBoxPtr& box);
+
     misc::PooledName m_Id;
     misc::Vector<float> m_Offset;
     misc::Vector<float> m_Size;

@@ -1,4 +1,5 @@
 #include "engine/gui/BaseWidget.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/Widget.h"
 
 namespace zq::gui {
@@ -19,11 +20,10 @@ using MouseCall = bool (*)(CWidget& child, const misc::Vector<int>& pos, const v
 bool RouteMouse(const CBaseWidget& widget, const misc::Vector<int>& pos, unsigned bit, MouseCall call,
                 const void* args, bool broadcast)
 {
-    // Handlers may change the child list; the walk keeps the children it started with alive.
-    const CBaseWidget::WidgetList children = widget.GetWidgetList();
+    const CChildWalk walk(widget);
     bool taken = false;
-    for (const CBaseWidget::WidgetPtr& child : children) {
-        if (!TakesInput(*child))
+    for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
+        if (!walk.Visits(*child) || !TakesInput(*child))
             continue;
         if (!broadcast) {
             const misc::Vector<int> local = child->AdaptPos(pos);
@@ -40,6 +40,17 @@ bool RouteMouse(const CBaseWidget& widget, const misc::Vector<int>& pos, unsigne
             taken = RouteMouse(*child, local, bit, call, args, true) || taken;
     }
     return taken;
+}
+
+// A key to every child whose subtree asked for it by broadcast.
+template <typename Call>
+void BroadcastKey(const CBaseWidget& widget, unsigned bit, const Call& call)
+{
+    const CChildWalk walk(widget);
+    for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
+        if (walk.Visits(*child) && TakesInput(*child) && (child->GetChildrenBroadcastMask() & bit))
+            call(*child);
+    }
 }
 
 struct ButtonArgs {
@@ -71,31 +82,22 @@ const WheelArgs& Wheel(const void* args)
 
 bool CBaseWidget::OnChar(uint16_t character, unsigned modifiers, int keyData, bool)
 {
-    const WidgetList children = m_Widgets;
-    for (const WidgetPtr& child : children) {
-        if (TakesInput(*child) && (child->GetChildrenBroadcastMask() & CWidget::BroadcastOnChar))
-            child->OnChar(character, modifiers, keyData, true);
-    }
+    BroadcastKey(*this, CWidget::BroadcastOnChar,
+                 [&](CWidget& child) { child.OnChar(character, modifiers, keyData, true); });
     return false;
 }
 
 bool CBaseWidget::OnKeyDown(int key, unsigned modifiers, int keyData, bool)
 {
-    const WidgetList children = m_Widgets;
-    for (const WidgetPtr& child : children) {
-        if (TakesInput(*child) && (child->GetChildrenBroadcastMask() & CWidget::BroadcastOnKeyDown))
-            child->OnKeyDown(key, modifiers, keyData, true);
-    }
+    BroadcastKey(*this, CWidget::BroadcastOnKeyDown,
+                 [&](CWidget& child) { child.OnKeyDown(key, modifiers, keyData, true); });
     return false;
 }
 
 bool CBaseWidget::OnKeyUp(int key, unsigned modifiers, int keyData, bool)
 {
-    const WidgetList children = m_Widgets;
-    for (const WidgetPtr& child : children) {
-        if (TakesInput(*child) && (child->GetChildrenBroadcastMask() & CWidget::BroadcastOnKeyUp))
-            child->OnKeyUp(key, modifiers, keyData, true);
-    }
+    BroadcastKey(*this, CWidget::BroadcastOnKeyUp,
+                 [&](CWidget& child) { child.OnKeyUp(key, modifiers, keyData, true); });
     return false;
 }
 

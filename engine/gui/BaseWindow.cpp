@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemIntegration.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/misc/TreeDepth.h"
 
 namespace zq::gui {
@@ -46,8 +47,7 @@ int CBaseWindow::DoModal(const Ptr& window)
     if (!window)
         return 0;
     // The nested loop may replace this window as the main window; it stays until the loop is over.
-    // (An unheld window is not taken into a pointer: letting go of it would delete it.)
-    const Ptr self(GetRefCount() > 0 ? this : nullptr);
+    const auto self = CChildWalk::Hold(this);
     if (!CanTakeChildWindow(*window))
         return 0;
     AddChildWindow(window);
@@ -79,11 +79,13 @@ void CBaseWindow::SetChildFocused(CWidget* widget)
         return;
     const CWidget::Ptr old = m_FocusedWidget;
     const CWidget::Ptr focused(widget);
+    // Taken first: a handler the old widget runs as it loses the focus may move the focus on, and
+    // that later move stands.
+    m_FocusedWidget = focused;
     if (old && TakesInput(*old))
         old->SetFocused(false);
-    if (focused && TakesInput(*focused))
+    if (focused && m_FocusedWidget == focused && TakesInput(*focused))
         focused->SetFocused(true);
-    m_FocusedWidget = focused;
 }
 
 bool CBaseWindow::ChildTakesInput(Ptr& child) const

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/WidgetLoad.h"
@@ -37,6 +38,11 @@ Vector<float> Max(const Vector<float>& a, const Vector<float>& b)
 } // namespace
 
 CBaseWidget::CLayoutBox::CLayoutBox(CBaseWidget* owner) : m_Owner(owner) {}
+
+bool CBaseWidget::CLayoutBox::Holds(const Ptr& child) const
+{
+    return std::find(m_Children.begin(), m_Children.end(), child) != m_Children.end();
+}
 
 misc::Vector<float> CBaseWidget::CLayoutBox::CurrentSize() const
 {
@@ -137,9 +143,12 @@ void CBaseWidget::CLayoutBox::SetMinSize(float width, float height)
 void CBaseWidget::CLayoutBox::SetSize(float width, float height)
 {
     m_Size = Max(m_MinSize, Vector<float>(width, height));
-    if (m_Owner) {
-        m_Owner->SetSize(m_Size.x, m_Size.y);
-        m_Size = m_Owner->GetSize();
+    if (CBaseWidget* owner = m_Owner) {
+        const auto held = CChildWalk::Hold(owner);
+        owner->SetSize(m_Size.x, m_Size.y);
+        // Still this box's owner unless its handlers let go of the box meanwhile.
+        if (m_Owner)
+            m_Size = m_Owner->GetSize();
     } else {
         Distribute();
     }
@@ -162,10 +171,9 @@ void CBaseWidget::CLayoutBox::Distribute()
     available.x -= insets.left + insets.right;
     available.y -= insets.top + insets.bottom;
 
-    // Children resizing may reach back into this box's list; walk a copy.
     const std::vector<Ptr> children = m_Children;
     for (const Ptr& child : children) {
-        if (child->m_Absolute)
+        if (child->m_Absolute || !Holds(child))
             continue;
         Vector<float> size = child->GetSize();
         if (child->m_Flex > 0) {
@@ -183,8 +191,9 @@ void CBaseWidget::CLayoutBox::Distribute()
 
 void CBaseWidget::CLayoutBox::Position(float x, float y, bool isRoot)
 {
-    if (m_Owner && !isRoot) {
-        m_Owner->SetOffset(x, y);
+    if (CBaseWidget* owner = m_Owner; owner && !isRoot) {
+        const auto held = CChildWalk::Hold(owner);
+        owner->SetOffset(x, y);
         x = 0.0f;
         y = 0.0f;
     }
@@ -214,7 +223,8 @@ void CBaseWidget::CLayoutBox::Position(float x, float y, bool isRoot)
             Cross(place, m_Horizontal) += (Cross(available, m_Horizontal) - Cross(size, m_Horizontal)) * 0.5f;
         else if (m_Align == AlignEnd)
             Cross(place, m_Horizontal) += (Cross(available, m_Horizontal) - Cross(size, m_Horizontal)) * 1.0f;
-        child->Position(place.x, place.y, false);
+        if (Holds(child))
+            child->Position(place.x, place.y, false);
         Main(cursor, m_Horizontal) += Main(size, m_Horizontal);
     }
 }
@@ -245,16 +255,27 @@ misc::Vector<float> CBaseWidget::CLayoutBox::Combine(const std::vector<Vector<fl
                          insets.top + insets.bottom + (m_Horizontal ? crossMax : main));
 }
 
+misc::Vector<float> CBaseWidget::CLayoutBox::OwnerPreferredSize() const
+{
+    CBaseWidget* owner = m_Owner;
+    if (!owner)
+        return Vector<float>();
+    const auto held = CChildWalk::Hold(owner);
+    return owner->GetPreferredSize();
+}
+
 void CBaseWidget::CLayoutBox::ComputeSize()
 {
     const std::vector<Ptr> children = m_Children;
-    for (const Ptr& child : children)
-        child->ComputeSize();
+    for (const Ptr& child : children) {
+        if (Holds(child))
+            child->ComputeSize();
+    }
 
     std::vector<Vector<float>> sizes;
     std::vector<unsigned> flexes;
     for (const Ptr& child : children) {
-        if (child->m_Absolute)
+        if (child->m_Absolute || !Holds(child))
             continue;
         sizes.push_back(child->GetSize());
         flexes.push_back(child->m_Flex);
@@ -263,14 +284,14 @@ void CBaseWidget::CLayoutBox::ComputeSize()
         if (!m_Owner)
             return;
         const Vector<float> current = GetSize();
-        const Vector<float> size = Max(current, m_Owner->GetPreferredSize());
+        const Vector<float> size = Max(current, OwnerPreferredSize());
         if (size != current)
             SetSize(size.x, size.y);
         return;
     }
     Vector<float> size = Combine(sizes, flexes);
     if (m_Owner)
-        size = Max(size, m_Owner->GetPreferredSize());
+        size = Max(size, OwnerPreferredSize());
     SetSize(size.x, size.y);
 }
 
@@ -282,11 +303,14 @@ void CBaseWidget::CLayoutBox::UpdateLayout()
 
 misc::Vector<float> CBaseWidget::CLayoutBox::GetPreferredSize() const
 {
+    const std::vector<Ptr> children = m_Children;
     std::vector<Vector<float>> sizes;
     std::vector<unsigned> flexes;
-    for (const Ptr& child : m_Children) {
+    for (const Ptr& child : children) {
+        if (!Holds(child))
+            continue;
         const Vector<float> preferred = child->GetPreferredSize();
-        if (child->m_Absolute)
+        if (child->m_Absolute || !Holds(child))
             continue;
         sizes.push_back(preferred);
         flexes.push_back(child->m_Flex);
@@ -294,11 +318,12 @@ misc::Vector<float> CBaseWidget::CLayoutBox::GetPreferredSize() const
     if (sizes.empty()) {
         if (!m_Owner)
             return Vector<float>();
-        return Max(Max(m_Owner->GetSize(), m_Owner->GetPreferredSize()), m_MinSize);
+        const Vector<float> preferred = OwnerPreferredSize();
+        return Max(Max(CurrentSize(), preferred), m_MinSize);
     }
     Vector<float> size = Combine(sizes, flexes);
     if (m_Owner)
-        size = Max(size, m_Owner->GetPreferredSize());
+        size = Max(size, OwnerPreferredSize());
     return Max(size, m_MinSize);
 }
 
@@ -307,6 +332,27 @@ void CBaseWidget::CLayoutBox::Remove(const Ptr& box)
     m_Children.erase(std::remove(m_Children.begin(), m_Children.end(), box), m_Children.end());
     for (const Ptr& child : m_Children)
         child->Remove(box);
+}
+
+void CBaseWidget::CLayoutBox::Replace(const Ptr& box, const Ptr& replacement)
+{
+    for (Ptr& child : m_Children) {
+        if (child == box)
+            child = replacement;
+        else
+            child->Replace(box, replacement);
+    }
+}
+
+void CBaseWidget::CLayoutBox::Detach()
+{
+    m_Owner = nullptr;
+    std::vector<Ptr> children;
+    children.swap(m_Children);
+    for (const Ptr& child : children) {
+        if (!child->m_Owner)
+            child->Detach();
+    }
 }
 
 } // namespace zq::gui

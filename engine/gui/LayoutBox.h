@@ -13,6 +13,11 @@ namespace zq::gui {
 // sizes from the content (ComputeSize), its own size handed out by fixed sizes and flex shares
 // (Distribute), and places along the row by packing and across it by alignment (Position). A box
 // with an owner keeps its size and insets on the owner.
+//
+// Asking and giving sizes and places runs the widgets' handlers, which may change the layout under
+// the walk (remove widgets, empty or reload a window): each walk holds the children it started
+// with, skips those taken out of this box meanwhile, and holds the owner across each call into it.
+// The caller holds the box.
 class CBaseWidget::CLayoutBox {
 public:
     using Ptr = boost::shared_ptr<CLayoutBox>;
@@ -42,6 +47,12 @@ public:
     misc::Vector<float> GetPreferredSize() const;
     // Erases every occurrence of box from this box and the boxes under it.
     void Remove(const Ptr& box);
+    // Puts replacement wherever box is in this box and the boxes under it.
+    void Replace(const Ptr& box, const Ptr& replacement);
+    // For the owner letting go of its box: the box forgets the owner and its children, and so do
+    // the boxes without owner under it (they were the owner's layout). A walk that holds it meanwhile
+    // finds nothing more to visit.
+    void Detach();
 
     const misc::Vector<float>& GetSize();
     const misc::Vector<float>& GetMinSize() const { return m_MinSize; }
@@ -58,14 +69,20 @@ public:
     void AddChild(const Ptr& box) { m_Children.push_back(box); }
 
 private:
+    // Whether child is still one of this box's children: a walk gives nothing more to a box taken
+    // out of the layout meanwhile.
+    bool Holds(const Ptr& child) const;
     misc::Vector<float> CurrentSize() const;
     Insets<float> CurrentInsets() const;
+    // The owner's preferred size, the owner held for the call; none without an owner.
+    misc::Vector<float> OwnerPreferredSize() const;
     // Main and cross extents of the counted children, as ComputeSize and GetPreferredSize combine
     // them, plus the insets.
     misc::Vector<float> Combine(const std::vector<misc::Vector<float>>& sizes,
                                 const std::vector<unsigned>& flexes) const;
 
-    // Not owning: the owner holds this box.
+    // Not owning: the owner holds this box, and clears this when it lets go of the box or goes. Walks
+    // hold the owner across each call into it.
     CBaseWidget* m_Owner;
     std::vector<Ptr> m_Children;
     misc::Vector<float> m_Size;

@@ -149,17 +149,17 @@ bool CTreeWidget::Ask(Events event, CNode& node, CNode* other)
 {
     if (!m_Handler)
         return true;
-    // The handler may remove the node; it stays alive for the rest of the caller's work.
-    CNode::Ptr keep(&node);
-    return m_Handler(*this, event, node, other);
+    // The handler may remove the node or replace itself: the node stays alive for the rest of the
+    // caller's work, and the handler for its call. The callers into the tree hold the tree.
+    const CNode::Ptr keep(&node);
+    const EventHandler handler = m_Handler;
+    return handler(*this, event, node, other);
 }
 
 void CTreeWidget::Tell(Events event, CNode& node, CNode* other)
 {
-    if (m_Handler) {
-        CNode::Ptr keep(&node);
-        m_Handler(*this, event, node, other);
-    }
+    if (m_Handler)
+        Ask(event, node, other);
 }
 
 CTreeWidget::CNode* CTreeWidget::AddNode(const graphics::CImage& icon, const std::wstring& text, CNode* parent,

@@ -320,8 +320,10 @@ bool CTreeWidget::OnMouseDown(const Vector<int>& pos, int button, unsigned modif
             if (s == last)
                 break;
         }
+        // Each node is asked in turn, and the handler may take later ones out of the tree: a node
+        // gone meanwhile is neither asked nor selected.
         for (const CNode::Ptr& s : range) {
-            if (Ask(EventOnNodeSelection, *s, nullptr))
+            if (IsInTree(s.get()) && Ask(EventOnNodeSelection, *s, nullptr) && IsInTree(s.get()))
                 s->RaiseFlag(CNode::FlagSelected);
         }
     } else {
@@ -329,7 +331,7 @@ bool CTreeWidget::OnMouseDown(const Vector<int>& pos, int button, unsigned modif
         if (modifiers & ControlPressed) {
             if (node->ReadFlag(CNode::FlagSelected))
                 node->ClearFlag(CNode::FlagSelected);
-            else if (Ask(EventOnNodeSelection, *node, nullptr))
+            else if (Ask(EventOnNodeSelection, *node, nullptr) && IsInTree(node.get()))
                 node->RaiseFlag(CNode::FlagSelected);
         } else {
             DeselectSubtree(*m_Root);

@@ -46,22 +46,26 @@ int CountChildWindows(const CBaseWindow* window)
 
 void CWidgetManager::Update()
 {
+    // The windows' handlers may set another window or drop the main window: each call holds the
+    // window it was made on.
     if (m_PendingWindow) {
-        if (m_MainWindow)
-            m_MainWindow->OnHide();
-        m_MainWindow = m_PendingWindow;
+        if (const WindowPtr hidden = m_MainWindow)
+            hidden->OnHide();
+        const WindowPtr shown = m_PendingWindow;
+        m_MainWindow = shown;
         m_PendingWindow.reset();
-        m_MainWindow->OnShow();
+        shown->OnShow();
         m_ChildWindows = CountChildWindows(m_MainWindow.get());
     }
-    if (!m_MainWindow)
+    const WindowPtr window = m_MainWindow;
+    if (!window)
         return;
-    if (m_MainWindow->GetFlags() & CBaseWidget::FlagDead) {
+    if (window->GetFlags() & CBaseWidget::FlagDead) {
         m_MainWindow.reset();
         return;
     }
-    if (!(m_MainWindow->GetFlags() & CBaseWidget::FlagDisabled))
-        m_MainWindow->Update();
+    if (!(window->GetFlags() & CBaseWidget::FlagDisabled))
+        window->Update();
     // A modal window ends in a handler (its loop returns there) or with its hide effect, in an
     // update: either way it is gone by the end of an update.
     const int childWindows = CountChildWindows(m_MainWindow.get());

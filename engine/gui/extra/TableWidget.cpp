@@ -3,6 +3,7 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/Texture.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/WidgetLoad.h"
 #include "engine/misc/Poly.h"
@@ -183,15 +184,19 @@ float CTableWidget::RowsHeight(int n) const
 
 CTableWidget::Measures CTableWidget::Measure() const
 {
+    // The cells' preferred sizes run their widgets' handlers, which may change the rows: the walk
+    // measures the rows it started with, held, and skips the cells taken out of the table meanwhile.
+    const CChildWalk walk(*this);
+    const std::vector<Row> rows = m_Rows;
     Measures m;
     m.widths.assign(m_CellsCount.x, 0.0f);
     m.flexes.assign(m_CellsCount.x, 0);
-    m.heights.assign(m_CellsCount.y, 0.0f);
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        for (size_t j = 0; j < m_Rows[i].size() && j < m.widths.size(); ++j) {
-            const Cell& cell = m_Rows[i][j];
+    m.heights.assign(rows.size(), 0.0f);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (size_t j = 0; j < rows[i].size() && j < m.widths.size(); ++j) {
+            const Cell& cell = rows[i][j];
             misc::Vector<float> preferred;
-            if (cell.content) {
+            if (cell.content && walk.Visits(*cell.content)) {
                 if (const LayoutBoxPtr box = cell.content->GetLayoutBox())
                     preferred = box->GetPreferredSize();
             }
@@ -220,7 +225,7 @@ misc::Vector<float> CTableWidget::GetPreferredSize() const
     if (m_Scroll)
         size.x += m_Scroll->GetSize().x;
     const int shown = IsPaged() ? m_TableHeight : m_CellsCount.y;
-    for (int i = 0; i < shown; ++i)
+    for (int i = 0; i < shown && i < static_cast<int>(m.heights.size()); ++i)
         size.y += m.heights[i];
     return size;
 }
@@ -239,13 +244,18 @@ void CTableWidget::SetSize(float width, float height)
     m_ColumnWidths = m.widths;
     m_RowHeights = m.heights;
     for (size_t i = 0; i < m_Rows.size(); ++i) {
-        for (size_t j = 0; j < m_Rows[i].size(); ++j) {
-            Cell& cell = m_Rows[i][j];
-            cell.size = misc::Vector<float>(ColumnWidth(j), RowHeight(i));
-            if (cell.content)
-                cell.content->SetSize(cell.size.x, cell.size.y);
-            if (cell.back)
-                cell.back->SetSize(cell.size.x, cell.size.y);
+        for (size_t j = 0; j < m_Rows[i].size(); ++j)
+            m_Rows[i][j].size = misc::Vector<float>(ColumnWidth(j), RowHeight(i));
+    }
+    // Sizing a cell may run its widgets' handlers, which may change the rows.
+    const CChildWalk walk(*this);
+    const std::vector<Row> rows = m_Rows;
+    for (const Row& row : rows) {
+        for (const Cell& cell : row) {
+            for (const CWidget::Ptr& widget : {cell.content, CWidget::Ptr(cell.back)}) {
+                if (widget && walk.Visits(*widget))
+                    widget->SetSize(cell.size.x, cell.size.y);
+            }
         }
     }
     UpdateScroll();
@@ -303,32 +313,34 @@ void CTableWidget::OnChildAction(const char* action, CWidget* sender)
 
 bool CTableWidget::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
 {
+    // Found before the selection is reported: the parent's handlers may change the rows.
     if (m_EnableSelection) {
-        const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y);
-        for (size_t i = 0; i < m_Rows.size(); ++i) {
-            for (const Cell& cell : m_Rows[i]) {
-                if (cell.content && cell.content->GetPoly().IsContains(x, y))
-                    SelectRow(static_cast<int>(i));
-            }
-        }
+        const int row = RowUnder(pos, false);
+        if (row >= 0)
+            SelectRow(row);
     }
     return CBaseWidget::OnMouseDown(pos, button, modifiers, broadcast);
 }
 
 bool CTableWidget::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast)
 {
-    const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y);
-    for (size_t i = 0; i < m_Rows.size(); ++i) {
-        if (m_HasTitle && i == 0)
-            continue;
-        for (const Cell& cell : m_Rows[i]) {
-            if (!cell.content || !cell.content->GetPoly().IsContains(x, y))
-                continue;
-            if (CBaseWidget* parent = GetParentWidget())
-                parent->OnChildAction("table_double_click", this);
-        }
+    if (RowUnder(pos, m_HasTitle) >= 0) {
+        if (CBaseWidget* parent = GetParentWidget())
+            parent->OnChildAction("table_double_click", this);
     }
     return CBaseWidget::OnDoubleClick(pos, modifiers, broadcast);
+}
+
+int CTableWidget::RowUnder(const misc::Vector<int>& pos, bool skipTitle) const
+{
+    const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y);
+    for (size_t i = skipTitle ? 1 : 0; i < m_Rows.size(); ++i) {
+        for (const Cell& cell : m_Rows[i]) {
+            if (cell.content && cell.content->GetPoly().IsContains(x, y))
+                return static_cast<int>(i);
+        }
+    }
+    return -1;
 }
 
 bool CTableWidget::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast)

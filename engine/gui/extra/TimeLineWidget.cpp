@@ -299,18 +299,21 @@ void CTimeLineWidget::OnChildAction(const char* action, CWidget* sender)
         // Only a bar of this timeline is one: any widget may carry the id, or call this.
         const auto senderRow = FindRow(sender);
         if (senderRow != m_Rows.end()) {
-            CAnimationBarWidget* bar = senderRow->first.get();
+            const AnimationBarPtr bar = senderRow->first;
             for (const Row& row : m_Rows) {
-                if (row.first.get() != bar)
+                if (row.first != bar)
                     row.first->ClearSelection();
             }
             if (keyPointSelected) {
                 ResetGroup();
-                if (CKeyPointWidget* keyPoint = bar->GetSelectedKeyPoint()) {
+                if (const KeyPointPtr keyPoint = KeyPointPtr(bar->GetSelectedKeyPoint())) {
                     SetCurrentFrame(keyPoint->GetFrame(), true);
+                    // The frame's handlers may change the rows: a group drag starts only from a key
+                    // point still selected in a row of this timeline.
                     const unsigned modifiers = static_cast<unsigned>(keyPoint->GetPressModifiers());
-                    if (modifiers & ControlPressed)
-                        PrepareGroupDrag(bar, keyPoint, modifiers);
+                    if ((modifiers & ControlPressed) && FindRow(bar.get()) != m_Rows.end() &&
+                        bar->GetSelectedKeyPoint() == keyPoint.get())
+                        PrepareGroupDrag(bar.get(), keyPoint.get(), modifiers);
                 }
             }
         }
