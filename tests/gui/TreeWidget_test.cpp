@@ -2,6 +2,7 @@
 
 #include "engine/graphics/Font.h"
 #include "engine/gui/TreeWidget.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <functional>
 
@@ -548,6 +549,69 @@ TEST_F(TreeTest, ScrollsByRowsAndByOnePixelPerMoveNearAnEdge)
     User().Move(from.x, 100 + 4 + 2);
     EXPECT_FLOAT_EQ(bar->GetValue(), 17 * h + 3);
     User().Release();
+}
+
+// The handler is asked about each node of a shift range in turn and may take later nodes out of the
+// tree: a node gone meanwhile is neither asked nor selected.
+TEST_F(TreeTest, AShiftRangeSkipsTheNodesTheHandlerRemovesOnTheWay)
+{
+    const CTreeWidget::Ptr tree = MakeTree();
+    Fill(*tree);
+    Frame();
+    ClickAt(At(*tree, 1, 1));
+    TakeEvents();
+    m_Answer = [&](CTreeWidget::Events e, CNode& node, CNode*) {
+        if (e == CTreeWidget::EventOnNodeSelection && Text(&node) == "A1")
+            tree->RemoveNode(*Find(tree->GetFirstNode(), "A3"));
+        return true;
+    };
+    ClickAt(At(*tree, 3, 1), KMOD_LSHIFT);
+    EXPECT_EQ(TakeEvents(), (std::vector<std::string>{"select A1 -", "removed A3 -", "select A2 -"}));
+    EXPECT_EQ(Describe(tree->GetFirstNode()), "A(A1* A2*) B[] C D[D1 D2[]]");
+}
+
+// A tree that fills its window with an image beside it, a drag under way, the window resized: the
+// layout resizes the tree, the tree asks its handler about the drop target, and the handler empties
+// the window. The layout goes on without the tree and the image the window let go of, and the tree
+// lives until the resize is over.
+TEST_F(TreeTest, AHandlerEmptyingTheWindowWhileItsLayoutResizesTheTree)
+{
+    const auto element = ParseSettings("<window><tree_widget id=\"tree\" tree_template=\"t\" flex=\"1\"/>"
+                                       "<image_widget id=\"beside\" width=\"40\"/></window>");
+    const auto templates = ParseSettings(kTreeTemplates);
+    const boost::intrusive_ptr<zq::gui::CBaseWindow> window(new zq::gui::CBaseWindow("w"));
+    const zq::gui::CWidgetLoad load(*window, element->GetFirstChild(), templates->GetFirstChild());
+    window->SetSize(400, 300);
+    window->UpdateLayout();
+    CTreeWidget* tree = dynamic_cast<CTreeWidget*>(window->GetWidget("tree").get());
+    ASSERT_NE(tree, nullptr);
+    ASSERT_TRUE(tree->IsUsable());
+    EXPECT_EQ(tree->GetSize(), Vector<float>(360, 300));
+    Fill(*tree);
+    bool empty = false;
+    int asked = 0;
+    tree->SetEventHandler([&](CTreeWidget&, CTreeWidget::Events e, CNode&, CNode*) {
+        if (e != CTreeWidget::EventCheckNodeParent)
+            return true;
+        ++asked;
+        if (empty)
+            window->RemoveAllWidgets();
+        // Refused the first time, so the drop target is asked about again at the resize.
+        return empty;
+    });
+    const Vector<int> tree100(100, 100);
+    ASSERT_TRUE(tree->OnMouseDown(At(*tree, 5, 0) - tree100, CTreeWidget::LeftButton, 0, false));
+    tree->OnMouseMove(At(*tree, 1, 1) - tree100, 0, false);
+    ASSERT_TRUE(tree->IsDragging());
+    ASSERT_EQ(asked, 1);
+
+    empty = true;
+    window->SetSize(500, 300);
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(window->GetWidgetList().empty());
+    EXPECT_EQ(window->GetLayoutBox(), nullptr);
+    EXPECT_EQ(window->GetSize(), Vector<float>(500, 300));
+    window->UpdateLayout();
 }
 
 } // namespace

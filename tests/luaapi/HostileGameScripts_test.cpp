@@ -5,6 +5,8 @@
 // the sanitizer build would show.
 #include "tests/luaapi/GameScriptHostFixture.h"
 
+#include "qe/minigames/BindMiniGames.h"
+
 namespace hostilegamescripts {
 
 class HostileGameScriptsTest : public luaapitest::GameScriptHostTest {};
@@ -74,6 +76,13 @@ TEST_F(HostileGameScriptsTest, TreesDeeperThanTheLimit)
 TEST_F(HostileGameScriptsTest, ALoadReadsOnInADocumentItsHandlersChange)
 {
     RunScript("hostile_document_changed_in_load.lua");
+}
+
+TEST_F(HostileGameScriptsTest, HandlersChangingTheWindowTheyAreWalkedIn)
+{
+    // Bound as a level's host binds them.
+    vminigames::BindMiniGames(*m_Lua);
+    RunScript("hostile_layout_handlers.lua");
 }
 
 } // namespace hostilegamescripts
