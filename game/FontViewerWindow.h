@@ -48,8 +48,10 @@ public:
 
     void OnChildAction(const char* action, zq::gui::CWidget* sender) override;
     bool OnKeyDown(int key, unsigned modifiers, int keyData, bool broadcast) override;
-    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
     void DoUpdate() override;
+
+protected:
+    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
 
 private:
     void AddEntries(const zq::core::DeclarationGroup& group);

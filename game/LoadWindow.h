@@ -20,8 +20,10 @@ public:
     CBranch* GetSlideshow() const { return m_Branch; }
     bool IsStarted() const { return m_Started; }
 
-    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
     void DoUpdate() override;
+
+protected:
+    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
 
 private:
     void RestartClips();

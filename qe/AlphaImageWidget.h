@@ -20,15 +20,16 @@ public:
     CAlphaImageWidget(const zq::graphics::CImage& image, const std::string& id, int layer, int broadcastMask);
     ~CAlphaImageWidget() override;
 
-    // The image widget's keys; the texture then gets a pixel buffer so that opacity can be read.
-    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
-
     bool OnMouseMove(const zq::misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const zq::misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const zq::misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
 
     // Whether the picture's pixel under the widget point is opaque (alpha above 0).
     bool IsOpaqueAt(const zq::misc::Vector<int>& pos) const;
+protected:
+    // The image widget's keys; the texture then gets a pixel buffer so that opacity can be read.
+    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
+
 };
 
 // Whether pixel (x, y) of the image's texture (first frame) is opaque: the alpha masks decide when

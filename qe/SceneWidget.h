@@ -67,8 +67,6 @@ public:
     bool OnMouseMove(const zq::misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const zq::misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const zq::misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
-    // "show_border", then the "scene_widget_template" it names, then the common keys.
-    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
 
     // The object or area under a point in scene coordinates; null for none.
     CBaseSceneObject* HitTest(const zq::misc::Vector<float>& point) const;
@@ -76,6 +74,10 @@ public:
     // The border picture, the scene on black clipped to its size, then the children.
     void DoDraw(zq::graphics::CRenderer& renderer) override;
     void DoUpdate() override;
+
+protected:
+    // "show_border", then the "scene_widget_template" it names, then the common keys.
+    void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
 
 private:
     void InitFromTemplate(const std::string& templateId, const zq::core::CSettingsGroup& templates);

@@ -170,11 +170,6 @@ public:
     virtual bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast);
     virtual bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast);
 
-    // "id", "x", "y", "color", then a new layout box loaded from the element (which creates the
-    // child widgets), then "tool_tip_text". templates is the group of the GUI templates, handed down
-    // unchanged. Run through CWidgetLoad, which keeps the document's nodes for it and refuses a load
-    // inside a load of the same widget.
-    virtual void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates);
     // While a CWidgetLoad of this widget runs.
     bool IsLoading() const { return m_Loading; }
 
@@ -187,6 +182,13 @@ public:
     // the element's value of key; the shared empty group when there is none.
     static const core::CSettingsGroup& FindTemplate(const core::CSettingsGroup& element,
                                                     const core::CSettingsGroup& templates, const Id& key);
+
+protected:
+    // "id", "x", "y", "color", then a new layout box loaded from the element (which creates the
+    // child widgets), then "tool_tip_text". templates is the group of the GUI templates, handed down
+    // unchanged. Reached only through CWidgetLoad, which keeps the document's nodes for it and
+    // refuses a load inside a load of the same widget; the overrides stay protected as well.
+    virtual void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates);
 
 private:
     friend class CWidgetLoad;

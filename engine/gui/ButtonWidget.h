@@ -61,12 +61,14 @@ public:
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     // Steps the cross-fade.
     void DoUpdate() override;
 
     // Plays the press sound and reports "pressed"; scripts press the button with it.
     virtual void OnButtonPressed();
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     bool IsInside(const misc::Vector<int>& pos) const;

@@ -54,8 +54,10 @@ public:
     misc::Vector<float> GetPreferredSize() const override;
     void OnChildAction(const char* action, CWidget* sender) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // False, with a log line once, before Load has built the children.

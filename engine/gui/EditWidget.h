@@ -83,9 +83,11 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
     void SetFocused(bool focused) override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     uint32_t Justification() const { return m_JustifyH | m_JustifyV; }

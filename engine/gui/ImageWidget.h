@@ -33,9 +33,11 @@ public:
     void SetSize(float width, float height) override;
     // The picture's size with StretchNo, otherwise the base's.
     misc::Vector<float> GetPreferredSize() const override;
+    void DoDraw(graphics::CRenderer& renderer) override;
+
+protected:
     // The common keys, then "image"; a width or height of 0 becomes the picture's.
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
-    void DoDraw(graphics::CRenderer& renderer) override;
 
 private:
     // Fits the picture's rectangle into the widget; the rectangle's current size is the natural size.

@@ -69,13 +69,15 @@ public:
     // The text's size in the text box plus the insets; 0 by 0 without a font. The font scale is
     // not applied.
     misc::Vector<float> GetPreferredSize() const override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
     // Sets the font-scale matrix as the widget's transform, every frame.
     void DoUpdate() override;
 
     // The widget rectangle less the insets.
     misc::Rect<int> GetTextBox() const;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     misc::CLocalString m_Text;

@@ -36,10 +36,12 @@ public:
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
-    // The common keys, then "lua" and "lua_overload_table", then the table's own "Load".
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
     void DoUpdate() override;
+
+protected:
+    // The common keys, then "lua" and "lua_overload_table", then the table's own "Load".
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // Calls the handler with the widget first; false when it is missing, failed or answered false.

@@ -174,8 +174,10 @@ public:
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // One visible row as the layout walk meets it.

@@ -53,14 +53,16 @@ public:
     misc::Vector<float> GetAbsPos(bool throughWindows) const override;
     void SetChildFocused(CWidget* widget) override;
     void OnChildAction(const char* action, CWidget* sender) override;
-    // The common keys, then "layer".
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
     virtual void SetParentWidget(CBaseWidget* parent);
     virtual void ResetParentWidget();
     virtual void SetFocused(bool focused);
     // Applies the anchors against the parent's new size.
     virtual void OnParentResized(float oldWidth, float oldHeight);
+
+protected:
+    // The common keys, then "layer".
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // Not owning: the parent holds this widget in its child list and resets this when it lets go.

@@ -72,13 +72,15 @@ public:
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
     void DoUpdate() override;
     void AddChildWindow(const CBaseWindow::Ptr& window) override { CBaseWindow::AddChildWindow(window); }
     void RemoveChildWindow() override { CBaseWindow::RemoveChildWindow(); }
     void OnShow() override;
     bool OnHide() override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // Calls the handler with the window first; false when it is missing, failed or answered false.

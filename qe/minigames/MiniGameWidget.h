@@ -70,9 +70,11 @@ public:
     bool OnMouseUp(const zq::misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const zq::misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const zq::misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
+    void DoUpdate() override;
+
+protected:
     // The common keys, "script_name_group", then the load handler "on_load_script" in the host "lua".
     void Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates) override;
-    void DoUpdate() override;
 
 private:
     // The full name of a handler; empty when it is not set or there is no host.

@@ -7,6 +7,7 @@
 #include "engine/gui/ComboBoxWidget.h"
 #include "engine/gui/EditWidget.h"
 #include "engine/gui/LabelWidget.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/misc/FileWatcher.h"
 
@@ -62,7 +63,7 @@ protected:
         m_Viewer.reset(new CFontViewerWindow(m_Fonts.GetRootGroup(), pollMs));
         const auto e = ParseSettings(kWindow);
         const auto t = ParseSettings(kTemplates);
-        m_Viewer->Load(e->GetFirstChild(), t->GetFirstChild());
+        const zq::gui::CWidgetLoad load(*m_Viewer, e->GetFirstChild(), t->GetFirstChild());
         m_Main->AddChildWindow(m_Viewer);
         Frame();
     }

@@ -13,6 +13,7 @@
 #include "engine/anim/ClipObject.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Cursor.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/ClipWidget.h"
 
 using namespace guitest;
@@ -59,7 +60,7 @@ protected:
         m_Window.reset(new CLoadWindow(CBranch::Ptr(new CBranch(logos))));
         const auto e = ParseSettings(kLoadingWindow);
         const auto t = ParseSettings("<GUITemplates><window_template id=\"w\"/></GUITemplates>");
-        m_Window->Load(e->GetFirstChild(), t->GetFirstChild());
+        const zq::gui::CWidgetLoad load(*m_Window, e->GetFirstChild(), t->GetFirstChild());
         Advance(20);
         m_Main->AddChildWindow(m_Window);
     }

@@ -2,6 +2,7 @@
 
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -358,7 +359,7 @@ TEST_F(BaseWidgetTest, RemovingAllChildrenDropsTheLayoutBox)
 {
     zq::gui::WidgetFactory::Instance().Register("test_plain_widget", [] { return new CWidget(); });
     auto settings = ParseSettings("<panel width='50'><test_plain_widget id='c' width='10'/></panel>");
-    m_Root->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*m_Root, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     ASSERT_NE(m_Root->GetLayoutBox(), nullptr);
     const CBaseWidget::WidgetPtr child = m_Root->GetWidget("c");
     ASSERT_NE(child, nullptr);

@@ -1,6 +1,7 @@
 #include "GuiFixture.h"
 
 #include "engine/graphics/Renderer.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/CheckboxWidget.h"
 
 using namespace guitest;
@@ -218,7 +219,7 @@ TEST_F(CheckboxTest, OnlyTheTextTrueLoadsCheckedAndReloadingKeepsFiveParts)
     const auto box = Place("<c checkbox_template='t'/>");
     const auto e = ParseSettings("<c checkbox_template='t'/>");
     const auto t = ParseSettings(kTemplates);
-    box->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*box, e->GetFirstChild(), t->GetFirstChild());
     Frame();
     EXPECT_EQ(box->GetWidgetList().size(), 5u);
 }

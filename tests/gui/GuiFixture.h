@@ -19,6 +19,7 @@
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/Cursor.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/gui/WidgetSound.h"
 #include "engine/core/Playback.h"
@@ -203,7 +204,7 @@ protected:
         boost::intrusive_ptr<T> widget(dynamic_cast<T*>(zq::gui::WidgetFactory::Instance().CreateObject(type)));
         EXPECT_NE(widget, nullptr) << type;
         if (widget)
-            widget->Load(e->GetFirstChild(), t->GetFirstChild());
+            const zq::gui::CWidgetLoad load(*widget, e->GetFirstChild(), t->GetFirstChild());
         return widget;
     }
 

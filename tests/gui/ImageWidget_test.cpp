@@ -6,6 +6,7 @@
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "support/ScopedPack.h"
 #include "tools/zqpvr/PVRWriter.h"
 
@@ -201,7 +202,7 @@ TEST_F(ImageWidgetTest, LoadSizesFromTheElementOrThePicture)
         dynamic_cast<CImageWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("image_widget")));
     ASSERT_NE(w, nullptr);
     EXPECT_TRUE(w->GetFlags() & CImageWidget::FlagDisabled);
-    w->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*w, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_STREQ(w->GetId().c_str(), "pic");
     EXPECT_EQ(w->GetOffset(), zq::misc::Vector<float>(5, 6));
     EXPECT_EQ(w->GetImage().GetTexture(), nullptr);
@@ -210,7 +211,7 @@ TEST_F(ImageWidgetTest, LoadSizesFromTheElementOrThePicture)
     // A widget that already has a size keeps it and fits the picture into it.
     const CImageWidget::Ptr sized = Make();
     sized->SetSize(80, 80);
-    sized->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad sizedLoad(*sized, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_EQ(sized->GetSize(), zq::misc::Vector<float>(80, 80));
     EXPECT_EQ(sized->GetImage().GetTexture(), nullptr);
 }
@@ -234,7 +235,7 @@ TEST_F(ImageWidgetTest, LoadTakesTheDeclaredTextureBySize)
     const CImageWidget::Ptr fresh(
         dynamic_cast<CImageWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("image_widget")));
     ASSERT_NE(fresh, nullptr);
-    fresh->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*fresh, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_EQ(fresh->GetSize(), zq::misc::Vector<float>(24, 12));
     ExpectRect(*fresh, {0, 0, 24, 12}, "fresh");
 
@@ -243,7 +244,7 @@ TEST_F(ImageWidgetTest, LoadTakesTheDeclaredTextureBySize)
     sized->SetStretchType(CImageWidget::StretchOnlyDecrease);
     sized->SetSize(10, 10);
     sized->SetSize(100, 40);
-    sized->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad sizedLoad(*sized, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_EQ(sized->GetSize(), zq::misc::Vector<float>(100, 40));
     ExpectRect(*sized, {38, 14, 24, 12}, "kept size");
 

@@ -8,6 +8,7 @@
 #include "engine/graphics/TextureInfo.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/misc/FloatMatrix.h"
 
 #include <gtest/gtest.h>
@@ -71,7 +72,7 @@ protected:
             dynamic_cast<CLabelWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("label_widget")));
         EXPECT_NE(label, nullptr);
         if (label)
-            label->Load(e->GetFirstChild(), t->GetFirstChild());
+            const zq::gui::CWidgetLoad load(*label, e->GetFirstChild(), t->GetFirstChild());
         return label;
     }
 

@@ -2,6 +2,7 @@
 
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/misc/TreeDepth.h"
 
 #include <gtest/gtest.h>
@@ -49,7 +50,7 @@ protected:
     CBaseWidget& Load(const std::string& xml, bool layout = true)
     {
         m_Settings = ParseSettings(xml);
-        m_Window->Load(m_Settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+        const zq::gui::CWidgetLoad load(*m_Window, m_Settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
         if (layout)
             m_Window->UpdateLayout();
         return *m_Window;
@@ -224,7 +225,7 @@ TEST_F(LayoutBoxTest, AChildTheWidgetRefusesTakesNoPlaceInItsLayout)
     }
     m_Settings = ParseSettings("<panel><layout_test_widget id='leaf'/><layout_test_widget id='deep' width='10'>"
                                "<layout_test_widget id='deeper'/></layout_test_widget></panel>");
-    bottom->Load(m_Settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*bottom, m_Settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_NE(bottom->GetWidget("leaf"), nullptr);
     EXPECT_EQ(bottom->GetWidget("deep"), nullptr);
     EXPECT_EQ(bottom->GetLayoutBox()->GetChildren().size(), 1u);

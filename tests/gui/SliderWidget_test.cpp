@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/SliderWidget.h"
 
 using namespace guitest;
@@ -112,7 +113,7 @@ TEST_F(SliderTest, ReloadingReplacesTrackAndThumbAndReportsTheValueOnce)
     EXPECT_FLOAT_EQ(slider->GetValue(), 0.5f);
     const auto e = ParseSettings("<s id='vol' slider_template='t' value='0.75'/>");
     const auto t = ParseSettings(kSliderTemplates);
-    slider->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*slider, e->GetFirstChild(), t->GetFirstChild());
     EXPECT_EQ(TakeLog(), Log({"value_changed vol"}));
     Frame();
     ASSERT_EQ(slider->GetWidgetList().size(), 2u);

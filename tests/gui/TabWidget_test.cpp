@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/TabWidget.h"
 
 using namespace guitest;
@@ -156,7 +157,7 @@ TEST_F(TabTest, AReloadReplacesTheTabsAndPanels)
     const auto again = ParseSettings("<t tab_template='tt'><named_object name='tabs'><tabs><tab id='only' "
                                      "caption='Only'/></tabs></named_object></t>");
     const auto templates = ParseSettings(Templates(""));
-    tabs->Load(again->GetFirstChild(), templates->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*tabs, again->GetFirstChild(), templates->GetFirstChild());
     Frame();
     EXPECT_EQ(tabs->EnumPanels(), 1u);
     EXPECT_EQ(tabs->GetSelectedPanel(), 0);

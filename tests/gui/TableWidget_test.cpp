@@ -1,6 +1,7 @@
 #include "DrawProbe.h"
 #include "GuiFixture.h"
 
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/TableWidget.h"
 
 using namespace guitest;
@@ -302,8 +303,8 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
                                            "</rows></named_object></t>");
         const auto templates = ParseSettings(kTableTemplates);
         table = LoadWidget<CTableWidget>("table_widget", "<t/>", kTableTemplates);
-        table->Load(element->GetFirstChild(), templates->GetFirstChild());
-        table->Load(element->GetFirstChild(), templates->GetFirstChild());
+        const zq::gui::CWidgetLoad load(*table, element->GetFirstChild(), templates->GetFirstChild());
+        const zq::gui::CWidgetLoad again(*table, element->GetFirstChild(), templates->GetFirstChild());
     }
     m_Main->AddWidget(table);
     Frame();

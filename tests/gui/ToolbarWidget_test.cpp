@@ -1,5 +1,6 @@
 #include "GuiFixture.h"
 
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/ToolbarWidget.h"
 
 using namespace guitest;
@@ -79,7 +80,7 @@ TEST_F(ToolbarTest, LayoutKeysResizeAndTheBackgroundFollows)
     EXPECT_EQ(bar->GetBack()->GetSize(), Vector<float>(320, 64));
     // Reloading replaces the background rather than stacking another.
     const auto again = ParseSettings("<t back_image='tb_back'/>");
-    bar->Load(again->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*bar, again->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     Frame();
     int backs = 0;
     for (const auto& child : bar->GetWidgetList())

@@ -23,6 +23,8 @@ public:
         static std::function<void(LoadHookWidget&)> hook;
         return hook;
     }
+
+protected:
     void Load(const CSettingsGroup& element, const CSettingsGroup& templates) override
     {
         CWidget::Load(element, templates);

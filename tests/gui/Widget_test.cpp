@@ -1,5 +1,7 @@
 #include "WidgetTestSupport.h"
 
+#include "engine/gui/WidgetLoad.h"
+
 #include <gtest/gtest.h>
 
 using namespace guitest;
@@ -129,7 +131,7 @@ TEST(WidgetTest, LoadReadsTheCommonKeysAndTheLayer)
     Log log;
     auto settings = ParseSettings("<w id='named' x='12.5' y='-4' color='#128 1 2 3' layer='9'/>");
     Ptr w(new LogWidget("old", log));
-    w->Load(settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad load(*w, settings->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_STREQ(w->GetId().c_str(), "named");
     EXPECT_EQ(w->GetOffset(), Vector<float>(12.5f, -4));
     EXPECT_EQ(w->GetColor(), zq::graphics::Color(128, 1, 2, 3));
@@ -138,7 +140,7 @@ TEST(WidgetTest, LoadReadsTheCommonKeysAndTheLayer)
 
     // Missing keys leave what is there; an empty id keeps the name.
     auto sparse = ParseSettings("<w id='' y='8'/>");
-    w->Load(sparse->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    const zq::gui::CWidgetLoad sparseLoad(*w, sparse->GetFirstChild(), zq::core::CSettingsGroup::Empty());
     EXPECT_STREQ(w->GetId().c_str(), "named");
     EXPECT_EQ(w->GetOffset(), Vector<float>(12.5f, 8));
     EXPECT_EQ(w->GetLayer(), 9u);

@@ -6,6 +6,7 @@
 #include "engine/gui/EffectFactory.h"
 #include "engine/gui/LabelWidget.h"
 #include "engine/gui/ToolTipHelperWidget.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/Window.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
@@ -56,7 +57,7 @@ protected:
         const auto e = ParseSettings("<window id=\"win\" window_template=\"w\" x=\"100\" y=\"100\" " + attributes + "/>");
         const auto t = ParseSettings(kWindowTemplates);
         CWindow::Ptr window(new CWindow());
-        window->Load(e->GetFirstChild(), t->GetFirstChild());
+        const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
         m_Child.reset(new LogWidget("child", m_Log));
         m_Child->SetSize(40, 40);
         window->AddWidget(m_Child);
@@ -130,7 +131,7 @@ TEST_F(WindowTest, TileStepsKeepTheBackgroundMiddleWhole)
     const auto e = ParseSettings("<window window_template=\"tiled\"/>");
     const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
-    window->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
     window->SetSize(150, 96);
     EXPECT_FLOAT_EQ(window->GetSize().x, 160);
     window->SetSize(160, 96);
@@ -241,7 +242,7 @@ TEST_F(ToolTipTest, RestingPointerShowsTheTipBelowItAndLeavingHidesIt)
                                  "tool_tip_text=\"Hello\"/></window>");
     const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
-    window->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
     m_App->GetWidgetManager().SetMainWindow(window);
     AppFrames(20);
     const zq::gui::CLabelWidget::Ptr label = window->GetToolTipLabel();
@@ -280,7 +281,7 @@ TEST_F(ToolTipTest, AWidgetInFrontThatTakesTheMoveKeepsTheTipAway)
                                  "</window>");
     const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
-    window->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
     boost::intrusive_ptr<LogWidget> cover(new LogWidget("cover", m_Log));
     cover->SetSize(60, 30);
     cover->SetLayer(50);
@@ -304,7 +305,7 @@ TEST_F(WindowTest, LayoutElementsOfUnknownTypesAreLoggedButNamedDataIsNot)
                                  "<label_widget id=\"kept\"/></window>");
     const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
-    window->Load(e->GetFirstChild(), t->GetFirstChild());
+    const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
     EXPECT_NE(window->GetWidget("kept"), nullptr);
     EXPECT_EQ(window->GetWidget("typo"), nullptr);
     EXPECT_TRUE(log.Contains("layout of 'win': no widget type 'buton_widget'"));

@@ -20,6 +20,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/graphics/TextureManager.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetManager.h"
 #include "engine/gui/Window.h"
 #include "engine/lua/CurrentLuaStack.h"
@@ -143,7 +144,7 @@ protected:
         ASSERT_TRUE(m_Layout.ParseXml(zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/luaapi/" + name)));
         const zq::core::CSettingsGroup& root = m_Layout.GetFirstChild();
         m_Window.reset(new zq::gui::CWindow());
-        m_Window->Load(root.GetChild("window"), root.GetChild("GUITemplates"));
+        const zq::gui::CWidgetLoad load(*m_Window, root.GetChild("window"), root.GetChild("GUITemplates"));
         zq::core::g_Application->SetMainWindow(m_Window);
         // The manager takes a new main window at its next update.
         zq::core::g_Application->GetWidgetManager().Update();

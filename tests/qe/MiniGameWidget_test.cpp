@@ -2,6 +2,7 @@
 
 #include "engine/core/MessageBox.h"
 #include "engine/gui/WidgetFactory.h"
+#include "engine/gui/WidgetLoad.h"
 #include "engine/luaapi/BindZQ.h"
 #include "qe/minigames/BindMiniGames.h"
 #include "qe/minigames/MiniGameWidget.h"
@@ -169,7 +170,7 @@ TEST_F(MiniGameTest, LoadKeysAndTheFactory)
     CMiniGameWidget::Ptr made(
         dynamic_cast<CMiniGameWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("minigame_widget")));
     ASSERT_NE(made, nullptr);
-    made->Load(settings.GetFirstChild(), settings);
+    const zq::gui::CWidgetLoad load(*made, settings.GetFirstChild(), settings);
     EXPECT_EQ(made->GetGroupScriptName(), "g_");
     EXPECT_EQ(made->GetLua(), m_Lua.get());
     EXPECT_EQ(Calls(), "loaded g_");

@@ -54,8 +54,10 @@ public:
     misc::Vector<float> GetPreferredSize() const override;
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoUpdate() override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     void ArrangeChildren();

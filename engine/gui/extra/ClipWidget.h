@@ -20,12 +20,14 @@ public:
     void SetSize(float width, float height) override;
     // The clip's own extent.
     misc::Vector<float> GetPreferredSize() const override;
-    // No template: "clip" names the clip; the widget takes the clip's size unless the common keys
-    // size it.
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
     void DoUpdate() override;
     void SetParentWidget(CBaseWidget* parent) override;
+
+protected:
+    // No template: "clip" names the clip; the widget takes the clip's size unless the common keys
+    // size it.
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     misc::anim::CClip m_Clip;

@@ -34,11 +34,13 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
+    void DoDraw(graphics::CRenderer& renderer) override;
+    void DoUpdate() override;
+
+protected:
     // "insets" from the "imagebox_template" template, "frame_image" and "stretch" from the element; a
     // box without a size takes the frame picture's.
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
-    void DoDraw(graphics::CRenderer& renderer) override;
-    void DoUpdate() override;
 
 private:
     void UpdateImageRect();

@@ -23,6 +23,8 @@ public:
     const CImageWidget::Ptr& GetProgress() const { return m_Progress; }
 
     void SetSize(float width, float height) override;
+
+protected:
     // No template: "frame" and "progress" come from the element; without a size the fill's picture
     // gives it.
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;

@@ -27,6 +27,8 @@ public:
     misc::Vector<float> GetPreferredSize() const override;
     void OnChildAction(const char* action, CWidget* sender) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
+
+protected:
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:

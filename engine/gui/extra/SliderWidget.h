@@ -32,6 +32,8 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
+
+protected:
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:

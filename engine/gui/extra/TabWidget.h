@@ -41,6 +41,8 @@ public:
     misc::Vector<float> GetPreferredSize() const override;
     // A tab's "pressed" goes up to the parent too, then selects the tab's panel.
     void OnChildAction(const char* action, CWidget* sender) override;
+
+protected:
     // The look from "tab_template"; the panels from the "tab" elements of the named child "tabs".
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 

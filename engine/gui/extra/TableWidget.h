@@ -91,8 +91,10 @@ public:
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     void DoDraw(graphics::CRenderer& renderer) override;
+
+protected:
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     struct Measures {

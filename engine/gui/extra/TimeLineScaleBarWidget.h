@@ -28,12 +28,14 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
-    // The drawer and the thumb ("thumb_image" of the timeline's element).
-    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
     // Puts the thumb on the current frame.
     void DoUpdate() override;
 
     void UpdateVisibleRange();
+
+protected:
+    // The drawer and the thumb ("thumb_image" of the timeline's element).
+    void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
     // The frame under x, inside the timeline.

@@ -92,6 +92,8 @@ public:
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast) override;
+
+protected:
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:

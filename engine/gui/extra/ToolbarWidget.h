@@ -23,6 +23,8 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
+
+protected:
     // No template: "draggable" and "back_image" come from the element; the toolbar takes the
     // picture's size unless the common keys size it.
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;

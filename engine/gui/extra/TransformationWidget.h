@@ -80,9 +80,11 @@ public:
     bool OnMouseMove(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast) override;
     bool OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
     bool OnMouseUp(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast) override;
+    void DoDraw(graphics::CRenderer& renderer) override;
+
+protected:
     // The handle and cursor pictures and the line colour, from "transformation_template".
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
-    void DoDraw(graphics::CRenderer& renderer) override;
 
 private:
     struct TransformDragState {
