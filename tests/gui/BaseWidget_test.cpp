@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace guitest;
 using zq::gui::CBaseWidget;
 using zq::gui::CEffect;
@@ -51,7 +53,12 @@ class LogEffect : public CEffect {
 public:
     LogEffect(const char* name, Log& log) : m_Name(name), m_Log(log) {}
     void InitWidget(CBaseWidget&) override { m_Log.push_back(m_Name + " init"); }
-    void UpdateWidget(CBaseWidget&) override { m_Log.push_back(m_Name + " effect"); }
+    void UpdateWidget(CBaseWidget& widget) override
+    {
+        m_Log.push_back(m_Name + " effect");
+        if (const std::function<void(CBaseWidget&)> handler = std::move(onUpdate))
+            handler(widget);
+    }
     bool BeforeDrawWidget(CBaseWidget&, zq::graphics::CRenderer&) override
     {
         m_Log.push_back(m_Name + " before");
@@ -62,6 +69,9 @@ public:
         m_Log.push_back(m_Name + " after");
         return IsDead();
     }
+
+    // Runs once, at the next update.
+    std::function<void(CBaseWidget&)> onUpdate;
 
 private:
     std::string m_Name;
@@ -338,6 +348,30 @@ TEST_F(BaseWidgetTest, UpdateRunsEffectsThenChildrenThenItselfAndDropsDeadEffect
     m_Log.clear();
     m_Root->Update();
     EXPECT_EQ(m_Log, (Log{"a update"}));
+}
+
+// An effect ends the others, or lets them all go, as it updates: the update gives nothing more to
+// the effects gone meanwhile.
+TEST_F(BaseWidgetTest, EffectsEndedByAnEarlierEffectsUpdateAreNotUpdated)
+{
+    const struct {
+        const char* what;
+        std::function<void(CBaseWidget&, CEffect&)> change;
+    } cases[] = {
+        {"all let go", [](CBaseWidget& w, CEffect&) { w.RemoveAllEffects(); }},
+        {"the other dead", [](CBaseWidget&, CEffect& other) { other.SetDead(true); }},
+    };
+    for (const auto& c : cases) {
+        m_Root->RemoveAllEffects();
+        boost::intrusive_ptr<LogEffect> first(new LogEffect("first", m_Log));
+        boost::intrusive_ptr<LogEffect> second(new LogEffect("second", m_Log));
+        m_Root->AddEffect(first);
+        m_Root->AddEffect(second);
+        first->onUpdate = [&](CBaseWidget& w) { c.change(w, *second); };
+        m_Log.clear();
+        m_Root->Update();
+        EXPECT_EQ(m_Log, (Log{"first effect", "root update"})) << c.what;
+    }
 }
 
 TEST_F(BaseWidgetTest, GetWidgetSearchesDirectChildrenBeforeDescendants)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace guitest;
 using zq::gui::CBaseWidget;
 using zq::gui::CBaseWindow;
@@ -13,6 +15,19 @@ namespace {
 
 using WindowPtr = boost::intrusive_ptr<LogWindow>;
 using WidgetPtr = boost::intrusive_ptr<LogWidget>;
+
+// Runs the test's handler, once, as it loses the focus.
+class BlurHandlerWidget : public LogWidget {
+public:
+    using LogWidget::LogWidget;
+    void SetFocused(bool focused) override
+    {
+        LogWidget::SetFocused(focused);
+        if (const std::function<void()> handler = focused ? nullptr : std::move(onBlur))
+            handler();
+    }
+    std::function<void()> onBlur;
+};
 
 class BaseWindowTest : public ::testing::Test {
 protected:
@@ -90,6 +105,26 @@ TEST_F(BaseWindowTest, FocusMovesBetweenWidgetsThatTakeInput)
     m_Main->SetChildFocused(nullptr);
     EXPECT_TRUE(m_Log.empty()) << "the disabled widget is not told";
     EXPECT_EQ(m_Main->GetFocusedWidget(), nullptr);
+}
+
+// The widget losing the focus moves it on from its handler: that later move stands, and one widget
+// alone is focused.
+TEST_F(BaseWindowTest, AFocusMovedOnByTheWidgetLosingItStands)
+{
+    const boost::intrusive_ptr<BlurHandlerWidget> first(new BlurHandlerWidget("first", m_Log));
+    const WidgetPtr second(new LogWidget("second", m_Log));
+    const WidgetPtr third(new LogWidget("third", m_Log));
+    for (const WidgetPtr& w : {WidgetPtr(first), second, third})
+        m_Main->AddWidget(w);
+    m_Main->SetChildFocused(first.get());
+    m_Log.clear();
+    first->onBlur = [&] { m_Main->SetChildFocused(third.get()); };
+    m_Main->SetChildFocused(second.get());
+    EXPECT_EQ(m_Main->GetFocusedWidget(), third.get());
+    EXPECT_TRUE(third->IsFocused());
+    EXPECT_FALSE(second->IsFocused());
+    EXPECT_FALSE(first->IsFocused());
+    EXPECT_EQ(m_Log, (Log{"first blur", "second blur", "third focus"}));
 }
 
 TEST_F(BaseWindowTest, TheFocusedWidgetStaysValidAfterItLeavesTheTree)

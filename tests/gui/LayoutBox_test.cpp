@@ -234,6 +234,35 @@ TEST_F(LayoutBoxTest, AChildTheWidgetRefusesTakesNoPlaceInItsLayout)
     bottom->UpdateLayout();
 }
 
+// A widget loaded again in its parent's layout keeps its place there, now laid out by its new box;
+// the old box, let go of, keeps no owner and no children, and its children's widgets are not laid
+// out by it any more.
+TEST_F(LayoutBoxTest, AWidgetLoadedAgainKeepsItsPlaceInItsParentsLayout)
+{
+    Load("<window><layout_test_widget id='a' width='10' height='10'/>"
+         "<layout_test_widget id='p'><layout_test_widget id='old' width='30' height='10'/></layout_test_widget>"
+         "<layout_test_widget id='b' width='10' height='10'/></window>");
+    CBaseWidget& p = *m_Window->GetWidget("p");
+    EXPECT_EQ(Places()["b"], (Place{40, 0, 10, 10}));
+    const Box::Ptr old = p.GetLayoutBox();
+
+    const auto again = ParseSettings("<p><layout_test_widget id='new' width='80' height='10'/></p>");
+    const zq::gui::CWidgetLoad load(p, again->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    m_Window->UpdateLayout();
+    EXPECT_EQ(Places()["p"], (Place{10, 0, 80, 10}));
+    EXPECT_EQ(Places()["b"], (Place{90, 0, 10, 10}));
+    EXPECT_EQ(old->GetOwner(), nullptr);
+    EXPECT_TRUE(old->GetChildren().empty());
+
+    // Emptied, it leaves its old box in the layout, without owner: the layout reaches only widgets
+    // that are there.
+    const Box::Ptr emptied = p.GetLayoutBox();
+    p.RemoveAllWidgets();
+    EXPECT_EQ(emptied->GetOwner(), nullptr);
+    m_Window->SetSize(300, 100);
+    m_Window->UpdateLayout();
+}
+
 TEST_F(LayoutBoxTest, TheFirstCreatorOfANameStays)
 {
     WidgetFactory& factory = WidgetFactory::Instance();

@@ -41,6 +41,33 @@ std::string Rows(int count, int cellsPerRow)
     return rows;
 }
 
+// Hands every report of its children to the test.
+class TableReportParent : public CWidget {
+public:
+    void OnChildAction(const char* action, CWidget*) override
+    {
+        if (heard)
+            heard(action);
+    }
+    std::function<void(const std::string&)> heard;
+};
+
+// A cell's widget whose preferred size runs the test's handler, once.
+class TableSizedWidget : public CWidget {
+public:
+    static std::function<void()>& Handler()
+    {
+        static std::function<void()> handler;
+        return handler;
+    }
+    Vector<float> GetPreferredSize() const override
+    {
+        if (const std::function<void()> handler = std::move(Handler()))
+            handler();
+        return Vector<float>(30, 10);
+    }
+};
+
 class TableTest : public GuiFixture {
 protected:
     void SetUp() override
@@ -318,6 +345,70 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
     EXPECT_EQ(table->GetCellsCount(), zq::misc::Vector<int>(2, 3));
     EXPECT_EQ(table->GetRow(2)[0].back->GetImage().GetTexture(),
               zq::core::CTextureManager::Instance().GetItem("tw_cell"));
+}
+
+// A handler changes the rows while the table walks them: its parent's as it hears of a row selected
+// or a double click, a cell widget's as the table measures its cells. The table reports once and
+// goes on without the rows the handler took away.
+TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
+{
+    zq::gui::WidgetFactory::Instance().Register("table_sized_test_widget", [] { return new TableSizedWidget(); });
+    const auto moreRows = ParseSettings("<row>" + Cell(40, 20) + Cell(40, 20) + "</row>");
+    const auto templates = ParseSettings(kTableTemplates);
+    const struct {
+        const char* what;
+        std::function<void(CTableWidget&)> change;
+        int rows;
+    } changes[] = {
+        {"clears the table", [](CTableWidget& t) { t.ClearTable(); }, 0},
+        {"removes the row", [](CTableWidget& t) { t.RemoveRow(0); }, 2},
+        {"adds rows",
+         [&](CTableWidget& t) {
+             for (int i = 0; i < 8; ++i)
+                 t.LoadRow(moreRows->GetFirstChild(), templates->GetFirstChild());
+         },
+         11},
+    };
+    const struct {
+        const char* what;
+        const char* action;
+        std::function<void(CTableWidget&)> click;
+    } clicks[] = {
+        {"selection", "row_selected",
+         [](CTableWidget& t) { t.OnMouseDown(Vector<int>(10, 10), CWidget::LeftButton, 0, false); }},
+        {"double click", "table_double_click", [](CTableWidget& t) { t.OnDoubleClick(Vector<int>(10, 10), 0, false); }},
+        {"measure", nullptr, [](CTableWidget& t) { t.FitCells(); }},
+    };
+    for (const auto& click : clicks) {
+        for (const auto& c : changes) {
+            const std::string what = std::string(click.what) + ", the handler " + c.what;
+            const boost::intrusive_ptr<TableReportParent> parent(new TableReportParent());
+            const auto table = LoadWidget<CTableWidget>(
+                "table_widget",
+                "<t table_template='plain' enable_selection='true'><named_object name='rows'><rows>"
+                "<row><cell><table_sized_test_widget/></cell>" + Cell(40, 20) + "</row>" + Rows(2, 2) +
+                    "</rows></named_object></t>",
+                kTableTemplates);
+            parent->AddWidget(table);
+            table->FitCells();
+            std::vector<std::string> heard;
+            parent->heard = [&](const std::string& action) {
+                heard.push_back(action);
+                if (click.action && action == click.action)
+                    c.change(*table);
+            };
+            if (!click.action)
+                TableSizedWidget::Handler() = [&] { c.change(*table); };
+            click.click(*table);
+            if (click.action) {
+                EXPECT_EQ(std::count(heard.begin(), heard.end(), click.action), 1) << what;
+            }
+            EXPECT_FALSE(TableSizedWidget::Handler()) << what << ": the handler ran";
+            EXPECT_EQ(table->GetCellsCount().y, c.rows) << what;
+            table->FitCells();
+            table->Update();
+        }
+    }
 }
 
 } // namespace

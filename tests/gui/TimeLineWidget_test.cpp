@@ -3,6 +3,7 @@
 #include "engine/graphics/Renderer.h"
 
 #include <cmath>
+#include <functional>
 
 using namespace guitest;
 
@@ -292,6 +293,43 @@ TEST_F(TimeLineTest, TheFactoryMakesATimelineAndEveryStandardTypeIsThere)
     EXPECT_EQ(made->GetTotalFrames(), 0);
     EXPECT_FLOAT_EQ(made->GetPixelsPerFrame(), 5);
     EXPECT_EQ(made->AddAnimationBar(L"before loading", 1), nullptr);
+}
+
+// Hands every report of its children to the test.
+class TimeLineReportParent : public zq::gui::CWidget {
+public:
+    void OnChildAction(const char* action, zq::gui::CWidget*) override
+    {
+        if (heard)
+            heard(action);
+    }
+    std::function<void(const std::string&)> heard;
+};
+
+// The parent's handler, told of the frame the selected key point moved the timeline to, removes the
+// key point's bar and lets it go: the timeline goes on with the bar and key point it holds, and
+// starts no group drag from a bar no longer its own.
+TEST_F(TimeLineTest, AHandlerRemovingTheSelectedKeyPointsBarAsTheFrameMoves)
+{
+    const auto timeline = Place();
+    m_Main->RemoveWidget(timeline.get());
+    Frame();
+    const boost::intrusive_ptr<TimeLineReportParent> parent(new TimeLineReportParent());
+    parent->AddWidget(timeline);
+    Bar* bar = AddBar(*timeline, 1, {10, 20, 35});
+    bar->SelectKeyPoint(bar->GetKeyPointByFrame(20), false, -1, nullptr);
+    std::vector<std::string> heard;
+    parent->heard = [&](const std::string& action) {
+        heard.push_back(action);
+        if (action == "value_changed") {
+            EXPECT_TRUE(timeline->RemoveAnimationBar(*bar));
+            timeline->Update();
+        }
+    };
+    timeline->OnChildAction("key_point_selected", bar);
+    EXPECT_EQ(heard, (std::vector<std::string>{"value_changed", "key_point_selected"}));
+    EXPECT_EQ(timeline->GetCurrentFrame(), 20);
+    EXPECT_EQ(timeline->GetSelectedKeyPoint(), nullptr);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -23,7 +24,12 @@ class ManagerLogWindow : public CBaseWindow {
 public:
     ManagerLogWindow(const char* id, std::vector<std::string>& log) : CBaseWindow(id), m_Log(log) {}
 
-    void OnShow() override { m_Log.push_back(std::string(GetId().c_str()) + " show"); }
+    void OnShow() override
+    {
+        if (const std::function<void()> handler = std::move(onShow))
+            handler();
+        m_Log.push_back(std::string(GetId().c_str()) + " show");
+    }
     bool OnHide() override
     {
         m_Log.push_back(std::string(GetId().c_str()) + " hide");
@@ -54,6 +60,10 @@ private:
     }
 
     std::vector<std::string>& m_Log;
+
+public:
+    // Runs once, the next time the window is shown.
+    std::function<void()> onShow;
 };
 
 class WidgetManagerTest : public ::testing::Test {
@@ -84,6 +94,19 @@ TEST_F(WidgetManagerTest, OnlyTheLastPendingWindowIsShown)
     m_Manager.Update();
     EXPECT_EQ(m_Log, (std::vector<std::string>{"main hide", "second show", "second update"}));
     EXPECT_EQ(m_Manager.GetMainWindow(), second);
+}
+
+// The window shown drops itself from its show handler (the manager let go of): it lives through
+// its handler, and the manager is left without a main window.
+TEST_F(WidgetManagerTest, AWindowDroppedByItsOwnShowHandlerLivesThroughIt)
+{
+    boost::intrusive_ptr<ManagerLogWindow> shown(new ManagerLogWindow("shown", m_Log));
+    shown->onShow = [this] { m_Manager.Reset(); };
+    m_Manager.SetMainWindow(shown);
+    shown.reset();
+    m_Manager.Update();
+    EXPECT_EQ(m_Log, (std::vector<std::string>{"main hide", "shown show"}));
+    EXPECT_EQ(m_Manager.GetMainWindow(), nullptr);
 }
 
 TEST_F(WidgetManagerTest, DisabledOrDeadMainWindowsGetNothing)
