@@ -266,12 +266,13 @@ void CBaseWidget::Update()
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
-    const CChildWalk walk(*this);
+    const auto self = CChildWalk::Hold(this);
     const EffectList effects = m_Effects;
     for (const CEffect::Ptr& effect : effects) {
         if (!effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end())
             effect->UpdateWidget(*this);
     }
+    const CChildWalk walk(*this);
     for (const WidgetPtr& child : walk.Children()) {
         if (walk.Visits(*child))
             child->Update();

@@ -158,8 +158,7 @@ bool CTreeWidget::Ask(Events event, CNode& node, CNode* other)
 
 void CTreeWidget::Tell(Events event, CNode& node, CNode* other)
 {
-    if (m_Handler)
-        Ask(event, node, other);
+    Ask(event, node, other);
 }
 
 CTreeWidget::CNode* CTreeWidget::AddNode(const graphics::CImage& icon, const std::wstring& text, CNode* parent,

@@ -203,8 +203,9 @@ protected:
         const auto t = ParseSettings(templates);
         boost::intrusive_ptr<T> widget(dynamic_cast<T*>(zq::gui::WidgetFactory::Instance().CreateObject(type)));
         EXPECT_NE(widget, nullptr) << type;
-        if (widget)
+        if (widget) {
             const zq::gui::CWidgetLoad load(*widget, e->GetFirstChild(), t->GetFirstChild());
+        }
         return widget;
     }
 

@@ -71,8 +71,9 @@ protected:
         CLabelWidget::Ptr label(
             dynamic_cast<CLabelWidget*>(zq::gui::WidgetFactory::Instance().CreateObject("label_widget")));
         EXPECT_NE(label, nullptr);
-        if (label)
+        if (label) {
             const zq::gui::CWidgetLoad load(*label, e->GetFirstChild(), t->GetFirstChild());
+        }
         return label;
     }
 

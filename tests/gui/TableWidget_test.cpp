@@ -41,17 +41,6 @@ std::string Rows(int count, int cellsPerRow)
     return rows;
 }
 
-// Hands every report of its children to the test.
-class TableReportParent : public CWidget {
-public:
-    void OnChildAction(const char* action, CWidget*) override
-    {
-        if (heard)
-            heard(action);
-    }
-    std::function<void(const std::string&)> heard;
-};
-
 // A cell's widget whose preferred size runs the test's handler, once.
 class TableSizedWidget : public CWidget {
 public:
@@ -382,7 +371,7 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
     for (const auto& click : clicks) {
         for (const auto& c : changes) {
             const std::string what = std::string(click.what) + ", the handler " + c.what;
-            const boost::intrusive_ptr<TableReportParent> parent(new TableReportParent());
+            const boost::intrusive_ptr<ReportParentWidget> parent(new ReportParentWidget());
             const auto table = LoadWidget<CTableWidget>(
                 "table_widget",
                 "<t table_template='plain' enable_selection='true'><named_object name='rows'><rows>"

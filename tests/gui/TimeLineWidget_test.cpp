@@ -295,17 +295,6 @@ TEST_F(TimeLineTest, TheFactoryMakesATimelineAndEveryStandardTypeIsThere)
     EXPECT_EQ(made->AddAnimationBar(L"before loading", 1), nullptr);
 }
 
-// Hands every report of its children to the test.
-class TimeLineReportParent : public zq::gui::CWidget {
-public:
-    void OnChildAction(const char* action, zq::gui::CWidget*) override
-    {
-        if (heard)
-            heard(action);
-    }
-    std::function<void(const std::string&)> heard;
-};
-
 // The parent's handler, told of the frame the selected key point moved the timeline to, removes the
 // key point's bar and lets it go: the timeline goes on with the bar and key point it holds, and
 // starts no group drag from a bar no longer its own.
@@ -314,7 +303,7 @@ TEST_F(TimeLineTest, AHandlerRemovingTheSelectedKeyPointsBarAsTheFrameMoves)
     const auto timeline = Place();
     m_Main->RemoveWidget(timeline.get());
     Frame();
-    const boost::intrusive_ptr<TimeLineReportParent> parent(new TimeLineReportParent());
+    const boost::intrusive_ptr<ReportParentWidget> parent(new ReportParentWidget());
     parent->AddWidget(timeline);
     Bar* bar = AddBar(*timeline, 1, {10, 20, 35});
     bar->SelectKeyPoint(bar->GetKeyPointByFrame(20), false, -1, nullptr);

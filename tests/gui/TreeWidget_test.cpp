@@ -551,6 +551,23 @@ TEST_F(TreeTest, ScrollsByRowsAndByOnePixelPerMoveNearAnEdge)
     User().Release();
 }
 
+// The handler replaces itself while it runs: it runs to its end, on what it captured.
+TEST_F(TreeTest, AHandlerReplacingItselfRunsToItsEnd)
+{
+    const CTreeWidget::Ptr tree = MakeTree();
+    Fill(*tree);
+    std::string heard;
+    tree->SetEventHandler(
+        [&heard, name = std::string("the handler first set, long enough to be kept apart")](
+            CTreeWidget& t, CTreeWidget::Events, CNode&, CNode*) {
+            t.SetEventHandler(nullptr);
+            heard = name;
+            return true;
+        });
+    tree->RemoveNode(*Find(tree->GetFirstNode(), "C"));
+    EXPECT_EQ(heard, "the handler first set, long enough to be kept apart");
+}
+
 // The handler is asked about each node of a shift range in turn and may take later nodes out of the
 // tree: a node gone meanwhile is neither asked nor selected.
 TEST_F(TreeTest, AShiftRangeSkipsTheNodesTheHandlerRemovesOnTheWay)

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,6 +125,17 @@ public:
 
 private:
     Log& m_Log;
+};
+
+// Hands every report of its children to the test's handler.
+class ReportParentWidget : public zq::gui::CWidget {
+public:
+    void OnChildAction(const char* action, zq::gui::CWidget*) override
+    {
+        if (heard)
+            heard(action);
+    }
+    std::function<void(const std::string&)> heard;
 };
 
 // A settings tree made from the elements of an XML text (the declaration is added).
