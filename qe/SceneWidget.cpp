@@ -4,13 +4,13 @@
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/ButtonWidget.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/ImageWidget.h"
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/WidgetLoad.h"
 #include "engine/lua/Lua.h"
 #include "engine/lua/binding/CallLuaFunction.h"
 #include "engine/misc/FloatMatrix.h"
-#include "engine/misc/HeldWalk.h"
 #include "engine/misc/Poly.h"
 #include "engine/misc/TextConvert.h"
 #include "qe/BaseSceneObject.h"
@@ -163,11 +163,12 @@ void CSceneWidget::CloseChildScenesWhere(const std::function<bool(const CSceneWi
 {
     // Closing runs scripts, which may take children out or put others in: a child taken out by an
     // earlier close is not closed again, one put in waits for the next call.
-    const auto isStillIn = [this](const WidgetPtr& child) { return child->GetParentWidget() == this; };
-    zq::misc::WalkHeld(GetWidgetList(), isStillIn, [&accept](const WidgetPtr& child) {
-        if (auto* scene = dynamic_cast<CSceneWidget*>(child.get()); scene && accept(*scene))
+    const zq::gui::CChildWalk walk(*this);
+    for (const WidgetPtr& child : walk.Children()) {
+        auto* scene = dynamic_cast<CSceneWidget*>(child.get());
+        if (scene && walk.Visits(*child) && accept(*scene))
             scene->CloseScene();
-    });
+    }
 }
 
 void CSceneWidget::CloseScene()

@@ -313,10 +313,10 @@ void CTableWidget::OnChildAction(const char* action, CWidget* sender)
 
 bool CTableWidget::OnMouseDown(const misc::Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
 {
-    // Found before the selection is reported: the parent's handlers may change the rows.
+    // Every cell under the point selects its row. The cells are found before the first report: the
+    // parent's handlers may change the rows.
     if (m_EnableSelection) {
-        const int row = RowUnder(pos, false);
-        if (row >= 0)
+        for (const int row : RowsUnder(pos, false))
             SelectRow(row);
     }
     return CBaseWidget::OnMouseDown(pos, button, modifiers, broadcast);
@@ -324,23 +324,27 @@ bool CTableWidget::OnMouseDown(const misc::Vector<int>& pos, int button, unsigne
 
 bool CTableWidget::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast)
 {
-    if (RowUnder(pos, m_HasTitle) >= 0) {
+    // One report for every cell under the point, found before the first; the table is held, since
+    // the parent's handlers may let it go.
+    const auto self = CChildWalk::Hold(this);
+    for (std::size_t n = RowsUnder(pos, m_HasTitle).size(); n > 0; --n) {
         if (CBaseWidget* parent = GetParentWidget())
             parent->OnChildAction("table_double_click", this);
     }
     return CBaseWidget::OnDoubleClick(pos, modifiers, broadcast);
 }
 
-int CTableWidget::RowUnder(const misc::Vector<int>& pos, bool skipTitle) const
+std::vector<int> CTableWidget::RowsUnder(const misc::Vector<int>& pos, bool skipTitle) const
 {
     const float x = static_cast<float>(pos.x), y = static_cast<float>(pos.y);
+    std::vector<int> rows;
     for (size_t i = skipTitle ? 1 : 0; i < m_Rows.size(); ++i) {
         for (const Cell& cell : m_Rows[i]) {
             if (cell.content && cell.content->GetPoly().IsContains(x, y))
-                return static_cast<int>(i);
+                rows.push_back(static_cast<int>(i));
         }
     }
-    return -1;
+    return rows;
 }
 
 bool CTableWidget::OnMouseWheel(const misc::Vector<int>& pos, int delta, unsigned modifiers, bool broadcast)

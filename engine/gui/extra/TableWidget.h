@@ -104,8 +104,9 @@ private:
         float fixedWidth = 0;
     };
     Measures Measure() const;
-    // The first row with a cell under the point (the title row left out when skipTitle); -1 for none.
-    int RowUnder(const misc::Vector<int>& pos, bool skipTitle) const;
+    // The row of every cell under the point, in the table's order (the title row left out when
+    // skipTitle).
+    std::vector<int> RowsUnder(const misc::Vector<int>& pos, bool skipTitle) const;
     // LoadRow's work, inside a load of the table.
     void AppendRow(const core::CSettingsGroup& row, const core::CSettingsGroup& templates);
     void PlaceCells();
