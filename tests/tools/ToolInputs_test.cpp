@@ -2,9 +2,10 @@
 // the tool with its reason and status 1 (not an abort, not a hang), and the gallery's art leaves a
 // declarations file it cannot read or that the engine would refuse as it is.
 
-#include "tools/zqfontgen/PngEncoder.h"
 #include "tools/zqpack/PackBuilder.h"
 #include "tools/zqrun/GalleryArt.h"
+
+#include "tools/ToolRun.h"
 
 #include "support/AsPlayer.h"
 #include "support/FolderListing.h"
@@ -13,69 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
-
-namespace toolinputs {
-
-struct ToolRun {
-    int status = -1;
-    std::string err;
-};
-
-// The command in the folder, bounded in time: a tool that blocks is killed (status 124). What it
-// says goes to a folder of its own, so the tool's folder holds only what the tool left. A limit makes
-// every write past the file's first KiB fail as on a full disk ("File too large"), for the tool and
-// what it starts.
-ToolRun RunTool(const zqtest::TempDir& folder, const std::string& command, bool limit = false)
-{
-    const zqtest::TempDir scratch;
-    const std::string line = "cd '" + folder.Path() + "' && " + (limit ? "trap '' XFSZ && ulimit -f 2 && " : "") +
-                             "timeout 60 " + command + " >/dev/null 2>'" + scratch.File("err") + "'";
-    const int result = std::system(line.c_str());
-    ToolRun run;
-    run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
-    run.err = zqtest::ReadFile(scratch.File("err"));
-    return run;
-}
-
-// A PNG picture, 2 x 2 and white unless said otherwise; a checkered one has every other pixel clear.
-std::string Picture(int side = 2, bool checkered = false)
-{
-    std::vector<uint8_t> rgba(static_cast<size_t>(side) * side * 4, 0xFF);
-    for (size_t i = 0; checkered && i < rgba.size() / 4; ++i)
-        rgba[i * 4 + 3] = (i / side + i % side) % 2 ? 0xFF : 0x00;
-    std::string png;
-    std::string error;
-    EXPECT_TRUE(zq::tools::CPngEncoder::Encode(side, side, rgba, png, error)) << error;
-    return png;
-}
-
-// Texture declarations of one surface and one image, both of the picture "a.png".
-const char* const kOwnDeclarations =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n"
-    "<surface path=\"a.png\" width=\"2\" height=\"2\" />\n</surfaces>\n<group id=\"g\" >\n"
-    "<image id=\"a\" path=\"a.png\" />\n</group>\n</resources>\n";
-
-// Makes a file with its folders.
-void Put(const std::string& path, const std::string& bytes)
-{
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    ASSERT_TRUE(zqtest::WriteFile(path, bytes));
-}
-
-std::string Quoted(const char* path)
-{
-    return std::string("'") + path + "'";
-}
-
-} // namespace toolinputs
 
 TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
 {
@@ -85,14 +29,14 @@ TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
         const char* path;  // made as a folder or a FIFO in the tool's folder
         std::string command;
     } cases[] = {
-        {"zqpvr's picture", "in.png", toolinputs::Quoted(ZQ_PVR_TOOL) + " in.png out.pvr"},
-        {"zqpack list's pack", "game.pack", toolinputs::Quoted(ZQ_PACK_TOOL) + " list game.pack"},
-        {"zqpack cat's pack", "game.pack", toolinputs::Quoted(ZQ_PACK_TOOL) + " cat game.pack a.txt"},
+        {"zqpvr's picture", "in.png", tooltest::Quoted(ZQ_PVR_TOOL) + " in.png out.pvr"},
+        {"zqpack list's pack", "game.pack", tooltest::Quoted(ZQ_PACK_TOOL) + " list game.pack"},
+        {"zqpack cat's pack", "game.pack", tooltest::Quoted(ZQ_PACK_TOOL) + " cat game.pack a.txt"},
         {"zqfontgen's font", "font.ttf",
-         toolinputs::Quoted(ZQ_FONT_TOOL) + " --font font.ttf --size 12 --name f --out out"},
+         tooltest::Quoted(ZQ_FONT_TOOL) + " --font font.ttf --size 12 --name f --out out"},
         {"zqfontgen's fonts.xml", "decl/fonts.xml",
-         toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out out --declarations decl"},
-        {"zqgalleryart's resources.xml", "game/properties/resources.xml", toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game"},
+         tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out out --declarations decl"},
+        {"zqgalleryart's resources.xml", "game/properties/resources.xml", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game"},
     };
     for (const auto& c : cases) {
         for (const bool fifo : {false, true}) {
@@ -104,7 +48,7 @@ TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
                 ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0);
             else
                 std::filesystem::create_directories(path);
-            const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
+            const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
             EXPECT_EQ(run.status, 1) << run.err;
             const std::string reason = fifo ? ": not a regular file" : ": is a folder";
             EXPECT_NE(run.err.find("cannot read " + std::string(c.path) + reason), std::string::npos) << run.err;
@@ -118,18 +62,18 @@ TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
 TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
 {
     namespace fs = std::filesystem;
-    using toolinputs::Put;
+    using tooltest::Put;
     const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
-    const std::string pvr = toolinputs::Quoted(ZQ_PVR_TOOL);
-    const std::string alpha = toolinputs::Quoted(ZQ_ALPHA_TOOL);
-    const std::string fontgen = toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12";
-    const std::string pack = toolinputs::Quoted(ZQ_PACK_TOOL);
-    const std::string shot = toolinputs::Quoted(ZQ_SHOT_TOOL);
+    const std::string pvr = tooltest::Quoted(ZQ_PVR_TOOL);
+    const std::string alpha = tooltest::Quoted(ZQ_ALPHA_TOOL);
+    const std::string fontgen = tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12";
+    const std::string pack = tooltest::Quoted(ZQ_PACK_TOOL);
+    const std::string shot = tooltest::Quoted(ZQ_SHOT_TOOL);
     // A picture "in.png", and a game folder whose declarations name the picture "a.png".
-    const auto picture = [](const std::string& d) { Put(d + "/in.png", toolinputs::Picture()); };
+    const auto picture = [](const std::string& d) { Put(d + "/in.png", tooltest::Picture()); };
     const auto game = [](const std::string& d) {
-        Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
-        Put(d + "/game/a.png", toolinputs::Picture());
+        Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
+        Put(d + "/game/a.png", tooltest::Picture());
     };
     const struct {
         const char* what;
@@ -157,30 +101,30 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
          },
          pvr + " in.png out.pvr", "out.pvr would overwrite its input in.png"},
         {"zqpvr, a backslash for the separator",
-         [](const std::string& d) { Put(d + "/sub/in.png", toolinputs::Picture()); },
+         [](const std::string& d) { Put(d + "/sub/in.png", tooltest::Picture()); },
          pvr + " 'sub\\in.png' sub/in.png", "sub/in.png would overwrite its input sub\\in.png"},
-        {"zqalpha, the declarations", game, alpha + " game properties/resources.xml",
-         "properties/resources.xml would overwrite its input properties/resources.xml"},
-        {"zqalpha, a picture spelt from outside the folder", game, alpha + " game ../game/a.png",
-         "../game/a.png would overwrite its input a.png"},
+        {"zqalpha, the declarations", game, alpha + " game game/properties/resources.xml",
+         "game/properties/resources.xml would overwrite its input game/properties/resources.xml"},
+        {"zqalpha, a picture spelt otherwise", game, alpha + " game ./game/../game/a.png",
+         "./game/../game/a.png would overwrite its input game/a.png"},
         {"zqalpha, a picture the declarations name with a backslash",
          [](const std::string& d) {
-             std::string declarations = toolinputs::kOwnDeclarations;
+             std::string declarations = tooltest::kOwnDeclarations;
              for (size_t at; (at = declarations.find("\"a.png\"")) != std::string::npos;)
                  declarations.replace(at, 7, "\"img\\a.png\"");
              Put(d + "/game/properties/resources.xml", declarations);
-             Put(d + "/game/img/a.png", toolinputs::Picture());
+             Put(d + "/game/img/a.png", tooltest::Picture());
          },
-         alpha + " game img/a.png", "img/a.png would overwrite its input img\\a.png"},
+         alpha + " game game/img/a.png", "game/img/a.png would overwrite its input game/img\\a.png"},
         {"zqalpha, the game's pack",
          [](const std::string& d) {
              fs::create_directories(d + "/game");
              zq::tools::CPackBuilder builder;
-             ASSERT_TRUE(builder.AddFile("properties/resources.xml", toolinputs::kOwnDeclarations));
-             ASSERT_TRUE(builder.AddFile("a.png", toolinputs::Picture()));
+             ASSERT_TRUE(builder.AddFile("properties/resources.xml", tooltest::kOwnDeclarations));
+             ASSERT_TRUE(builder.AddFile("a.png", tooltest::Picture()));
              ASSERT_TRUE(builder.Write(d + "/game/game.pack")) << builder.GetError();
          },
-         alpha + " game game.pack", "game.pack would overwrite its input game.pack"},
+         alpha + " game game/game.pack", "game/game.pack would overwrite its input game/game.pack"},
         {"zqfontgen, a font named fonts", [](const std::string&) {}, fontgen + " --name fonts --out out",
          "out/fonts.xml would overwrite its input out/fonts.xml"},
         {"zqfontgen, a font named resources beside its declarations",
@@ -189,11 +133,11 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
          "out/resources.xml would overwrite its input ./out//resources.xml"},
         {"zqgalleryart, a picture linked to the declarations",
          [](const std::string& d) {
-             Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
+             Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
              fs::create_directories(d + "/game/gallery");
              fs::create_symlink("../properties/resources.xml", d + "/game/gallery/gallery_button.png");
          },
-         toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game",
+         tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game",
          "game/gallery/gallery_button.png would overwrite its input game/properties/resources.xml"},
         {"zqquest, a quest file linked to the cache's name",
          [](const std::string& d) {
@@ -201,7 +145,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
                  "<?xml version=\"1.0\"?>\n<Quest><level id=\"a\"><scene id=\"s\"/></level></Quest>");
              fs::create_symlink("quest.bindump", d + "/game/properties/quest.xml");
          },
-         toolinputs::Quoted(ZQ_QUEST_TOOL) + " game",
+         tooltest::Quoted(ZQ_QUEST_TOOL) + " game",
          "properties/quest.bindump would overwrite its input properties/quest.xml"},
         {"zqpack, a file of the folder", [](const std::string& d) { Put(d + "/data/a.txt", "a"); },
          pack + " build data data/a.txt", "data/a.txt would overwrite its input "},
@@ -227,7 +171,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
          },
          shot + " menu game shot.png", "shot.png would overwrite its input game/a.png"},
         {"zqplaythrough, into the game folder", game,
-         toolinputs::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game game/recording",
+         tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game game/recording",
          "/game/recording/replay lies in its input folder "},
     };
     for (const auto& c : cases) {
@@ -235,7 +179,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
         zqtest::TempDir folder;
         c.make(folder.Path());
         const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
         EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
@@ -252,19 +196,19 @@ TEST(ToolInputs, AnOutputSpeltWithABackslashIsWrittenWhereTheCheckLooked)
         const char* what;
         std::string command;
     } cases[] = {
-        {"zqpvr", toolinputs::Quoted(ZQ_PVR_TOOL) + " in.png 'sub\\out.png'"},
-        {"zqshot", toolinputs::Quoted(ZQ_SHOT_TOOL) + " menu game 'sub\\out.png'"},
+        {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " in.png 'sub\\out.png'"},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu game 'sub\\out.png'"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
-        toolinputs::Put(folder.File("in.png"), toolinputs::Picture());
-        toolinputs::Put(folder.File("game/properties/resources.xml"), toolinputs::kOwnDeclarations);
+        tooltest::Put(folder.File("in.png"), tooltest::Picture());
+        tooltest::Put(folder.File("game/properties/resources.xml"), tooltest::kOwnDeclarations);
         fs::create_directories(folder.File("sub"));
         fs::create_hard_link(folder.File("in.png"), folder.File("sub\\out.png"));
-        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command);
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
         EXPECT_EQ(run.status, 0) << run.err;
-        EXPECT_EQ(zqtest::ReadFile(folder.File("in.png")), toolinputs::Picture());
+        EXPECT_EQ(zqtest::ReadFile(folder.File("in.png")), tooltest::Picture());
         EXPECT_EQ(fs::hard_link_count(folder.File("in.png")), 2u);
         EXPECT_FALSE(zqtest::ReadFile(folder.File("sub/out.png")).empty());
     }
@@ -276,13 +220,13 @@ TEST(ToolInputs, AnOutputSpeltWithABackslashIsWrittenWhereTheCheckLooked)
 TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas)
 {
     namespace fs = std::filesystem;
-    using toolinputs::Put;
+    using tooltest::Put;
     const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
     // A game folder whose one texture has a mask of many runs, and a quest of many scenes: each makes
     // a cache of several KiB. Its data file is more than the pack's writer holds before it writes.
     const auto game = [](const std::string& d) {
-        Put(d + "/game/properties/resources.xml", toolinputs::kOwnDeclarations);
-        Put(d + "/game/a.png", toolinputs::Picture(64, true));
+        Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
+        Put(d + "/game/a.png", tooltest::Picture(64, true));
         Put(d + "/game/data.bin", std::string(100 * 1024, 'd'));
         std::string quest = "<?xml version=\"1.0\"?>\n<Quest><level id=\"a\">";
         for (int i = 0; i < 100; ++i)
@@ -294,23 +238,23 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         std::string command;
         const char* reason;
     } cases[] = {
-        {"zqpvr", toolinputs::Quoted(ZQ_PVR_TOOL) + " big.png out.pvr", "zqpvr: cannot write out.pvr: "},
-        {"zqalpha", toolinputs::Quoted(ZQ_ALPHA_TOOL) + " game",
-         "zqalpha: cannot write properties/texturesalpha.bindump: "},
-        {"zqquest", toolinputs::Quoted(ZQ_QUEST_TOOL) + " game", "zqquest: cannot write properties/quest.bindump: "},
-        {"zqpack", toolinputs::Quoted(ZQ_PACK_TOOL) + " build game game.pack", "cannot write game.pack: "},
-        {"zqfontgen", toolinputs::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
+        {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " big.png out.pvr", "zqpvr: cannot write out.pvr: "},
+        {"zqalpha", tooltest::Quoted(ZQ_ALPHA_TOOL) + " game",
+         "zqalpha: cannot write game/properties/texturesalpha.bindump: "},
+        {"zqquest", tooltest::Quoted(ZQ_QUEST_TOOL) + " game", "zqquest: cannot write properties/quest.bindump: "},
+        {"zqpack", tooltest::Quoted(ZQ_PACK_TOOL) + " build game game.pack", "cannot write game.pack: "},
+        {"zqfontgen", tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
          "zqfontgen: cannot write game/"},
-        {"zqgalleryart", toolinputs::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
-        {"zqshot", toolinputs::Quoted(ZQ_SHOT_TOOL) + " menu game shot.png", "zqshot: cannot write "},
+        {"zqgalleryart", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu game shot.png", "zqshot: cannot write "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         game(folder.Path());
-        Put(folder.File("big.png"), toolinputs::Picture(64));
+        Put(folder.File("big.png"), tooltest::Picture(64));
         const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const toolinputs::ToolRun run = toolinputs::RunTool(folder, c.command, true);
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command, true);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(std::string(c.reason)), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
@@ -396,7 +340,7 @@ TEST(ToolInputs, TheGallerysArtWritesNothingWhenADestinationCannotBeWritten)
          [](const zqtest::TempDir& game) { fs::create_directories(game.File("gallery/gallery_tr_distort.png")); },
          "cannot write " },
         {"a file where the pictures' folder goes",
-         [](const zqtest::TempDir& game) { toolinputs::Put(game.File("gallery"), "a file"); }, "Not a directory"},
+         [](const zqtest::TempDir& game) { tooltest::Put(game.File("gallery"), "a file"); }, "Not a directory"},
         {"the pictures' folder read-only",
          [](const zqtest::TempDir& game) {
              fs::create_directories(game.File("gallery"));
@@ -409,7 +353,7 @@ TEST(ToolInputs, TheGallerysArtWritesNothingWhenADestinationCannotBeWritten)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir game;
-        toolinputs::Put(game.File("properties/resources.xml"), toolinputs::kOwnDeclarations);
+        tooltest::Put(game.File("properties/resources.xml"), tooltest::kOwnDeclarations);
         c.make(game);
         for (const char* path : {"", "/properties", "/properties/resources.xml", "/gallery"})
             ASSERT_TRUE(!fs::exists(game.Path() + path) || zqtest::AsPlayer::Give(game.Path() + path)) << path;
@@ -438,7 +382,7 @@ TEST(ToolInputs, TheGallerysArtWrittenAgainGivesTheSameFiles)
         bool galleryFirst;        // the gallery's group before the game's "g"
     } cases[] = {
         {"no declarations", "", true},
-        {"the game's own", toolinputs::kOwnDeclarations, false},
+        {"the game's own", tooltest::kOwnDeclarations, false},
         // As an earlier run left them, with another group written after.
         {"an earlier gallery before another group",
          head + "<surface path=\"gallery/gallery_window.png\" width=\"1\" height=\"1\" />\n"
@@ -451,7 +395,7 @@ TEST(ToolInputs, TheGallerysArtWrittenAgainGivesTheSameFiles)
         SCOPED_TRACE(c.what);
         zqtest::TempDir game;
         if (!c.declarations.empty())
-            toolinputs::Put(game.File("properties/resources.xml"), c.declarations);
+            tooltest::Put(game.File("properties/resources.xml"), c.declarations);
         std::string error;
         ASSERT_TRUE(zq::tools::CGalleryArt::Write(game.Path(), error)) << error;
         const std::map<std::string, std::string> first = zqtest::FolderListing(game.Path(), false);

@@ -111,13 +111,18 @@ void CToolInputs::AddFile(const std::string& path)
     m_Files.push_back(path);
 }
 
-void CToolInputs::AddPackFile(const std::string& path)
+std::string InFolder(const std::string& folder, const std::string& path)
+{
+    return folder.empty() ? path : folder + "/" + path;
+}
+
+void CToolInputs::AddPackFile(const std::string& folder, const std::string& path)
 {
     const core::CGamePack& pack = core::CGamePack::Instance();
-    AddFile("game.pack");
+    AddFile(InFolder(folder, "game.pack"));
     if (pack.HasLanguage())
-        AddFile("!langs/" + pack.GetLanguageCode() + "/" + path);
-    AddFile(path);
+        AddFile(InFolder(folder, "!langs/" + pack.GetLanguageCode() + "/" + path));
+    AddFile(InFolder(folder, path));
 }
 
 void CToolInputs::AddFolder(const std::string& path)

@@ -8,6 +8,10 @@
 
 namespace zq::tools {
 
+// The path of a file of a game folder as the tool's user names it: the folder's path and the file's
+// path in it, or the file's path alone for the current folder (an empty folder).
+std::string InFolder(const std::string& folder, const std::string& path);
+
 // What a tool reads, so that nothing it writes is one of them: a tool whose output would be one of
 // its inputs writes nothing and says why. Two paths name one file when both exist and are one file
 // on the disk (the same device and inode: another spelling, a hard link or a symbolic link on the
@@ -16,9 +20,10 @@ class CToolInputs {
 public:
     // A file the tool reads, or would read were it there.
     void AddFile(const std::string& path);
-    // A file the tool reads through the game's pack of the current folder: the pack itself, the
-    // file's loose language variant and the loose file, whichever the read takes it from.
-    void AddPackFile(const std::string& path);
+    // A file the tool reads through the game's pack of the game folder (empty: the current
+    // folder): the pack itself, the file's loose language variant and the loose file, whichever the
+    // read takes it from.
+    void AddPackFile(const std::string& folder, const std::string& path);
     // A folder the tool reads as a whole (a game folder): nothing may be written into it, at any
     // depth, nor over any file of it by another name. Its files are looked at now.
     void AddFolder(const std::string& path);

@@ -4,21 +4,22 @@
 //
 // The declarations are read as the game reads them ("properties/resources.bindump", or
 // "properties/resources.xml" when there is no cache) through the folder's game.pack or its loose
-// files; the output defaults to "properties/texturesalpha.bindump" in the folder.
+// files. An output given is a path from the folder the tool runs in, as every path on its command
+// line; only the default output, "properties/texturesalpha.bindump", lies in the game folder.
 
 #include "tools/zqalpha/AlphaBuilder.h"
 
 #include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 
+#include "engine/core/GamePack.h"
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 int main(int argc, char** argv)
 {
@@ -27,29 +28,32 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: zqalpha [game folder] [output]\n");
         return 2;
     }
-    const std::string folder = argc > 1 ? argv[1] : ".";
-    const std::string output = argc > 2 ? argv[2] : "properties/texturesalpha.bindump";
-    std::error_code error;
-    // The resource pack opens against the current folder at its first use.
-    std::filesystem::current_path(folder, error);
-    if (error) {
-        std::fprintf(stderr, "zqalpha: cannot enter %s: %s\n", folder.c_str(), error.message().c_str());
+    // Empty for the current folder, so that its files are named as the user names them.
+    const std::string folder = argc > 1 ? argv[1] : "";
+    const std::string output =
+        argc > 2 ? argv[2] : zq::tools::InFolder(folder, "properties/texturesalpha.bindump");
+    const std::string shown = folder.empty() ? "." : folder;
+    if (!zq::platform::IsDirectory(shown)) {
+        std::fprintf(stderr, "zqalpha: %s is not a folder\n", shown.c_str());
         return 1;
     }
+    // The game's files are read through the folder's pack; the tool's own folder stays the current
+    // one, where the paths of its command line start.
+    zq::core::CGamePack::Reopen(folder);
     zq::graphics::CTexturesLoader loader;
     if (!loader.Load()) {
         const std::string& reason = zq::misc::CXmlParser::GetLastError();
-        std::fprintf(stderr, "zqalpha: no usable texture declarations in %s%s%s\n", folder.c_str(),
+        std::fprintf(stderr, "zqalpha: no usable texture declarations in %s%s%s\n", shown.c_str(),
                      reason.empty() ? "" : ": ", reason.c_str());
         return 1;
     }
     // The declarations and every picture they name: none of them may be the output.
     zq::tools::CToolInputs inputs;
-    inputs.AddPackFile(zq::graphics::CTexturesLoader::kCachePath);
-    inputs.AddPackFile(zq::graphics::CTexturesLoader::kXmlPath);
+    inputs.AddPackFile(folder, zq::graphics::CTexturesLoader::kCachePath);
+    inputs.AddPackFile(folder, zq::graphics::CTexturesLoader::kXmlPath);
     const zq::graphics::CTexturesImage& image = loader.GetView();
     for (uint32_t i = 0; i < image.GetSurfaceCount(); ++i)
-        inputs.AddPackFile(image.GetSurfaces()[i].path.c_str());
+        inputs.AddPackFile(folder, image.GetSurfaces()[i].path.c_str());
     if (!inputs.MayWrite("zqalpha", {output}))
         return 1;
     zq::tools::CAlphaBuilder builder;

@@ -42,7 +42,7 @@ int main(int argc, char** argv)
     }
     // The cache is removed and written only when it is no name of the quest file or the pack.
     zq::tools::CToolInputs inputs;
-    inputs.AddPackFile("properties/quest.xml");
+    inputs.AddPackFile("", "properties/quest.xml");
     if (!inputs.MayWrite("zqquest", {"properties/quest.bindump"}))
         return 1;
     // An old cache would be taken instead of the quest file.

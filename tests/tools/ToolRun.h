@@ -1,0 +1,30 @@
+#pragma once
+
+#include <string>
+
+namespace tooltest {
+
+struct ToolRun {
+    int status = -1;
+    std::string err;
+};
+
+// The command in the folder, bounded in time: a tool that blocks is killed (status 124). What it
+// says goes to a folder of its own, so the tool's folder holds only what the tool left. A limit makes
+// every write past the file's first KiB fail as on a full disk ("File too large"), for the tool and
+// what it starts.
+ToolRun RunTool(const std::string& folder, const std::string& command, bool limit = false);
+
+// A PNG picture, 2 x 2 and white unless said otherwise; a checkered one has every other pixel clear.
+std::string Picture(int side = 2, bool checkered = false);
+
+// Texture declarations of one surface and one image, both of the picture "a.png".
+extern const char* const kOwnDeclarations;
+
+// Makes a file with its folders.
+void Put(const std::string& path, const std::string& bytes);
+
+// The path in single quotes, for a command line.
+std::string Quoted(const std::string& path);
+
+} // namespace tooltest
