@@ -60,6 +60,7 @@ void CImageDecoder::SetSource(const uint8_t* data, uint32_t size)
     m_Data = data;
     m_Size = data ? size : 0;
     m_Position = 0;
+    m_Damage.clear();
 }
 
 uint32_t CImageDecoder::Read(void* destination, uint32_t n)
@@ -79,6 +80,12 @@ void CImageDecoder::LogFailure(const char* kind, const char* reason) const
                                      reason);
     else
         diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot decode %s: %s", kind, reason);
+}
+
+void CImageDecoder::NoteDamage(const char* reason)
+{
+    if (m_Damage.empty())
+        m_Damage = reason && *reason ? reason : "damaged data";
 }
 
 void CImageDecoder::LogWarning(const char* kind, const char* reason) const

@@ -3,6 +3,7 @@
 #include "engine/graphics/ImageBuffer.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zq::misc::imagelib {
 
@@ -20,6 +21,11 @@ public:
     virtual bool Decode(const uint8_t* data, uint32_t size, ImageBuffer& image);
     virtual bool DecodeFile(const char* path, ImageBuffer& image);
 
+    // What the library read past in the last picture it decoded: data cut short or damaged, whose
+    // pixels it filled in itself. The picture still decodes (the game shows what there is); a tool
+    // that converts it must not take it for whole. Empty for a whole picture or a refused one.
+    const std::string& GetDamage() const { return m_Damage; }
+
 protected:
     // Starts reading from the bytes.
     void SetSource(const uint8_t* data, uint32_t size);
@@ -29,12 +35,15 @@ protected:
     // Logs "Cannot decode <kind> "<path>": <reason>" (without the path for bytes from memory).
     void LogFailure(const char* kind, const char* reason) const;
     void LogWarning(const char* kind, const char* reason) const;
+    // Keeps the first damage of the picture being decoded.
+    void NoteDamage(const char* reason);
 
     const uint8_t* m_Data = nullptr;
     uint32_t m_Size = 0;
     uint32_t m_Position = 0;
 
 private:
+    std::string m_Damage;
     // The file being decoded, for log lines; null for bytes from memory.
     const char* m_Path = nullptr;
 

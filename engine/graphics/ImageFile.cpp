@@ -45,17 +45,25 @@ bool GetImageFileInfo(const char* path, uint32_t& width, uint32_t& height)
     return false;
 }
 
-bool LoadImageFile(const char* path, ImageBuffer& image)
+bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage)
 {
+    CPNGDecoder png;
+    CJPEGDecoder jpeg;
+    CImageDecoder* decoder = nullptr;
     switch (KindOf(path)) {
     case Kind::PNG:
-        return CPNGDecoder().DecodeFile(path, image);
+        decoder = &png;
+        break;
     case Kind::JPEG:
-        return CJPEGDecoder().DecodeFile(path, image);
+        decoder = &jpeg;
+        break;
     case Kind::None:
         break;
     }
-    return false;
+    const bool decoded = decoder && decoder->DecodeFile(path, image);
+    if (damage)
+        *damage = decoded ? decoder->GetDamage() : std::string();
+    return decoded;
 }
 
 } // namespace zq::misc::imagelib

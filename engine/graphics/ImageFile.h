@@ -3,6 +3,7 @@
 #include "engine/graphics/ImageBuffer.h"
 
 #include <cstdint>
+#include <string>
 
 namespace zq::misc::imagelib {
 
@@ -13,7 +14,8 @@ namespace zq::misc::imagelib {
 // Reads only the header: the picture's size.
 bool GetImageFileInfo(const char* path, uint32_t& width, uint32_t& height);
 
-// Decodes the whole picture into the buffer; the buffer is left as it was on failure.
-bool LoadImageFile(const char* path, ImageBuffer& image);
+// Decodes the whole picture into the buffer; the buffer is left as it was on failure. A damage
+// gets the decoder's GetDamage of a picture decoded (empty when it decoded whole).
+bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage = nullptr);
 
 } // namespace zq::misc::imagelib

@@ -6,8 +6,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <jerror.h>
+// jpeglib.h first: its configuration decides which messages jerror.h declares.
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace zq::misc::imagelib {
 
@@ -26,6 +27,8 @@ struct CJPEGDecoder::State
     jpeg_source_mgr source;
     std::jmp_buf jump;
     CJPEGDecoder* owner = nullptr;
+    // The library's own routine, which decides which messages reach OutputMessage.
+    void (*emitMessage)(j_common_ptr, int) = nullptr;
     bool created = false;
     bool startOfFile = true;
     JOCTET end[2];
@@ -42,6 +45,39 @@ struct CJPEGDecoder::Callbacks
         State& state = Of(info);
         (*info->err->format_message)(info, state.message);
         std::longjmp(state.jump, 1);
+    }
+
+    // The warnings that say the data is cut short or corrupt: the library goes on with pixels of its
+    // own. The others (an unknown JFIF revision or Adobe transform) leave the picture whole.
+    static bool IsDamage(int code)
+    {
+        switch (code) {
+#if JPEG_LIB_VERSION >= 70 || defined(C_ARITH_CODING_SUPPORTED) || defined(D_ARITH_CODING_SUPPORTED)
+        case JWRN_ARITH_BAD_CODE:
+#endif
+        case JWRN_BOGUS_PROGRESSION:
+        case JWRN_EXTRANEOUS_DATA:
+        case JWRN_HIT_MARKER:
+        case JWRN_HUFF_BAD_CODE:
+        case JWRN_JPEG_EOF:
+        case JWRN_MUST_RESYNC:
+        case JWRN_NOT_SEQUENTIAL:
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    // Every warning comes here, also those the library does not pass on to OutputMessage.
+    static void EmitMessage(j_common_ptr info, int level)
+    {
+        State& state = Of(info);
+        if (level < 0 && IsDamage(info->err->msg_code) && state.owner->GetDamage().empty()) {
+            char text[JMSG_LENGTH_MAX];
+            (*info->err->format_message)(info, text);
+            state.owner->NoteDamage(text);
+        }
+        state.emitMessage(info, level);
     }
 
     // Warnings only; errors go through ErrorExit. The library's emit routine passes on the first
@@ -120,6 +156,8 @@ bool CJPEGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint
     state.info.err = jpeg_std_error(&state.error);
     state.error.error_exit = Callbacks::ErrorExit;
     state.error.output_message = Callbacks::OutputMessage;
+    state.emitMessage = state.error.emit_message;
+    state.error.emit_message = Callbacks::EmitMessage;
     state.info.client_data = &state;
     // Only the state block and members are touched past this point, so nothing here is clobbered
     // by the unwind.

@@ -10,7 +10,8 @@ namespace zq::misc::imagelib {
 // JPEG through libjpeg, always converted to RGB (grey pictures too) and stored as opaque
 // A8R8G8B8. CMYK and YCCK pictures are refused, as are pictures larger than kMaxImageSide /
 // kMaxImagePixels. A file cut short is decoded with its missing tail taken as the end of the
-// picture (the library warns); an empty one is refused.
+// picture, and corrupt data as the library fills it in (it warns; GetDamage tells); an empty one is
+// refused.
 class CJPEGDecoder : public CImageDecoder
 {
 public:

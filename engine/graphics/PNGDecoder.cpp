@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 
 // Rows are read as bytes B, G, R, A, which are the value 0xAARRGGBB only on a little-endian machine.
@@ -27,9 +28,25 @@ struct CPNGDecoder::Callbacks
         png_longjmp(png, 1);
     }
 
+    // The warnings of damaged data, by the text libpng gives them: a chunk skipped for its CRC,
+    // compressed or image data past the picture's end. Others (a colour profile or gamma the
+    // library ignores) leave the picture whole.
+    static bool IsDamage(const char* message)
+    {
+        for (const char* damage : {"CRC error", "Extra compressed data", "Too much image data"}) {
+            if (std::strstr(message, damage))
+                return true;
+        }
+        return false;
+    }
+
     static void Warning(png_structp png, png_const_charp message)
     {
-        static_cast<CPNGDecoder*>(png_get_error_ptr(png))->LogWarning(kKind, message ? message : "");
+        auto* self = static_cast<CPNGDecoder*>(png_get_error_ptr(png));
+        const char* text = message ? message : "";
+        if (IsDamage(text))
+            self->NoteDamage(text);
+        self->LogWarning(kKind, text);
     }
 
     static void ReadData(png_structp png, png_bytep out, size_t n)

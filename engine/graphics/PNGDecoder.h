@@ -11,7 +11,9 @@ namespace zq::misc::imagelib {
 
 // PNG through libpng: every colour type and bit depth becomes 8-bit A8R8G8B8 (palette, grey and
 // tRNS transparency expanded, 16-bit channels scaled down, interlaced pictures de-interlaced, alpha
-// 0xFF where the file has none). Pictures larger than kMaxImageSide / kMaxImagePixels are refused.
+// 0xFF where the file has none). Pictures larger than kMaxImageSide / kMaxImagePixels are refused,
+// as is a file cut short. Damage the library reads past with a warning (a chunk whose CRC is wrong,
+// image data beyond the picture) is told by GetDamage.
 class CPNGDecoder : public CImageDecoder
 {
 public:

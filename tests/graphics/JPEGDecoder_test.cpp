@@ -134,6 +134,46 @@ TEST(JPEGDecoder, ACutFileDecodesWithTheMissingTailAsTheEnd)
     EXPECT_EQ(text.find("Premature end", text.find("Premature end") + 1), std::string::npos) << text;
 }
 
+// What the library reads past with a warning, data cut short or corrupt, is told by GetDamage beside
+// the picture it still makes, so that a tool converting it can refuse it; a warning about a whole
+// picture (an unknown JFIF revision) is no damage, and each picture is told apart.
+TEST(JPEGDecoder, DamageTheLibraryReadsPastIsTold)
+{
+    const std::string good = zqtest::WriteJPEG(Gradient(64, 64, 3));
+    // The entropy-coded data starts after the last marker segment before it: the start of scan.
+    const std::size_t scan = good.find("\xFF\xDA");
+    ASSERT_NE(scan, std::string::npos);
+    // An end marker in the middle of the data: the rest of the blocks are missing.
+    std::string corrupt = good;
+    corrupt.replace((scan + good.size()) / 2, 2, "\xFF\xD9");
+    // The JFIF segment's major revision.
+    ASSERT_EQ(good.compare(6, 5, std::string("JFIF\0", 5)), 0);
+    std::string revision = good;
+    revision[11] = 3;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* damage;
+    } cases[] = {
+        {"whole", good, ""},
+        {"cut", good.substr(0, good.size() * 6 / 10), "Premature end of JPEG file"},
+        {"corrupt", corrupt, "Corrupt JPEG data"},
+        {"an unknown JFIF revision", revision, ""},
+    };
+    // Every one but the whole picture is warned of.
+    CJPEGDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::LogCapture log;
+        ImageBuffer image;
+        ASSERT_TRUE(decoder.Decode(BytesOf(c.bytes), Size32(c.bytes), image));
+        EXPECT_EQ(decoder.GetDamage().rfind(c.damage, 0), 0u) << decoder.GetDamage();
+        EXPECT_EQ(decoder.GetDamage().empty(), *c.damage == '\0') << decoder.GetDamage();
+        EXPECT_EQ(image.width, 64u);
+        EXPECT_EQ(log.Contains("[imagelib][2]: JPEG: "), &c != &cases[0]) << log.Text();
+    }
+}
+
 TEST(JPEGDecoder, DamagedAndUnsupportedFilesAreRefusedWithALogLine)
 {
     const std::string good = zqtest::WriteJPEG(Gradient(40, 22, 3));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <functional>
 
 using zq::misc::imagelib::CPNGDecoder;
@@ -259,6 +260,61 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
         const std::string text = log.Content();
         EXPECT_NE(text.find("[imagelib][3]: Cannot decode PNG: "), std::string::npos) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
+    }
+}
+
+// Damage libpng reads past with a warning: the picture decodes as it would whole, and GetDamage says
+// what was wrong, so that a tool converting it can refuse it; a warning of something the library
+// only ignores is no damage.
+TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
+{
+    const std::string good = BasePNG();
+    const std::size_t idat = zqtest::FindPNGChunk(good, "IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    // A chunk of that type and data after IHDR (8 + 25 bytes in), its CRC right unless said.
+    const auto withChunk = [&](const char* type, const std::string& data, bool crcRight) {
+        std::string chunk(4, '\0');
+        for (int i = 0; i < 4; ++i)
+            chunk[i] = static_cast<char>(data.size() >> (24 - 8 * i));
+        std::string png = good;
+        png.insert(33, chunk + type + data + std::string(4, '\0'));
+        zqtest::FixPNGChunkCRC(png, 33);
+        if (!crcRight)
+            png[33 + 8 + data.size()] ^= 1;
+        return png;
+    };
+    // Bytes after the end of the compressed stream, inside the chunk.
+    std::string extra = good;
+    const uint32_t length = (uint8_t(good[idat]) << 24 | uint8_t(good[idat + 1]) << 16 |
+                             uint8_t(good[idat + 2]) << 8 | uint8_t(good[idat + 3])) + 4;
+    extra.insert(idat + 8 + length - 4, "junk");
+    for (int i = 0; i < 4; ++i)
+        extra[idat + i] = static_cast<char>(length >> (24 - 8 * i));
+    zqtest::FixPNGChunkCRC(extra, idat);
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* damage;
+    } cases[] = {
+        {"whole", good, ""},
+        {"a text chunk's CRC", withChunk("tEXt", std::string("Comment\0a", 9), false), "tEXt: CRC error"},
+        {"data past the stream's end", extra, "IDAT: Extra compressed data"},
+        {"a gamma out of range", withChunk("gAMA", std::string(4, '\0'), true), ""},
+    };
+    ImageBuffer whole;
+    ASSERT_TRUE(CPNGDecoder().Decode(BytesOf(good), Size32(good), whole));
+    CPNGDecoder decoder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::LogCapture log;
+        ImageBuffer image;
+        ASSERT_TRUE(decoder.Decode(BytesOf(c.bytes), Size32(c.bytes), image));
+        EXPECT_EQ(decoder.GetDamage(), c.damage);
+        ASSERT_EQ(image.width, whole.width);
+        ASSERT_EQ(image.height, whole.height);
+        EXPECT_TRUE(std::equal(image.pixels, image.pixels + W * H, whole.pixels));
+        // Every one but the whole picture is warned of.
+        EXPECT_EQ(log.Contains("[imagelib][2]: PNG: "), &c != &cases[0]) << log.Text();
     }
 }
 

@@ -203,7 +203,7 @@ TEST(ToolInputs, AnOutputSpeltWithABackslashIsWrittenWhereTheCheckLooked)
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         tooltest::Put(folder.File("in.png"), tooltest::Picture());
-        tooltest::Put(folder.File("game/properties/resources.xml"), tooltest::kOwnDeclarations);
+        tooltest::PutSampleGame(folder.File("game"));
         fs::create_directories(folder.File("sub"));
         fs::create_hard_link(folder.File("in.png"), folder.File("sub\\out.png"));
         const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
@@ -246,12 +246,13 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         {"zqfontgen", tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
          "zqfontgen: cannot write game/"},
         {"zqgalleryart", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
-        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu game shot.png", "zqshot: cannot write "},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png", "zqshot: cannot write "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         game(folder.Path());
+        tooltest::PutSampleGame(folder.File("sample"));
         Put(folder.File("big.png"), tooltest::Picture(64));
         const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
         const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command, true);

@@ -12,13 +12,14 @@
 #include <map>
 #include <string>
 
-// Each tool runs in the folder "run" beside the game folder "game", whose own files are named as the
-// output; the file lands where the command line says, and the game folder stays as it was.
+// Each tool runs in the folder "run" beside the game folders "game" and "sample" (the sample game,
+// which zqshot runs), whose own files are named as the output; the file lands where the command line
+// says, and the game folders stay as they were.
 TEST(ToolOutputs, AnOutputIsAPathFromTheFolderTheToolRunsIn)
 {
     const std::string alpha = tooltest::Quoted(ZQ_ALPHA_TOOL) + " ../game ";
     const std::string pack = tooltest::Quoted(ZQ_PACK_TOOL) + " build ../game ";
-    const std::string shot = tooltest::Quoted(ZQ_SHOT_TOOL) + " menu ../game ";
+    const std::string shot = tooltest::Quoted(ZQ_SHOT_TOOL) + " menu ../sample ";
     zqtest::TempDir root;
     const struct {
         const char* what;
@@ -45,7 +46,9 @@ TEST(ToolOutputs, AnOutputIsAPathFromTheFolderTheToolRunsIn)
     ASSERT_EQ(first.status, 0) << first.err;
     const std::string cache = zqtest::ReadFile(root.File("game/properties/texturesalpha.bindump"));
     ASSERT_FALSE(cache.empty());
+    tooltest::PutSampleGame(root.File("sample"));
     const std::map<std::string, std::string> game = zqtest::FolderListing(root.File("game"), false);
+    const std::map<std::string, std::string> sample = zqtest::FolderListing(root.File("sample"), false);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::filesystem::remove_all(root.File("run"));
@@ -54,6 +57,7 @@ TEST(ToolOutputs, AnOutputIsAPathFromTheFolderTheToolRunsIn)
         const tooltest::ToolRun run = tooltest::RunTool(root.File("run"), c.command);
         EXPECT_EQ(run.status, 0) << run.err;
         EXPECT_EQ(zqtest::FolderListing(root.File("game"), false), game);
+        EXPECT_EQ(zqtest::FolderListing(root.File("sample"), false), sample);
         const std::string written = zqtest::ReadFile(root.File(c.written));
         if (c.command.rfind(alpha, 0) == 0)
             EXPECT_EQ(written, cache);

@@ -2,6 +2,7 @@
 
 #include "tools/zqfontgen/PngEncoder.h"
 
+#include "support/SampleGame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +48,12 @@ void Put(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     ASSERT_TRUE(zqtest::WriteFile(path, bytes));
+}
+
+void PutSampleGame(const std::string& folder)
+{
+    for (const char* name : {"game.xml", "game.pack"})
+        Put(folder + "/" + name, zqtest::ReadFile(zqtest::BuiltGameFolder() + "/" + name));
 }
 
 std::string Quoted(const std::string& path)

@@ -24,6 +24,9 @@ extern const char* const kOwnDeclarations;
 // Makes a file with its folders.
 void Put(const std::string& path, const std::string& bytes);
 
+// The sample game as a folder of its own: its game.xml and its game.pack, which holds all else it reads.
+void PutSampleGame(const std::string& folder);
+
 // The path in single quotes, for a command line.
 std::string Quoted(const std::string& path);
 

@@ -1,5 +1,6 @@
 #include "tools/zqalpha/AlphaBuilder.h"
 
+#include "engine/core/GamePack.h"
 #include "engine/graphics/AlphaRecord.h"
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/ImageFile.h"
@@ -17,17 +18,23 @@ namespace {
 
 using misc::imagelib::ImageBuffer;
 
-// The picture's pixels as 0xAARRGGBB; false with the reason.
-bool DecodePicture(const char* path, ImageBuffer& image, std::string& reason)
+// The picture's pixels as 0xAARRGGBB; false with the reason. A picture that is there but does not
+// decode whole (cut short or damaged) is damaged.
+bool DecodePicture(const char* path, ImageBuffer& image, std::string& reason, bool& damaged)
 {
+    damaged = false;
+    const bool there = core::CGamePack::Instance().FileExists(path);
     if (!std::strstr(path, ".pvr")) {
-        if (misc::imagelib::LoadImageFile(path, image))
+        std::string damage;
+        if (misc::imagelib::LoadImageFile(path, image, &damage) && damage.empty())
             return true;
-        reason = "cannot be decoded";
+        damaged = there;
+        reason = damage.empty() ? "cannot be decoded" : "is damaged: " + damage;
         return false;
     }
     misc::imagelib::CPVRImage pvr;
     if (!pvr.Load(path)) {
+        damaged = there;
         reason = "cannot be read as PVR";
         return false;
     }
@@ -110,6 +117,7 @@ uint32_t CAlphaBuilder::AddTextures(const graphics::CTexturesImage& image)
     struct Picture
     {
         bool read = false;
+        bool damaged = false;
         std::string reason;
         ImageBuffer pixels;
     };
@@ -128,7 +136,9 @@ uint32_t CAlphaBuilder::AddTextures(const graphics::CTexturesImage& image)
         std::unique_ptr<Picture>& picture = pictures[path];
         if (!picture) {
             picture = std::make_unique<Picture>();
-            picture->read = DecodePicture(path.c_str(), picture->pixels, picture->reason);
+            picture->read = DecodePicture(path.c_str(), picture->pixels, picture->reason, picture->damaged);
+            if (picture->damaged)
+                m_Damaged.push_back("\"" + path + "\" " + picture->reason);
         }
         if (!picture->read) {
             m_Warnings.push_back("texture \"" + name + "\" left out: \"" + path + "\" " + picture->reason);

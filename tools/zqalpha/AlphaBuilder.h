@@ -26,7 +26,8 @@ public:
 
     // The masks of every texture of the image whose picture can be read through the resource pack
     // (PNG, JPEG, PVR and ".pvrlzo" in the formats a texture can have), each picture decoded once.
-    // Returns the count added; textures left out are named in GetWarnings.
+    // Returns the count added; textures left out are named in GetWarnings, and the pictures among
+    // them that are there but do not decode whole (cut short, damaged) in GetDamaged too.
     uint32_t AddTextures(const graphics::CTexturesImage& image);
 
     // The file's bytes.
@@ -34,6 +35,9 @@ public:
 
     std::size_t GetCount() const { return m_Masks.size(); }
     const std::vector<std::string>& GetWarnings() const { return m_Warnings; }
+    // "\"<path>\" <reason>" of each picture that is there but does not decode whole: a cache made
+    // without it, or of what its decoder filled in, is not to be written.
+    const std::vector<std::string>& GetDamaged() const { return m_Damaged; }
 
     // The runs of a mask (bit 15 opaque, bits 0-14 a count of at most 0x7FFF), numbering pixel
     // (x, y) as x + y * width in rows, y + x * height in columns.
@@ -53,6 +57,7 @@ private:
 
     std::map<std::string, Mask> m_Masks; // byte order, as the records are sorted
     std::vector<std::string> m_Warnings;
+    std::vector<std::string> m_Damaged;
 };
 
 } // namespace zq::tools

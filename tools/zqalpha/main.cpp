@@ -2,14 +2,18 @@
 //
 //   zqalpha [game folder] [output]
 //
-// The declarations are read as the game reads them ("properties/resources.bindump", or
-// "properties/resources.xml" when there is no cache) through the folder's game.pack or its loose
-// files. An output given is a path from the folder the tool runs in, as every path on its command
-// line; only the default output, "properties/texturesalpha.bindump", lies in the game folder.
+// The declarations are read as the game reads them through the folder's game.pack or its loose
+// files: "properties/resources.bindump" when there is one, in place of "properties/resources.xml",
+// so a damaged XML beside a whole cache is not read. A game.pack the engine refuses, declarations
+// it refuses, or a declared picture that is there but does not decode whole (cut short, damaged)
+// end the tool with the reason and nothing written. An output given is a path from the folder the
+// tool runs in, as every path on its command line; only the default output,
+// "properties/texturesalpha.bindump", lies in the game folder.
 
 #include "tools/zqalpha/AlphaBuilder.h"
 
 #include "tools/common/FileOutput.h"
+#include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
 
 #include "engine/core/GamePack.h"
@@ -40,6 +44,11 @@ int main(int argc, char** argv)
     // The game's files are read through the folder's pack; the tool's own folder stays the current
     // one, where the paths of its command line start.
     zq::core::CGamePack::Reopen(folder);
+    const std::string refused = zq::tools::RefusedGamePack(folder);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqalpha: %s; nothing written\n", refused.c_str());
+        return 1;
+    }
     zq::graphics::CTexturesLoader loader;
     if (!loader.Load()) {
         const std::string& reason = zq::misc::CXmlParser::GetLastError();
@@ -60,6 +69,13 @@ int main(int argc, char** argv)
     const uint32_t added = builder.AddTextures(loader.GetView());
     for (const std::string& warning : builder.GetWarnings())
         std::fprintf(stderr, "zqalpha: %s\n", warning.c_str());
+    // A mask made of what a damaged picture decodes to is not the picture's.
+    if (!builder.GetDamaged().empty()) {
+        for (const std::string& damaged : builder.GetDamaged())
+            std::fprintf(stderr, "zqalpha: the picture %s\n", damaged.c_str());
+        std::fprintf(stderr, "zqalpha: nothing written\n");
+        return 1;
+    }
     std::string written;
     if (!zq::tools::WriteWholeFile(output, builder.Build(), written)) {
         std::fprintf(stderr, "zqalpha: %s\n", written.c_str());

@@ -27,6 +27,33 @@ long Round26(long value)
     return Floor26(value + 32);
 }
 
+uint32_t Big32(const std::string& bytes, size_t at)
+{
+    return uint32_t(uint8_t(bytes[at])) << 24 | uint32_t(uint8_t(bytes[at + 1])) << 16 |
+           uint32_t(uint8_t(bytes[at + 2])) << 8 | uint8_t(bytes[at + 3]);
+}
+
+// FreeType opens a TrueType or OpenType file cut short without a word: it drops the tables that lie
+// past the end (kerning, say) and renders from the others. Empty when the table directory of the
+// first face, and every table it lists, lie inside the bytes; otherwise what is cut.
+std::string CutTables(const std::string& bytes)
+{
+    uint64_t directory = 0;
+    if (bytes.size() >= 16 && bytes.compare(0, 4, "ttcf") == 0)
+        directory = Big32(bytes, 12);
+    if (directory + 12 > bytes.size())
+        return "its table directory";
+    const uint64_t count = Big32(bytes, directory + 4) >> 16;
+    if (directory + 12 + count * 16 > bytes.size())
+        return "its table directory";
+    for (uint64_t i = 0; i < count; ++i) {
+        const size_t record = directory + 12 + i * 16;
+        if (uint64_t(Big32(bytes, record + 8)) + Big32(bytes, record + 12) > bytes.size())
+            return "its table '" + bytes.substr(record, 4) + "'";
+    }
+    return std::string();
+}
+
 } // namespace
 
 CFontRasterizer::CFontRasterizer() = default;
@@ -71,6 +98,9 @@ bool CFontRasterizer::Open(const std::string& path, int pixelSize)
     }
     if (!FT_IS_SCALABLE(m_Face))
         return Fail("the font " + path + " has no outlines");
+    const std::string cut = FT_IS_SFNT(m_Face) ? CutTables(m_FontBytes) : std::string();
+    if (!cut.empty())
+        return Fail("the font " + path + " is cut short: " + cut + " ends past the end of the file");
     if (FT_Select_Charmap(m_Face, FT_ENCODING_UNICODE) != 0)
         return Fail("the font " + path + " has no Unicode character map");
     if (FT_Set_Pixel_Sizes(m_Face, 0, static_cast<FT_UInt>(pixelSize)) != 0)

@@ -32,8 +32,8 @@ public:
     CFontRasterizer& operator=(const CFontRasterizer&) = delete;
 
     // Opens the face and sets the size of its em square in pixels. False, with GetError telling why,
-    // for anything but a regular file (a FIFO would block the open), a file FreeType cannot read or
-    // a size it cannot set.
+    // for anything but a regular file (a FIFO would block the open), a file FreeType cannot read, a
+    // TrueType or OpenType file cut short (a table past its end) or a size it cannot set.
     bool Open(const std::string& path, int pixelSize);
 
     // Above and below the baseline (both positive), and the face's own distance between baselines.

@@ -6,13 +6,13 @@
 
 #include "tools/zqpack/PackBuilder.h"
 
+#include "tools/common/PackFile.h"
+
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
-#include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -26,26 +26,14 @@ int Usage()
     return 2;
 }
 
-// The pack's bytes in memory aligned for the index (a vector of u32 words), checked as the engine does.
+// The pack read and checked as the engine does; false, with the reason on standard error.
 bool Load(const std::string& path, std::vector<uint32_t>& words, zq::core::CPackIndex& index)
 {
-    std::string bytes;
     std::string reason;
-    if (!zq::platform::ReadWholeFile(path, bytes, &reason)) {
-        std::fprintf(stderr, "zqpack: cannot read %s: %s\n", path.c_str(), reason.c_str());
-        return false;
-    }
-    words.assign(bytes.size() / 4 + 1, 0);
-    std::memcpy(words.data(), bytes.data(), bytes.size());
-    const auto error = index.Open(reinterpret_cast<const uint8_t*>(words.data()), bytes.size());
-    if (error != zq::core::CPackIndex::Error::None) {
-        std::fprintf(stderr, "zqpack: %s is invalid: %s", path.c_str(), zq::core::CPackIndex::Describe(error));
-        if (index.FailedEntry() >= 0)
-            std::fprintf(stderr, " (entry %ld)", index.FailedEntry());
-        std::fprintf(stderr, "\n");
-        return false;
-    }
-    return true;
+    if (zq::tools::ReadPack(path, words, index, reason))
+        return true;
+    std::fprintf(stderr, "zqpack: %s\n", reason.c_str());
+    return false;
 }
 
 int Build(const std::string& folder, const std::string& pack)

@@ -3,9 +3,12 @@
 //   zqplaythrough <game folder> <output folder>
 // writes <output folder>/replay (the replay file) and <output folder>/saves/ (every file of the
 // saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
-// expects those saves. Exit status 1 when the play-through did not reach its end.
+// expects those saves. Exit status 1, nothing written, when the play-through did not reach its end
+// or the game logged a warning or an error (a picture that decoded only in part, a file it refused).
 
 #include "tools/common/FileOutput.h"
+#include "tools/common/GameLog.h"
+#include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
 #include "tools/zqplaythrough/HeadlessGame.h"
 #include "tools/zqplaythrough/InputSession.h"
@@ -38,6 +41,12 @@ int main(int argc, char** argv)
     // Read as the platform layer reads every path, so that what is checked is what is written.
     const fs::path game = fs::absolute(zq::platform::NativePath(argv[1]));
     const fs::path out = fs::absolute(zq::platform::NativePath(argv[2]));
+    // The game would read the loose files in place of a pack it refuses.
+    const std::string refused = zq::tools::RefusedGamePack(game.string());
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqplaythrough: %s; nothing written\n", refused.c_str());
+        return 1;
+    }
     // The game reads its whole folder: the replay and the saves folder, whose files are removed
     // first, lie elsewhere.
     zq::tools::CToolInputs inputs;
@@ -61,6 +70,11 @@ int main(int argc, char** argv)
     // Some 10 minutes of game time at most.
     const bool closed = headless.Run(30000, [&](tavo::CApp& app, int) {
         if (!recording && zq::tools::CHeadlessGame::IsGameRunning(app)) {
+            // What the start-up met ends the run there: nothing of it will be kept.
+            if (!zq::tools::LoggedProblems(scratch).empty()) {
+                app.Stop();
+                return;
+            }
             recording = true;
             record.Start();
         }
@@ -72,7 +86,12 @@ int main(int argc, char** argv)
     record.Stop();
 
     int status = 0;
-    if (!session.GetFailure().empty()) {
+    // A recording of a game that met damaged files is not the game's.
+    const std::string problems = zq::tools::LoggedProblems(scratch);
+    if (!problems.empty()) {
+        std::fprintf(stderr, "zqplaythrough: the game logged %s; nothing written\n", problems.c_str());
+        status = 1;
+    } else if (!session.GetFailure().empty()) {
         std::fprintf(stderr, "zqplaythrough: stuck at \"%s\"\n", session.GetFailure().c_str());
         status = 1;
     } else if (!session.IsFinished() || !closed) {

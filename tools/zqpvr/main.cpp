@@ -2,6 +2,8 @@
 //
 //   zqpvr <in.png|in.jpg> <out.pvr|out.pvrlzo> [format]   format: one of CPVRWriter::TypeNames(),
 //                                                         argb8888 when left out
+//
+// A picture that decodes only in part (cut short or damaged) ends it with the reason, nothing written.
 
 #include "tools/zqpvr/PVRWriter.h"
 
@@ -65,16 +67,24 @@ int main(int argc, char** argv)
     }
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto size = static_cast<uint32_t>(bytes.size());
-    zq::misc::imagelib::ImageBuffer image;
-    bool decoded = false;
+    zq::misc::imagelib::CPNGDecoder png;
+    zq::misc::imagelib::CJPEGDecoder jpeg;
+    zq::misc::imagelib::CImageDecoder* decoder = nullptr;
     if (EndsWith(input, ".png"))
-        decoded = zq::misc::imagelib::CPNGDecoder().Decode(data, size, image);
+        decoder = &png;
     else if (EndsWith(input, ".jpg"))
-        decoded = zq::misc::imagelib::CJPEGDecoder().Decode(data, size, image);
+        decoder = &jpeg;
     else
         return Usage();
-    if (!decoded) {
+    zq::misc::imagelib::ImageBuffer image;
+    if (!decoder->Decode(data, size, image)) {
         std::fprintf(stderr, "zqpvr: %s is not a picture this engine can decode\n", input.c_str());
+        return 1;
+    }
+    // The decoder fills in what it could not read; such a picture is no source for a PVR.
+    if (!decoder->GetDamage().empty()) {
+        std::fprintf(stderr, "zqpvr: %s is damaged (%s); nothing written\n", input.c_str(),
+                     decoder->GetDamage().c_str());
         return 1;
     }
 

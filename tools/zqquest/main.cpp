@@ -9,6 +9,7 @@
 // running it stops there.
 
 #include "tools/common/FileOutput.h"
+#include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
 #include "tools/zqquest/QuestCheck.h"
 
@@ -38,6 +39,12 @@ int main(int argc, char** argv)
     std::filesystem::current_path(folder, error);
     if (error) {
         std::fprintf(stderr, "zqquest: cannot enter %s: %s\n", folder.c_str(), error.message().c_str());
+        return 1;
+    }
+    // The game would read the loose files in place of a pack it refuses.
+    const std::string refused = zq::tools::RefusedGamePack("");
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqquest: %s (in %s)\n", refused.c_str(), folder.c_str());
         return 1;
     }
     // The cache is removed and written only when it is no name of the quest file or the pack.

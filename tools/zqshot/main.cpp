@@ -6,8 +6,11 @@
 //   zqshot hall <game folder> <out.png>   the level "house" played from its start (the hall scene)
 //
 // The game's saves, log and single-instance lock go to a scratch folder, so every picture shows a
-// first start, whatever else runs.
+// first start, whatever else runs. A run whose game logged a warning or an error (a picture that
+// decoded only in part, a file it refused) writes no picture: the tool says what the game met.
 
+#include "tools/common/GameLog.h"
+#include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
 #include "tools/zqshot/GameShot.h"
 #include "tools/zqshot/SampleHall.h"
@@ -44,6 +47,12 @@ int main(int argc, char** argv)
     zq::platform::KeepFreedMemory();
     if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
         return Usage();
+    // The game would read the loose files in place of a pack it refuses.
+    const std::string refused = zq::tools::RefusedGamePack(argv[2]);
+    if (!refused.empty()) {
+        std::fprintf(stderr, "zqshot: %s; nothing written\n", refused.c_str());
+        return 1;
+    }
     // The game reads its whole folder: the picture goes elsewhere.
     zq::tools::CToolInputs inputs;
     inputs.AddFolder(argv[2]);
@@ -93,6 +102,10 @@ int main(int argc, char** argv)
         // As the game does at its end: the audio device's thread stops before the process ends.
         zq::core::CAudioManager::DestroyInstance();
     }
+    // A picture of a game that met damaged files shows what it made of them.
+    const std::string problems = zq::tools::LoggedProblems(scratch);
+    if (error.empty() && !problems.empty())
+        error = "the game logged " + problems + "; nothing written";
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     if (error.empty())

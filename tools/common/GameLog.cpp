@@ -1,0 +1,69 @@
+#include "tools/common/GameLog.h"
+
+#include "engine/platform/sys/FileSystem.h"
+
+#include <sstream>
+#include <vector>
+
+namespace zq::tools {
+
+namespace {
+
+const char kLogSuffix[] = ".zqlog";
+
+bool EndsWith(const std::string& text, const std::string& suffix)
+{
+    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+// "[channel][level]: message" of a line "[hh:mm:ss:mmm][channel][level]: message" at level 2 or 3;
+// empty for any other line.
+std::string Problem(const std::string& line)
+{
+    const size_t channel = line.find("][");
+    const size_t level = channel == std::string::npos ? channel : line.find("][", channel + 2);
+    if (line.empty() || line[0] != '[' || level == std::string::npos)
+        return std::string();
+    if (line.compare(level + 2, 3, "2]:") != 0 && line.compare(level + 2, 3, "3]:") != 0)
+        return std::string();
+    return line.substr(channel + 1);
+}
+
+void AddProblems(const std::string& folder, int depth, std::vector<std::string>& problems)
+{
+    std::vector<platform::FolderEntry> entries;
+    // The game's data folder is a few levels deep; no deeper walk is needed.
+    if (depth > 8 || !platform::ListFolder(folder, entries))
+        return;
+    for (const platform::FolderEntry& entry : entries) {
+        if (entry.name == "." || entry.name == "..")
+            continue;
+        const std::string path = folder + "/" + entry.name;
+        if (entry.isDirectory) {
+            AddProblems(path, depth + 1, problems);
+            continue;
+        }
+        std::string text;
+        if (!EndsWith(entry.name, kLogSuffix) || !platform::ReadWholeFile(path, text))
+            continue;
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line);) {
+            std::string problem = Problem(line);
+            if (!problem.empty())
+                problems.push_back(std::move(problem));
+        }
+    }
+}
+
+} // namespace
+
+std::string LoggedProblems(const std::string& folder)
+{
+    std::vector<std::string> problems;
+    AddProblems(folder, 0, problems);
+    if (problems.size() <= 1)
+        return problems.empty() ? std::string() : problems.front();
+    return problems.front() + " (and " + std::to_string(problems.size() - 1) + " more)";
+}
+
+} // namespace zq::tools
