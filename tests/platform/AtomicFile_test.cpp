@@ -357,3 +357,50 @@ TEST(AtomicFile, PlantedNamesCannotStopASave)
     // A new random name for every save.
     EXPECT_EQ(names.size(), 3u);
 }
+
+// A commit that keeps the old file aside: the target holds the new content and the old file waits
+// under a temporary name of the target; Revert puts the target back as it was (the same file, or
+// none when there was none), DropOld or the end of the object lets the commit stand.
+TEST(AtomicFile, ARevertibleCommitIsTakenBackOrStands)
+{
+    for (const bool existed : {true, false}) {
+        for (const bool revert : {true, false}) {
+            SCOPED_TRACE(std::string(existed ? "over a file" : "no file before") + (revert ? ", reverted" : ", kept"));
+            zqtest::TempDir dir;
+            const std::string path = dir.File("a.png");
+            if (existed) {
+                ASSERT_TRUE(zqtest::WriteFile(path, "old"));
+                ::chmod(path.c_str(), 0640);
+            }
+            struct stat old {};
+            ::stat(path.c_str(), &old);
+            {
+                AtomicFile file;
+                ASSERT_TRUE(file.Open(path));
+                ASSERT_TRUE(file.Write("new", 3));
+                ASSERT_TRUE(file.CommitRevertibly());
+                EXPECT_EQ(zqtest::ReadFile(path), "new");
+                const std::set<std::string> names = FileNames(dir.Path());
+                EXPECT_EQ(names.size(), existed ? 2u : 1u);
+                for (const std::string& name : names)
+                    EXPECT_TRUE(name == "a.png" || AtomicFile::IsTemporaryName("a.png", name)) << name;
+                if (revert) {
+                    ASSERT_TRUE(file.Revert());
+                    // Only once.
+                    EXPECT_FALSE(file.Revert());
+                }
+            }
+            const std::set<std::string> left = FileNames(dir.Path());
+            if (revert && !existed) {
+                EXPECT_TRUE(left.empty());
+                continue;
+            }
+            EXPECT_EQ(left, std::set<std::string>{"a.png"});
+            EXPECT_EQ(zqtest::ReadFile(path), revert ? "old" : "new");
+            struct stat now {};
+            ::stat(path.c_str(), &now);
+            EXPECT_EQ(now.st_ino == old.st_ino, revert);
+            EXPECT_TRUE(!existed || Mode(path) == 0640u) << Mode(path);
+        }
+    }
+}

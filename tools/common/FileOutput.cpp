@@ -2,6 +2,7 @@
 
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,6 +20,7 @@ std::string Cannot(const std::string& path, int error)
     return "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
+
 // The folder of a path as the system reads it: "." for a bare name, "/" for one at the root.
 std::string FolderOf(const std::string& native)
 {
@@ -31,11 +33,34 @@ std::string FolderOf(const std::string& native)
 
 } // namespace
 
+bool Stopped(std::string& error)
+{
+    const int signal = platform::CStopSignals::Noted();
+    if (signal == 0)
+        return false;
+    error = std::string("stopped by ") + platform::CStopSignals::Name(signal) + "; nothing written";
+    return true;
+}
+
+int EndStatus(int status)
+{
+    const int signal = platform::CStopSignals::Noted();
+    return signal != 0 ? 128 + signal : status;
+}
+
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error)
 {
+    const platform::CStopSignals stop;
     platform::AtomicFile file;
-    if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
-        return true;
+    if (Stopped(error))
+        return false;
+    if (file.Open(path) && file.Write(bytes.data(), bytes.size())) {
+        // The last point where the old file can simply stay.
+        if (Stopped(error))
+            return false;
+        if (file.Commit())
+            return true;
+    }
     error = Cannot(path, file.GetError());
     return false;
 }
@@ -78,12 +103,15 @@ bool CFileOutputs::Check(std::vector<std::string>& missing, std::string& error) 
 
 bool CFileOutputs::Write(std::string& error) const
 {
+    const platform::CStopSignals stop;
     std::vector<std::string> missing;
-    if (!Check(missing, error))
+    if (Stopped(error) || !Check(missing, error))
         return false;
     // What was made for this write goes again when the write is given up, innermost first.
     size_t made = 0;
+    std::vector<std::unique_ptr<platform::AtomicFile>> files;
     const auto giveUp = [&]() {
+        files.clear();
         while (made > 0)
             ::rmdir(missing[--made].c_str());
         return false;
@@ -94,19 +122,27 @@ bool CFileOutputs::Write(std::string& error) const
             return giveUp();
         }
     }
-    std::vector<std::unique_ptr<platform::AtomicFile>> files;
     for (const Output& output : m_Outputs) {
         files.push_back(std::make_unique<platform::AtomicFile>());
         if (!files.back()->Open(output.path) || !files.back()->Write(output.bytes.data(), output.bytes.size())) {
             error = Cannot(output.path, files.back()->GetError());
-            files.clear();
             return giveUp();
         }
+        if (Stopped(error))
+            return giveUp();
     }
+    // Each file is moved into place with the one it replaces kept aside, so that a signal or a
+    // failure before the last one takes back those already in place.
     for (size_t i = 0; i < files.size(); ++i) {
-        if (!files[i]->Commit()) {
-            error = Cannot(m_Outputs[i].path, files[i]->GetError());
-            return false;
+        const bool stopped = Stopped(error);
+        if (stopped || !files[i]->CommitRevertibly()) {
+            if (!stopped)
+                error = Cannot(m_Outputs[i].path, files[i]->GetError());
+            for (size_t j = i; j-- > 0;) {
+                if (!files[j]->Revert())
+                    error += "; cannot put back " + m_Outputs[j].path + ": " + std::strerror(files[j]->GetError());
+            }
+            return giveUp();
         }
     }
     return true;

@@ -8,22 +8,38 @@ namespace zq::tools {
 // Paths are read as the platform layer reads every path, as the tools' check of their outputs reads
 // them; a failure names the file and gives the system's reason: "cannot write <path>: <reason>".
 
+// SIGINT and SIGTERM while a tool writes (WriteWholeFile, CFileOutputs::Write) are noted, not obeyed
+// at once: the write stops at its next safe point, its outputs as they were (temporary files gone)
+// or, once the last of them is in place, whole. Before and after a write the signals end the tool
+// as they would.
+
+// True, with "stopped by SIGINT; nothing written" in error, once SIGINT or SIGTERM came during a
+// write: the write is to stop and take back what it did.
+bool Stopped(std::string& error);
+
+// The status a tool ends with, given the one it would end with: 128 + the signal when SIGINT or
+// SIGTERM came while it wrote, else the one given.
+int EndStatus(int status);
+
 // Replaces the file with the bytes, whole or not at all (the old file stays on failure). False, with
-// the reason in error, when it cannot.
+// the reason in error, when it cannot or a signal came before the file was in place.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 // Files a tool writes together, each replaced whole, and none of them unless all of them can be.
 // Every destination is checked before anything is written: no folder at a file's name, and its
 // folder one that may be written to (or one that can be made where it is missing). Then the missing
 // folders are made, every file is written beside its destination, and only once all are written are
-// they moved into place. A full disk or a folder that refuses a file leaves every destination as it
-// was, and takes away the folders it made.
+// they moved into place in the order added, each with the file it replaces kept aside until the
+// last is in place. A full disk, a folder that refuses a file, or SIGINT or SIGTERM before the last
+// file is in place leaves every destination as it was: the files moved already are taken back (an
+// old file put back, a new one removed), the temporary files and the folders made removed. A kill
+// no program can catch leaves every destination whole, some old and some new (the later ones old),
+// and temporary files beside them that the next write of those destinations removes.
 class CFileOutputs {
 public:
     void Add(const std::string& path, std::string bytes);
-    // False, with the reason in error, when nothing was written; a file that cannot be moved into
-    // place after the checks (what the disk does at that moment) also answers false, the files
-    // before it written.
+    // False, with the reason in error, when nothing was written (what could not be put back too, if
+    // the disk refuses that).
     bool Write(std::string& error) const;
 
 private:

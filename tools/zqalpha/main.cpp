@@ -79,9 +79,9 @@ int main(int argc, char** argv)
     std::string written;
     if (!zq::tools::WriteWholeFile(output, builder.Build(), written)) {
         std::fprintf(stderr, "zqalpha: %s\n", written.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     std::printf("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),
                 output.c_str());
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -9,6 +9,8 @@
 
 #include "tools/zqfontgen/FontGenerator.h"
 
+#include "tools/common/FileOutput.h"
+
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
@@ -107,9 +109,9 @@ int main(int argc, char** argv)
     zq::tools::CFontGenerator generator;
     if (!generator.Generate(options)) {
         std::fprintf(stderr, "zqfontgen: %s\n", generator.GetError().c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     for (uint32_t code : generator.GetMissing())
         std::fprintf(stderr, "zqfontgen: warning: the font has no glyph for U+%04X; left out\n", code);
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -1,5 +1,6 @@
 #include "tools/zqpack/PackBuilder.h"
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/ToolInputs.h"
 
 #include "engine/core/Language.h"
@@ -7,6 +8,7 @@
 #include "engine/misc/String.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,7 +81,8 @@ private:
     {
         const auto size = static_cast<size_t>(pptr() - pbase());
         setp(m_Buffer, m_Buffer + sizeof(m_Buffer));
-        return size == 0 || m_File.Write(m_Buffer, size);
+        // A signal ends a long write early; the writer then says why.
+        return platform::CStopSignals::Noted() == 0 && (size == 0 || m_File.Write(m_Buffer, size));
     }
 
     platform::AtomicFile& m_File;
@@ -262,12 +265,21 @@ bool CPackBuilder::Write(const std::string& path)
     const std::string refused = read.CheckOutput(path);
     if (!refused.empty())
         return Fail(refused);
+    const platform::CStopSignals stop;
+    std::string stopped;
+    if (Stopped(stopped))
+        return Fail(stopped);
     platform::AtomicFile file;
     if (!file.Open(path))
         return Fail("cannot create the pack beside " + path + ": " + std::strerror(file.GetError()));
     CAtomicFileBuffer buffer(file);
     std::ostream out(&buffer);
-    const bool emitted = Emit(out);
+    const bool emitted = Emit(out) && out.flush();
+    // The last point where the old pack can simply stay.
+    if (Stopped(stopped)) {
+        file.Abort();
+        return Fail(stopped);
+    }
     // A write that failed on its way (a full disk) is told by the system's reason, not by the stream's.
     if (file.GetError() != 0 || (emitted && (!out.flush() || !file.Commit())))
         return Fail("cannot write " + path + ": " + std::strerror(file.GetError() ? file.GetError() : EIO));

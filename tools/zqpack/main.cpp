@@ -6,6 +6,7 @@
 
 #include "tools/zqpack/PackBuilder.h"
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/PackFile.h"
 
 #include "engine/core/GamePack.h"
@@ -41,10 +42,10 @@ int Build(const std::string& folder, const std::string& pack)
     zq::tools::CPackBuilder builder;
     if (!builder.AddFolder(folder, pack) || !builder.Write(pack)) {
         std::fprintf(stderr, "zqpack: %s\n", builder.GetError().c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     std::printf("%s: %zu files\n", pack.c_str(), builder.Count());
-    return 0;
+    return zq::tools::EndStatus(0);
 }
 
 int List(const std::string& pack)

@@ -136,5 +136,5 @@ int main(int argc, char** argv)
     } else {
         std::fprintf(stderr, "zqplaythrough: the game's log is %s\n", headless.GetLogPath().c_str());
     }
-    return status;
+    return zq::tools::EndStatus(status);
 }

@@ -106,9 +106,9 @@ int main(int argc, char** argv)
     std::string error;
     if (!zq::tools::WriteWholeFile(output, file, error)) {
         std::fprintf(stderr, "zqpvr: %s\n", error.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     std::printf("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,
                 file.size());
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -76,7 +76,7 @@ int main(int argc, char** argv)
                                    std::string(reinterpret_cast<const char*>(data.GetImage()), data.GetImageSize()),
                                    written)) {
         std::fprintf(stderr, "zqquest: %s (in %s)\n", written.c_str(), folder.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     qe::CQuestImageReader reader(data.GetImage(), data.GetImageSize());
     std::vector<std::string> ids(256);
@@ -92,5 +92,5 @@ int main(int argc, char** argv)
         }
     }
     std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", count, data.GetImageSize());
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -5,6 +5,8 @@
 
 #include "tools/zqrun/GalleryArt.h"
 
+#include "tools/common/FileOutput.h"
+
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
@@ -20,7 +22,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!zq::tools::CGalleryArt::Write(argv[1], error)) {
         std::fprintf(stderr, "zqgalleryart: %s\n", error.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -9,6 +9,7 @@
 // first start, whatever else runs. A run whose game logged a warning or an error (a picture that
 // decoded only in part, a file it refused) writes no picture: the tool says what the game met.
 
+#include "tools/common/FileOutput.h"
 #include "tools/common/GameLog.h"
 #include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
@@ -112,8 +113,8 @@ int main(int argc, char** argv)
         zq::tools::WritePng(out, kWidth, kHeight, pixels, error);
     if (!error.empty()) {
         std::fprintf(stderr, "zqshot: %s\n", error.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
     std::printf("%s\n", out.c_str());
-    return 0;
+    return zq::tools::EndStatus(0);
 }

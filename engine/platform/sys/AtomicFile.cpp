@@ -192,6 +192,7 @@ bool AtomicFile::IsTemporaryName(const std::string& targetName, const std::strin
 AtomicFile::~AtomicFile()
 {
     Abort();
+    DropOld();
 }
 
 bool AtomicFile::Failed(int error)
@@ -205,6 +206,7 @@ bool AtomicFile::Failed(int error)
 bool AtomicFile::Open(const std::string& path, Access access)
 {
     Abort();
+    DropOld();
     m_Path = NativePath(path);
     m_Error = 0;
     m_Synced = false;
@@ -287,6 +289,64 @@ bool AtomicFile::Commit()
     m_Error = SyncFolder(Folder(m_Path));
     m_Synced = m_Error == 0;
     return true;
+}
+
+bool AtomicFile::CommitRevertibly()
+{
+    DropOld();
+    if (m_Fd < 0)
+        return Failed(m_Error != 0 ? m_Error : EBADF);
+    // A second name for the old file: the rename over the target leaves it there.
+    std::string old;
+    bool none = false;
+    for (int attempt = 0; attempt < kNameAttempts && old.empty() && !none; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(m_Path, name))
+            return Failed(errno);
+        if (::link(m_Path.c_str(), name.c_str()) == 0)
+            old = name;
+        else if (errno == ENOENT)
+            none = true;
+        else if (errno != EEXIST)
+            return Failed(errno);
+    }
+    if (old.empty() && !none)
+        return Failed(EEXIST);
+    if (!Commit()) {
+        if (!old.empty())
+            ::unlink(old.c_str());
+        return false;
+    }
+    m_Revertible = true;
+    m_OldPath = old;
+    return true;
+}
+
+bool AtomicFile::Revert()
+{
+    if (!m_Revertible) {
+        m_Error = EINVAL;
+        return false;
+    }
+    const bool back = m_OldPath.empty() ? ::unlink(m_Path.c_str()) == 0 || errno == ENOENT
+                                        : g_Calls.Rename(m_OldPath.c_str(), m_Path.c_str()) == 0;
+    if (!back) {
+        m_Error = errno != 0 ? errno : EIO;
+        return false;
+    }
+    m_Revertible = false;
+    m_OldPath.clear();
+    m_Error = SyncFolder(Folder(m_Path));
+    m_Synced = m_Error == 0;
+    return true;
+}
+
+void AtomicFile::DropOld()
+{
+    if (!m_OldPath.empty())
+        ::unlink(m_OldPath.c_str());
+    m_OldPath.clear();
+    m_Revertible = false;
 }
 
 bool AtomicFile::Remove(const std::string& path)

@@ -50,6 +50,17 @@ public:
     // Drops the temporary file; the target is untouched.
     void Abort();
 
+    // As Commit, but what the target held stays aside (a hard link under one of the target's
+    // temporary names, which the next Open of the target removes should the writer be killed) until
+    // Revert puts it back or DropOld drops it: a writer of several files can take its commits back.
+    // False, the target untouched, when the old file cannot be kept or the commit fails.
+    bool CommitRevertibly();
+    // After CommitRevertibly: the target as it was before, the old file back or no file when there
+    // was none, and the folder synced. False, with the errno in GetError, when it cannot be.
+    bool Revert();
+    // After CommitRevertibly: the old file goes and the commit stands. Also done on destruction.
+    void DropOld();
+
     // Removes the target (UTF-8 path) as durably as Commit replaces it: the name is unlinked and
     // the folder synced. True when nothing is at the name any more, also when nothing was; then
     // IsSynced and GetError tell about the folder's sync as after Commit. False, with the errno,
@@ -79,6 +90,9 @@ private:
 
     std::string m_Path;
     std::string m_TempPath;
+    // After CommitRevertibly: the old file's temporary name (empty when there was none).
+    bool m_Revertible = false;
+    std::string m_OldPath;
     int m_Fd = -1;
     int m_Error = 0;
     bool m_Synced = false;

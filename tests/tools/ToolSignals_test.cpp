@@ -1,0 +1,149 @@
+// Ctrl-C (SIGINT) or SIGTERM at any moment of a tool's run: its files are as they were or whole, never
+// some of each for a tool that writes several, and it leaves no temporary file; stopped while it
+// writes, it ends with status 128 + the signal.
+
+#include "tools/ToolRun.h"
+
+#include "support/FolderListing.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace toolsignals {
+
+// The program with its arguments, started in the folder with its output going nowhere.
+pid_t Start(const std::string& folder, const std::vector<std::string>& command)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : command)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0)
+            ::_exit(127);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    return pid;
+}
+
+int Wait(pid_t pid)
+{
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+// A copy of the folder, as the tool will find it.
+void CopyFolder(const std::string& from, const std::string& to)
+{
+    std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+}
+
+} // namespace toolsignals
+
+TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
+{
+    namespace fs = std::filesystem;
+    using Clock = std::chrono::steady_clock;
+    const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+    // What zqpack packs, a few MiB, read where it lies.
+    zqtest::TempDir data;
+    std::string bytes(4 << 20, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i)
+        bytes[i] = static_cast<char>(i * 2654435761u >> 13);
+    tooltest::Put(data.File("big.bin"), bytes);
+    const struct {
+        const char* what;
+        // An earlier run's files, which this run replaces with others.
+        std::function<void(const std::string& folder)> make;
+        std::vector<std::string> command;
+    } cases[] = {
+        {"zqgalleryart over its earlier pictures",
+         [](const std::string& d) {
+             tooltest::Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
+             const tooltest::ToolRun run = tooltest::RunTool(d, tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game");
+             ASSERT_EQ(run.status, 0) << run.err;
+             for (const fs::directory_entry& picture : fs::directory_iterator(d + "/game/gallery"))
+                 ASSERT_TRUE(zqtest::WriteFile(picture.path().string(), "earlier " + picture.path().string()));
+         },
+         {ZQ_GALLERY_ART_TOOL, "game"}},
+        {"zqgalleryart into a folder without its pictures",
+         [](const std::string& d) { tooltest::Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations); },
+         {ZQ_GALLERY_ART_TOOL, "game"}},
+        {"zqfontgen over a font of another size",
+         [&](const std::string& d) {
+             const tooltest::ToolRun run = tooltest::RunTool(
+                 d, tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 20 --name f --out out");
+             ASSERT_EQ(run.status, 0) << run.err;
+         },
+         {ZQ_FONT_TOOL, "--font", font, "--size", "12", "--name", "f", "--out", "out"}},
+        {"zqpack over an earlier pack",
+         [](const std::string& d) { tooltest::Put(d + "/out.pack", "an earlier pack"); },
+         {ZQ_PACK_TOOL, "build", data.Path(), "out.pack"}},
+    };
+    constexpr int kRuns = 40;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir model;
+        fs::create_directories(model.File("m"));
+        c.make(model.File("m"));
+        const std::map<std::string, std::string> before = zqtest::FolderListing(model.File("m"), false);
+        // The files of a run left alone, and how long such a run takes (the shortest of three: the
+        // first may wait for the disk's caches).
+        std::map<std::string, std::string> whole;
+        Clock::duration length = Clock::duration::max();
+        for (int i = 0; i < 3; ++i) {
+            const std::string folder = model.File("whole" + std::to_string(i));
+            toolsignals::CopyFolder(model.File("m"), folder);
+            const Clock::time_point start = Clock::now();
+            ASSERT_EQ(toolsignals::Wait(toolsignals::Start(folder, c.command)), 0);
+            length = std::min(length, Clock::now() - start);
+            whole = zqtest::FolderListing(folder, false);
+        }
+        ASSERT_NE(before, whole);
+
+        // The signal at points spread over the run and a little past it.
+        int stoppedWriting = 0;
+        for (int i = 0; i < kRuns; ++i) {
+            const int signal = i % 2 ? SIGTERM : SIGINT;
+            SCOPED_TRACE("signal " + std::to_string(signal) + " in run " + std::to_string(i));
+            zqtest::TempDir folder;
+            toolsignals::CopyFolder(model.File("m"), folder.File("m"));
+            const pid_t pid = toolsignals::Start(folder.File("m"), c.command);
+            std::this_thread::sleep_for(length * i / (kRuns - 8));
+            ::kill(pid, signal);
+            const int status = toolsignals::Wait(pid);
+            const std::map<std::string, std::string> after = zqtest::FolderListing(folder.File("m"), false);
+            EXPECT_TRUE(after == before || after == whole);
+            // Ended by the signal before or after its writing, stopped by it while writing, or done
+            // before it came.
+            const bool ended = WIFSIGNALED(status) && WTERMSIG(status) == signal;
+            const bool stopped = WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal;
+            const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+            EXPECT_TRUE(ended || stopped || done) << status;
+            EXPECT_TRUE(!done || after == whole);
+            stoppedWriting += stopped ? 1 : 0;
+        }
+        // Some signals came while it wrote.
+        EXPECT_GT(stoppedWriting, 0);
+    }
+}
