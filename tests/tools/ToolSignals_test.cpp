@@ -100,7 +100,7 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
          [](const std::string& d) { tooltest::Put(d + "/out.pack", "an earlier pack"); },
          {ZQ_PACK_TOOL, "build", data.Path(), "out.pack"}},
     };
-    constexpr int kRuns = 40;
+    constexpr int kRuns = 32;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir model;
@@ -121,7 +121,7 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
         }
         ASSERT_NE(before, whole);
 
-        // The signal at points spread over the run and a little past it.
+        // The signal at points spread over the run and a little past its end.
         int stoppedWriting = 0;
         for (int i = 0; i < kRuns; ++i) {
             const int signal = i % 2 ? SIGTERM : SIGINT;
@@ -129,7 +129,11 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
             zqtest::TempDir folder;
             toolsignals::CopyFolder(model.File("m"), folder.File("m"));
             const pid_t pid = toolsignals::Start(folder.File("m"), c.command);
-            std::this_thread::sleep_for(length * i / (kRuns - 8));
+            // A quarter of the runs over the whole run, the others over its last part, where the
+            // files are written (a short part of the run for a tool that works long before).
+            const int late = kRuns / 4;
+            std::this_thread::sleep_for(i < late ? length * i / late
+                                                 : length * 6 / 10 + length * (i - late) / (kRuns - late) / 2);
             ::kill(pid, signal);
             const int status = toolsignals::Wait(pid);
             const std::map<std::string, std::string> after = zqtest::FolderListing(folder.File("m"), false);

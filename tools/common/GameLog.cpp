@@ -16,15 +16,16 @@ bool EndsWith(const std::string& text, const std::string& suffix)
     return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
-// "[channel][level]: message" of a line "[hh:mm:ss:mmm][channel][level]: message" at level 2 or 3;
-// empty for any other line.
+// "[channel][level]: message" of a line "[hh:mm:ss:mmm][channel][level]: message" at level 3, or at
+// level 2 of the picture decoders; empty for any other line.
 std::string Problem(const std::string& line)
 {
     const size_t channel = line.find("][");
     const size_t level = channel == std::string::npos ? channel : line.find("][", channel + 2);
     if (line.empty() || line[0] != '[' || level == std::string::npos)
         return std::string();
-    if (line.compare(level + 2, 3, "2]:") != 0 && line.compare(level + 2, 3, "3]:") != 0)
+    const bool decoder = line.compare(channel + 2, level - channel - 2, "imagelib") == 0;
+    if (line.compare(level + 2, 3, "3]:") != 0 && !(decoder && line.compare(level + 2, 3, "2]:") == 0))
         return std::string();
     return line.substr(channel + 1);
 }

@@ -4,7 +4,8 @@
 // writes <output folder>/replay (the replay file) and <output folder>/saves/ (every file of the
 // saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
 // expects those saves. Exit status 1, nothing written, when the play-through did not reach its end
-// or the game logged a warning or an error (a picture that decoded only in part, a file it refused).
+// or the game logged an error or a picture decoder's warning (a picture that decoded only in part, a
+// file it refused).
 
 #include "tools/common/FileOutput.h"
 #include "tools/common/GameLog.h"

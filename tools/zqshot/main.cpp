@@ -6,8 +6,9 @@
 //   zqshot hall <game folder> <out.png>   the level "house" played from its start (the hall scene)
 //
 // The game's saves, log and single-instance lock go to a scratch folder, so every picture shows a
-// first start, whatever else runs. A run whose game logged a warning or an error (a picture that
-// decoded only in part, a file it refused) writes no picture: the tool says what the game met.
+// first start, whatever else runs. A run whose game logged an error or a picture decoder's warning (a
+// picture that decoded only in part, a file it refused) writes no picture: the tool says what the
+// game met.
 
 #include "tools/common/FileOutput.h"
 #include "tools/common/GameLog.h"
