@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
 
+#include <gtest/gtest.h>
 #include <jpeglib.h>
 #include <png.h>
 #include <zlib.h>
@@ -203,6 +204,17 @@ void SetJPEGSize(std::string& jpeg, uint16_t width, uint16_t height)
             return;
         }
     }
+}
+
+void ExpectDamageTold(zq::misc::imagelib::CImageDecoder& decoder, const DamageCase& c, const char* kind,
+                      bool warned, zq::misc::imagelib::ImageBuffer& image)
+{
+    SCOPED_TRACE(c.what);
+    LogCapture log;
+    ASSERT_TRUE(decoder.Decode(BytesOf(c.bytes), Size32(c.bytes), image));
+    EXPECT_EQ(decoder.GetDamage().rfind(c.damage, 0), 0u) << decoder.GetDamage();
+    EXPECT_EQ(decoder.GetDamage().empty(), *c.damage == '\0') << decoder.GetDamage();
+    EXPECT_EQ(log.Contains(std::string("[imagelib][2]: ") + kind + ": "), warned) << log.Text();
 }
 
 } // namespace zqtest

@@ -3,6 +3,8 @@
 // Pictures written at test time with libpng and libjpeg, the byte surgery the refusal tests need,
 // and a log the tests can read back.
 
+#include "engine/graphics/ImageDecoder.h"
+
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -61,5 +63,19 @@ inline uint32_t Size32(const std::string& s)
 {
     return static_cast<uint32_t>(s.size());
 }
+
+// A damaged or whole picture and the damage its decoder is to tell: the text GetDamage starts with,
+// "" for none.
+struct DamageCase
+{
+    const char* what;
+    std::string bytes;
+    const char* damage;
+};
+
+// Decodes the case's picture with the decoder, which must make a picture and tell the damage; the
+// decoder of that kind ("JPEG", "PNG") warns in the log when warned says so.
+void ExpectDamageTold(zq::misc::imagelib::CImageDecoder& decoder, const DamageCase& c, const char* kind,
+                      bool warned, zq::misc::imagelib::ImageBuffer& image);
 
 } // namespace zqtest

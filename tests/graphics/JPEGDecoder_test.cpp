@@ -150,27 +150,18 @@ TEST(JPEGDecoder, DamageTheLibraryReadsPastIsTold)
     ASSERT_EQ(good.compare(6, 5, std::string("JFIF\0", 5)), 0);
     std::string revision = good;
     revision[11] = 3;
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* damage;
-    } cases[] = {
+    const zqtest::DamageCase cases[] = {
         {"whole", good, ""},
         {"cut", good.substr(0, good.size() * 6 / 10), "Premature end of JPEG file"},
         {"corrupt", corrupt, "Corrupt JPEG data"},
         {"an unknown JFIF revision", revision, ""},
     };
-    // Every one but the whole picture is warned of.
     CJPEGDecoder decoder;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        zqtest::LogCapture log;
         ImageBuffer image;
-        ASSERT_TRUE(decoder.Decode(BytesOf(c.bytes), Size32(c.bytes), image));
-        EXPECT_EQ(decoder.GetDamage().rfind(c.damage, 0), 0u) << decoder.GetDamage();
-        EXPECT_EQ(decoder.GetDamage().empty(), *c.damage == '\0') << decoder.GetDamage();
+        // Every one but the whole picture is warned of.
+        zqtest::ExpectDamageTold(decoder, c, "JPEG", &c != &cases[0], image);
         EXPECT_EQ(image.width, 64u);
-        EXPECT_EQ(log.Contains("[imagelib][2]: JPEG: "), &c != &cases[0]) << log.Text();
     }
 }
 

@@ -291,11 +291,7 @@ TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
     for (int i = 0; i < 4; ++i)
         extra[idat + i] = static_cast<char>(length >> (24 - 8 * i));
     zqtest::FixPNGChunkCRC(extra, idat);
-    const struct {
-        const char* what;
-        std::string bytes;
-        const char* damage;
-    } cases[] = {
+    const zqtest::DamageCase cases[] = {
         {"whole", good, ""},
         {"a text chunk's CRC", withChunk("tEXt", std::string("Comment\0a", 9), false), "tEXt: CRC error"},
         {"data past the stream's end", extra, "IDAT: Extra compressed data"},
@@ -305,16 +301,12 @@ TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
     ASSERT_TRUE(CPNGDecoder().Decode(BytesOf(good), Size32(good), whole));
     CPNGDecoder decoder;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        zqtest::LogCapture log;
         ImageBuffer image;
-        ASSERT_TRUE(decoder.Decode(BytesOf(c.bytes), Size32(c.bytes), image));
-        EXPECT_EQ(decoder.GetDamage(), c.damage);
+        // Every one but the whole picture is warned of.
+        zqtest::ExpectDamageTold(decoder, c, "PNG", &c != &cases[0], image);
         ASSERT_EQ(image.width, whole.width);
         ASSERT_EQ(image.height, whole.height);
-        EXPECT_TRUE(std::equal(image.pixels, image.pixels + W * H, whole.pixels));
-        // Every one but the whole picture is warned of.
-        EXPECT_EQ(log.Contains("[imagelib][2]: PNG: "), &c != &cases[0]) << log.Text();
+        EXPECT_TRUE(std::equal(image.pixels, image.pixels + W * H, whole.pixels)) << c.what;
     }
 }
 

@@ -3,19 +3,15 @@
 
 #include "tools/ToolRun.h"
 #include "tools/zqpack/PackBuilder.h"
-#include "tools/zqpvr/PVRWriter.h"
 
 #include "engine/graphics/TexturesLoader.h"
 
-#include "support/FolderListing.h"
 #include "support/SampleGame.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <map>
 #include <string>
 
 namespace damagedinputs {
@@ -99,12 +95,7 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
         Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
         Put(d + "/game/a.png", tooltest::Picture());
     };
-    const struct {
-        const char* what;
-        std::function<void(const std::string& folder)> make;
-        std::string command;
-        const char* reason;
-    } cases[] = {
+    tooltest::ExpectRefusals({
         {"zqpvr, a JPEG cut in half", [&](const std::string& d) { Put(d + "/half.jpg", FirstPart(jpeg, 50)); },
          pvr + " half.jpg out.pvr", "zqpvr: half.jpg is damaged (Premature end of JPEG file); nothing written"},
         {"zqpvr, a PNG with a damaged chunk", [&](const std::string& d) { Put(d + "/in.png", png); },
@@ -144,17 +135,7 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
          [](const std::string& d) { Put(d + "/out/fonts.xml", "<?xml version=\"1.0\"?>\n<fonts><font id"); },
          tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + ZQ_DEJAVU_FONTS_DIR + "/DejaVuSans.ttf' --size 12 --name f --out out",
          "zqfontgen: out/fonts.xml is not XML the engine reads"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        zqtest::TempDir folder;
-        c.make(folder.Path());
-        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
-    }
+    });
 }
 
 // The texture declarations' cache is read in place of their XML, as the game reads it: a whole cache
@@ -196,10 +177,6 @@ TEST(DamagedInputs, AToolThatRunsTheGameKeepsNothingOfARunThatMetADamagedFile)
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         damagedinputs::SampleGameWithACutFile(folder.Path(), c.cut, c.packed);
-        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
+        tooltest::ExpectRefused(folder.Path(), c.command, c.reason);
     }
 }

@@ -75,12 +75,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
         Put(d + "/game/properties/resources.xml", tooltest::kOwnDeclarations);
         Put(d + "/game/a.png", tooltest::Picture());
     };
-    const struct {
-        const char* what;
-        std::function<void(const std::string& folder)> make;
-        std::string command;
-        const char* reason;
-    } cases[] = {
+    tooltest::ExpectRefusals({
         {"zqpvr, the same name", picture, pvr + " in.png in.png", "in.png would overwrite its input in.png"},
         {"zqpvr, spelt otherwise",
          [&](const std::string& d) {
@@ -173,17 +168,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
         {"zqplaythrough, into the game folder", game,
          tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game game/recording",
          "/game/recording/replay lies in its input folder "},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        zqtest::TempDir folder;
-        c.make(folder.Path());
-        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
-    }
+    });
 }
 
 // An output spelt with '\' for its separator is written where the check of the tool's outputs looked,
@@ -254,12 +239,8 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         game(folder.Path());
         tooltest::PutSampleGame(folder.File("sample"));
         Put(folder.File("big.png"), tooltest::Picture(64));
-        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command, true);
-        EXPECT_EQ(run.status, 1) << run.err;
-        EXPECT_NE(run.err.find(std::string(c.reason)), std::string::npos) << run.err;
+        const tooltest::ToolRun run = tooltest::ExpectRefused(folder.Path(), c.command, c.reason, true);
         EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
-        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
     }
 }
 

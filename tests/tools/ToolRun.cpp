@@ -2,6 +2,7 @@
 
 #include "tools/zqfontgen/PngEncoder.h"
 
+#include "support/FolderListing.h"
 #include "support/SampleGame.h"
 #include "support/TempDir.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <vector>
 
 namespace tooltest {
@@ -26,6 +28,26 @@ ToolRun RunTool(const std::string& folder, const std::string& command, bool limi
     run.status = WIFEXITED(result) ? WEXITSTATUS(result) : -1;
     run.err = zqtest::ReadFile(scratch.File("err"));
     return run;
+}
+
+ToolRun ExpectRefused(const std::string& folder, const std::string& command, const std::string& reason, bool limit)
+{
+    const std::map<std::string, std::string> before = zqtest::FolderListing(folder, false);
+    const ToolRun run = RunTool(folder, command, limit);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find(reason), std::string::npos) << run.err;
+    EXPECT_EQ(zqtest::FolderListing(folder, false), before);
+    return run;
+}
+
+void ExpectRefusals(const std::vector<Refusal>& refusals)
+{
+    for (const Refusal& refusal : refusals) {
+        SCOPED_TRACE(refusal.what);
+        const zqtest::TempDir folder;
+        refusal.make(folder.Path());
+        ExpectRefused(folder.Path(), refusal.command, refusal.reason);
+    }
 }
 
 std::string Picture(int side, bool checkered)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
+#include <vector>
 
 namespace tooltest {
 
@@ -14,6 +16,22 @@ struct ToolRun {
 // every write past the file's first KiB fail as on a full disk ("File too large"), for the tool and
 // what it starts.
 ToolRun RunTool(const std::string& folder, const std::string& command, bool limit = false);
+
+// Runs the command in the folder (with the limit, as RunTool) and expects it refused: status 1, the
+// reason on its standard error and the folder as it was. What it said, for more checks.
+ToolRun ExpectRefused(const std::string& folder, const std::string& command, const std::string& reason,
+                      bool limit = false);
+
+// A tool that must be refused: the folder it runs in, made afresh, its command and the reason.
+struct Refusal {
+    const char* what;
+    std::function<void(const std::string& folder)> make;
+    std::string command;
+    const char* reason;
+};
+
+// ExpectRefused for each, in a fresh folder.
+void ExpectRefusals(const std::vector<Refusal>& refusals);
 
 // A PNG picture, 2 x 2 and white unless said otherwise; a checkered one has every other pixel clear.
 std::string Picture(int side = 2, bool checkered = false);
