@@ -20,7 +20,6 @@ std::string Cannot(const std::string& path, int error)
     return "cannot write " + path + ": " + std::strerror(error != 0 ? error : EIO);
 }
 
-
 // The folder of a path as the system reads it: "." for a bare name, "/" for one at the root.
 std::string FolderOf(const std::string& native)
 {
