@@ -121,7 +121,7 @@ CCl<CProfileManager>& RegisterProfileManager()
         .Method("Rename", &M::Rename)
         .Method("DeleteProfile", static_cast<bool (M::*)(const std::wstring&)>(&M::DeleteProfile))
         .Method("DeleteProfile", static_cast<bool (M::*)(const CProfile*)>(&M::DeleteProfile))
-        .Method("IsListed", &M::IsListed)
+        .Method("IndexOf", &M::IndexOf)
         .Method("CreateProfile", &M::CreateProfile)
         .Method("TakeUnreadList", &M::TakeUnreadList)
         .Method("GetSavesFolder", &M::GetSavesFolder);

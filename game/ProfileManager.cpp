@@ -201,9 +201,10 @@ bool CProfileManager::DeleteProfile(const CProfile* profile)
     return found != m_Profiles.end() && Delete(found);
 }
 
-bool CProfileManager::IsListed(const CProfile* profile) const
+int CProfileManager::IndexOf(const CProfile* profile) const
 {
-    return std::any_of(m_Profiles.begin(), m_Profiles.end(), IsProfile(profile));
+    const auto found = std::find_if(m_Profiles.begin(), m_Profiles.end(), IsProfile(profile));
+    return found == m_Profiles.end() ? -1 : static_cast<int>(std::distance(m_Profiles.begin(), found));
 }
 
 bool CProfileManager::Delete(std::list<CProfile>::iterator found)

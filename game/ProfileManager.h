@@ -69,7 +69,8 @@ public:
     // The same for that very profile, which may share its name with another; false when it is not
     // listed (deleted already).
     bool DeleteProfile(const CProfile* profile);
-    bool IsListed(const CProfile* profile) const;
+    // The place of that very profile in the list; -1 when it is not listed (deleted already).
+    int IndexOf(const CProfile* profile) const;
     void Rename(const std::wstring& oldName, const std::wstring& newName);
     const CProfile* GetProfile(unsigned index) const;
     const CProfile* GetProfile(const std::wstring& name) const;

@@ -189,7 +189,7 @@ function ProfilesWindow.Say(text)
 end
 
 -- The list shows every profile; the current one is selected. An edited list of players may give two
--- of them one name: each line keeps its own profile, so that Delete takes the one chosen.
+-- of them one name: each line keeps its own profile, so that Select and Delete take the one chosen.
 function ProfilesWindow.Fill(window)
   local list = Widget(window, "profile_list", gui.CListWidget)
   list.ClearLines()
@@ -201,7 +201,7 @@ function ProfilesWindow.Fill(window)
     local name = Copy(profile.GetName())
     list.AddLine(name)
     ProfilesWindow.lines[i] = profile
-    if current and Copy(current.GetName()) == name then
+    if current and manager.IndexOf(current) == i then
       list.SelectLine(i, true)
     end
   end
@@ -274,9 +274,10 @@ function ProfilesWindow.OnChildAction(window, action, sender)
   if id == "create" then
     ProfilesWindow.Create(window)
   elseif id == "select" then
-    local name = Selected(window)
-    if name then
-      manager.SetCurrentProfile(name)
+    local name, profile = Selected(window)
+    local index = profile and manager.IndexOf(profile) or -1
+    if index >= 0 then
+      manager.SetCurrentProfile(index)
       manager.Save()
       ProfilesWindow.Say("Playing as " .. name)
     end
@@ -284,7 +285,7 @@ function ProfilesWindow.OnChildAction(window, action, sender)
     local name, profile = Selected(window)
     -- The player stays, data and all, when the list of players cannot be written without them. A
     -- player the list no longer has (a script deleted them meanwhile) is gone already.
-    if profile and (manager.DeleteProfile(profile) or not manager.IsListed(profile)) then
+    if profile and (manager.DeleteProfile(profile) or manager.IndexOf(profile) < 0) then
       ProfilesWindow.Fill(window)
       ProfilesWindow.Say("")
     elseif name then

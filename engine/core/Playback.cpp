@@ -36,6 +36,7 @@ void CPlayback::Start()
     m_Playing = true;
     m_StartTime = static_cast<float>(core::CTimeManager::Instance().GetAppTime());
     m_Next = 0;
+    ++m_Run;
 }
 
 bool CPlayback::CheckHeader(const uint8_t* header, std::size_t available, uint64_t size, uint32_t& count,
@@ -76,6 +77,7 @@ bool CPlayback::LoadEventsFromMemory(const uint8_t* data, std::size_t size)
 {
     m_Events.clear();
     m_Next = 0;
+    ++m_Run;
     uint32_t count = 0;
     if (!data || !CheckHeader(data, size, size, count, "in memory"))
         return false;
@@ -93,6 +95,7 @@ bool CPlayback::LoadEvents(const std::wstring& path)
         return false;
     m_Events.clear();
     m_Next = 0;
+    ++m_Run;
 
     uint64_t size = 0;
     if (std::fseek(file.get(), 0, SEEK_END) == 0) {
@@ -173,8 +176,10 @@ void CPlayback::Step(gui::CWidgetManager& widgets)
         return;
     const int elapsed =
         static_cast<int>(static_cast<float>(core::CTimeManager::Instance().GetAppTime()) - m_StartTime);
-    // A handler may stop playback or load other events; the loop re-reads both each time round.
-    while (m_Playing && m_Next < m_Events.size() && m_Events[m_Next].time < elapsed) {
+    // A handler may stop the playback, load other events or start it over: a stop ends the step at
+    // once, and other events or a new start are played from the next step, against their own start.
+    const unsigned run = m_Run;
+    while (m_Playing && run == m_Run && m_Next < m_Events.size() && m_Events[m_Next].time < elapsed) {
         const InputEvent event = m_Events[m_Next++];
         Deliver(event, widgets);
     }

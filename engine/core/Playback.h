@@ -63,6 +63,8 @@ private:
     std::vector<InputEvent> m_Events;
     std::size_t m_Next = 0;
     float m_StartTime = 0.0f;
+    // Counts the starts and loads, so that a step tells when a handler started the playback over.
+    unsigned m_Run = 0;
 };
 
 } // namespace zq::replay

@@ -9,6 +9,7 @@
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
+#include "engine/misc/HeldWalk.h"
 #include "engine/misc/TreeDepth.h"
 
 #include <algorithm>
@@ -68,15 +69,18 @@ CBaseWidget::~CBaseWidget()
 
 void CBaseWidget::LetGoOfLayoutBox(const LayoutBoxPtr& box)
 {
-    const LayoutBoxPtr old = m_LayoutBox;
+    const LayoutBoxPtr old = m_LayoutBox ? m_LayoutBox : m_FormerLayoutBox.lock();
     m_LayoutBox = box;
+    m_FormerLayoutBox.reset();
     if (!old || old == box)
         return;
-    // The old box stays where this widget had its place in its parent's layout until the new one
-    // takes it; a walk that still holds it finds it without owner and children.
+    // The old box stays where this widget had its place in its parent's layout until a new one takes
+    // it; a walk that still holds it finds it without owner and children.
     const CBaseWidget* parent = ParentOf(*this);
     if (box && parent && parent->m_LayoutBox)
         parent->m_LayoutBox->Replace(old, box);
+    else if (!box)
+        m_FormerLayoutBox = old;
     old->Detach();
 }
 
@@ -267,11 +271,10 @@ void CBaseWidget::Update()
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
     const auto self = CChildWalk::Hold(this);
-    const EffectList effects = m_Effects;
-    for (const CEffect::Ptr& effect : effects) {
-        if (!effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end())
-            effect->UpdateWidget(*this);
-    }
+    const auto isStillIn = [this](const CEffect::Ptr& effect) {
+        return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
+    };
+    misc::WalkHeld(m_Effects, isStillIn, [this](const CEffect::Ptr& effect) { effect->UpdateWidget(*this); });
     const CChildWalk walk(*this);
     for (const WidgetPtr& child : walk.Children()) {
         if (walk.Visits(*child))

@@ -13,6 +13,7 @@
 
 #include <boost/intrusive_ptr.hpp>
 #include <boost/shared_ptr.hpp>
+#include <boost/weak_ptr.hpp>
 
 #include <cstdint>
 #include <string>
@@ -194,7 +195,8 @@ private:
     friend class CWidgetLoad;
 
     // Takes box as the layout box; the old one is detached (no owner, no children) and, when box is
-    // one, gives it its place in the parent's layout.
+    // one, gives it its place in the parent's layout. Let go of for none (RemoveAllWidgets), the old
+    // box keeps the widget's place until a box comes again (a Load).
     void LetGoOfLayoutBox(const LayoutBoxPtr& box);
 
     misc::PooledName m_Id;
@@ -206,6 +208,8 @@ private:
     Insets<float> m_Insets;
     WidgetList m_Widgets;
     LayoutBoxPtr m_LayoutBox;
+    // While the widget has no box: the one it had, detached, where its parent's layout holds it.
+    boost::weak_ptr<CLayoutBox> m_FormerLayoutBox;
     bool m_NeedsSort = false;
     bool m_Loading = false;
     EffectList m_Effects;

@@ -202,6 +202,57 @@ TEST_F(AppTest, PlaybackDeliversEachEventAtItsRecordedTimeAndMovesThePointer)
     EXPECT_EQ(m_Platform.pointerMoves[0], Vector<int>(200, 250));
 }
 
+// A handler of a played event that starts the playback over: the events of the new run come at their
+// own times from the new start, not all at once in the step that was under way.
+TEST_F(AppTest, APlaybackStartedOverByAHandlerPlaysFromItsNewStart)
+{
+    class RestartingWindow : public RecordingWindow {
+    public:
+        using RecordingWindow::RecordingWindow;
+        bool OnKeyDown(int key, unsigned modifiers, int keyData, bool broadcast) override
+        {
+            if (!broadcast && !restarted) {
+                restarted = true;
+                CPlayback::Instance().Start();
+            }
+            return RecordingWindow::OnKeyDown(key, modifiers, keyData, broadcast);
+        }
+        bool restarted = false;
+    };
+    TestApplication& app = MakeApp();
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    app.ChangeScreenMode(false, true, 1024, 768);
+    boost::intrusive_ptr<RestartingWindow> window(new RestartingWindow(m_Events));
+    app.SetMainWindow(window);
+    Frame();
+    CPlayback& playback = CPlayback::Instance();
+    ASSERT_TRUE(playback.LoadEvents(Wide(kData + "/valid-all-kinds.replay")));
+    playback.Start();
+    // Each input event with the frame it came in.
+    std::vector<std::pair<int, std::string>> input;
+    for (int frame = 0; frame < 20 && playback.IsPlaying(); ++frame) {
+        m_Events.clear();
+        Frame(10.0);
+        for (const std::string& e : m_Events) {
+            if (e.find('@') != std::string::npos)
+                input.emplace_back(frame, e.substr(0, e.find(' ')));
+        }
+    }
+    ASSERT_TRUE(window->restarted);
+    // After the key down that started the run over, the second run's events follow one a frame, as
+    // the first's did, beginning with the frame after it.
+    const auto key = std::find_if(input.begin(), input.end(), [](const auto& e) { return e.second == "key"; });
+    ASSERT_NE(key, input.end());
+    std::vector<std::string> after;
+    int last = key->first;
+    for (auto e = key + 1; e != input.end(); ++e) {
+        EXPECT_GT(e->first, last) << e->second;
+        last = e->first;
+        after.push_back(e->second);
+    }
+    EXPECT_EQ(after, (std::vector<std::string>{"move", "down", "up", "wheel", "key", "char", "key", "double"}));
+}
+
 TEST_F(AppTest, RealInputIsIgnoredWhilePlaying)
 {
     TestApplication& app = MakeApp();

@@ -717,7 +717,7 @@ TEST_F(ProfileManagerTest, ProfilesSharingANameOrASaveAreAllKeptAndLogged)
 
     const CProfile* second = m_Manager.GetProfile(1u);
     ASSERT_TRUE(m_Manager.DeleteProfile(second));
-    EXPECT_FALSE(m_Manager.IsListed(second));
+    EXPECT_EQ(m_Manager.IndexOf(second), -1);
     EXPECT_FALSE(m_Manager.DeleteProfile(second));
     EXPECT_EQ(m_Manager.GetProfile(0u)->GetGUID(), "aaa");
     EXPECT_EQ(FileNames(m_Folder.File("")).count("bbb.sav"), 0u);

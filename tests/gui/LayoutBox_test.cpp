@@ -254,13 +254,21 @@ TEST_F(LayoutBoxTest, AWidgetLoadedAgainKeepsItsPlaceInItsParentsLayout)
     EXPECT_EQ(old->GetOwner(), nullptr);
     EXPECT_TRUE(old->GetChildren().empty());
 
-    // Emptied, it leaves its old box in the layout, without owner: the layout reaches only widgets
-    // that are there.
+    // Emptied, it has no box, and its old one keeps its place in the layout without owner: the layout
+    // reaches only widgets that are there. Loaded again, its new box takes that place.
     const Box::Ptr emptied = p.GetLayoutBox();
     p.RemoveAllWidgets();
+    EXPECT_EQ(p.GetLayoutBox(), nullptr);
     EXPECT_EQ(emptied->GetOwner(), nullptr);
     m_Window->SetSize(300, 100);
     m_Window->UpdateLayout();
+    EXPECT_EQ(Places()["b"], (Place{90, 0, 10, 100}));
+
+    const auto third = ParseSettings("<p><layout_test_widget id='new' width='50' height='10'/></p>");
+    const zq::gui::CWidgetLoad reload(p, third->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+    m_Window->UpdateLayout();
+    EXPECT_EQ(Places()["p"], (Place{10, 0, 50, 100}));
+    EXPECT_EQ(Places()["b"], (Place{60, 0, 10, 100}));
 }
 
 TEST_F(LayoutBoxTest, TheFirstCreatorOfANameStays)

@@ -573,14 +573,48 @@ TEST_F(TavoMenusTest, AListOfPlayersTheStartCannotReadIsToldOnceWithWhereItIsKep
 
 // Two players of one name (an edited list of players) are two lines: Delete takes the one selected,
 // with its level save, and leaves the other and its save alone.
-TEST_F(TavoMenusTest, DeleteTakesTheSelectedPlayerOfTwoOfOneName)
+// An edited list of players that gives two of them one name: "Ada" (aaa, current) and "Ada" (bbb).
+void WriteTwoPlayersOfOneName(const std::string& saves)
 {
-    std::filesystem::create_directories(Saves());
-    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml",
+    std::filesystem::create_directories(saves);
+    ASSERT_TRUE(zqtest::WriteFile(saves + "saves.xml",
                                   "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles current_profile_name=\"Ada\">"
                                   "<profile name=\"Ada\" guid=\"aaa\"/><profile name=\"Ada\" guid=\"bbb\"/></Profiles>"));
     for (const char* save : {"aaa.sav", "bbb.sav"})
-        ASSERT_TRUE(zqtest::WriteFile(Saves() + save, "<Save level_state=\"1\"/>"));
+        ASSERT_TRUE(zqtest::WriteFile(saves + save, "<Save level_state=\"1\"/>"));
+}
+
+// Select takes the player of the line selected, and the window shows that very player selected when
+// it opens again.
+TEST_F(TavoMenusTest, SelectTakesTheSelectedPlayerOfTwoOfOneName)
+{
+    WriteTwoPlayersOfOneName(Saves());
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetSelectedLine(), 0);
+        ClickLine("profile_list", 1);
+        Click(Top(), "select");
+    });
+    m_Session.Add(2, [&] {
+        const tavo::CProfile* current = tavo::CProfileManager::Instance().GetCurrentProfile();
+        ASSERT_NE(current, nullptr);
+        EXPECT_EQ(current->GetGUID(), "bbb");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetSelectedLine(), 1);
+    });
+    Play();
+}
+
+TEST_F(TavoMenusTest, DeleteTakesTheSelectedPlayerOfTwoOfOneName)
+{
+    WriteTwoPlayersOfOneName(Saves());
     m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
     m_Session.Add(kSettle, [&] {
         auto* list = List("profile_list");
