@@ -55,6 +55,17 @@ public:
             handler();
         return Vector<float>(30, 10);
     }
+    void DoDraw(zq::graphics::CRenderer& renderer) override
+    {
+        if (const std::function<void()> handler = std::move(DrawHandler()))
+            handler();
+        CWidget::DoDraw(renderer);
+    }
+    static std::function<void()>& DrawHandler()
+    {
+        static std::function<void()> handler;
+        return handler;
+    }
 };
 
 class TableTest : public GuiFixture {
@@ -337,8 +348,8 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
 }
 
 // A handler changes the rows while the table walks them: its parent's as it hears of a row selected
-// or a double click, a cell widget's as the table measures its cells. The table reports once and
-// goes on without the rows the handler took away.
+// or a double click, a cell widget's as the table measures or draws its cells. The table reports once
+// and goes on without the rows the handler took away.
 TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
 {
     zq::gui::WidgetFactory::Instance().Register("table_sized_test_widget", [] { return new TableSizedWidget(); });
@@ -367,6 +378,11 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
          [](CTableWidget& t) { t.OnMouseDown(Vector<int>(10, 10), CWidget::LeftButton, 0, false); }},
         {"double click", "table_double_click", [](CTableWidget& t) { t.OnDoubleClick(Vector<int>(10, 10), 0, false); }},
         {"measure", nullptr, [](CTableWidget& t) { t.FitCells(); }},
+        {"draw", nullptr,
+         [](CTableWidget& t) {
+             zq::graphics::CRenderer renderer;
+             t.Draw(renderer);
+         }},
     };
     for (const auto& click : clicks) {
         for (const auto& c : changes) {
@@ -387,12 +403,13 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
                     c.change(*table);
             };
             if (!click.action)
-                TableSizedWidget::Handler() = [&] { c.change(*table); };
+                (std::string(click.what) == "draw" ? TableSizedWidget::DrawHandler() : TableSizedWidget::Handler()) =
+                    [&] { c.change(*table); };
             click.click(*table);
             if (click.action) {
                 EXPECT_EQ(std::count(heard.begin(), heard.end(), click.action), 1) << what;
             }
-            EXPECT_FALSE(TableSizedWidget::Handler()) << what << ": the handler ran";
+            EXPECT_FALSE(TableSizedWidget::Handler() || TableSizedWidget::DrawHandler()) << what << ": the handler ran";
             EXPECT_EQ(table->GetCellsCount().y, c.rows) << what;
             table->FitCells();
             table->Update();

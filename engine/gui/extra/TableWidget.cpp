@@ -433,12 +433,12 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
     CWidget::Load(element, templates);
 }
 
-void CTableWidget::DrawCell(graphics::CRenderer& renderer, const Cell& cell)
+void CTableWidget::DrawCell(graphics::CRenderer& renderer, const Cell& cell, const CChildWalk& walk)
 {
-    if (cell.back)
-        cell.back->Draw(renderer);
-    if (cell.content)
-        cell.content->Draw(renderer);
+    for (const CWidget::Ptr& widget : {CWidget::Ptr(cell.back), cell.content}) {
+        if (widget && walk.Visits(*widget) && !(widget->GetFlags() & FlagDead))
+            widget->Draw(renderer);
+    }
 }
 
 void CTableWidget::DrawPiece(graphics::CRenderer& renderer, int piece, float x, float y, float width,
@@ -458,6 +458,11 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     const float R = RowsHeight(m_CellsCount.y);
     const float B = IsPaged() ? RowsHeight(m_TableHeight) : R;
     const float s = IsActiveScroll() ? -m_Scroll->GetValue() : 0.0f;
+    // Drawing a cell may run its widgets' handlers, which may change the rows: the rows are drawn as
+    // they were, held, without the cells taken out of the table meanwhile (removed, or cleared and
+    // marked dead).
+    const CChildWalk walk(*this);
+    const std::vector<Row> rows = m_Rows;
     // The separators between columns and between rows, centred on the cells' edges.
     std::vector<float> xs, ys;
     float edge = 0;
@@ -475,8 +480,8 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     size_t firstRow = 0;
     if (titled) {
         const float h0 = RowHeight(0);
-        for (const Cell& cell : m_Rows[0])
-            DrawCell(renderer, cell);
+        for (const Cell& cell : rows[0])
+            DrawCell(renderer, cell, walk);
         DrawPiece(renderer, PieceTopBorder, 0, 0, W, r);
         DrawPiece(renderer, PieceLeftBorder, 0, 0, q, B);
         DrawPiece(renderer, PieceRightBorder, W - q, 0, q, B);
@@ -496,9 +501,9 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
         renderer.SetClipPoly(clip);
         firstRow = 1;
     }
-    for (size_t i = m_Rows.size(); i-- > firstRow;) {
-        for (const Cell& cell : m_Rows[i])
-            DrawCell(renderer, cell);
+    for (size_t i = rows.size(); i-- > firstRow;) {
+        for (const Cell& cell : rows[i])
+            DrawCell(renderer, cell, walk);
     }
     for (float y : ys)
         DrawPiece(renderer, PieceRowSeparator, 0, y, W, r);

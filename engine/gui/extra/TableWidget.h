@@ -14,6 +14,8 @@ class CSettingsGroup;
 
 namespace zq::gui {
 
+class CChildWalk;
+
 // A grid of cells declared in XML, each a content widget over a background, with grid lines cut
 // from one strip of fifteen pieces. Row 0 may be a title row that stays while the others scroll
 // under a vertical bar; clicks may select rows ("row_selected"), double clicks report
@@ -119,7 +121,8 @@ private:
     // The sum of the first n rows' heights.
     float RowsHeight(int n) const;
     void SetCellBack(Cell& cell, const String<char, 88>& texture);
-    void DrawCell(graphics::CRenderer& renderer, const Cell& cell);
+    // The cell's pictures that the walk still finds in the table.
+    static void DrawCell(graphics::CRenderer& renderer, const Cell& cell, const CChildWalk& walk);
     void DrawPiece(graphics::CRenderer& renderer, int piece, float x, float y, float width, float height) const;
     bool IsActiveScroll() const { return m_Scroll && !(m_Scroll->GetFlags() & FlagDisabled); }
 
