@@ -210,7 +210,12 @@ void CListWidget::UpdateLines()
         const float visible = (GetSize().y - GetInsets().top - GetInsets().bottom) / GetLineHeight();
         if (m_Lines.empty()) {
             m_ScrollOffset = 0;
-            m_Scroll->SetValue(0);
+            // The bar reports its value to the parent's handlers, which may load the list again: that
+            // load laid the list out with its own bar, if any.
+            const CScrollWidget::Ptr scroll = m_Scroll;
+            scroll->SetValue(0);
+            if (m_Scroll != scroll)
+                return;
             m_Scroll->SetMaxValue(0);
         }
         if (visible > static_cast<float>(m_Lines.size())) {

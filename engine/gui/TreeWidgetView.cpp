@@ -167,8 +167,12 @@ void CTreeWidget::ScrollToNode(CNode& node)
     if (depth < 0)
         return;
     const float h = RowHeight();
+    // Each bar reports its value to the parent's handlers, which may load the tree again: a bar that
+    // left the tree meanwhile is not moved.
+    const CScrollWidget::Ptr vertical = m_VerticalScroll;
     m_HorizontalScroll->SetValue(static_cast<float>(depth) * m_Offset);
-    m_VerticalScroll->SetValue(std::max(0.0f, static_cast<float>(rows) * h - 3 * h));
+    if (m_VerticalScroll == vertical)
+        vertical->SetValue(std::max(0.0f, static_cast<float>(rows) * h - 3 * h));
 }
 
 void CTreeWidget::SetScrollValue(bool vertical, float value)

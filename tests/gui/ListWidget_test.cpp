@@ -170,4 +170,31 @@ TEST_F(ListTest, ScrollBarShowsWhenTheLinesDoNotFitAndScrollsByLines)
     EXPECT_EQ(list->GetSelectedLine(), 2);
 }
 
+// Emptied, the list puts its bar back to the top, and the bar's report runs the parent's handlers
+// while the list goes on with its bar. A handler that loads the list again, now without a bar, leaves
+// the list as that load made it.
+TEST_F(ListTest, AHandlerLoadingTheListAgainAsItsBarGoesBackToTheTop)
+{
+    const zq::gui::CScrollWidget::Ptr bar =
+        LoadWidget<zq::gui::CScrollWidget>("scroll_widget", "<s scroll_template=\"bar\"/>", kListTemplates);
+    const CListWidget::Ptr list(new CListWidget(zq::graphics::CImage(), bar, Font(), "list", 0, 0));
+    list->SetSize(200, 4 * list->GetLineHeight());
+    for (int i = 0; i < 10; ++i)
+        list->AddLine(L"line");
+    const boost::intrusive_ptr<ReportParentWidget> parent(new ReportParentWidget());
+    parent->AddWidget(list);
+    const auto templates = ParseSettings(kListTemplates);
+    const auto plain = ParseSettings("<l list_template=\"plain\"/>");
+    int loads = 0;
+    parent->heard = [&](const std::string& action) {
+        if (action == "value_changed" && loads++ == 0)
+            const zq::gui::CWidgetLoad load(*list, plain->GetFirstChild(), templates->GetFirstChild());
+    };
+    list->ClearLines();
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(list->GetScroll(), nullptr);
+    EXPECT_EQ(bar->GetParentWidget(), nullptr);
+    EXPECT_EQ(list->EnumLines(), 0u);
+}
+
 } // namespace

@@ -551,6 +551,31 @@ TEST_F(TreeTest, ScrollsByRowsAndByOnePixelPerMoveNearAnEdge)
     User().Release();
 }
 
+// Scrolling to a node moves the two bars in turn, and the first one's report runs the parent's
+// handlers. A handler that loads the tree again meanwhile, now without bars, leaves the tree as that
+// load made it.
+TEST_F(TreeTest, AHandlerLoadingTheTreeAgainAsItScrollsToANode)
+{
+    const CTreeWidget::Ptr tree = LoadWidget<CTreeWidget>("tree_widget", "<tree tree_template=\"t\"/>", kTreeTemplates);
+    tree->SetSize(300, 200);
+    Fill(*tree);
+    const auto vertical = tree->GetVerticalScroll();
+    ASSERT_NE(vertical, nullptr);
+    const boost::intrusive_ptr<ReportParentWidget> parent(new ReportParentWidget());
+    parent->AddWidget(tree);
+    const auto templates = ParseSettings(kTreeTemplates);
+    const auto bare = ParseSettings("<tree tree_template=\"nofont\"/>");
+    int loads = 0;
+    parent->heard = [&](const std::string& action) {
+        if (action == "value_changed" && loads++ == 0)
+            const zq::gui::CWidgetLoad load(*tree, bare->GetFirstChild(), templates->GetFirstChild());
+    };
+    tree->ScrollToNode(*Find(tree->GetFirstNode(), "A2"));
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(tree->GetVerticalScroll(), nullptr);
+    EXPECT_EQ(vertical->GetParentWidget(), nullptr);
+}
+
 // The handler replaces itself while it runs: it runs to its end, on what it captured.
 TEST_F(TreeTest, AHandlerReplacingItselfRunsToItsEnd)
 {
