@@ -5,6 +5,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
+#include "engine/gui/ChildWalk.h"
 #include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
@@ -100,6 +101,9 @@ void CListWidget::RemoveLine(unsigned n)
 {
     if (n >= m_Lines.size())
         return;
+    // The selection's report runs the parent's handlers, which may let go of the list (a combo box
+    // loaded again lets go of its list): it lives to the end of its work.
+    const auto self = CChildWalk::Hold(this);
     if (static_cast<int>(n) == m_HoverLine) {
         m_Lines[n]->SetColor(m_Colors[ListColorTextNormal]);
         m_HoverLine = -1;
@@ -206,12 +210,13 @@ void CListWidget::UpdateLines()
 {
     if (!m_Font)
         return;
+    const auto self = CChildWalk::Hold(this);
     if (m_Scroll) {
         const float visible = (GetSize().y - GetInsets().top - GetInsets().bottom) / GetLineHeight();
         if (m_Lines.empty()) {
             m_ScrollOffset = 0;
-            // The bar reports its value to the parent's handlers, which may load the list again: that
-            // load laid the list out with its own bar, if any.
+            // The bar reports its value to the parent's handlers, which may let go of the list or load
+            // it again: that load laid the list out with its own bar, if any.
             const CScrollWidget::Ptr scroll = m_Scroll;
             scroll->SetValue(0);
             if (m_Scroll != scroll)
@@ -260,6 +265,8 @@ void CListWidget::UpdateLineColors()
 
 void CListWidget::OnChildAction(const char* action, CWidget* sender)
 {
+    // The report runs the parent's handlers, which may let go of the list.
+    const auto self = CChildWalk::Hold(this);
     CWidget::OnChildAction(action, sender);
     if (m_Font && m_Scroll && sender == m_Scroll.get() && strcasecmp(action, "value_changed") == 0) {
         m_ScrollOffset = std::max(0.0f, m_Scroll->GetValue() * GetLineHeight());

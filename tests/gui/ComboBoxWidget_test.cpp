@@ -5,6 +5,7 @@
 #include "engine/gui/ComboBoxWidget.h"
 
 #include <algorithm>
+#include <functional>
 
 using namespace guitest;
 using zq::gui::CButtonWidget;
@@ -23,6 +24,11 @@ const char* const kComboTemplates =
     "<combobox_template id=\"backed\" button_template=\"opener\" label_template=\"caption\" "
     "list_template=\"backed_drop\" back_image=\"comboback\"/>"
     "<list_template id=\"backed_drop\" font=\"test_font\" background=\"dropback\"/>"
+    "<combobox_template id=\"barred\" button_template=\"opener\" label_template=\"caption\" "
+    "list_template=\"barred_drop\" back_image=\"comboback\"/>"
+    "<list_template id=\"barred_drop\" font=\"test_font\" scroll_template=\"bar\"/>"
+    "<scroll_template id=\"bar\" vertical=\"true\" back_image=\"dropback\" thumb_image=\"opener\" "
+    "top_image=\"opener\" bottom_image=\"opener\"/>"
     "</GUITemplates>";
 
 class ComboBoxTest : public GuiFixture {
@@ -171,6 +177,50 @@ TEST_F(ComboBoxTest, SelectingFromCodeReportsOnlyWhenAskedAndClearingEmptiesTheT
     EXPECT_EQ(combo->GetShownText(), L"");
     EXPECT_EQ(combo->GetSelectedLine(), 0);
     EXPECT_EQ(TakeLog(), Log({"line_selected combo"}));
+}
+
+// The box's list reports to the parent's handlers as it changes: the bar put back to the top as it is
+// cleared, the selection moved as a line is removed, the bar moved. A handler that loads the box
+// again meanwhile lets go of the list at work: the list holds itself to the end of its work.
+TEST_F(ComboBoxTest, AHandlerLoadingTheBoxAgainAsItsListChanges)
+{
+    const auto templates = ParseSettings(kComboTemplates);
+    const auto barred = ParseSettings("<c combobox_template=\"barred\" selected=\"0\"><named_object name=\"strings\">"
+                                      "<strings><string text=\"a\"/><string text=\"b\"/></strings></named_object></c>");
+    const auto plain = ParseSettings("<c combobox_template=\"c\"/>");
+    const struct {
+        const char* what;
+        const char* action;
+        std::function<void(CComboBoxWidget&)> change;
+    } changes[] = {
+        {"cleared", "value_changed", [](CComboBoxWidget& c) { c.ClearLines(); }},
+        {"a line removed", "line_selected", [](CComboBoxWidget& c) { c.RemoveLine(0); }},
+        // Only the bar is held, as by a script that moves it.
+        {"its bar moved", "value_changed",
+         [](CComboBoxWidget& c) {
+             const zq::gui::CScrollWidget::Ptr bar = c.GetList()->GetScroll();
+             bar->SetValue(1);
+         }},
+    };
+    for (const auto& c : changes) {
+        const boost::intrusive_ptr<ReportParentWidget> parent(new ReportParentWidget());
+        const CComboBoxWidget::Ptr combo(new CComboBoxWidget("combo", 0, 0));
+        {
+            const zq::gui::CWidgetLoad load(*combo, barred->GetFirstChild(), templates->GetFirstChild());
+        }
+        parent->AddWidget(combo);
+        ASSERT_NE(combo->GetList()->GetScroll(), nullptr);
+        const zq::gui::CListWidget* changed = combo->GetList().get();
+        int loads = 0;
+        parent->heard = [&](const std::string& action) {
+            if (action == c.action && loads++ == 0)
+                const zq::gui::CWidgetLoad load(*combo, plain->GetFirstChild(), templates->GetFirstChild());
+        };
+        c.change(*combo);
+        EXPECT_EQ(loads, 1) << c.what;
+        EXPECT_NE(combo->GetList().get(), changed) << c.what;
+        EXPECT_EQ(combo->EnumLines(), 0u) << c.what;
+    }
 }
 
 TEST_F(ComboBoxTest, BoxUsedBeforeLoadDoesNothing)
