@@ -1,6 +1,7 @@
 #include "engine/gui/Widget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/ChildWalk.h"
 
 namespace zq::gui {
 
@@ -67,8 +68,13 @@ void CWidget::SetChildFocused(CWidget* widget)
 
 void CWidget::OnChildAction(const char* action, CWidget* sender)
 {
-    if (m_Parent)
-        m_Parent->OnChildAction(action, sender);
+    CBaseWidget* parent = m_Parent;
+    if (!parent)
+        return;
+    // A parent may go on with its own work after its parents' handlers, which may let go of it: it is
+    // held for the report.
+    const auto hold = CChildWalk::Hold(parent);
+    parent->OnChildAction(action, sender);
 }
 
 void CWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)

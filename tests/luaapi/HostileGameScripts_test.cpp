@@ -85,4 +85,10 @@ TEST_F(HostileGameScriptsTest, HandlersChangingTheWindowTheyAreWalkedIn)
     RunScript("hostile_layout_handlers.lua");
 }
 
+TEST_F(HostileGameScriptsTest, ParentsLiveThroughTheReportsTheyHandle)
+{
+    EnterSampleGame();
+    RunScript("hostile_reports.lua");
+}
+
 } // namespace hostilegamescripts
