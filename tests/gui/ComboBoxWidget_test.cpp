@@ -211,13 +211,10 @@ TEST_F(ComboBoxTest, AHandlerLoadingTheBoxAgainAsItsListChanges)
         parent->AddWidget(combo);
         ASSERT_NE(combo->GetList()->GetScroll(), nullptr);
         const zq::gui::CListWidget* changed = combo->GetList().get();
-        int loads = 0;
-        parent->heard = [&](const std::string& action) {
-            if (action == c.action && loads++ == 0)
-                const zq::gui::CWidgetLoad load(*combo, plain->GetFirstChild(), templates->GetFirstChild());
-        };
+        const auto heard =
+            LoadAgainOnReport(*parent, c.action, *combo, plain->GetFirstChild(), templates->GetFirstChild());
         c.change(*combo);
-        EXPECT_EQ(loads, 1) << c.what;
+        EXPECT_EQ(*heard, 1) << c.what;
         EXPECT_NE(combo->GetList().get(), changed) << c.what;
         EXPECT_EQ(combo->EnumLines(), 0u) << c.what;
     }

@@ -185,13 +185,10 @@ TEST_F(ListTest, AHandlerLoadingTheListAgainAsItsBarGoesBackToTheTop)
     parent->AddWidget(list);
     const auto templates = ParseSettings(kListTemplates);
     const auto plain = ParseSettings("<l list_template=\"plain\"/>");
-    int loads = 0;
-    parent->heard = [&](const std::string& action) {
-        if (action == "value_changed" && loads++ == 0)
-            const zq::gui::CWidgetLoad load(*list, plain->GetFirstChild(), templates->GetFirstChild());
-    };
+    const auto heard =
+        LoadAgainOnReport(*parent, "value_changed", *list, plain->GetFirstChild(), templates->GetFirstChild());
     list->ClearLines();
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(*heard, 1);
     EXPECT_EQ(list->GetScroll(), nullptr);
     EXPECT_EQ(bar->GetParentWidget(), nullptr);
     EXPECT_EQ(list->EnumLines(), 0u);

@@ -565,13 +565,10 @@ TEST_F(TreeTest, AHandlerLoadingTheTreeAgainAsItScrollsToANode)
     parent->AddWidget(tree);
     const auto templates = ParseSettings(kTreeTemplates);
     const auto bare = ParseSettings("<tree tree_template=\"nofont\"/>");
-    int loads = 0;
-    parent->heard = [&](const std::string& action) {
-        if (action == "value_changed" && loads++ == 0)
-            const zq::gui::CWidgetLoad load(*tree, bare->GetFirstChild(), templates->GetFirstChild());
-    };
+    const auto heard =
+        LoadAgainOnReport(*parent, "value_changed", *tree, bare->GetFirstChild(), templates->GetFirstChild());
     tree->ScrollToNode(*Find(tree->GetFirstNode(), "A2"));
-    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(*heard, 1);
     EXPECT_EQ(tree->GetVerticalScroll(), nullptr);
     EXPECT_EQ(vertical->GetParentWidget(), nullptr);
 }

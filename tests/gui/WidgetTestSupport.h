@@ -7,6 +7,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/Widget.h"
+#include "engine/gui/WidgetLoad.h"
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,20 @@ public:
     }
     std::function<void(const std::string&)> heard;
 };
+
+// Has the parent's handler load the widget again, from the element, the first time it hears the
+// action; the count of the reports of that action it heard.
+inline std::shared_ptr<int> LoadAgainOnReport(ReportParentWidget& parent, const std::string& action,
+                                              zq::gui::CBaseWidget& widget, const zq::core::CSettingsGroup& element,
+                                              const zq::core::CSettingsGroup& templates)
+{
+    const auto heard = std::make_shared<int>(0);
+    parent.heard = [heard, action, &widget, &element, &templates](const std::string& report) {
+        if (report == action && (*heard)++ == 0)
+            const zq::gui::CWidgetLoad load(widget, element, templates);
+    };
+    return heard;
+}
 
 // A settings tree made from the elements of an XML text (the declaration is added).
 inline std::unique_ptr<zq::core::CSettings> ParseSettings(const std::string& body)
