@@ -265,8 +265,6 @@ void CListWidget::UpdateLineColors()
 
 void CListWidget::OnChildAction(const char* action, CWidget* sender)
 {
-    // The report runs the parent's handlers, which may let go of the list.
-    const auto self = CChildWalk::Hold(this);
     CWidget::OnChildAction(action, sender);
     if (m_Font && m_Scroll && sender == m_Scroll.get() && strcasecmp(action, "value_changed") == 0) {
         m_ScrollOffset = std::max(0.0f, m_Scroll->GetValue() * GetLineHeight());
