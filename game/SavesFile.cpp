@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -172,23 +171,6 @@ bool RemoveFile(const std::wstring& path)
     return true;
 }
 
-// The names in the folder that are temporary files of the targets (file names); none when the folder
-// cannot be read.
-std::set<std::string> TemporariesOf(const std::string& folder, const std::vector<std::string>& targets)
-{
-    std::set<std::string> names;
-    std::vector<zq::platform::FolderEntry> entries;
-    if (!zq::platform::ListFolder(folder, entries))
-        return names;
-    for (const zq::platform::FolderEntry& entry : entries) {
-        for (const std::string& target : targets) {
-            if (zq::platform::AtomicFile::IsTemporaryName(target, entry.name))
-                names.insert(entry.name);
-        }
-    }
-    return names;
-}
-
 } // namespace
 
 void CSavesFile::EnsureFolder(const std::wstring& folder)
@@ -289,24 +271,13 @@ bool CSavesFile::RemoveWithCopies(const std::wstring& path)
             removed = RemoveFile(copyPath) && removed;
         targets.push_back(zq::misc::WideToUtf8(copyPath));
     }
-    // The temporaries go unnamed: those there before and not after are the ones that went. Every
-    // target is the path with something after it, so all lie in the path's folder.
-    const std::string file = zq::platform::NativePath(targets.front());
-    const std::size_t slash = file.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string(".") : file.substr(0, slash);
-    std::vector<std::string> names;
-    for (const std::string& target : targets)
-        names.push_back(target.substr(slash + 1));
-    const std::set<std::string> before = TemporariesOf(folder, names);
     zq::platform::AtomicFile temporaries;
     zq::diag::CLog& log = zq::diag::CLog::Instance();
-    const bool swept = temporaries.RemoveTemporaries(targets);
-    const std::set<std::string> after = TemporariesOf(folder, names);
-    for (const std::string& name : before) {
-        if (after.count(name) == 0)
-            log.PrintW(kChannel, zq::diag::LogInfo, L"removed %ls", zq::misc::Utf8ToWide(folder + "/" + name).c_str());
-    }
-    if (!swept) {
+    std::vector<std::string> swept;
+    const bool whole = temporaries.RemoveTemporaries(targets, &swept);
+    for (const std::string& gone : swept)
+        log.PrintW(kChannel, zq::diag::LogInfo, L"removed %ls", zq::misc::Utf8ToWide(gone).c_str());
+    if (!whole) {
         log.PrintW(kChannel, zq::diag::LogError, L"cannot remove the temporary files of %ls: %hs", path.c_str(),
                    std::strerror(temporaries.GetError()));
         return false;

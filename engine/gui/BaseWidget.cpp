@@ -249,14 +249,14 @@ void CBaseWidget::AddToolTip(const std::wstring& text)
 
 void CBaseWidget::UpdateLayout()
 {
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->UpdateLayout();
 }
 
 void CBaseWidget::UpdateLayoutOffsets()
 {
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->Position(0.0f, 0.0f, true);
 }
@@ -270,7 +270,7 @@ void CBaseWidget::Update()
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     const auto isStillIn = [this](const CEffect::Ptr& effect) {
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
@@ -288,7 +288,7 @@ void CBaseWidget::Update()
 void CBaseWidget::Draw(graphics::CRenderer& renderer)
 {
     // A drawing handler may let go of this widget; the effects it began with end their drawing.
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     renderer.PushState();
     misc::Vector<float> offset = m_Offset;
     if (!(m_Flags & FlagDrawFloatRect))

@@ -3,7 +3,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SystemIntegration.h"
-#include "engine/gui/ChildWalk.h"
 #include "engine/misc/TreeDepth.h"
 
 namespace zq::gui {
@@ -47,7 +46,7 @@ int CBaseWindow::DoModal(const Ptr& window)
     if (!window)
         return 0;
     // The nested loop may replace this window as the main window; it stays until the loop is over.
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     if (!CanTakeChildWindow(*window))
         return 0;
     AddChildWindow(window);

@@ -5,7 +5,7 @@
 namespace zq::gui {
 
 CChildWalk::CChildWalk(const CBaseWidget& parent)
-    : m_Parent(parent), m_Hold(Hold(&parent)), m_Children(parent.GetWidgetList())
+    : m_Parent(parent), m_Hold(misc::HoldIfHeld(&parent)), m_Children(parent.GetWidgetList())
 {
 }
 

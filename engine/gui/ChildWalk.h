@@ -22,15 +22,6 @@ public:
     // Whether the child, one of the walk's, still belongs to the widget.
     bool Visits(const CWidget& child) const;
 
-    // A hold on an object for a call that may run scripts, which may let go of it. An object that
-    // nobody holds yet (one being made, or one kept on the stack) is not held: letting go of the only
-    // hold would delete it.
-    template <typename T>
-    static boost::intrusive_ptr<T> Hold(T* object)
-    {
-        return object && object->GetRefCount() > 0 ? boost::intrusive_ptr<T>(object) : boost::intrusive_ptr<T>();
-    }
-
 private:
     const CBaseWidget& m_Parent;
     const boost::intrusive_ptr<const CBaseWidget> m_Hold;

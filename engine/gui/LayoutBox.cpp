@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
-#include "engine/gui/ChildWalk.h"
 #include "engine/gui/Widget.h"
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/WidgetLoad.h"
@@ -144,7 +143,7 @@ void CBaseWidget::CLayoutBox::SetSize(float width, float height)
 {
     m_Size = Max(m_MinSize, Vector<float>(width, height));
     if (CBaseWidget* owner = m_Owner) {
-        const auto held = CChildWalk::Hold(owner);
+        const auto held = misc::HoldIfHeld(owner);
         owner->SetSize(m_Size.x, m_Size.y);
         // Still this box's owner unless its handlers let go of the box meanwhile.
         if (m_Owner)
@@ -192,7 +191,7 @@ void CBaseWidget::CLayoutBox::Distribute()
 void CBaseWidget::CLayoutBox::Position(float x, float y, bool isRoot)
 {
     if (CBaseWidget* owner = m_Owner; owner && !isRoot) {
-        const auto held = CChildWalk::Hold(owner);
+        const auto held = misc::HoldIfHeld(owner);
         owner->SetOffset(x, y);
         x = 0.0f;
         y = 0.0f;
@@ -260,7 +259,7 @@ misc::Vector<float> CBaseWidget::CLayoutBox::OwnerPreferredSize() const
     CBaseWidget* owner = m_Owner;
     if (!owner)
         return Vector<float>();
-    const auto held = CChildWalk::Hold(owner);
+    const auto held = misc::HoldIfHeld(owner);
     return owner->GetPreferredSize();
 }
 

@@ -5,7 +5,6 @@
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/Renderer.h"
-#include "engine/gui/ChildWalk.h"
 #include "engine/gui/TemplateImage.h"
 #include "engine/gui/WidgetLoad.h"
 #include "engine/gui/WidgetSound.h"
@@ -103,7 +102,7 @@ void CListWidget::RemoveLine(unsigned n)
         return;
     // The selection's report runs the parent's handlers, which may let go of the list (a combo box
     // loaded again lets go of its list): it lives to the end of its work.
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     if (static_cast<int>(n) == m_HoverLine) {
         m_Lines[n]->SetColor(m_Colors[ListColorTextNormal]);
         m_HoverLine = -1;
@@ -210,7 +209,7 @@ void CListWidget::UpdateLines()
 {
     if (!m_Font)
         return;
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     if (m_Scroll) {
         const float visible = (GetSize().y - GetInsets().top - GetInsets().bottom) / GetLineHeight();
         if (m_Lines.empty()) {

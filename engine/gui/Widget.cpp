@@ -1,7 +1,6 @@
 #include "engine/gui/Widget.h"
 
 #include "engine/core/SettingsGroup.h"
-#include "engine/gui/ChildWalk.h"
 
 namespace zq::gui {
 
@@ -73,7 +72,7 @@ void CWidget::OnChildAction(const char* action, CWidget* sender)
         return;
     // A parent may go on with its own work after its parents' handlers, which may let go of it: it is
     // held for the report.
-    const auto hold = CChildWalk::Hold(parent);
+    const auto hold = misc::HoldIfHeld(parent);
     parent->OnChildAction(action, sender);
 }
 

@@ -262,10 +262,7 @@ CLua::~CLua()
     // Closing the state runs finalisers, Lua code that may reach this host through a handle another
     // host keeps: the host reads as gone from here on.
     EndLife();
-    // A second host of the same name never owned the entry.
-    auto it = Registry().find(m_Name);
-    if (it != Registry().end() && it->second == this)
-        Registry().erase(it);
+    Unregister();
     CloseState();
     m_Watcher.reset();
 }
@@ -276,6 +273,14 @@ CLua* CLua::GetLua(const std::string& name)
         return nullptr;
     auto it = Registry().find(name);
     return it == Registry().end() ? nullptr : it->second;
+}
+
+void CLua::Unregister()
+{
+    // A second host of the same name never owned the entry, nor does a host released before.
+    auto it = Registry().find(m_Name);
+    if (it != Registry().end() && it->second == this)
+        Registry().erase(it);
 }
 
 bool CLua::IsRunning() const
@@ -293,9 +298,7 @@ void CLua::Release(CLua* host)
         delete host;
         return;
     }
-    auto it = Registry().find(host->m_Name);
-    if (it != Registry().end() && it->second == host)
-        Registry().erase(it);
+    host->Unregister();
     ReleasedHosts().push_back(host);
     diag::CLog::Instance().Print(kChannel, diag::LogInfo,
                                  "the host \"%s\" was let go while it runs a script: its name is free, and it goes "

@@ -75,6 +75,8 @@ public:
 private:
     // Whether a script runs in the host's state now.
     bool IsRunning() const;
+    // Takes the host's name out of the registry when the host is the one registered under it.
+    void Unregister();
 
     std::string m_Name;
     std::unique_ptr<misc::CFileWatcher> m_Watcher;

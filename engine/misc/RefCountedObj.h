@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/intrusive_ptr.hpp>
+
 #include <cstdint>
 
 namespace zq::misc {
@@ -31,5 +33,14 @@ private:
     // 32 bits: a byte-sized count wraps at 256 holders and would free an object still in use.
     mutable uint32_t m_RefCount = 0;
 };
+
+// A hold on an object for a call that may run scripts, which may let go of it. An object that nobody
+// holds yet (one being made, or one kept on the stack) is not held: letting go of the only hold would
+// delete it.
+template <typename T>
+boost::intrusive_ptr<T> HoldIfHeld(T* object)
+{
+    return object && object->GetRefCount() > 0 ? boost::intrusive_ptr<T>(object) : boost::intrusive_ptr<T>();
+}
 
 } // namespace zq::misc

@@ -2,6 +2,8 @@
 
 #include "engine/platform/sys/FileSystem.h"
 
+#include <boost/algorithm/string/predicate.hpp>
+
 #include <sstream>
 #include <vector>
 
@@ -10,11 +12,6 @@ namespace zq::tools {
 namespace {
 
 const char kLogSuffix[] = ".zqlog";
-
-bool EndsWith(const std::string& text, const std::string& suffix)
-{
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
-}
 
 // "[channel][level]: message" of a line "[hh:mm:ss:mmm][channel][level]: message" at level 3, or at
 // level 2 of the picture decoders; empty for any other line.
@@ -45,7 +42,7 @@ void AddProblems(const std::string& folder, int depth, std::vector<std::string>&
             continue;
         }
         std::string text;
-        if (!EndsWith(entry.name, kLogSuffix) || !platform::ReadWholeFile(path, text))
+        if (!boost::algorithm::ends_with(entry.name, kLogSuffix) || !platform::ReadWholeFile(path, text))
             continue;
         std::istringstream lines(text);
         for (std::string line; std::getline(lines, line);) {

@@ -281,7 +281,7 @@ bool CPackBuilder::Write(const std::string& path)
         return Fail(stopped);
     }
     // A write that failed on its way (a full disk) is told by the system's reason, not by the stream's.
-    if (file.GetError() != 0 || (emitted && (!out.flush() || !file.Commit())))
+    if (file.GetError() != 0 || (emitted && !file.Commit()))
         return Fail("cannot write " + path + ": " + std::strerror(file.GetError() ? file.GetError() : EIO));
     if (!emitted)
         file.Abort();

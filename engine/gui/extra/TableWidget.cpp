@@ -326,7 +326,7 @@ bool CTableWidget::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifier
 {
     // One report for every cell under the point, found before the first; the table is held, since
     // the parent's handlers may let it go.
-    const auto self = CChildWalk::Hold(this);
+    const auto self = misc::HoldIfHeld(this);
     for (std::size_t n = RowsUnder(pos, m_HasTitle).size(); n > 0; --n) {
         if (CBaseWidget* parent = GetParentWidget())
             parent->OnChildAction("table_double_click", this);

@@ -122,8 +122,9 @@ int RemoveIfStale(const std::string& path, bool& removed)
 }
 
 // The stale temporary files of the targets in one folder (file names). 0, or the errno of the first
-// failure; folderChanged tells whether any file went.
-int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets, bool& folderChanged)
+// failure; the paths of the files that went are added to removed.
+int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::string>& targets,
+                           std::vector<std::string>& removed)
 {
     DIR* dir = ::opendir(folder.c_str());
     if (!dir)
@@ -141,8 +142,12 @@ int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::str
     int error = errno;
     ::closedir(dir);
     for (const std::string& name : stale) {
-        const int failed = RemoveIfStale(folder + "/" + name, folderChanged);
+        const std::string path = folder + "/" + name;
+        bool gone = false;
+        const int failed = RemoveIfStale(path, gone);
         error = error != 0 ? error : failed;
+        if (gone)
+            removed.push_back(path);
     }
     return error;
 }
@@ -214,7 +219,7 @@ bool AtomicFile::Open(const std::string& path, Access access)
         return Failed(EINVAL);
     // Writers killed between creating and renaming their file leave it behind; on a nearly full disk
     // those files hold the room this save needs. Whatever stays is no reason not to save.
-    bool removed = false;
+    std::vector<std::string> removed;
     RemoveStaleTemporaries(Folder(m_Path), {FileName(m_Path)}, removed);
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
@@ -370,7 +375,7 @@ bool AtomicFile::Remove(const std::string& path)
     return true;
 }
 
-bool AtomicFile::RemoveTemporaries(const std::vector<std::string>& paths)
+bool AtomicFile::RemoveTemporaries(const std::vector<std::string>& paths, std::vector<std::string>* removed)
 {
     Abort();
     m_Path.clear();
@@ -392,11 +397,13 @@ bool AtomicFile::RemoveTemporaries(const std::vector<std::string>& paths)
     }
     int syncError = 0;
     for (const auto& [folder, targets] : folders) {
-        bool changed = false;
-        const int error = RemoveStaleTemporaries(folder, targets, changed);
+        std::vector<std::string> gone;
+        const int error = RemoveStaleTemporaries(folder, targets, gone);
         m_Error = m_Error != 0 ? m_Error : error;
-        if (changed && syncError == 0)
+        if (!gone.empty() && syncError == 0)
             syncError = SyncFolder(folder);
+        if (removed)
+            removed->insert(removed->end(), gone.begin(), gone.end());
     }
     if (m_Error != 0)
         return false;

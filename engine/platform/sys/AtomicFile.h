@@ -72,8 +72,8 @@ public:
     // such a name (a live writer's file, a folder, a link, another user's file) stays and is no
     // failure. Each folder that lost a file is synced; IsSynced and GetError then tell as after
     // Remove. False, with the errno, when a folder cannot be looked through or a file of a dead
-    // writer stays.
-    bool RemoveTemporaries(const std::vector<std::string>& paths);
+    // writer stays. The paths of the files that went are added to removed, when given.
+    bool RemoveTemporaries(const std::vector<std::string>& paths, std::vector<std::string>* removed = nullptr);
 
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
