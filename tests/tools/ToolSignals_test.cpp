@@ -1,6 +1,8 @@
 // Ctrl-C (SIGINT) or SIGTERM at any moment of a tool's run: its files are as they were or whole, never
 // some of each for a tool that writes several, and it leaves no temporary file; stopped while it
-// writes, it ends with status 128 + the signal.
+// writes, it ends with status 128 + the signal. The moments are spread over the run by the clock, and,
+// since a tool may write for less than a millisecond, some are taken exactly: the tool is traced and
+// signalled as it moves a file into place.
 
 #include "tools/ToolRun.h"
 
@@ -11,23 +13,30 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/ptrace.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace toolsignals {
 
-// The program with its arguments, started in the folder with its output going nowhere.
-pid_t Start(const std::string& folder, const std::vector<std::string>& command)
+// The program with its arguments, started in the folder with its output going nowhere; traced, it
+// stops as it starts, for its tracer.
+pid_t Start(const std::string& folder, const std::vector<std::string>& command, bool traced = false)
 {
     std::vector<char*> argv;
     for (const std::string& arg : command)
@@ -38,6 +47,13 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command)
         const int null = ::open("/dev/null", O_WRONLY);
         if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0)
             ::_exit(127);
+        if (traced) {
+            // The leak checker cannot stop the threads of a process another one traces.
+            const char* options = std::getenv("ASAN_OPTIONS");
+            ::setenv("ASAN_OPTIONS", (std::string(options ? options : "") + ":detect_leaks=0").c_str(), 1);
+            if (::ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0)
+                ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
@@ -50,6 +66,61 @@ int Wait(pid_t pid)
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }
     return status;
+}
+
+// Whether a system call puts a file in place of another or keeps the old one aside under a second name.
+bool Moves(unsigned long long call)
+{
+    switch (call) {
+#ifdef SYS_rename
+    case SYS_rename:
+#endif
+#ifdef SYS_link
+    case SYS_link:
+#endif
+    case SYS_renameat:
+    case SYS_renameat2:
+    case SYS_linkat:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Runs a traced program (Start(..., true)) and sends it the signal as it enters its n-th call that
+// moves a file, letting it go on untraced from there; the number of such calls when it ran to its
+// end first (the signal then never sent), or -1 when it could not be traced.
+int SignalAtMove(pid_t pid, int n, int signal)
+{
+    int status = Wait(pid);
+    if (!WIFSTOPPED(status) ||
+        ::ptrace(PTRACE_SETOPTIONS, pid, nullptr, PTRACE_O_TRACESYSGOOD | PTRACE_O_EXITKILL) != 0) {
+        ::kill(pid, SIGKILL);
+        Wait(pid);
+        return -1;
+    }
+    int moves = 0;
+    int pass = 0;
+    while (::ptrace(PTRACE_SYSCALL, pid, nullptr, pass) == 0) {
+        status = Wait(pid);
+        if (!WIFSTOPPED(status))
+            break;
+        pass = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            // A signal of the program's own, handed on.
+            pass = WSTOPSIG(status) == SIGTRAP ? 0 : WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info info{};
+        if (::ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof info, &info) <= 0 ||
+            info.op != PTRACE_SYSCALL_INFO_ENTRY || !Moves(info.entry.nr) || ++moves < n)
+            continue;
+        // Noted as the call returns, before the program looks at anything else.
+        ::kill(pid, signal);
+        ::ptrace(PTRACE_DETACH, pid, nullptr, nullptr);
+        break;
+    }
+    return moves;
 }
 
 // A copy of the folder, as the tool will find it.
@@ -122,7 +193,6 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
         ASSERT_NE(before, whole);
 
         // The signal at points spread over the run and a little past its end.
-        int stoppedWriting = 0;
         for (int i = 0; i < kRuns; ++i) {
             const int signal = i % 2 ? SIGTERM : SIGINT;
             SCOPED_TRACE("signal " + std::to_string(signal) + " in run " + std::to_string(i));
@@ -145,9 +215,28 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
             const bool done = WIFEXITED(status) && WEXITSTATUS(status) == 0;
             EXPECT_TRUE(ended || stopped || done) << status;
             EXPECT_TRUE(!done || after == whole);
-            stoppedWriting += stopped ? 1 : 0;
         }
-        // Some signals came while it wrote.
-        EXPECT_GT(stoppedWriting, 0);
+
+        // The signal as the first, a middle and the last file moves into place: the tool, told of it
+        // while it writes, ends with 128 + the signal.
+        zqtest::TempDir counted;
+        toolsignals::CopyFolder(model.File("m"), counted.File("m"));
+        const int moves = toolsignals::SignalAtMove(toolsignals::Start(counted.File("m"), c.command, true),
+                                                    std::numeric_limits<int>::max(), 0);
+        ASSERT_GT(moves, 0) << "the tool could not be traced, or moved nothing into place";
+        EXPECT_EQ(zqtest::FolderListing(counted.File("m"), false), whole);
+        for (const int n : std::set<int>{1, (moves + 1) / 2, moves}) {
+            const int signal = n % 2 ? SIGINT : SIGTERM;
+            SCOPED_TRACE("signal " + std::to_string(signal) + " at move " + std::to_string(n) + " of " +
+                         std::to_string(moves));
+            zqtest::TempDir folder;
+            toolsignals::CopyFolder(model.File("m"), folder.File("m"));
+            const pid_t pid = toolsignals::Start(folder.File("m"), c.command, true);
+            ASSERT_EQ(toolsignals::SignalAtMove(pid, n, signal), n);
+            const int status = toolsignals::Wait(pid);
+            const std::map<std::string, std::string> after = zqtest::FolderListing(folder.File("m"), false);
+            EXPECT_TRUE(after == before || after == whole);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
+        }
     }
 }
