@@ -153,8 +153,8 @@ bool RemoveFile(const std::wstring& path)
 {
     zq::platform::AtomicFile file;
     zq::diag::CLog& log = zq::diag::CLog::Instance();
-    const bool there = zq::core::PathExists(path);
-    if (!file.Remove(zq::misc::WideToUtf8(path))) {
+    bool removed = false;
+    if (!file.Remove(zq::misc::WideToUtf8(path), &removed)) {
         if (file.GetError() == ENAMETOOLONG || file.GetError() == EILSEQ) {
             log.PrintW(kChannel, zq::diag::LogInfo, L"nothing to remove at %ls: %hs", path.c_str(),
                        std::strerror(file.GetError()));
@@ -163,7 +163,7 @@ bool RemoveFile(const std::wstring& path)
         log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));
         return false;
     }
-    if (there)
+    if (removed)
         log.PrintW(kChannel, zq::diag::LogInfo, L"removed %ls", path.c_str());
     if (!file.IsSynced())
         log.PrintW(kChannel, zq::diag::LogWarning, L"%ls is removed, but not synced: %hs", path.c_str(),

@@ -354,8 +354,10 @@ void AtomicFile::DropOld()
     m_Revertible = false;
 }
 
-bool AtomicFile::Remove(const std::string& path)
+bool AtomicFile::Remove(const std::string& path, bool* removed)
 {
+    if (removed)
+        *removed = false;
     Abort();
     m_Path = NativePath(path);
     m_Error = 0;
@@ -370,6 +372,8 @@ bool AtomicFile::Remove(const std::string& path)
         m_Error = m_Synced ? 0 : errno;
         return m_Synced;
     }
+    if (removed)
+        *removed = true;
     m_Error = SyncFolder(Folder(m_Path));
     m_Synced = m_Error == 0;
     return true;
