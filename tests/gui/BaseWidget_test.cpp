@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace guitest;
 using zq::gui::CBaseWidget;
@@ -56,7 +57,7 @@ public:
     void UpdateWidget(CBaseWidget& widget) override
     {
         m_Log.push_back(m_Name + " effect");
-        if (const std::function<void(CBaseWidget&)> handler = std::move(onUpdate))
+        if (const std::function<void(CBaseWidget&)> handler = std::exchange(onUpdate, nullptr))
             handler(widget);
     }
     bool BeforeDrawWidget(CBaseWidget&, zq::graphics::CRenderer&) override

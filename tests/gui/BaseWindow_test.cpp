@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace guitest;
 using zq::gui::CBaseWidget;
@@ -23,7 +24,7 @@ public:
     void SetFocused(bool focused) override
     {
         LogWidget::SetFocused(focused);
-        if (const std::function<void()> handler = focused ? nullptr : std::move(onBlur))
+        if (const std::function<void()> handler = focused ? nullptr : std::exchange(onBlur, nullptr))
             handler();
     }
     std::function<void()> onBlur;

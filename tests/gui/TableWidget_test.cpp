@@ -4,6 +4,9 @@
 #include "engine/gui/WidgetLoad.h"
 #include "engine/gui/extra/TableWidget.h"
 
+#include <functional>
+#include <utility>
+
 using namespace guitest;
 using zq::gui::CTableWidget;
 using zq::gui::CWidget;
@@ -51,13 +54,13 @@ public:
     }
     Vector<float> GetPreferredSize() const override
     {
-        if (const std::function<void()> handler = std::move(Handler()))
+        if (const std::function<void()> handler = std::exchange(Handler(), nullptr))
             handler();
         return Vector<float>(30, 10);
     }
     void DoDraw(zq::graphics::CRenderer& renderer) override
     {
-        if (const std::function<void()> handler = std::move(DrawHandler()))
+        if (const std::function<void()> handler = std::exchange(DrawHandler(), nullptr))
             handler();
         CWidget::DoDraw(renderer);
     }
@@ -410,6 +413,9 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
                 EXPECT_EQ(std::count(heard.begin(), heard.end(), click.action), 1) << what;
             }
             EXPECT_FALSE(TableSizedWidget::Handler() || TableSizedWidget::DrawHandler()) << what << ": the handler ran";
+            // A handler that did not run must not reach the next row's table.
+            TableSizedWidget::Handler() = nullptr;
+            TableSizedWidget::DrawHandler() = nullptr;
             EXPECT_EQ(table->GetCellsCount().y, c.rows) << what;
             table->FitCells();
             table->Update();

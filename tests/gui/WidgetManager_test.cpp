@@ -11,6 +11,7 @@
 #include <functional>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace zq::gui;
@@ -26,7 +27,7 @@ public:
 
     void OnShow() override
     {
-        if (const std::function<void()> handler = std::move(onShow))
+        if (const std::function<void()> handler = std::exchange(onShow, nullptr))
             handler();
         m_Log.push_back(std::string(GetId().c_str()) + " show");
     }

@@ -571,8 +571,6 @@ TEST_F(TavoMenusTest, AListOfPlayersTheStartCannotReadIsToldOnceWithWhereItIsKep
     EXPECT_EQ(File("saves.xml.damaged"), damaged);
 }
 
-// Two players of one name (an edited list of players) are two lines: Delete takes the one selected,
-// with its level save, and leaves the other and its save alone.
 // An edited list of players that gives two of them one name: "Ada" (aaa, current) and "Ada" (bbb).
 void WriteTwoPlayersOfOneName(const std::string& saves)
 {
@@ -612,6 +610,8 @@ TEST_F(TavoMenusTest, SelectTakesTheSelectedPlayerOfTwoOfOneName)
     Play();
 }
 
+// Two players of one name (an edited list of players) are two lines: Delete takes the one selected,
+// with its level save, and leaves the other and its save alone.
 TEST_F(TavoMenusTest, DeleteTakesTheSelectedPlayerOfTwoOfOneName)
 {
     WriteTwoPlayersOfOneName(Saves());

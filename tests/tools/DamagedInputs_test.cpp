@@ -26,15 +26,6 @@ std::string FirstPart(const std::string& bytes, size_t percent)
     return bytes.substr(0, bytes.size() * percent / 100);
 }
 
-// Declarations of one surface and one image of the picture.
-std::string Declarations(const std::string& picture)
-{
-    std::string xml = tooltest::kOwnDeclarations;
-    for (size_t at = 0; (at = xml.find("\"a.png\"", at)) != std::string::npos; at += picture.size() + 2)
-        xml.replace(at, 7, "\"" + picture + "\"");
-    return xml;
-}
-
 // The texture loader's cache of the declarations, as the game writes it.
 std::string TexturesCache(const std::string& xml)
 {
@@ -77,7 +68,7 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
     // A game folder whose declarations name one picture, "name", with these bytes.
     const auto game = [](const std::string& name, const std::string& bytes) {
         return [=](const std::string& d) {
-            Put(d + "/game/properties/resources.xml", damagedinputs::Declarations(name));
+            Put(d + "/game/properties/resources.xml", tooltest::Declarations(name));
             Put(d + "/game/" + name, bytes);
         };
     };

@@ -19,7 +19,6 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <vector>
 
 TEST(ToolInputs, AFolderOrAFifoWhereAFileIsReadEndsTheToolWithItsReason)
 {
@@ -104,10 +103,7 @@ TEST(ToolInputs, AnOutputThatIsOneOfTheToolsInputsIsRefusedAndNothingIsWritten)
          "./game/../game/a.png would overwrite its input game/a.png"},
         {"zqalpha, a picture the declarations name with a backslash",
          [](const std::string& d) {
-             std::string declarations = tooltest::kOwnDeclarations;
-             for (size_t at; (at = declarations.find("\"a.png\"")) != std::string::npos;)
-                 declarations.replace(at, 7, "\"img\\a.png\"");
-             Put(d + "/game/properties/resources.xml", declarations);
+             Put(d + "/game/properties/resources.xml", tooltest::Declarations("img\\a.png"));
              Put(d + "/game/img/a.png", tooltest::Picture());
          },
          alpha + " game game/img/a.png", "game/img/a.png would overwrite its input game/img\\a.png"},

@@ -66,6 +66,14 @@ const char* const kOwnDeclarations =
     "<surface path=\"a.png\" width=\"2\" height=\"2\" />\n</surfaces>\n<group id=\"g\" >\n"
     "<image id=\"a\" path=\"a.png\" />\n</group>\n</resources>\n";
 
+std::string Declarations(const std::string& picture)
+{
+    std::string xml = kOwnDeclarations;
+    for (size_t at = 0; (at = xml.find("\"a.png\"", at)) != std::string::npos; at += picture.size() + 2)
+        xml.replace(at, 7, "\"" + picture + "\"");
+    return xml;
+}
+
 void Put(const std::string& path, const std::string& bytes)
 {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());

@@ -38,6 +38,8 @@ std::string Picture(int side = 2, bool checkered = false);
 
 // Texture declarations of one surface and one image, both of the picture "a.png".
 extern const char* const kOwnDeclarations;
+// The same declarations of another picture, named as given.
+std::string Declarations(const std::string& picture);
 
 // Makes a file with its folders.
 void Put(const std::string& path, const std::string& bytes);

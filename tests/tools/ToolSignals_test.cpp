@@ -47,6 +47,9 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command, 
         const int null = ::open("/dev/null", O_WRONLY);
         if (::chdir(folder.c_str()) != 0 || null < 0 || ::dup2(null, 1) < 0 || ::dup2(null, 2) < 0)
             ::_exit(127);
+        // A tool that hangs (on a signal, say) ends by the alarm, which the checks take for a fault,
+        // rather than holding the suite.
+        ::alarm(120);
         if (traced) {
             // The leak checker cannot stop the threads of a process another one traces.
             const char* options = std::getenv("ASAN_OPTIONS");
