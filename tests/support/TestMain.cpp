@@ -9,6 +9,21 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <string>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer runtime of this compiler takes the thread-local blocks that libraries loaded at run
+// time allocate (Mesa's, through SDL) for an older C library's layout: a block that happens to start
+// 16 bytes past a page boundary gives it a range of garbage, and the leak checker's scan then crashes
+// ("Tracer caught signal 11"). Without the interception those blocks are heap blocks like others,
+// reached through the thread's table of them, so what they point to is no leak either.
+constexpr const char* kAsanOptions = "intercept_tls_get_addr=0";
+
+extern "C" const char* __asan_default_options()
+{
+    return kAsanOptions;
+}
+#endif
 
 namespace {
 
@@ -24,6 +39,12 @@ __attribute__((constructor(101))) void UseHeadlessDrivers()
     // Mesa's shader cache writes into the home folder from a thread of its own that lives as long as
     // the driver; tests write only into their temporary folders and leave no thread behind.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 1);
+#if defined(__SANITIZE_ADDRESS__)
+    // The same for the tools and games the tests start; options the environment gives come after, and
+    // win.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS", (std::string(kAsanOptions) + (given ? std::string(":") + given : "")).c_str(), 1);
+#endif
 }
 
 // Ends every thread the tests left running, before main returns. At exit LeakSanitizer stops every
