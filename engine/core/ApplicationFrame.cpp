@@ -15,6 +15,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/media/Flash.h"
 #include "engine/media/VideoPlayer.h"
+#include "engine/misc/CallScope.h"
 #include "engine/platform/win/KeyboardState.h"
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/VirtualKeys.h"
@@ -33,24 +34,29 @@ void CApplication::Tick()
             return;
     }
     CFrameLimiter::Instance().Wait();
-    replay::CPlayback::Instance().Step(*m_WidgetManager);
-    lua::CLua::StepGarbageCollectors();
-    m_WidgetManager->Update();
-    CTimeManager::Instance().Update();
-    CAudioManager::Instance().Update();
-    CTextureManager::Instance().UpdatePreloading();
-    Update();
+    {
+        // A frame step is a running call: what its handlers let go of is deleted when it ends.
+        const misc::CCallScope step;
+        replay::CPlayback::Instance().Step(*m_WidgetManager);
+        lua::CLua::StepGarbageCollectors();
+        m_WidgetManager->Update();
+        CTimeManager::Instance().Update();
+        CAudioManager::Instance().Update();
+        CTextureManager::Instance().UpdatePreloading();
+        Update();
 
-    if (m_SystemIntegration) {
-        misc::Vector<int> mouse;
-        m_SystemIntegration->GetMousePos(mouse);
-        m_SystemIntegration->ScreenToClientPoint(mouse);
-        misc::Rect<int> client;
-        m_SystemIntegration->GetClientArea(client);
-        if (client.IsContains(mouse))
-            gui::CCursor::Instance().UpdateShape();
+        if (m_SystemIntegration) {
+            misc::Vector<int> mouse;
+            m_SystemIntegration->GetMousePos(mouse);
+            m_SystemIntegration->ScreenToClientPoint(mouse);
+            misc::Rect<int> client;
+            m_SystemIntegration->GetClientArea(client);
+            if (client.IsContains(mouse))
+                gui::CCursor::Instance().UpdateShape();
+        }
     }
 
+    // After the step: the shutdown tears down what the step's deletions still reach.
     if (m_ShutdownRequested)
         DoShutdown();
 }
@@ -59,6 +65,8 @@ void CApplication::Render()
 {
     if (m_ShutDown || m_Minimized || !m_Renderer->BeginScene())
         return;
+    // Drawing handlers run: what they let go of is deleted when the frame is drawn.
+    const misc::CCallScope drawing;
     Draw(*m_Renderer);
     replay::CPlayback::Instance().DrawIndicator(*m_Renderer);
     replay::CRecord::Instance().DrawIndicator(*m_Renderer);

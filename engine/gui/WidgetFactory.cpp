@@ -38,4 +38,13 @@ CWidget* WidgetFactory::CreateObject(const Name& name) const
     return it->second();
 }
 
+std::vector<std::string> WidgetFactory::GetNames() const
+{
+    std::vector<std::string> names;
+    names.reserve(m_Creators.size());
+    for (const auto& entry : m_Creators)
+        names.push_back(entry.first);
+    return names;
+}
+
 } // namespace zq::gui

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace zq::gui {
 
@@ -24,6 +25,8 @@ public:
     bool IsRegistered(const Name& name) const;
     // A new widget, or null with a log line for a name that is not registered.
     CWidget* CreateObject(const Name& name) const;
+    // The names registered, in order.
+    std::vector<std::string> GetNames() const;
 
 private:
     WidgetFactory() = default;

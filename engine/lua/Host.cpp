@@ -260,6 +260,15 @@ void CHost::ExportFunction(GenericFunction* function)
     PopCurrentLua();
 }
 
+std::vector<GenericClass*> CHost::GetClasses() const
+{
+    std::vector<GenericClass*> classes;
+    classes.reserve(m_ClassesByLuaName.size());
+    for (const auto& entry : m_ClassesByLuaName)
+        classes.push_back(entry.second);
+    return classes;
+}
+
 GenericClass* CHost::FindClassByTypeName(const char* typeName) const
 {
     auto it = m_ClassesByType.find(typeName);

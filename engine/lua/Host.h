@@ -85,6 +85,9 @@ public:
     GenericClass* FindClassByLuaName(std::string_view fullName) const;
     // The overloads registered under a full name; null for none.
     const std::vector<GenericFunction*>* FindFunctions(std::string_view fullName) const;
+    // Every class exported, in the order of their full Lua names (for programs that look over what a
+    // host offers its scripts).
+    std::vector<GenericClass*> GetClasses() const;
     // Enters a class in both registries; an earlier class under the same key is replaced.
     void RegisterClass(GenericClass* cls);
     void RegisterFunction(GenericFunction* function);

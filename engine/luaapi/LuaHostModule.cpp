@@ -40,6 +40,9 @@ public:
     using CCl<CLua>::CCl;
 
     void DeleteObject(void* object) const override { CLua::Release(static_cast<CLua*>(object)); }
+    // Released at once, not when the running calls end: Release keeps a host whose script runs
+    // itself, and a host let go of frees its name and its state (the Lua pool's memory) now.
+    zq::misc::CCallScope::Action OwnedDeleter() const override { return nullptr; }
 };
 
 } // namespace

@@ -1,10 +1,17 @@
 #include "engine/misc/RefCountedObj.h"
 
+#include "engine/misc/CallScope.h"
+
 #include <cassert>
 
 namespace zq::misc {
 
-CRefCountedObj::~CRefCountedObj() = default;
+CRefCountedObj::~CRefCountedObj()
+{
+    // Only the end of the outermost call deletes what waits there; anything else deleting it would
+    // leave the list a freed object.
+    assert(!m_Waiting && "a retired object deleted before the call ended");
+}
 
 void intrusive_ptr_add_ref(const CRefCountedObj* obj)
 {
@@ -14,7 +21,11 @@ void intrusive_ptr_add_ref(const CRefCountedObj* obj)
 void intrusive_ptr_release(const CRefCountedObj* obj)
 {
     assert(obj->m_RefCount > 0 && "released more often than held");
-    if (--obj->m_RefCount == 0)
+    if (--obj->m_RefCount != 0)
+        return;
+    if (CCallScope::IsOpen())
+        RetireObject(const_cast<CRefCountedObj*>(obj));
+    else
         delete obj;
 }
 

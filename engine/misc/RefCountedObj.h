@@ -13,8 +13,9 @@ void intrusive_ptr_release(const CRefCountedObj* obj);
 
 // Base of the engine's shared objects (widgets, windows, effects, scene objects), held through
 // boost::intrusive_ptr. A new object has no holders and must be handed to a pointer before anything
-// else keeps it; it deletes itself when the last pointer lets go. Main thread only: the count is
-// plain, neither locked nor atomic.
+// else keeps it; it deletes itself when the last pointer lets go, unless a call is running
+// (CCallScope): it is then retired, and deleted when the outermost call returns. Main thread only:
+// the count is plain, neither locked nor atomic.
 class CRefCountedObj {
 public:
     CRefCountedObj() = default;
@@ -25,13 +26,22 @@ public:
 
     // Number of intrusive pointers holding the object (for tests and diagnostics).
     uint32_t GetRefCount() const { return m_RefCount; }
+    // The last holder let go while a call was running: the object waits for the call's end to be
+    // deleted, and counts as gone meanwhile (a script is given nil for it). It stays so even when
+    // engine code holds it again for a while.
+    bool IsRetired() const { return m_Retired; }
 
 private:
     friend void intrusive_ptr_add_ref(const CRefCountedObj* obj);
     friend void intrusive_ptr_release(const CRefCountedObj* obj);
+    friend void RetireObject(CRefCountedObj* object);
+    friend class CCallScope;
 
     // 32 bits: a byte-sized count wraps at 256 holders and would free an object still in use.
     mutable uint32_t m_RefCount = 0;
+    mutable bool m_Retired = false;
+    // In the list of retired objects: once, however often its count comes back to none.
+    mutable bool m_Waiting = false;
 };
 
 // A hold on an object for a call that may run scripts, which may let go of it. An object that nobody

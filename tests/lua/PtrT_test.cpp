@@ -38,9 +38,9 @@ protected:
 TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
 {
     const Step steps[] = {
-        // Made by a script: its userdata holds the only reference (the call that counts holds one of
-        // its own while it runs, as every call given an object does).
-        {"w = ui.Widget(1) return ui.CountOf(w)", "2", 1},
+        // Made by a script: its userdata holds the only reference (a call given the object holds none
+        // of its own: what a running call is given lives until the call returns whoever lets go).
+        {"w = ui.Widget(1) return ui.CountOf(w)", "1", 1},
         // The smart pointer adds its own and takes the ownership away from the raw userdata.
         {"p = ui.WidgetPtrT(w) return ui.RefsOf(p) .. __get_typeex(w) .. ' ' .. __get_typeex(p)",
          "2ui.Widget ui.WidgetPtrT owned", 1},
@@ -51,10 +51,10 @@ TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
         {"p = nil return 'dropped'", "dropped", 0},
         // The other order: the pointer goes first, the raw userdata keeps the object.
         {"w = ui.Widget(2) p = ui.WidgetPtrT(w) p = nil return 'dropped'", "dropped", 1},
-        {"return w.GetId() .. ui.CountOf(w)", "22", 1},
+        {"return w.GetId() .. ui.CountOf(w)", "21", 1},
         {"w = nil return 'dropped'", "dropped", 0},
         // An object that nothing held before: the userdata of the pointer result holds it.
-        {"w = ui.CreateWidget(3) return ui.CountOf(w)", "2", 1},
+        {"w = ui.CreateWidget(3) return ui.CountOf(w)", "1", 1},
         {"w = nil return 'dropped'", "dropped", 0},
         // A pointer returned by value is an owned copy with its own reference.
         {"p = ui.MakeWidget(4) return ui.RefsOf(p) .. __get_typeex(p)", "1ui.WidgetPtrT owned", 1},
@@ -68,16 +68,15 @@ TEST_F(PtrTTest, EveryUserdataHoldsOneReferenceAndTheLastOneDeletes)
 TEST_F(PtrTTest, TheEngineAndScriptsShareObjects)
 {
     const Step steps[] = {
-        // The member takes a reference through a temporary pointer built from the raw userdata (the
-        // counting call holds one more while it runs).
-        {"panel = ui.Panel() w = ui.Widget(5) panel.child = w return ui.CountOf(w)", "3", 1},
+        // The member takes a reference through a temporary pointer built from the raw userdata.
+        {"panel = ui.Panel() w = ui.Widget(5) panel.child = w return ui.CountOf(w)", "2", 1},
         {"w = nil return panel.child.GetId()", "5", 1},
         // A reference into the engine's pointer, which the script can empty.
         {"return __get_typeex(panel.child)", "ui.WidgetPtrT", 1},
-        {"w = panel.child.get() panel.child = nil return ui.CountOf(w)", "2", 1},
+        {"w = panel.child.get() panel.child = nil return ui.CountOf(w)", "1", 1},
         {"w = nil return 'dropped'", "dropped", 0},
         // A temporary pointer for a call adds one reference and releases it afterwards.
-        {"w = ui.Widget(6) return ui.RefsOf(w) .. ui.CountOf(w)", "32", 1},
+        {"w = ui.Widget(6) return ui.RefsOf(w) .. ui.CountOf(w)", "21", 1},
         {"w = nil return 'dropped'", "dropped", 0},
         {"panel.Add(ui.Widget(7)) panel.Add(ui.MakeWidget(8)) return 'added'", "added", 2},
         {"panel = nil return 'dropped'", "dropped", 0},

@@ -75,6 +75,27 @@ public:
     static constexpr bool kIntrusive = std::is_base_of<zq::misc::CRefCountedObj, T>::value;
     static constexpr bool kRefCounted = kIntrusive || CountedUses<T>::value;
     bool IsRefCounted() const override { return kRefCounted; }
+    bool IsRetired(void* object) const override
+    {
+        if constexpr (kIntrusive)
+            return static_cast<T*>(object)->IsRetired();
+        else
+            return false;
+    }
+    zq::misc::CCallScope::Action OwnedDeleter() const override
+    {
+        if constexpr (!kRefCounted && std::is_destructible<T>::value)
+            return [](const void*, void* object) { LuaOwnedDeleter<T>::Delete(static_cast<T*>(object)); };
+        else
+            return nullptr;
+    }
+    zq::misc::CCallScope::Action CountedReleaser() const override
+    {
+        if constexpr (kRefCounted && !kIntrusive)
+            return [](const void*, void* object) { CountedUses<T>::Release(static_cast<T*>(object)); };
+        else
+            return nullptr;
+    }
     void AddObjectRef(void* object) const override
     {
         if constexpr (kIntrusive)
@@ -116,49 +137,11 @@ public:
             return {};
     }
 
-    // __gc: releases a counted reference or a shared owner, or deletes an owned object, as the type
-    // of the holder's own record (a class exported later under the same Lua name shares this
-    // metatable but not this type). The holder is cleared, so a script that calls __gc itself cannot
-    // make the collector release or delete the object again, and the object reads as gone at once,
-    // also while a call on it is running (which then deletes an owned object when it ends).
+    // __gc: lets go of what the holder holds, as the type of the holder's own record (a class
+    // exported later under the same Lua name shares this metatable but not this type).
     static int GcCallback(lua_State* L)
     {
-        UserdataHolder* holder = ToHolder(L, 1);
-        // The holder's memory is Lua's, and its destructor never runs: the weak reference to a
-        // tracked object's life is let go of here (the holder reads as gone from now on).
-        if (holder)
-            holder->life.reset();
-        // Calls that count themselves in the holder read it when they end: it stays until then
-        // (CallKeepAlive lets it go).
-        if (holder && holder->calls && !holder->keptForCalls) {
-            lua_pushlightuserdata(L, holder);
-            lua_pushvalue(L, 1);
-            lua_rawset(L, LUA_REGISTRYINDEX);
-            holder->keptForCalls = 1;
-        }
-        if (holder && holder->sharedOwner) {
-            holder->object = nullptr;
-            holder->sharedOwner.reset();
-            return 0;
-        }
-        if (!holder || !holder->object || !holder->genericClass || (!holder->owned && !holder->counted))
-            return 0;
-        void* object = holder->object;
-        const bool counted = holder->counted != 0;
-        holder->object = nullptr;
-        holder->owned = 0;
-        holder->counted = 0;
-        // A handler run by a call on the object let go of it: the call goes on reading it, so the
-        // delete waits for the end of the last call running on it. (A counted or shared object is
-        // kept by a reference of the call's own.)
-        if (!counted && holder->calls) {
-            holder->deleteAfterCalls = 1;
-            return 0;
-        }
-        if (counted)
-            holder->genericClass->ReleaseObjectRef(object);
-        else
-            holder->genericClass->DeleteObject(object);
+        GenericClass::LetGoOfHeldObject(L, ToHolder(L, 1));
         return 0;
     }
 

@@ -2,24 +2,20 @@
 
 #include "engine/lua/binding/UserdataHolder.h"
 
-#include <boost/shared_ptr.hpp>
-
 #include <vector>
 
 namespace mluabind {
 
 class GenericClass;
 
-// Keeps the object a bound method runs on whole for the length of the call. A handler the method
-// runs may let go of the object (an explicit __gc of its value) while the method still reads it.
-// For each holder the object is reached through (the holder itself, the original of a view, the
-// object a member lives in), the call holds a counted reference of its own to a reference-counted
-// object, one more owner of a shared-owned one, and counts itself in the holder, so that __gc of an
-// object Lua owns leaves the delete to the last call running on it (CCl<T>::GcCallback). The
-// object reads as gone from the __gc on either way. A holder the collector finalises meanwhile (one
-// the call reached through, whose tie a script cut) is kept until the call lets it go. The objects
-// the call is given as arguments are kept the same way (PinArguments): a handler may let go of them
-// while the call still reads them.
+// Keeps the userdata a bound call reaches its object through for the length of the call. The object
+// itself lives through the call whatever its handlers let go of: a bound call is a running call
+// (zq::misc::CCallScope, in CallGuarded), and what is let go of meanwhile is deleted when the
+// outermost call returns. The holders are Lua's memory, though: a holder the call was reached through
+// (a view's original, the object a member lives in) whose tie a script cut may be finalised and
+// collected meanwhile. The call counts itself in each holder it depends on, and the class's __gc
+// keeps a holder that calls count in until the last of them lets it go. The objects the call is
+// given as arguments are counted the same way (PinArguments).
 class CallKeepAlive {
 public:
     // holder: the object the call runs on; null for a function or a constructor.
@@ -28,32 +24,23 @@ public:
     CallKeepAlive(const CallKeepAlive&) = delete;
     CallKeepAlive& operator=(const CallKeepAlive&) = delete;
 
-    // Keeps every bound object among the values from index first to the top of the stack; skip is the
-    // call's own holder, kept already, where it stands among them (an operand of an operator).
+    // Counts in every bound object among the values from index first to the top of the stack; skip
+    // is the call's own holder, counted already, where it stands among them (an operand of an
+    // operator).
     void PinArguments(int first, const UserdataHolder* skip = nullptr);
 
 private:
-    // Plain, so that the inline ones cost nothing until taken.
-    struct Pin {
-        UserdataHolder* holder;
-        // The object and its record as the call found them: the holder is cleared by __gc.
-        void* object;
-        GenericClass* cls;
-        bool counted;
-    };
     // Every holder the object depends on (as UserdataHolder::IsGone walks them).
     void PinChain(UserdataHolder* holder);
-    void Take(Pin& pin, UserdataHolder* holder);
-    void Let(Pin& pin);
+    void Take(UserdataHolder* holder);
+    void Let(UserdataHolder* holder);
 
     lua_State* m_L;
     // Most calls reach their object through one holder, a view through two, and take a few objects.
     static constexpr int kInline = 6;
-    Pin m_Pins[kInline];
+    UserdataHolder* m_Pins[kInline];
     int m_Count = 0;
-    std::vector<Pin> m_More;
-    // The shares taken of shared-owned objects, let go of when the call ends.
-    std::vector<boost::shared_ptr<const void>> m_Shares;
+    std::vector<UserdataHolder*> m_More;
 };
 
 } // namespace mluabind

@@ -118,6 +118,11 @@ int PushObjectByPtr(lua_State* L, const std::type_info& type, void* object, bool
     GenericClass* cls = FindClassForPush(type, false);
     if (!cls)
         return 0;
+    // An object let go of while a call runs is gone to scripts, although it is deleted only later.
+    if (cls->IsRetired(object)) {
+        lua_pushnil(L);
+        return 1;
+    }
     UserdataHolder* holder = PushHolderUserdata(L);
     holder->genericClass = cls;
     holder->isConst = isConst ? 1 : 0;

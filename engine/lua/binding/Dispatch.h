@@ -2,6 +2,7 @@
 
 #include "engine/lua/CurrentLuaStack.h"
 #include "engine/lua/binding/CallTypes.h"
+#include "engine/misc/CallScope.h"
 
 #include <exception>
 #include <utility>
@@ -55,10 +56,13 @@ inline CHost* CurrentHostForCall()
 // host and the call gives no values. Lua's own errors pass through.
 void ReportCppException(CHost* host, const char* what);
 
-// Inlined: a call's own frame would cost as much as the rest of a small bound call.
+// Inlined: a call's own frame would cost as much as the rest of a small bound call. A bound call is
+// a running call (zq::misc::CCallScope): what its handlers let go of lives until the outermost call
+// returns.
 template <typename F>
 __attribute__((always_inline)) inline int CallGuarded(CHost* host, F&& call)
 {
+    zq::misc::CCallScope scope;
     try {
         return call();
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "engine/lua/binding/GenericMethod.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
+#include "engine/misc/CallScope.h"
 
 #include <lua.hpp>
 
@@ -217,6 +218,50 @@ void GenericClass::TakeOver(UserdataHolder* holder) const
     holder->sharedOwner = AdoptShared(object);
     holder->object = object;
     holder->owned = holder->sharedOwner ? 0 : 1;
+}
+
+void GenericClass::LetGoOfHeldObject(lua_State* L, UserdataHolder* holder)
+{
+    if (!holder)
+        return;
+    // The holder's memory is Lua's, and its destructor never runs: the weak reference to a tracked
+    // object's life is let go of here (the holder reads as gone from now on).
+    holder->life.reset();
+    // Calls that count themselves in the holder read it when they end: it stays until then
+    // (CallKeepAlive lets it go).
+    if (holder->calls && !holder->keptForCalls) {
+        lua_pushlightuserdata(L, holder);
+        lua_pushvalue(L, 1);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        holder->keptForCalls = 1;
+    }
+    if (holder->sharedOwner) {
+        holder->object = nullptr;
+        // The last share deletes the object.
+        auto* share = new boost::shared_ptr<const void>(std::move(holder->sharedOwner));
+        zq::misc::CCallScope::Defer(
+            [](const void*, void* raw) { delete static_cast<boost::shared_ptr<const void>*>(raw); }, nullptr, share);
+        return;
+    }
+    if (!holder->object || !holder->genericClass || (!holder->owned && !holder->counted))
+        return;
+    void* object = holder->object;
+    const GenericClass* cls = holder->genericClass;
+    const bool counted = holder->counted != 0;
+    holder->object = nullptr;
+    holder->owned = 0;
+    holder->counted = 0;
+    if (counted) {
+        // The engine's own count retires the object itself when this was its last holder.
+        if (zq::misc::CCallScope::Action release = cls->CountedReleaser())
+            zq::misc::CCallScope::Defer(release, nullptr, object);
+        else
+            cls->ReleaseObjectRef(object);
+    } else if (zq::misc::CCallScope::Action destroy = cls->OwnedDeleter()) {
+        zq::misc::CCallScope::Defer(destroy, nullptr, object);
+    } else {
+        cls->DeleteObject(object);
+    }
 }
 
 UserdataHolder* GenericClass::NewUserdata(lua_State* L)

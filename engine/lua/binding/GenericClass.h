@@ -2,6 +2,7 @@
 
 #include "engine/lua/binding/DeclaratedClass.h"
 #include "engine/lua/binding/UserdataHolder.h"
+#include "engine/misc/CallScope.h"
 
 #include <cstdint>
 #include <map>
@@ -65,6 +66,16 @@ public:
     virtual bool IsRefCounted() const { return false; }
     virtual void AddObjectRef(void*) const {}
     virtual void ReleaseObjectRef(void*) const {}
+    // A reference-counted object whose last holder let go while a call was running, which reads as
+    // gone until that call ends and deletes it (zq::misc::CCallScope): scripts are given nil for it.
+    virtual bool IsRetired(void*) const { return false; }
+    // As plain functions, for a deletion or release that waits for the running calls to end (the
+    // record itself may be gone by then, with its host): how an object Lua owns is deleted (null: by
+    // DeleteObject at once, for a class whose objects Lua cannot delete or that waits by a rule of
+    // its own), and how a counted reference is released (null where the object's own count retires
+    // it).
+    virtual zq::misc::CCallScope::Action OwnedDeleter() const = 0;
+    virtual zq::misc::CCallScope::Action CountedReleaser() const { return nullptr; }
     // Classes whose objects shared pointers own and can name (boost::enable_shared_from_this): a
     // shared owner of the object, empty when no shared pointer owns it.
     virtual boost::shared_ptr<const void> SharedOwnerOf(void*) const { return {}; }
@@ -86,6 +97,12 @@ public:
     // Lua takes over the object of the holder: a shared owner of its own for a class whose objects
     // shared pointers own, the holder's ownership otherwise.
     void TakeOver(UserdataHolder* holder) const;
+    // __gc of the userdata (explicit or by the collector): releases its counted reference or its
+    // shared owner, or deletes the object it owns, as the type of the holder's own record. The holder
+    // is cleared, so that the object reads as gone at once and a second __gc does nothing. While a
+    // call is running, what would be deleted waits for the outermost call to end
+    // (zq::misc::CCallScope): a call below may still read it.
+    static void LetGoOfHeldObject(lua_State* L, UserdataHolder* holder);
 
     // Builder side.
     void AddMethod(const char* name, GenericMethod* method);
@@ -106,6 +123,8 @@ public:
     const std::type_info& GetType() const { return m_Type; }
     bool HasBases() const { return !m_Bases.empty(); }
     bool HasConstructors() const { return !m_Constructors.empty(); }
+    // The methods in the order of their names, overloads side by side.
+    const std::vector<MethodEntry>& GetMethods() const { return m_Methods; }
     lua_CFunction GetGcFunction() const { return m_GcFunction; }
     // Index of the first operator entry with the id, or -1.
     int FindOperator(int id) const;

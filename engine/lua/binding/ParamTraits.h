@@ -400,6 +400,11 @@ struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const 
     }
 };
 
+template <typename T>
+struct IsPointerToCounted : std::false_type {};
+template <typename U>
+struct IsPointerToCounted<boost::intrusive_ptr<U>> : std::is_base_of<zq::misc::CRefCountedObj, U> {};
+
 // CreateCustomLuaVariable<ByVal>: a new userdata that owns a copy.
 template <typename T>
 int PushByValue(lua_State* L, T&& value)
@@ -412,6 +417,14 @@ int PushByValue(lua_State* L, T&& value)
         return 0;
     // The userdata first, so that the copy always has an owner.
     UserdataHolder* holder = cls->NewUserdata(L);
+    // A pointer to an object let go of while a call runs is an empty one: the object is gone to
+    // scripts, although it is deleted only later.
+    if constexpr (IsPointerToCounted<Class>::value) {
+        if (value && value->IsRetired()) {
+            cls->HoldObject(holder, new Class());
+            return 1;
+        }
+    }
     cls->HoldObject(holder, new Class(std::forward<T>(value)));
     return 1;
 }

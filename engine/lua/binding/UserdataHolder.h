@@ -26,9 +26,6 @@ struct UserdataHolder {
     // The holder keeps one counted reference to a reference-counted object, released by __gc in
     // place of the owned rule.
     uint8_t counted = 0;
-    // An explicit __gc took the owned object while calls on it were running: the last of them to
-    // end deletes it (CallKeepAlive).
-    uint8_t deleteAfterCalls = 0;
     // The collector finalised the userdata while calls still counted themselves in it (a view's
     // original, once a script cut the view's tie to it): the registry keeps it until they end.
     uint8_t keptForCalls = 0;
