@@ -163,7 +163,7 @@ void CSceneWidget::CloseChildScenesWhere(const std::function<bool(const CSceneWi
 {
     // Closing runs scripts, which may take children out or put others in: a child taken out by an
     // earlier close is not closed again, one put in waits for the next call.
-    const zq::gui::CChildWalk walk(*this);
+    const zq::gui::CChildWalk walk(*this, zq::gui::CChildWalk::Kind::Close);
     for (const WidgetPtr& child : walk.Children()) {
         auto* scene = dynamic_cast<CSceneWidget*>(child.get());
         if (scene && walk.Visits(*child) && accept(*scene))

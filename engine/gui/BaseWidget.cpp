@@ -275,10 +275,13 @@ void CBaseWidget::Update()
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
     misc::WalkHeld(m_Effects, isStillIn, [this](const CEffect::Ptr& effect) { effect->UpdateWidget(*this); });
-    const CChildWalk walk(*this);
-    for (const WidgetPtr& child : walk.Children()) {
-        if (walk.Visits(*child))
-            child->Update();
+    {
+        // Ended before DoUpdate, whose walks are its own.
+        const CChildWalk walk(*this, CChildWalk::Kind::Update);
+        for (const WidgetPtr& child : walk.Children()) {
+            if (walk.Visits(*child))
+                child->Update();
+        }
     }
     if (!(m_Flags & FlagDisabled))
         DoUpdate();
@@ -313,7 +316,7 @@ void CBaseWidget::SetOffset(float x, float y)
 
 void CBaseWidget::SetSize(float width, float height)
 {
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Resize);
     const misc::Vector<float> old = m_Size;
     m_Size = misc::Vector<float>(width, height);
     if (const LayoutBoxPtr box = m_LayoutBox) {
@@ -390,7 +393,7 @@ void CBaseWidget::DoDraw(graphics::CRenderer& renderer)
         renderer.RenderLine(misc::Vector<float>(w, 0), misc::Vector<float>(w, h), m_Color);
         renderer.RenderLine(misc::Vector<float>(w, h), misc::Vector<float>(0, h), m_Color);
     }
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Draw);
     const WidgetList& children = walk.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (walk.Visits(**it) && !((*it)->GetFlags() & FlagHidden))

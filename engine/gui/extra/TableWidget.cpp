@@ -186,7 +186,7 @@ CTableWidget::Measures CTableWidget::Measure() const
 {
     // The cells' preferred sizes run their widgets' handlers, which may change the rows: the walk
     // measures the rows it started with, held, and skips the cells taken out of the table meanwhile.
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Measure);
     const std::vector<Row> rows = m_Rows;
     Measures m;
     m.widths.assign(m_CellsCount.x, 0.0f);
@@ -248,7 +248,7 @@ void CTableWidget::SetSize(float width, float height)
             m_Rows[i][j].size = misc::Vector<float>(ColumnWidth(j), RowHeight(i));
     }
     // Sizing a cell may run its widgets' handlers, which may change the rows.
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Resize);
     const std::vector<Row> rows = m_Rows;
     for (const Row& row : rows) {
         for (const Cell& cell : row) {
@@ -461,7 +461,7 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     // Drawing a cell may run its widgets' handlers, which may change the rows: the rows are drawn as
     // they were, held, without the cells taken out of the table meanwhile (removed, or cleared and
     // marked dead).
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Draw);
     const std::vector<Row> rows = m_Rows;
     // The separators between columns and between rows, centred on the cells' edges.
     std::vector<float> xs, ys;
