@@ -156,10 +156,12 @@ void CBaseWidget::RemoveDeadWidgets()
     m_Widgets.swap(kept);
     for (const WidgetPtr& child : dropped) {
         child->ResetParentWidget();
-        if (m_LayoutBox) {
-            if (LayoutBoxPtr box = child->GetLayoutBox())
-                m_LayoutBox->Remove(box);
-        }
+        // The child's place in this widget's layout goes with it, whichever box holds it: its own, or
+        // the one it had before it was emptied.
+        const LayoutBoxPtr place = child->m_LayoutBox ? child->m_LayoutBox : child->m_FormerLayoutBox.lock();
+        child->m_FormerLayoutBox.reset();
+        if (place && m_LayoutBox)
+            m_LayoutBox->Remove(place);
     }
 }
 
