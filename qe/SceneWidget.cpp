@@ -161,12 +161,13 @@ void CSceneWidget::CloseChildSceneById(const std::string& id)
 
 void CSceneWidget::CloseChildScenesWhere(const std::function<bool(const CSceneWidget&)>& accept)
 {
-    // Closing runs scripts, which may take children out or put others in: a child taken out by an
-    // earlier close is not closed again, one put in waits for the next call.
-    const zq::gui::CChildWalk walk(*this);
+    // Closing runs scripts, which may take children out, put others in or close children themselves
+    // (a close run from a close handler): a child taken out or closed (by an earlier close, or
+    // before) is not closed again, one put in waits for the next call.
+    const zq::gui::CChildWalk walk(*this, zq::gui::CChildWalk::Kind::Close);
     for (const WidgetPtr& child : walk.Children()) {
         auto* scene = dynamic_cast<CSceneWidget*>(child.get());
-        if (scene && walk.Visits(*child) && accept(*scene))
+        if (scene && walk.Visits(*child) && !scene->IsDead() && accept(*scene))
             scene->CloseScene();
     }
 }

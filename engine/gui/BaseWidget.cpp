@@ -156,10 +156,12 @@ void CBaseWidget::RemoveDeadWidgets()
     m_Widgets.swap(kept);
     for (const WidgetPtr& child : dropped) {
         child->ResetParentWidget();
-        if (m_LayoutBox) {
-            if (LayoutBoxPtr box = child->GetLayoutBox())
-                m_LayoutBox->Remove(box);
-        }
+        // The child's place in this widget's layout goes with it, whichever box holds it: its own, or
+        // the one it had before it was emptied.
+        const LayoutBoxPtr place = child->m_LayoutBox ? child->m_LayoutBox : child->m_FormerLayoutBox.lock();
+        child->m_FormerLayoutBox.reset();
+        if (place && m_LayoutBox)
+            m_LayoutBox->Remove(place);
     }
 }
 
@@ -275,10 +277,13 @@ void CBaseWidget::Update()
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
     misc::WalkHeld(m_Effects, isStillIn, [this](const CEffect::Ptr& effect) { effect->UpdateWidget(*this); });
-    const CChildWalk walk(*this);
-    for (const WidgetPtr& child : walk.Children()) {
-        if (walk.Visits(*child))
-            child->Update();
+    {
+        // Ended before DoUpdate, whose walks are its own.
+        const CChildWalk walk(*this, CChildWalk::Kind::Update);
+        for (const WidgetPtr& child : walk.Children()) {
+            if (walk.Visits(*child))
+                child->Update();
+        }
     }
     if (!(m_Flags & FlagDisabled))
         DoUpdate();
@@ -313,7 +318,7 @@ void CBaseWidget::SetOffset(float x, float y)
 
 void CBaseWidget::SetSize(float width, float height)
 {
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Resize);
     const misc::Vector<float> old = m_Size;
     m_Size = misc::Vector<float>(width, height);
     if (const LayoutBoxPtr box = m_LayoutBox) {
@@ -390,7 +395,7 @@ void CBaseWidget::DoDraw(graphics::CRenderer& renderer)
         renderer.RenderLine(misc::Vector<float>(w, 0), misc::Vector<float>(w, h), m_Color);
         renderer.RenderLine(misc::Vector<float>(w, h), misc::Vector<float>(0, h), m_Color);
     }
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Draw);
     const WidgetList& children = walk.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (walk.Visits(**it) && !((*it)->GetFlags() & FlagHidden))

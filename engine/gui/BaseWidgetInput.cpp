@@ -20,7 +20,7 @@ using MouseCall = bool (*)(CWidget& child, const misc::Vector<int>& pos, const v
 bool RouteMouse(const CBaseWidget& widget, const misc::Vector<int>& pos, unsigned bit, MouseCall call,
                 const void* args, bool broadcast)
 {
-    const CChildWalk walk(widget);
+    const CChildWalk walk(widget, CChildWalk::Kind::Input);
     bool taken = false;
     for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
         if (!walk.Visits(*child) || !TakesInput(*child))
@@ -46,7 +46,7 @@ bool RouteMouse(const CBaseWidget& widget, const misc::Vector<int>& pos, unsigne
 template <typename Call>
 void BroadcastKey(const CBaseWidget& widget, unsigned bit, const Call& call)
 {
-    const CChildWalk walk(widget);
+    const CChildWalk walk(widget, CChildWalk::Kind::Input);
     for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
         if (walk.Visits(*child) && TakesInput(*child) && (child->GetChildrenBroadcastMask() & bit))
             call(*child);

@@ -4,14 +4,41 @@
 
 namespace zq::gui {
 
-CChildWalk::CChildWalk(const CBaseWidget& parent)
-    : m_Parent(parent), m_Hold(misc::HoldIfHeld(&parent)), m_Children(parent.GetWidgetList())
+namespace {
+
+// Rises by one for every walk begun and every widget put into a parent, so the two are ordered.
+uint64_t g_Clock = 0;
+// The innermost walk under way.
+CChildWalk* g_Innermost = nullptr;
+
+} // namespace
+
+uint64_t CChildWalk::PutInNow()
 {
+    return ++g_Clock;
+}
+
+CChildWalk::CChildWalk(const CBaseWidget& parent, Kind kind)
+    : m_Parent(parent),
+      m_Kind(kind),
+      m_Outer(g_Innermost),
+      m_Began(m_Outer && m_Outer->m_Kind == kind && m_Outer->m_Visiting == &parent ? m_Outer->m_Began : ++g_Clock),
+      m_Hold(misc::HoldIfHeld(&parent)),
+      m_Children(parent.GetWidgetList())
+{
+    g_Innermost = this;
+}
+
+CChildWalk::~CChildWalk()
+{
+    g_Innermost = m_Outer;
 }
 
 bool CChildWalk::Visits(const CWidget& child) const
 {
-    return child.GetParentWidget() == &m_Parent;
+    const bool visits = child.GetParentWidget() == &m_Parent && child.GetPutIn() < m_Began;
+    m_Visiting = visits ? &child : nullptr;
+    return visits;
 }
 
 } // namespace zq::gui

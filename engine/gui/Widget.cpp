@@ -1,6 +1,7 @@
 #include "engine/gui/Widget.h"
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/gui/ChildWalk.h"
 
 namespace zq::gui {
 
@@ -86,6 +87,7 @@ void CWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGro
 void CWidget::SetParentWidget(CBaseWidget* parent)
 {
     m_Parent = parent;
+    m_PutIn = CChildWalk::PutInNow();
 }
 
 void CWidget::ResetParentWidget()

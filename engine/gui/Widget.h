@@ -38,6 +38,9 @@ public:
 
     CBaseWidget* GetParentWidget() { return m_Parent; }
     const CBaseWidget* GetParentWidget() const { return m_Parent; }
+    // When the widget was last put into a parent (CChildWalk's clock; 0 for never): a walk under way
+    // since before then passes it over.
+    uint64_t GetPutIn() const { return m_PutIn; }
     unsigned GetLayer() const { return m_Layer; }
     // Stores the layer; the parent re-sorts its children at its next Update.
     void SetLayer(unsigned layer);
@@ -67,6 +70,7 @@ protected:
 private:
     // Not owning: the parent holds this widget in its child list and resets this when it lets go.
     CBaseWidget* m_Parent = nullptr;
+    uint64_t m_PutIn = 0;
     unsigned m_Layer;
     unsigned m_BroadcastMask;
     unsigned m_Anchors = AnchorLeft | AnchorTop;

@@ -158,7 +158,8 @@ TEST_F(FontViewerTest, ARewrittenFileOfTheChosenFontRenewsTheSample)
          5);
     Combo()->SelectLine(1, true);
     Frame();
-    const CLabelWidget* first = Label();
+    // Held, so that a new label cannot take its address once the window lets go of it.
+    const boost::intrusive_ptr<CLabelWidget> first(Label());
     ASSERT_NE(first, nullptr);
 
     // A change to the other font's file leaves the sample alone.

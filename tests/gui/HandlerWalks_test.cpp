@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 using namespace guitest;
 using zq::gui::CBaseWidget;
@@ -184,6 +185,105 @@ TEST_F(HandlerWalksTest, AHandlerChangingWhatIsWalkedLeavesTheWalkSound)
                 window->UpdateLayout();
         }
     }
+}
+
+// A widget that notes every key press, mouse release and update it gets, and runs the handler set
+// for it (once) as it does; it notes its parent's resizing too.
+class MovingWidget : public CWidget {
+public:
+    MovingWidget(const char* id, Log& log) : CWidget(id, LayerTop, BroadcastOnKeyDown | BroadcastOnMouseUp), m_Log(log)
+    {
+    }
+    bool OnKeyDown(int, unsigned, int, bool) override { return Heard(); }
+    bool OnMouseUp(const Vector<int>&, int, unsigned, bool) override { return Heard(); }
+    void DoUpdate() override { Heard(); }
+    void OnParentResized(float oldWidth, float oldHeight) override
+    {
+        m_Log.push_back(std::string(GetId().c_str()) + " resized");
+        CWidget::OnParentResized(oldWidth, oldHeight);
+    }
+
+    std::function<void()> handler;
+
+private:
+    bool Heard()
+    {
+        m_Log.push_back(GetId().c_str());
+        if (const std::function<void()> run = std::exchange(handler, nullptr))
+            run();
+        return false;
+    }
+    Log& m_Log;
+};
+
+// c1 and c2 in the main window, c1 walked first, holding b then a; c2 holds d. a's handler moves b
+// from c1 to c2, which is walked after: b, put into c2 after the key press, the mouse release or the
+// frame's update began, waits for the next one, though c2's own walk begins after the move. A walk
+// the handler starts itself is a walk of its own and reaches b.
+TEST_F(HandlerWalksTest, AWidgetMovedToAContainerWalkedLaterWaitsForTheNextWalk)
+{
+    const struct {
+        const char* what;
+        std::function<void(CBaseWidget&, bool)> walk; // the window's, or a container's (handed down)
+    } walks[] = {
+        {"key press broadcast", [](CBaseWidget& w, bool) { w.OnKeyDown(65, 0, 0, false); }},
+        {"broadcast mouse release",
+         [](CBaseWidget& w, bool) { w.OnMouseUp(Vector<int>(5, 5), CBaseWidget::LeftButton, 0, true); }},
+        {"frame's update", [](CBaseWidget& w, bool) { w.Update(); }},
+    };
+    for (const auto& walk : walks) {
+        for (const bool walksC2Itself : {false, true}) {
+            const std::string what = std::string(walk.what) + (walksC2Itself ? ", the handler walking c2 itself" : "");
+            Log log;
+            const boost::intrusive_ptr<CBaseWindow> window(new CBaseWindow("main"));
+            const boost::intrusive_ptr<CWidget> c1(new CWidget("c1")), c2(new CWidget("c2"));
+            const boost::intrusive_ptr<MovingWidget> a(new MovingWidget("a", log)), b(new MovingWidget("b", log)),
+                d(new MovingWidget("d", log));
+            // Each goes in front of those added before it.
+            window->AddWidget(c2);
+            window->AddWidget(c1);
+            c1->AddWidget(a);
+            c1->AddWidget(b);
+            c2->AddWidget(d);
+            for (CWidget* w : {c1.get(), c2.get(), static_cast<CWidget*>(a.get()), static_cast<CWidget*>(b.get()),
+                               static_cast<CWidget*>(d.get())})
+                w->SetSize(10, 10);
+            log.clear();
+            a->handler = [&] {
+                c1->RemoveWidget(b);
+                c1->RemoveDeadWidgets();
+                b->RemFlags(CBaseWidget::FlagDead);
+                c2->AddWidget(b);
+                if (walksC2Itself) {
+                    log.push_back("(c2 walked)");
+                    walk.walk(*c2, true);
+                }
+            };
+            walk.walk(*window, false);
+            const Log expected = walksC2Itself ? Log{"b", "a", "(c2 walked)", "b", "d", "d"} : Log{"b", "a", "d"};
+            EXPECT_EQ(log, expected) << what;
+            log.clear();
+            walk.walk(*window, false);
+            EXPECT_EQ(log, (Log{"a", "b", "d"})) << what << ", the next walk";
+        }
+    }
+}
+
+// Only the walk handed down is part of the walk around it: a handler's own walk of another kind on
+// the widget being visited (a key handler resizing its widget) reaches a child it put in just before.
+TEST_F(HandlerWalksTest, AWalkOfAnotherKindAHandlerStartsReachesWhatItPutIn)
+{
+    Log log;
+    const boost::intrusive_ptr<CBaseWindow> window(new CBaseWindow("main"));
+    const boost::intrusive_ptr<MovingWidget> a(new MovingWidget("a", log));
+    const boost::intrusive_ptr<MovingWidget> x(new MovingWidget("x", log));
+    window->AddWidget(a);
+    a->handler = [&] {
+        a->AddWidget(x);
+        a->SetSize(20, 20);
+    };
+    window->OnKeyDown(65, 0, 0, false);
+    EXPECT_EQ(log, (Log{"a", "x resized"}));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 using namespace guitest;
@@ -269,6 +270,38 @@ TEST_F(LayoutBoxTest, AWidgetLoadedAgainKeepsItsPlaceInItsParentsLayout)
     m_Window->UpdateLayout();
     EXPECT_EQ(Places()["p"], (Place{10, 0, 50, 100}));
     EXPECT_EQ(Places()["b"], (Place{60, 0, 10, 100}));
+}
+
+// A widget that leaves its parent leaves the parent's layout too, whatever box it had: its siblings
+// close up behind it.
+TEST_F(LayoutBoxTest, AWidgetLeavingItsParentLeavesItsLayoutWhateverBoxItHad)
+{
+    const struct {
+        const char* what;
+        std::function<void(CBaseWidget& p)> before;
+    } rows[] = {
+        {"with its box", [](CBaseWidget&) {}},
+        {"emptied", [](CBaseWidget& p) { p.RemoveAllWidgets(); }},
+        {"emptied and loaded again",
+         [](CBaseWidget& p) {
+             p.RemoveAllWidgets();
+             const auto again = ParseSettings("<p><layout_test_widget width='50' height='10'/></p>");
+             const zq::gui::CWidgetLoad load(p, again->GetFirstChild(), zq::core::CSettingsGroup::Empty());
+         }},
+    };
+    for (const auto& row : rows) {
+        m_Window = new LogWindow("window", m_Log);
+        Load("<window><layout_test_widget id='a' width='10' height='10'/>"
+             "<layout_test_widget id='p'><layout_test_widget width='30' height='10'/></layout_test_widget>"
+             "<layout_test_widget id='b' width='10' height='10'/></window>");
+        ASSERT_EQ(Places()["b"], (Place{40, 0, 10, 10})) << row.what;
+        const CBaseWidget::WidgetPtr p = m_Window->GetWidget("p");
+        row.before(*p);
+        m_Window->RemoveWidget(p);
+        m_Window->Update();
+        m_Window->UpdateLayout();
+        EXPECT_EQ(Places()["b"], (Place{10, 0, 10, 10})) << row.what;
+    }
 }
 
 TEST_F(LayoutBoxTest, TheFirstCreatorOfANameStays)

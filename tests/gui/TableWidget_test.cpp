@@ -44,7 +44,8 @@ std::string Rows(int count, int cellsPerRow)
     return rows;
 }
 
-// A cell's widget whose preferred size runs the test's handler, once.
+// A cell's widget whose preferred size (or drawing) runs the test's handler, once. The one named
+// "probe" counts how often it is measured or drawn while the count is on (not negative).
 class TableSizedWidget : public CWidget {
 public:
     static std::function<void()>& Handler()
@@ -52,22 +53,36 @@ public:
         static std::function<void()> handler;
         return handler;
     }
-    Vector<float> GetPreferredSize() const override
-    {
-        if (const std::function<void()> handler = std::exchange(Handler(), nullptr))
-            handler();
-        return Vector<float>(30, 10);
-    }
-    void DoDraw(zq::graphics::CRenderer& renderer) override
-    {
-        if (const std::function<void()> handler = std::exchange(DrawHandler(), nullptr))
-            handler();
-        CWidget::DoDraw(renderer);
-    }
     static std::function<void()>& DrawHandler()
     {
         static std::function<void()> handler;
         return handler;
+    }
+    static int& ProbeVisits()
+    {
+        static int visits = -1;
+        return visits;
+    }
+    Vector<float> GetPreferredSize() const override
+    {
+        Visited();
+        if (const std::function<void()> handler = std::exchange(Handler(), nullptr))
+            handler();
+        return GetId() == "probe" ? Vector<float>(40, 20) : Vector<float>(30, 10);
+    }
+    void DoDraw(zq::graphics::CRenderer& renderer) override
+    {
+        Visited();
+        if (const std::function<void()> handler = std::exchange(DrawHandler(), nullptr))
+            handler();
+        CWidget::DoDraw(renderer);
+    }
+
+private:
+    void Visited() const
+    {
+        if (GetId() == "probe" && ProbeVisits() >= 0)
+            ++ProbeVisits();
     }
 };
 
@@ -353,6 +368,10 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
 // A handler changes the rows while the table walks them: its parent's as it hears of a row selected
 // or a double click, a cell widget's as the table measures or draws its cells. The table reports once
 // and goes on without the rows the handler took away.
+// A handler run by the table's walk changes the rows: the walk goes on over the rows it began with,
+// and a cell taken out meanwhile (its row removed, the table cleared or emptied) is neither measured
+// nor drawn by it: the probe, in the first row after the handler's cell, is reached only while it
+// stays in the table.
 TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
 {
     zq::gui::WidgetFactory::Instance().Register("table_sized_test_widget", [] { return new TableSizedWidget(); });
@@ -362,30 +381,42 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
         const char* what;
         std::function<void(CTableWidget&)> change;
         int rows;
+        bool probeStays;
     } changes[] = {
-        {"clears the table", [](CTableWidget& t) { t.ClearTable(); }, 0},
-        {"removes the row", [](CTableWidget& t) { t.RemoveRow(0); }, 2},
+        {"clears the table", [](CTableWidget& t) { t.ClearTable(); }, 0, false},
+        {"removes the row", [](CTableWidget& t) { t.RemoveRow(0); }, 2, false},
+        {"removes the row and updates the table",
+         [](CTableWidget& t) {
+             t.RemoveRow(0);
+             t.Update();
+         },
+         2, false},
+        // The rows stay, their cells no longer the table's.
+        {"empties the table", [](CTableWidget& t) { t.RemoveAllWidgets(); }, 3, false},
         {"adds rows",
          [&](CTableWidget& t) {
              for (int i = 0; i < 8; ++i)
                  t.LoadRow(moreRows->GetFirstChild(), templates->GetFirstChild());
          },
-         11},
+         11, true},
     };
     const struct {
         const char* what;
         const char* action;
         std::function<void(CTableWidget&)> click;
+        bool walksAfter; // whether the table walks its cells after the handler, in the same call
     } clicks[] = {
         {"selection", "row_selected",
-         [](CTableWidget& t) { t.OnMouseDown(Vector<int>(10, 10), CWidget::LeftButton, 0, false); }},
-        {"double click", "table_double_click", [](CTableWidget& t) { t.OnDoubleClick(Vector<int>(10, 10), 0, false); }},
-        {"measure", nullptr, [](CTableWidget& t) { t.FitCells(); }},
+         [](CTableWidget& t) { t.OnMouseDown(Vector<int>(10, 10), CWidget::LeftButton, 0, false); }, false},
+        {"double click", "table_double_click",
+         [](CTableWidget& t) { t.OnDoubleClick(Vector<int>(10, 10), 0, false); }, false},
+        {"measure", nullptr, [](CTableWidget& t) { t.FitCells(); }, true},
         {"draw", nullptr,
          [](CTableWidget& t) {
              zq::graphics::CRenderer renderer;
              t.Draw(renderer);
-         }},
+         },
+         true},
     };
     for (const auto& click : clicks) {
         for (const auto& c : changes) {
@@ -394,20 +425,24 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
             const auto table = LoadWidget<CTableWidget>(
                 "table_widget",
                 "<t table_template='plain' enable_selection='true'><named_object name='rows'><rows>"
-                "<row><cell><table_sized_test_widget/></cell>" + Cell(40, 20) + "</row>" + Rows(2, 2) +
-                    "</rows></named_object></t>",
+                "<row><cell><table_sized_test_widget/></cell><cell><table_sized_test_widget id='probe'/></cell>"
+                "</row>" + Rows(2, 2) + "</rows></named_object></t>",
                 kTableTemplates);
             parent->AddWidget(table);
             table->FitCells();
+            const auto change = [&] {
+                c.change(*table);
+                TableSizedWidget::ProbeVisits() = 0;
+            };
             std::vector<std::string> heard;
             parent->heard = [&](const std::string& action) {
                 heard.push_back(action);
                 if (click.action && action == click.action)
-                    c.change(*table);
+                    change();
             };
             if (!click.action)
                 (std::string(click.what) == "draw" ? TableSizedWidget::DrawHandler() : TableSizedWidget::Handler()) =
-                    [&] { c.change(*table); };
+                    change;
             click.click(*table);
             if (click.action) {
                 EXPECT_EQ(std::count(heard.begin(), heard.end(), click.action), 1) << what;
@@ -416,6 +451,9 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
             // A handler that did not run must not reach the next row's table.
             TableSizedWidget::Handler() = nullptr;
             TableSizedWidget::DrawHandler() = nullptr;
+            EXPECT_EQ(TableSizedWidget::ProbeVisits() > 0, click.walksAfter && c.probeStays)
+                << what << ": the probe was reached " << TableSizedWidget::ProbeVisits() << " times";
+            TableSizedWidget::ProbeVisits() = -1;
             EXPECT_EQ(table->GetCellsCount().y, c.rows) << what;
             table->FitCells();
             table->Update();

@@ -374,24 +374,34 @@ TEST_F(SceneWidgetTest, BorderCloseButtonAndInsets)
     EXPECT_EQ(made->GetCloseButton(), nullptr);
 }
 
-// A close's scripts change the children the close walks: a child they take out is not closed, one they
-// put in waits for the next call. Rows: which close, what the first close's script does, the calls.
+// A close's scripts change the children the close walks: a child they take out or close is not closed,
+// one they put in waits for the next call. Rows: which close, what the first close's script does,
+// whether the front child was closed before the call, the calls.
 TEST_F(SceneWidgetTest, ClosingChildScenesSkipsTheChildrenAnEarlierCloseTookOut)
 {
     struct Row {
         const char* id;       // CloseChildSceneById's, or null for CloseChildScenes
         const char* onClose;  // run by the first close
+        bool closedBefore;
         const char* calls;
     };
     const Row rows[] = {
-        {nullptr, "", "OnCloseScene(a) OnLevelChanged OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
-        {nullptr, "w.GetParentWidget().RemoveAllWidgets()", "OnCloseScene(a) OnLevelChanged"},
-        {nullptr, "w.GetParentWidget().RemoveWidget(w)",
+        {nullptr, "", false,
          "OnCloseScene(a) OnLevelChanged OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
-        {nullptr, "local p = w.GetParentWidget() p.RemoveAllWidgets() p.AddWidget(qe.CSceneWidget())",
+        {nullptr, "w.GetParentWidget().RemoveAllWidgets()", false, "OnCloseScene(a) OnLevelChanged"},
+        {nullptr, "w.GetParentWidget().RemoveWidget(w)", false,
+         "OnCloseScene(a) OnLevelChanged OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {nullptr, "local p = w.GetParentWidget() p.RemoveAllWidgets() p.AddWidget(qe.CSceneWidget())", false,
          "OnCloseScene(a) OnLevelChanged"},
-        {"a", "", "OnCloseScene(a) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
-        {"a", "w.GetParentWidget().RemoveAllWidgets()", "OnCloseScene(a) OnLevelChanged"},
+        // A close run from the close handler closes the others; the outer close passes over them.
+        {nullptr, "__cast(w.GetParentWidget(), qe.CSceneWidget).CloseChildScenes()", false,
+         "OnCloseScene(a) OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged OnLevelChanged"},
+        {"a", "__cast(w.GetParentWidget(), qe.CSceneWidget).CloseChildSceneById('a')", false,
+         "OnCloseScene(a) OnCloseScene(a) OnLevelChanged OnLevelChanged"},
+        // A child closed before the call is not closed again either.
+        {nullptr, "", true, "OnCloseScene(b) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {"a", "", false, "OnCloseScene(a) OnLevelChanged OnCloseScene(a) OnLevelChanged"},
+        {"a", "w.GetParentWidget().RemoveAllWidgets()", false, "OnCloseScene(a) OnLevelChanged"},
     };
     for (const Row& row : rows) {
         m_Widget->RemoveAllWidgets();
@@ -402,11 +412,17 @@ TEST_F(SceneWidgetTest, ClosingChildScenesSkipsTheChildrenAnEarlierCloseTookOut)
             child->SetScene(scene.get());
             m_Widget->AddWidget(child);
         }
+        if (row.closedBefore) {
+            ASSERT_TRUE(m_Lua->Run("on_close = nil"));
+            static_cast<CSceneWidget&>(*m_Widget->GetWidgetList().front()).CloseScene();
+            Calls();
+        }
         ASSERT_TRUE(m_Lua->Run(std::string("on_close = function(w) on_close = nil ") + row.onClose + " end"));
         if (row.id)
             m_Widget->CloseChildSceneById(row.id);
         else
             m_Widget->CloseChildScenes();
-        EXPECT_EQ(Calls(), row.calls) << (row.id ? row.id : "all") << ": " << row.onClose;
+        EXPECT_EQ(Calls(), row.calls) << (row.id ? row.id : "all") << ": " << row.onClose
+                                      << (row.closedBefore ? ", one closed before" : "");
     }
 }

@@ -13,6 +13,17 @@
 
 namespace zq::gui {
 
+namespace {
+
+// Whether a walk over the rows reaches a cell's widget: not once it left the table, nor once its row
+// was removed or the table cleared (which mark it dead; it stays the table's until the next Update).
+bool ReachesCell(const CChildWalk& walk, const CWidget& widget)
+{
+    return walk.Visits(widget) && !(widget.GetFlags() & CBaseWidget::FlagDead);
+}
+
+} // namespace
+
 CTableWidget::CTableWidget(const Id& id, unsigned layer, int broadcastMask) : CWidget(id, layer, broadcastMask)
 {
     AddFlags(FlagClipDraw);
@@ -185,8 +196,9 @@ float CTableWidget::RowsHeight(int n) const
 CTableWidget::Measures CTableWidget::Measure() const
 {
     // The cells' preferred sizes run their widgets' handlers, which may change the rows: the walk
-    // measures the rows it started with, held, and skips the cells taken out of the table meanwhile.
-    const CChildWalk walk(*this);
+    // measures the rows it started with, held, and skips the cells taken out of the table meanwhile
+    // (removed with their row or the table cleared, or no longer the table's).
+    const CChildWalk walk(*this, CChildWalk::Kind::Measure);
     const std::vector<Row> rows = m_Rows;
     Measures m;
     m.widths.assign(m_CellsCount.x, 0.0f);
@@ -196,7 +208,7 @@ CTableWidget::Measures CTableWidget::Measure() const
         for (size_t j = 0; j < rows[i].size() && j < m.widths.size(); ++j) {
             const Cell& cell = rows[i][j];
             misc::Vector<float> preferred;
-            if (cell.content && walk.Visits(*cell.content)) {
+            if (cell.content && ReachesCell(walk, *cell.content)) {
                 if (const LayoutBoxPtr box = cell.content->GetLayoutBox())
                     preferred = box->GetPreferredSize();
             }
@@ -248,12 +260,12 @@ void CTableWidget::SetSize(float width, float height)
             m_Rows[i][j].size = misc::Vector<float>(ColumnWidth(j), RowHeight(i));
     }
     // Sizing a cell may run its widgets' handlers, which may change the rows.
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Resize);
     const std::vector<Row> rows = m_Rows;
     for (const Row& row : rows) {
         for (const Cell& cell : row) {
             for (const CWidget::Ptr& widget : {cell.content, CWidget::Ptr(cell.back)}) {
-                if (widget && walk.Visits(*widget))
+                if (widget && ReachesCell(walk, *widget))
                     widget->SetSize(cell.size.x, cell.size.y);
             }
         }
@@ -436,7 +448,7 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
 void CTableWidget::DrawCell(graphics::CRenderer& renderer, const Cell& cell, const CChildWalk& walk)
 {
     for (const CWidget::Ptr& widget : {CWidget::Ptr(cell.back), cell.content}) {
-        if (widget && walk.Visits(*widget) && !(widget->GetFlags() & FlagDead))
+        if (widget && ReachesCell(walk, *widget))
             widget->Draw(renderer);
     }
 }
@@ -461,7 +473,7 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     // Drawing a cell may run its widgets' handlers, which may change the rows: the rows are drawn as
     // they were, held, without the cells taken out of the table meanwhile (removed, or cleared and
     // marked dead).
-    const CChildWalk walk(*this);
+    const CChildWalk walk(*this, CChildWalk::Kind::Draw);
     const std::vector<Row> rows = m_Rows;
     // The separators between columns and between rows, centred on the cells' edges.
     std::vector<float> xs, ys;
