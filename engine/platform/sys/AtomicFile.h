@@ -37,7 +37,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the target (UTF-8 path), under a name nobody can guess,
-    // after removing the target's stale temporary files. False when it cannot be created.
+    // after removing the target's stale temporary files (each one logged). False when it cannot be
+    // created.
     bool Open(const std::string& path, Access access = Shared);
     // Appends all the bytes, or fails (and stays failed).
     bool Write(const void* data, size_t size);
