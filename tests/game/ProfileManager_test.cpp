@@ -289,10 +289,9 @@ TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
 
 // Once saves.xml lists the profile no more, its data goes; what cannot go yet is logged and stays
 // recorded in saves.xml (also through later saves of the list), and the next start removes it once
-// it can: a folder at the save's name stays, and so does the record, logged again; a saves folder
-// the player may change but not read (0300) loses the save, but its temporary files cannot be looked
-// for there, which the next start with the folder readable again removes; options.xml that cannot
-// be written keeps the options until the next start.
+// it can: a saves folder the player may change but not read (0300) loses the save, but its
+// temporary files cannot be looked for there, which the next start with the folder readable again
+// removes; options.xml that cannot be written keeps the options until the next start.
 TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextStart)
 {
     using zq::platform::AtomicFile;
@@ -305,7 +304,6 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
     const struct {
         const char* what;
         mode_t mode;
-        bool folderAtTheSave;
         AtomicFile::Calls calls;
         std::vector<std::string> logged;
         // Files of b the deletion leaves, and the next start.
@@ -313,34 +311,20 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
         std::set<std::string> leftAtTheNextStart;
         bool optionsLeft;
     } cases[] = {
-        {"a folder at the save's name",
-         0700,
-         true,
-         AtomicFile::SystemCalls(),
-         {"[game][3]: cannot remove %s: Is a directory"},
-         {"bbb.sav"},
-         {"bbb.sav"},
-         false},
         {"a saves folder the player cannot read",
          0300,
-         false,
          AtomicFile::SystemCalls(),
          {"[game][2]: %s is removed, but not synced: Permission denied",
           "[game][3]: cannot remove the temporary files of %s: Permission denied"},
          {kLeftOfB[1]},
          {},
          false},
-        {"options.xml that cannot be written", 0700, false, optionsUnwritable, {}, {}, {}, true},
+        {"options.xml that cannot be written", 0700, optionsUnwritable, {}, {}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavesFolder folder;
         WriteFourPlayersBWithCopies(folder);
-        if (c.folderAtTheSave) {
-            ASSERT_TRUE(std::filesystem::remove(folder.File("bbb.sav")));
-            ASSERT_TRUE(std::filesystem::create_directory(folder.File("bbb.sav")));
-            ASSERT_TRUE(folder.Write("bbb.sav/inside", "kept"));
-        }
         ASSERT_TRUE(folder.GiveToPlayer());
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.File("")))
             ASSERT_TRUE(zqtest::AsPlayer::Give(entry.path().string()));
@@ -382,7 +366,6 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
                   }),
                   "");
         EXPECT_EQ(NamesOfB(folder), c.leftAtTheNextStart);
-        EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
         EXPECT_EQ(folder.Read("saves.xml").find("<deleted guid=\"bbb\"") != std::string::npos,
                   !c.leftAtTheNextStart.empty())
             << folder.Read("saves.xml");
@@ -628,7 +611,8 @@ TEST_F(ProfileManagerTest, AStartKilledWhileItFinishesADeletionLeavesTheRestToTh
 // has (an edited file: the same identity, or another spelling of the same file name) leaves that
 // profile's data alone. Every file removed is logged. The records go, an empty one is passed over,
 // and so is one whose save's name the system refuses (too long to be a file name): nothing can be
-// there.
+// there; and one whose save's name, or a copy's, is a folder: no save made it, so it stays with what
+// it holds, logged, and the record goes all the same rather than wait for it at every start.
 TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
 {
     WriteFourPlayers(m_Folder);
@@ -639,6 +623,10 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     for (const char* name : {"bbb.sav.x", "xbbb.sav", ".._evil.sav"})
         ASSERT_TRUE(m_Folder.Write(name, "<Save"));
     ASSERT_TRUE(zqtest::WriteFile(m_Folder.File("../bbb.sav"), "outside"));
+    for (const char* folder : {"fff.sav", "fff.sav.damaged"}) {
+        ASSERT_TRUE(std::filesystem::create_directory(m_Folder.File(folder)));
+        ASSERT_TRUE(m_Folder.Write(std::string(folder) + "/inside", "kept"));
+    }
     const std::string tooLong(300, 'g');
     ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
                                                            "<deleted guid=\"bbb\"/><profile name=\"a\" guid=\"aaa\"/>"
@@ -647,6 +635,7 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
                                                            "<profile name=\"e\" guid=\"../evil\"/>"
                                                            "<deleted guid=\"..\\evil\"/><deleted guid=\".._evil\"/>"
                                                            "<deleted guid=\"" + tooLong + "\"/>"
+                                                           "<deleted guid=\"fff\"/>"
                                                            "<deleted guid=\"bbb\"/></Profiles>"));
     // Read from bytes, the records are kept for the file, and nothing is removed.
     const std::string text = m_Folder.Read("saves.xml");
@@ -661,8 +650,15 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     GameOnFolder game(m_Settings, m_Folder);
     ASSERT_TRUE(game.loaded);
     EXPECT_EQ(game.Listed(), (std::vector<std::wstring>{L"a", L"c", L"e"}));
-    EXPECT_EQ(FileNames(m_Folder.File("")), (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav",
-                                                                   ".._evil.sav", "options.xml", "saves.xml"}));
+    EXPECT_EQ(FileNames(m_Folder.File("")),
+              (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav", ".._evil.sav", "fff.sav",
+                                     "fff.sav.damaged", "options.xml", "saves.xml"}));
+    for (const char* folder : {"fff.sav", "fff.sav.damaged"}) {
+        EXPECT_EQ(m_Folder.Read(std::string(folder) + "/inside"), "kept");
+        EXPECT_TRUE(m_Log.Contains("[game][2]: nothing to remove at " + m_Folder.File(folder) +
+                                   ": a folder is there, which no save makes; it stays\n"))
+            << folder << "\n" << m_Log.Text();
+    }
     EXPECT_EQ(game.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
     EXPECT_EQ(zqtest::ReadFile(m_Folder.File("../bbb.sav")), "outside");
     EXPECT_EQ(m_Folder.Read("saves.xml").find("<deleted"), std::string::npos) << m_Folder.Read("saves.xml");
@@ -671,7 +667,7 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     EXPECT_TRUE(m_Log.Contains("[game][1]: nothing to remove at " + m_Folder.File(tooLong + ".sav") +
                                ": File name too long"))
         << m_Log.Text();
-    EXPECT_TRUE(m_Log.Contains("[game][1]: 6 of 6 deletions cut short are finished")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("[game][1]: 7 of 7 deletions cut short are finished")) << m_Log.Text();
     EXPECT_FALSE(m_Log.Contains("cannot remove")) << m_Log.Text();
 }
 

@@ -376,6 +376,10 @@ bool AtomicFile::Remove(const std::string& path, bool* removed)
         // Nothing there: nothing to make durable either.
         m_Synced = errno == ENOENT;
         m_Error = m_Synced ? 0 : errno;
+        // A folder is refused as EISDIR here and as EPERM by other systems: told the same way.
+        struct stat st {};
+        if (!m_Synced && ::lstat(m_Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_Error = EISDIR;
         return m_Synced;
     }
     if (removed)
