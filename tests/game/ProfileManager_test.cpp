@@ -225,6 +225,98 @@ std::set<std::string> NamesOfB(const SavesFolder& folder)
 
 } // namespace
 
+// The current profile is stored by its identity: the second of two players of one name, chosen, is
+// the current one after a restart. A file of an older version names the current profile alone (the
+// first of that name is taken), as does one whose identity no profile has any more; of profiles
+// sharing the identity (an edited file), the one of the stored name is taken.
+TEST_F(ProfileManagerTest, TheCurrentProfileComesBackByItsIdentity)
+{
+    ASSERT_TRUE(m_Folder.Write("options.xml", kDeclaration + "<Options/>"));
+    m_Manager.CreateProfile(L"twin", false);
+    m_Manager.CreateProfile(L"twin", false);
+    m_Manager.CreateProfile(L"other", false);
+    m_Manager.SetCurrentProfile(1u);
+    ASSERT_TRUE(m_Manager.Save());
+    {
+        GameOnFolder restarted(m_Settings, m_Folder);
+        ASSERT_TRUE(restarted.loaded);
+        EXPECT_EQ(restarted.manager.IndexOf(restarted.manager.GetCurrentProfile()), 1);
+        EXPECT_EQ(restarted.options.GetCurrentOptions().Guid, m_Manager.GetProfile(1u)->GetGUID());
+    }
+
+    const std::string profiles = "<profile name=\"twin\" guid=\"aaa\"/><profile name=\"twin\" guid=\"bbb\"/>"
+                                 "<profile name=\"c\" guid=\"ccc\"/><profile name=\"c2\" guid=\"ccc\"/>";
+    const struct {
+        const char* attributes;
+        int current;
+    } cases[] = {
+        {"current_profile_name=\"twin\" current_profile_guid=\"bbb\"", 1},
+        {"current_profile_name=\"twin\"", 0},
+        {"current_profile_name=\"twin\" current_profile_guid=\"gone\"", 0},
+        {"current_profile_name=\"twin\" current_profile_guid=\"\"", 0},
+        {"current_profile_name=\"c2\" current_profile_guid=\"ccc\"", 3},
+        {"current_profile_name=\"renamed\" current_profile_guid=\"ccc\"", 2},
+        {"current_profile_guid=\"bbb\"", 1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        CGameOptions options(&m_Settings);
+        CProfileManager manager(options);
+        const std::string text = kDeclaration + "<Profiles " + c.attributes + ">" + profiles + "</Profiles>";
+        ASSERT_TRUE(manager.LoadText(text.data(), text.size()));
+        EXPECT_EQ(manager.IndexOf(manager.GetCurrentProfile()), c.current);
+    }
+}
+
+// A profile listed without an identity (an edited file, or an older version's) is given one, which
+// the start stores at once: every later start knows it by the same one, and so by the same save
+// file. When saves.xml cannot be written the log says that the next start gives another.
+TEST_F(ProfileManagerTest, AProfileWithoutAnIdentityIsGivenOneOnce)
+{
+    ASSERT_TRUE(m_Folder.Write("options.xml", kDeclaration + "<Options/>"));
+    ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
+                                                           "<profile name=\"a\"/><profile name=\"b\" guid=\"\"/>"
+                                                           "<profile name=\"c\" guid=\"ccc\"/></Profiles>"));
+    std::string given[2];
+    {
+        GameOnFolder first(m_Settings, m_Folder);
+        ASSERT_TRUE(first.loaded);
+        for (unsigned i = 0; i < 2; ++i) {
+            given[i] = first.manager.GetProfile(i)->GetGUID();
+            EXPECT_TRUE(IsGuidText(given[i])) << given[i];
+            EXPECT_NE(m_Folder.Read("saves.xml").find("guid=\"" + given[i] + "\""), std::string::npos)
+                << m_Folder.Read("saves.xml");
+        }
+        EXPECT_EQ(first.manager.GetCurrentProfile(), first.manager.GetProfile(0u));
+        EXPECT_TRUE(m_Log.Contains("[game][1]: saves.xml listed 2 profiles without an identity: each has one now"))
+            << m_Log.Text();
+    }
+    for (int start = 0; start < 2; ++start) {
+        GameOnFolder again(m_Settings, m_Folder);
+        ASSERT_TRUE(again.loaded);
+        EXPECT_EQ(again.manager.GetProfile(0u)->GetGUID(), given[0]);
+        EXPECT_EQ(again.manager.GetProfile(1u)->GetGUID(), given[1]);
+        EXPECT_EQ(again.manager.GetProfile(2u)->GetGUID(), "ccc");
+        EXPECT_EQ(again.manager.GetCurrentProfile(), again.manager.GetProfile(0u));
+    }
+
+    using zq::platform::AtomicFile;
+    AtomicFile::Calls full = AtomicFile::SystemCalls();
+    full.Open = [](const char*, int, mode_t) { return errno = ENOSPC, -1; };
+    const std::string unwritable = kDeclaration + "<Profiles><profile name=\"d\"/></Profiles>";
+    ASSERT_TRUE(m_Folder.Write("saves.xml", unwritable));
+    {
+        zqtest::ScopedDiskCalls disk(full);
+        GameOnFolder game(m_Settings, m_Folder);
+        EXPECT_TRUE(IsGuidText(game.manager.GetProfile(0u)->GetGUID()));
+    }
+    EXPECT_EQ(m_Folder.Read("saves.xml"), unwritable);
+    EXPECT_TRUE(m_Log.Contains("[game][3]: saves.xml lists 1 profiles without an identity: the ones given cannot be "
+                               "stored, so the next start gives others"))
+        << m_Log.Text();
+}
+
 // A deleted profile leaves saves.xml first; then its level save, the copies kept of it as damaged
 // and the temporary files that killed saves of them left (whole copies of the save) go, and its
 // options, written as every saves file is. What another profile still uses (the same identity)
@@ -738,7 +830,8 @@ TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurre
 
     const std::string text = m_Folder.Read("saves.xml");
     EXPECT_EQ(text, TextOf(m_Manager));
-    EXPECT_EQ(text.rfind(kDeclaration + "<Profiles current_profile_name=\"plain\" >\n"
+    EXPECT_EQ(text.rfind(kDeclaration + "<Profiles current_profile_name=\"plain\" current_profile_guid=\"" +
+                             m_Manager.GetCurrentProfile()->GetGUID() + "\" >\n"
                                         "<profile name=\"Zoë &quot;&lt;&amp;&gt;&quot; 東\" guid=\"" +
                              profile->GetGUID() +
                              "\" game_guid=\"run&quot;1\" step=\"level_3\" points_count=\"10\" hints_count=\"3\" "
