@@ -137,10 +137,16 @@ inline bool CheckLevelStateInput(const uint8_t* data, std::size_t size)
         return whole;
     const std::vector<uint8_t>& image = builder.GetImage();
     qe::CQuestImageReader reader(image.data(), image.size());
+    // Whether the cache lists its levels whole is the quest cache target's to see.
     std::vector<std::string> ids(quest.GetLevels().size() + 1);
     std::size_t count = 0;
-    if (!reader.ListLevels(ids.data(), ids.size(), count) || count > ids.size())
-        std::abort();
+    bool listed = reader.ListLevels(ids.data(), ids.size(), count);
+    if (listed && count > ids.size()) {
+        ids.resize(count);
+        listed = reader.ListLevels(ids.data(), ids.size(), count);
+    }
+    if (!listed)
+        return whole;
     for (std::size_t i = 0; i < count; ++i) {
         const boost::intrusive_ptr<qe::CLevel> level = reader.CreateLevel(ids[i].c_str());
         if (!level) {

@@ -32,6 +32,9 @@ public:
         const std::string where = "level \"" + level.GetIdRef() + "\"";
         if (!IsUtf8(level.GetIdRef()))
             return Fail(where + ": its id is not UTF-8");
+        // Load takes a state that puts back none of the level's scenes for one of another level.
+        if (level.GetScenes().empty())
+            return Fail(where + ": it has no scene, so a save of it puts nothing back");
         std::set<std::string> ids;
         for (const auto& scene : level.GetScenes()) {
             const std::string& id = scene->GetIdRef();

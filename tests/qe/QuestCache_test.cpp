@@ -278,6 +278,7 @@ TEST_F(QuestCacheTest, ALevelWhoseSavesWouldNotReadBackIsNotMade)
         {"two areas", quest("<areas><area id=\"r\"/><area id=\"r\"/></areas>"), "level \"a\", scene \"s\": two of its areas have the id \"r\""},
         {"two scenes", "<Quest><level id=\"a\"><scene id=\"s\"/><scene id=\"s\"/></level></Quest>",
          "level \"a\": two scenes have the id \"s\""},
+        {"no scene", "<Quest><level id=\"a\"/></Quest>", "level \"a\": it has no scene, so a save of it puts nothing back"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
