@@ -62,8 +62,8 @@ inline std::string StateOf(const tavo::CRecordTable& table)
 inline std::string StateOf(const tavo::CProfileManager& manager)
 {
     StateText state;
-    const tavo::CProfile* current = manager.GetCurrentProfile();
-    state << (current ? current->GetName() : std::wstring(L"<none>"));
+    // The current profile by its place: two may share a name, or an identity.
+    state << manager.IndexOf(manager.GetCurrentProfile());
     for (unsigned i = 0; i < manager.EnumProfiles(); ++i) {
         const tavo::CProfile& p = *manager.GetProfile(i);
         state << p.GetName() << p.GetGUID() << p.GetGameGUID() << p.GetStep() << p.GetStepType() << p.GetPointsCount()
@@ -143,7 +143,7 @@ inline bool CheckProfilesInput(const uint8_t* data, std::size_t size)
                 std::abort();
         }
         const tavo::CProfile* current = manager.GetCurrentProfile();
-        if (current && manager.GetProfile(current->GetName()) != current)
+        if (current && manager.IndexOf(current) < 0)
             std::abort();
     };
     return CheckSavesInput<tavo::CProfileManager>(data, size, make, check);

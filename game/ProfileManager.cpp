@@ -60,8 +60,27 @@ bool CProfileManager::Load()
     const CSavesFile::LoadResult result =
         CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document, &m_UnreadList);
     ReadDocument();
+    StoreNewIdentities();
     FinishDeletions();
     return result == CSavesFile::Loaded;
+}
+
+// A profile the file lists without an identity (an edited file, or one of an older version) was
+// given a new one; stored at once, it stays that profile's, with its save file, its options and its
+// records, instead of another at every start.
+void CProfileManager::StoreNewIdentities()
+{
+    if (m_NewIdentities == 0 || m_SavesFolder.empty())
+        return;
+    zq::diag::CLog& log = zq::diag::CLog::Instance();
+    if (Save())
+        log.PrintW(kChannel, zq::diag::LogInfo, L"%ls listed %u profiles without an identity: each has one now",
+                   kFileName, m_NewIdentities);
+    else
+        log.PrintW(kChannel, zq::diag::LogError,
+                   L"%ls lists %u profiles without an identity: the ones given cannot be stored, so the next start "
+                   L"gives others",
+                   kFileName, m_NewIdentities);
 }
 
 std::wstring CProfileManager::TakeUnreadList()
@@ -80,6 +99,7 @@ bool CProfileManager::LoadText(const char* text, std::size_t size)
 
 void CProfileManager::ReadDocument()
 {
+    m_NewIdentities = 0;
     const zq::core::CSettingsGroup& profiles = m_Document.GetChild("Profiles");
     for (const zq::core::CSettingsGroup* element = profiles.GetFirstChildRef(); element;
          element = element->GetNextSiblingRef()) {
@@ -92,13 +112,34 @@ void CProfileManager::ReadDocument()
         }
         if (element->GetId() != "profile")
             continue;
+        // Without an identity the profile keeps the new one it was made with; Load stores it.
+        m_NewIdentities += element->GetValue("guid").empty();
         AddProfile(zq::misc::Utf8ToWide(element->GetValue("name"))).Load(*element);
     }
-    // Written only with a current profile, whose name may be empty (an edited file): without it no
-    // profile becomes current, as none was when the file was saved.
-    if (profiles.IsValue("current_profile_name"))
-        SetCurrentProfile(zq::misc::Utf8ToWide(profiles.GetValue("current_profile_name")));
+    SelectStoredCurrent(profiles);
     ReportShared();
+}
+
+// The current profile is kept by its identity: two profiles may share a name, and the second of them
+// chosen must not come back as the first. The name alone is what older files have, and what an
+// identity no profile has any more falls back to; of profiles sharing the identity too (an edited
+// file), the one of that name is taken. Written only with a current profile, whose name may be
+// empty: without either no profile becomes current, as none was when the file was saved.
+void CProfileManager::SelectStoredCurrent(const zq::core::CSettingsGroup& profiles)
+{
+    const std::wstring name = zq::misc::Utf8ToWide(profiles.GetValue("current_profile_name"));
+    const std::string& guid = profiles.GetValue("current_profile_guid");
+    CProfile* byIdentity = nullptr;
+    for (CProfile& profile : m_Profiles) {
+        if (guid.empty() || profile.GetGUID() != guid)
+            continue;
+        if (!byIdentity || (byIdentity->GetName() != name && profile.GetName() == name))
+            byIdentity = &profile;
+    }
+    if (byIdentity)
+        MakeCurrent(*byIdentity);
+    else if (profiles.IsValue("current_profile_name"))
+        SetCurrentProfile(name);
 }
 
 // An edited file may give two profiles one name, or one save file (one identity, or two that make
@@ -139,8 +180,11 @@ bool CProfileManager::Save() const
 void CProfileManager::WriteText(zq::misc::CXmlWriter& writer) const
 {
     zq::misc::CXmlElement root(writer, "Profiles");
-    if (m_CurrentProfile)
+    // The name for versions that know the current profile by it alone.
+    if (m_CurrentProfile) {
         root.Attr("current_profile_name", m_CurrentProfile->GetName());
+        root.AttrEscaped("current_profile_guid", m_CurrentProfile->GetGUID());
+    }
     for (const CProfile& profile : m_Profiles) {
         zq::misc::CXmlElement element(root, "profile");
         profile.Save(element);

@@ -34,8 +34,10 @@ public:
     void SetSavesFolder(const std::wstring& folder);
     const std::wstring& GetSavesFolder() const { return m_SavesFolder; }
 
-    // Adds the profiles of the file to those held and selects the stored current profile. A missing
-    // or damaged file adds none. Then it finishes the deletions the file records as cut short (see
+    // Adds the profiles of the file to those held and selects the stored current profile, by its
+    // identity (by its name in files that have no identity of it). A profile listed without an
+    // identity is given one, and the file is written at once so that it keeps it. A missing or
+    // damaged file adds none. Then it finishes the deletions the file records as cut short (see
     // DeleteProfile), so the options are loaded first. Profiles that share a name or a save file (an
     // edited file) are all kept, and logged. True when the file was read.
     bool Load();
@@ -90,6 +92,8 @@ private:
     bool DeleteProfileData(const std::string& guid);
     void FinishDeletions();
     void ReadDocument();
+    void SelectStoredCurrent(const zq::core::CSettingsGroup& profiles);
+    void StoreNewIdentities();
 
     zq::core::CSettings m_Document;
     std::list<CProfile> m_Profiles;
@@ -99,6 +103,8 @@ private:
     // saves.xml until it is gone.
     std::vector<std::string> m_PendingDeletions;
     CProfile* m_CurrentProfile = nullptr;
+    // Profiles the last document read listed without an identity.
+    unsigned m_NewIdentities = 0;
     std::wstring m_SavesFolder;
     std::wstring m_UnreadList;
     CGameOptions& m_Options;

@@ -147,8 +147,9 @@ bool ParseAsWritten(const char* text, std::size_t size, const char* root, zq::co
 }
 
 // As durably as Save replaces a file; a file that is not there is no failure, and neither is a name
-// the system refuses as one (longer than a file name may be): no file can be at it. Each file
-// removed is logged, so that nothing leaves the saves folder unsaid.
+// the system refuses as one (longer than a file name may be): no file can be at it. Nor is a folder
+// at the name: the game never makes one there, so it is no file of the game's, and it stays. Each
+// file removed, and each name passed over, is logged, so that nothing leaves the saves folder unsaid.
 bool RemoveFile(const std::wstring& path)
 {
     zq::platform::AtomicFile file;
@@ -158,6 +159,11 @@ bool RemoveFile(const std::wstring& path)
         if (file.GetError() == ENAMETOOLONG || file.GetError() == EILSEQ) {
             log.PrintW(kChannel, zq::diag::LogInfo, L"nothing to remove at %ls: %hs", path.c_str(),
                        std::strerror(file.GetError()));
+            return true;
+        }
+        if (file.GetError() == EISDIR) {
+            log.PrintW(kChannel, zq::diag::LogWarning,
+                       L"nothing to remove at %ls: a folder is there, which no save makes; it stays", path.c_str());
             return true;
         }
         log.PrintW(kChannel, zq::diag::LogError, L"cannot remove %ls: %hs", path.c_str(), std::strerror(file.GetError()));

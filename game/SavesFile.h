@@ -57,7 +57,7 @@ public:
     // killed before their end left beside them (whole copies of what they saved; those AtomicFile's
     // RemoveTemporaries takes), as durably as Save replaces a file, each file removed logged; a file
     // that is not there is no failure, nor is a name the system refuses as a file name (too long):
-    // nothing can be there. False when one of them stays, or when the temporaries cannot be looked
+    // nothing can be there; nor a folder at the name, which no save made: it stays (logged). False when one of them stays, or when the temporaries cannot be looked
     // for in a folder that cannot be read (logged).
     static bool RemoveWithCopies(const std::wstring& path);
 

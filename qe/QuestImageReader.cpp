@@ -6,6 +6,7 @@
 #include "qe/ClipObject.h"
 #include "qe/ImageObject.h"
 #include "qe/Level.h"
+#include "qe/LevelStateCheck.h"
 #include "qe/QuestRecords.h"
 #include "qe/Scene.h"
 #include "qe/SceneGroup.h"
@@ -383,6 +384,14 @@ boost::intrusive_ptr<CLevel> CQuestImageReader::CreateLevel(const char* id)
                 return nullptr;
             // At the front: the level's scenes come out in the reverse order of the file.
             level->InsertScene(scene, nullptr);
+        }
+        // A level whose saves would not read back is not played: every Play would lose the save.
+        std::string reason;
+        if (!CLevelStateCheck::Check(*level, reason)) {
+            m_Error = "its saves would not read back: " + reason;
+            zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "quest cache: level \"%s\" is refused, %s",
+                                             levelId.c_str(), m_Error.c_str());
+            return nullptr;
         }
         return level;
     }

@@ -21,8 +21,9 @@ public:
 
     // Whether the image starts with the magic.
     bool HasMagic() const;
-    // A new level from the first level block with that id; null when there is none or the image is
-    // damaged (the reason in GetError and in the log).
+    // A new level from the first level block with that id; null when there is none, when the image is
+    // damaged, or when the level's saves would not read back (see CLevelStateCheck): the reason in
+    // GetError and in the log.
     boost::intrusive_ptr<CLevel> CreateLevel(const char* id);
     // The ids of the level blocks in order, walking the whole image; false when it is damaged.
     bool ListLevels(std::string* ids, std::size_t max, std::size_t& count);

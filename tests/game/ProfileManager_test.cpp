@@ -225,6 +225,98 @@ std::set<std::string> NamesOfB(const SavesFolder& folder)
 
 } // namespace
 
+// The current profile is stored by its identity: the second of two players of one name, chosen, is
+// the current one after a restart. A file of an older version names the current profile alone (the
+// first of that name is taken), as does one whose identity no profile has any more; of profiles
+// sharing the identity (an edited file), the one of the stored name is taken.
+TEST_F(ProfileManagerTest, TheCurrentProfileComesBackByItsIdentity)
+{
+    ASSERT_TRUE(m_Folder.Write("options.xml", kDeclaration + "<Options/>"));
+    m_Manager.CreateProfile(L"twin", false);
+    m_Manager.CreateProfile(L"twin", false);
+    m_Manager.CreateProfile(L"other", false);
+    m_Manager.SetCurrentProfile(1u);
+    ASSERT_TRUE(m_Manager.Save());
+    {
+        GameOnFolder restarted(m_Settings, m_Folder);
+        ASSERT_TRUE(restarted.loaded);
+        EXPECT_EQ(restarted.manager.IndexOf(restarted.manager.GetCurrentProfile()), 1);
+        EXPECT_EQ(restarted.options.GetCurrentOptions().Guid, m_Manager.GetProfile(1u)->GetGUID());
+    }
+
+    const std::string profiles = "<profile name=\"twin\" guid=\"aaa\"/><profile name=\"twin\" guid=\"bbb\"/>"
+                                 "<profile name=\"c\" guid=\"ccc\"/><profile name=\"c2\" guid=\"ccc\"/>";
+    const struct {
+        const char* attributes;
+        int current;
+    } cases[] = {
+        {"current_profile_name=\"twin\" current_profile_guid=\"bbb\"", 1},
+        {"current_profile_name=\"twin\"", 0},
+        {"current_profile_name=\"twin\" current_profile_guid=\"gone\"", 0},
+        {"current_profile_name=\"twin\" current_profile_guid=\"\"", 0},
+        {"current_profile_name=\"c2\" current_profile_guid=\"ccc\"", 3},
+        {"current_profile_name=\"renamed\" current_profile_guid=\"ccc\"", 2},
+        {"current_profile_guid=\"bbb\"", 1},
+        {"", -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.attributes);
+        CGameOptions options(&m_Settings);
+        CProfileManager manager(options);
+        const std::string text = kDeclaration + "<Profiles " + c.attributes + ">" + profiles + "</Profiles>";
+        ASSERT_TRUE(manager.LoadText(text.data(), text.size()));
+        EXPECT_EQ(manager.IndexOf(manager.GetCurrentProfile()), c.current);
+    }
+}
+
+// A profile listed without an identity (an edited file, or an older version's) is given one, which
+// the start stores at once: every later start knows it by the same one, and so by the same save
+// file. When saves.xml cannot be written the log says that the next start gives another.
+TEST_F(ProfileManagerTest, AProfileWithoutAnIdentityIsGivenOneOnce)
+{
+    ASSERT_TRUE(m_Folder.Write("options.xml", kDeclaration + "<Options/>"));
+    ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
+                                                           "<profile name=\"a\"/><profile name=\"b\" guid=\"\"/>"
+                                                           "<profile name=\"c\" guid=\"ccc\"/></Profiles>"));
+    std::string given[2];
+    {
+        GameOnFolder first(m_Settings, m_Folder);
+        ASSERT_TRUE(first.loaded);
+        for (unsigned i = 0; i < 2; ++i) {
+            given[i] = first.manager.GetProfile(i)->GetGUID();
+            EXPECT_TRUE(IsGuidText(given[i])) << given[i];
+            EXPECT_NE(m_Folder.Read("saves.xml").find("guid=\"" + given[i] + "\""), std::string::npos)
+                << m_Folder.Read("saves.xml");
+        }
+        EXPECT_EQ(first.manager.GetCurrentProfile(), first.manager.GetProfile(0u));
+        EXPECT_TRUE(m_Log.Contains("[game][1]: saves.xml listed 2 profiles without an identity: each has one now"))
+            << m_Log.Text();
+    }
+    for (int start = 0; start < 2; ++start) {
+        GameOnFolder again(m_Settings, m_Folder);
+        ASSERT_TRUE(again.loaded);
+        EXPECT_EQ(again.manager.GetProfile(0u)->GetGUID(), given[0]);
+        EXPECT_EQ(again.manager.GetProfile(1u)->GetGUID(), given[1]);
+        EXPECT_EQ(again.manager.GetProfile(2u)->GetGUID(), "ccc");
+        EXPECT_EQ(again.manager.GetCurrentProfile(), again.manager.GetProfile(0u));
+    }
+
+    using zq::platform::AtomicFile;
+    AtomicFile::Calls full = AtomicFile::SystemCalls();
+    full.Open = [](const char*, int, mode_t) { return errno = ENOSPC, -1; };
+    const std::string unwritable = kDeclaration + "<Profiles><profile name=\"d\"/></Profiles>";
+    ASSERT_TRUE(m_Folder.Write("saves.xml", unwritable));
+    {
+        zqtest::ScopedDiskCalls disk(full);
+        GameOnFolder game(m_Settings, m_Folder);
+        EXPECT_TRUE(IsGuidText(game.manager.GetProfile(0u)->GetGUID()));
+    }
+    EXPECT_EQ(m_Folder.Read("saves.xml"), unwritable);
+    EXPECT_TRUE(m_Log.Contains("[game][3]: saves.xml lists 1 profiles without an identity: the ones given cannot be "
+                               "stored, so the next start gives others"))
+        << m_Log.Text();
+}
+
 // A deleted profile leaves saves.xml first; then its level save, the copies kept of it as damaged
 // and the temporary files that killed saves of them left (whole copies of the save) go, and its
 // options, written as every saves file is. What another profile still uses (the same identity)
@@ -289,10 +381,9 @@ TEST_F(ProfileManagerTest, DeletingAProfileRemovesItsSaveAndItsOptions)
 
 // Once saves.xml lists the profile no more, its data goes; what cannot go yet is logged and stays
 // recorded in saves.xml (also through later saves of the list), and the next start removes it once
-// it can: a folder at the save's name stays, and so does the record, logged again; a saves folder
-// the player may change but not read (0300) loses the save, but its temporary files cannot be looked
-// for there, which the next start with the folder readable again removes; options.xml that cannot
-// be written keeps the options until the next start.
+// it can: a saves folder the player may change but not read (0300) loses the save, but its
+// temporary files cannot be looked for there, which the next start with the folder readable again
+// removes; options.xml that cannot be written keeps the options until the next start.
 TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextStart)
 {
     using zq::platform::AtomicFile;
@@ -305,7 +396,6 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
     const struct {
         const char* what;
         mode_t mode;
-        bool folderAtTheSave;
         AtomicFile::Calls calls;
         std::vector<std::string> logged;
         // Files of b the deletion leaves, and the next start.
@@ -313,34 +403,20 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
         std::set<std::string> leftAtTheNextStart;
         bool optionsLeft;
     } cases[] = {
-        {"a folder at the save's name",
-         0700,
-         true,
-         AtomicFile::SystemCalls(),
-         {"[game][3]: cannot remove %s: Is a directory"},
-         {"bbb.sav"},
-         {"bbb.sav"},
-         false},
         {"a saves folder the player cannot read",
          0300,
-         false,
          AtomicFile::SystemCalls(),
          {"[game][2]: %s is removed, but not synced: Permission denied",
           "[game][3]: cannot remove the temporary files of %s: Permission denied"},
          {kLeftOfB[1]},
          {},
          false},
-        {"options.xml that cannot be written", 0700, false, optionsUnwritable, {}, {}, {}, true},
+        {"options.xml that cannot be written", 0700, optionsUnwritable, {}, {}, {}, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         SavesFolder folder;
         WriteFourPlayersBWithCopies(folder);
-        if (c.folderAtTheSave) {
-            ASSERT_TRUE(std::filesystem::remove(folder.File("bbb.sav")));
-            ASSERT_TRUE(std::filesystem::create_directory(folder.File("bbb.sav")));
-            ASSERT_TRUE(folder.Write("bbb.sav/inside", "kept"));
-        }
         ASSERT_TRUE(folder.GiveToPlayer());
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.File("")))
             ASSERT_TRUE(zqtest::AsPlayer::Give(entry.path().string()));
@@ -382,7 +458,6 @@ TEST_F(ProfileManagerTest, DataThatCannotBeRemovedYetIsLoggedAndGoesAtTheNextSta
                   }),
                   "");
         EXPECT_EQ(NamesOfB(folder), c.leftAtTheNextStart);
-        EXPECT_EQ(folder.Read("bbb.sav/inside"), c.folderAtTheSave ? "kept" : "");
         EXPECT_EQ(folder.Read("saves.xml").find("<deleted guid=\"bbb\"") != std::string::npos,
                   !c.leftAtTheNextStart.empty())
             << folder.Read("saves.xml");
@@ -628,7 +703,8 @@ TEST_F(ProfileManagerTest, AStartKilledWhileItFinishesADeletionLeavesTheRestToTh
 // has (an edited file: the same identity, or another spelling of the same file name) leaves that
 // profile's data alone. Every file removed is logged. The records go, an empty one is passed over,
 // and so is one whose save's name the system refuses (too long to be a file name): nothing can be
-// there.
+// there; and one whose save's name, or a copy's, is a folder: no save made it, so it stays with what
+// it holds, logged, and the record goes all the same rather than wait for it at every start.
 TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
 {
     WriteFourPlayers(m_Folder);
@@ -639,6 +715,10 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     for (const char* name : {"bbb.sav.x", "xbbb.sav", ".._evil.sav"})
         ASSERT_TRUE(m_Folder.Write(name, "<Save"));
     ASSERT_TRUE(zqtest::WriteFile(m_Folder.File("../bbb.sav"), "outside"));
+    for (const char* folder : {"fff.sav", "fff.sav.damaged"}) {
+        ASSERT_TRUE(std::filesystem::create_directory(m_Folder.File(folder)));
+        ASSERT_TRUE(m_Folder.Write(std::string(folder) + "/inside", "kept"));
+    }
     const std::string tooLong(300, 'g');
     ASSERT_TRUE(m_Folder.Write("saves.xml", kDeclaration + "<Profiles current_profile_name=\"a\">"
                                                            "<deleted guid=\"bbb\"/><profile name=\"a\" guid=\"aaa\"/>"
@@ -647,6 +727,7 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
                                                            "<profile name=\"e\" guid=\"../evil\"/>"
                                                            "<deleted guid=\"..\\evil\"/><deleted guid=\".._evil\"/>"
                                                            "<deleted guid=\"" + tooLong + "\"/>"
+                                                           "<deleted guid=\"fff\"/>"
                                                            "<deleted guid=\"bbb\"/></Profiles>"));
     // Read from bytes, the records are kept for the file, and nothing is removed.
     const std::string text = m_Folder.Read("saves.xml");
@@ -661,8 +742,15 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     GameOnFolder game(m_Settings, m_Folder);
     ASSERT_TRUE(game.loaded);
     EXPECT_EQ(game.Listed(), (std::vector<std::wstring>{L"a", L"c", L"e"}));
-    EXPECT_EQ(FileNames(m_Folder.File("")), (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav",
-                                                                   ".._evil.sav", "options.xml", "saves.xml"}));
+    EXPECT_EQ(FileNames(m_Folder.File("")),
+              (std::set<std::string>{"aaa.sav", "ccc.sav", "bbb.sav.x", "xbbb.sav", ".._evil.sav", "fff.sav",
+                                     "fff.sav.damaged", "options.xml", "saves.xml"}));
+    for (const char* folder : {"fff.sav", "fff.sav.damaged"}) {
+        EXPECT_EQ(m_Folder.Read(std::string(folder) + "/inside"), "kept");
+        EXPECT_TRUE(m_Log.Contains("[game][2]: nothing to remove at " + m_Folder.File(folder) +
+                                   ": a folder is there, which no save makes; it stays\n"))
+            << folder << "\n" << m_Log.Text();
+    }
     EXPECT_EQ(game.WithOptions(), (std::set<std::string>{"aaa", "ccc"}));
     EXPECT_EQ(zqtest::ReadFile(m_Folder.File("../bbb.sav")), "outside");
     EXPECT_EQ(m_Folder.Read("saves.xml").find("<deleted"), std::string::npos) << m_Folder.Read("saves.xml");
@@ -671,7 +759,7 @@ TEST_F(ProfileManagerTest, ARecordedDeletionRemovesTheFilesOfThatIdentityAlone)
     EXPECT_TRUE(m_Log.Contains("[game][1]: nothing to remove at " + m_Folder.File(tooLong + ".sav") +
                                ": File name too long"))
         << m_Log.Text();
-    EXPECT_TRUE(m_Log.Contains("[game][1]: 6 of 6 deletions cut short are finished")) << m_Log.Text();
+    EXPECT_TRUE(m_Log.Contains("[game][1]: 7 of 7 deletions cut short are finished")) << m_Log.Text();
     EXPECT_FALSE(m_Log.Contains("cannot remove")) << m_Log.Text();
 }
 
@@ -742,7 +830,8 @@ TEST_F(ProfileManagerTest, SaveWritesEveryProfileAndLoadAddsThemBackWithTheCurre
 
     const std::string text = m_Folder.Read("saves.xml");
     EXPECT_EQ(text, TextOf(m_Manager));
-    EXPECT_EQ(text.rfind(kDeclaration + "<Profiles current_profile_name=\"plain\" >\n"
+    EXPECT_EQ(text.rfind(kDeclaration + "<Profiles current_profile_name=\"plain\" current_profile_guid=\"" +
+                             m_Manager.GetCurrentProfile()->GetGUID() + "\" >\n"
                                         "<profile name=\"Zoë &quot;&lt;&amp;&gt;&quot; 東\" guid=\"" +
                              profile->GetGUID() +
                              "\" game_guid=\"run&quot;1\" step=\"level_3\" points_count=\"10\" hints_count=\"3\" "

@@ -2,6 +2,7 @@
 
 #include "support/AsPlayer.h"
 #include "support/FolderListing.h"
+#include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
@@ -207,26 +208,31 @@ TEST(AtomicFile, ModesUnderTheUmask)
 
 // Temporary files that killed writers left go, by the next save of the target or by a call that
 // removes them alone; files of the same names that are no dead writer's of this user stay: a live
-// writer's, other names, a link, a folder and another user's file.
+// writer's, other names, a link, a folder and another user's file. A save names in the log each
+// file it swept; the call alone hands them to its caller, which logs them.
 TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
 {
     const struct {
         const char* way;
         bool (*sweep)(const std::string& path);
+        bool logs;
     } ways[] = {
         {"a save of the target",
          [](const std::string& path) {
              AtomicFile file;
              return file.Open(path) && file.Write("new", 3) && file.Commit();
-         }},
+         },
+         true},
         {"RemoveTemporaries",
          [](const std::string& path) {
              AtomicFile file;
              return file.RemoveTemporaries({path}) && file.IsSynced() && file.GetError() == 0;
-         }},
+         },
+         false},
     };
     for (const auto& way : ways) {
         SCOPED_TRACE(way.way);
+        zqtest::LogCapture log;
         zqtest::TempDir dir;
         const std::string path = dir.File("saves.xml");
         ASSERT_TRUE(zqtest::WriteFile(path, "old"));
@@ -260,6 +266,12 @@ TEST(AtomicFile, StaleTemporaryFilesOfTheTargetAreRemovedAndNothingElse)
 
         ASSERT_TRUE(way.sweep(path));
         EXPECT_EQ(FileNames(dir.Path()), kept);
+        for (const char* name : {"saves.xml.0123456789abcdef.tmp", "saves.xml.4242-7.tmp"})
+            EXPECT_EQ(log.Contains("[platform][1]: removed " + dir.File(name) + ", left by a save that did not finish\n"),
+                      way.logs)
+                << name << "\n" << log.Text();
+        for (const std::string& name : kept)
+            EXPECT_FALSE(log.Contains("removed " + dir.File(name) + ",")) << name;
         EXPECT_EQ(zqtest::ReadFile(dir.File("elsewhere")), "victim");
         // The live writer's file was left alone: it still commits.
         ASSERT_TRUE(live.Commit());

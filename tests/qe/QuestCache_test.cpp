@@ -244,6 +244,64 @@ TEST_F(QuestCacheTest, DamagedImagesBuildNoLevelAndSayWhy)
     }
 }
 
+// A level whose saves would not read back into it is not made, with the reason: one whose ids a
+// save repairs (not UTF-8; the cache has its hints repaired already), whose colour a save packs into other parts, or
+// whose list holds two elements of one id (both states would land on one). Ids shared across lists,
+// or by elements of two scenes, read back and are made.
+TEST_F(QuestCacheTest, ALevelWhoseSavesWouldNotReadBackIsNotMade)
+{
+    auto quest = [](const std::string& inside, const std::string& level = "a", const std::string& scene = "s") {
+        return "<Quest><level id=\"" + level + "\"><scene id=\"" + scene + "\">" + inside + "</scene></level></Quest>";
+    };
+    auto image = [](const std::string& id, const std::string& more = std::string()) {
+        return "<object type=\"image\" id=\"" + id + "\" image_id=\"puff\" " + more + "/>";
+    };
+    const struct {
+        const char* what;
+        std::string xml;
+        const char* reason;
+    } cases[] = {
+        {"a level id", quest("", "a\xff"), "level \"a\xff\": its id is not UTF-8"},
+        {"a scene id", quest("", "a", "s\xc3"), "level \"a\", scene \"s\xc3\": its id is not UTF-8"},
+        {"an object id", quest("<objects>" + image("o\xe2\x82") + "</objects>"),
+         "level \"a\", scene \"s\", object \"o\xe2\x82\": its id is not UTF-8"},
+        {"a part above a byte", quest("<objects>" + image("o", "color=\"#300 0 0 0\"") + "</objects>"),
+         "level \"a\", scene \"s\", object \"o\": its colour #300 0 0 0 has a part outside 0..255"},
+        {"a part below zero", quest("<objects>" + image("o", "color=\"# -1 0x7fff\"") + "</objects>"),
+         "level \"a\", scene \"s\", object \"o\": its colour #-1 32767 255 255 has a part outside 0..255"},
+        {"two objects", quest("<objects>" + image("o") + image("p") + image("o") + "</objects>"),
+         "level \"a\", scene \"s\": two of its objects have the id \"o\""},
+        {"a group and an object", quest("<objects><group id=\"o\"/>" + image("o") + "</objects>"),
+         "level \"a\", scene \"s\": two of its objects have the id \"o\""},
+        {"two members", quest("<objects><group id=\"g\">" + image("m") + image("m") + "</group></objects>"),
+         "level \"a\", scene \"s\", group \"g\": two of its members have the id \"m\""},
+        {"two areas", quest("<areas><area id=\"r\"/><area id=\"r\"/></areas>"), "level \"a\", scene \"s\": two of its areas have the id \"r\""},
+        {"two scenes", "<Quest><level id=\"a\"><scene id=\"s\"/><scene id=\"s\"/></level></Quest>",
+         "level \"a\": two scenes have the id \"s\""},
+        {"no scene", "<Quest><level id=\"a\"/></Quest>", "level \"a\": it has no scene, so a save of it puts nothing back"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::LogCapture log;
+        const std::vector<uint8_t> built = Build(c.xml);
+        CQuestImageReader reader(built.data(), built.size());
+        std::string id;
+        std::size_t count = 0;
+        ASSERT_TRUE(reader.ListLevels(&id, 1, count));
+        EXPECT_EQ(reader.CreateLevel(id.c_str()), nullptr);
+        EXPECT_EQ(reader.GetError(), std::string("its saves would not read back: ") + c.reason);
+        EXPECT_TRUE(log.Contains("[quest][3]: quest cache: level \"" + id + "\" is refused, its saves would not read "
+                                 "back: " + c.reason))
+            << log.Text();
+    }
+
+    const std::string shared = "<Quest><level id=\"a\"><scene id=\"s\"><objects>" + image("o", "color=\"#255 0 128 255\"") +
+                               "<group id=\"g\">" + image("o") + image("g") + "</group></objects>"
+                               "<areas><area id=\"o\"/><area id=\"g\" hint=\"Ünïcødé 東\"/></areas></scene>"
+                               "<scene id=\"t\"><objects>" + image("o") + "</objects></scene></level></Quest>";
+    EXPECT_NE(FromImage(Build(shared), "a"), nullptr);
+}
+
 TEST_F(QuestCacheTest, DataLoadsTheCacheOrBuildsFromTheXmlAndSavesIt)
 {
     zqtest::ScopedPack pack({});

@@ -139,6 +139,23 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
         {"a picture id holding a NUL",
          "<Quest>" + level(" id=\"a\"", "<object id=\"o\" type=\"image\" image_id=\"door&#x0;open\"/>") + "</Quest>",
          "object \"o\": image_id holds a NUL byte"},
+        // What a player's save of the level would not give back (the game refuses the level too).
+        {"an object id that is not UTF-8",
+         "<Quest>" + level(" id=\"a\"", "<object id=\"o\xff\" type=\"clip\"/>") + "</Quest>",
+         "its saves would not read back: level \"a\", scene \"s\", object \"o\xff\": its id is not UTF-8"},
+        {"a hint that is not UTF-8", "<Quest>" + level(" id=\"a\"", "<group id=\"g\" hint=\"\xc0\xaf\"/>") + "</Quest>",
+         "its saves would not read back: level \"a\", scene \"s\", object \"g\": its hint is not UTF-8"},
+        {"a colour part above a byte", clip("color=\"#300 0 0 0\""),
+         "its saves would not read back: level \"a\", scene \"s\", object \"o\": its colour #300 0 0 0 has a part "
+         "outside 0..255"},
+        {"two objects with one id", "<Quest>" + level(" id=\"a\"", object + object) + "</Quest>",
+         "its saves would not read back: level \"a\", scene \"s\": two of its objects have the id \"o\""},
+        {"two areas with one id",
+         "<Quest><level id=\"a\"><scene id=\"s\"><areas><area id=\"r\"/><area id=\"r\"/></areas></scene></level></Quest>",
+         "its saves would not read back: level \"a\", scene \"s\": two of its areas have the id \"r\""},
+        {"two group members with one id",
+         "<Quest>" + level(" id=\"a\"", "<group id=\"g\">" + object + object + "</group>") + "</Quest>",
+         "its saves would not read back: level \"a\", scene \"s\", group \"g\": two of its members have the id \"o\""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -157,8 +174,11 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     zqtest::TempDir game;
     zqtest::TempDir scratch;
     std::filesystem::create_directories(game.File("properties"));
+    // An id may be shared across lists: an object, a group's member and an area.
     const std::string whole = "<Quest>" +
                               level(" id=\"a\"", object + "<group id=\"g\" object_flags=\"2\">" + object + "</group>") +
+                              "<level id=\"c\"><scene id=\"s\"><objects>" + object + "</objects><areas><area id=\"o\" "
+                              "hint=\"Ünïcødé 東\"/></areas></scene></level>" +
                               level(" id=\"b\"", "<object id=\"c\" type=\"clip\" angle=\"-0.25\" color=\"#255 1 2 3\"/>"
                                               "<object id=\"d\" type=\"clip\" color=\"#0xff 0x80 010\"/>"
                                               "<object id=\"e\" type=\"image\" color=\"-1056964609\" size=\"1e2 -.5\"/>") +
@@ -166,7 +186,7 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + whole));
     const questtool::Run run = questtool::RunQuestTool(game, scratch);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out.rfind("zqquest: 2 levels, ", 0), 0u) << run.out;
+    EXPECT_EQ(run.out.rfind("zqquest: 3 levels, ", 0), 0u) << run.out;
 }
 
 // Inputs kept from fuzzing the tool's check of a quest file (the sample's quest and parts of it, and

@@ -3,6 +3,9 @@
 #include "engine/core/Settings.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/core/SettingsValue.h"
+#include "qe/Level.h"
+#include "qe/LevelStateCheck.h"
+#include "qe/Quest.h"
 
 #include <cctype>
 #include <cerrno>
@@ -268,7 +271,19 @@ private:
 
 bool CQuestCheck::Check(const core::CSettings& document, std::string& reason)
 {
-    return CChecker(reason).Quest(document.GetFirstChildRef());
+    if (!CChecker(reason).Quest(document.GetFirstChildRef()))
+        return false;
+    // The levels as the game makes them, for the rule the game refuses a level by.
+    qe::CQuest quest;
+    quest.LoadFrom(document);
+    for (const auto& level : quest.GetLevels()) {
+        std::string why;
+        if (!qe::CLevelStateCheck::Check(*level, why)) {
+            reason = "its saves would not read back: " + why;
+            return false;
+        }
+    }
+    return true;
 }
 
 } // namespace zq::tools

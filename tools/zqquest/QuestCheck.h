@@ -17,7 +17,8 @@ public:
     // one "level", every level with an id of its own, in a level every scene with an id of its own and
     // at most one list of objects and one of areas, objects of a type the engine makes ("image" or
     // "clip") holding no elements, points holding none, ids and picture ids that the cache keeps
-    // whole as names (at most 87 bytes, no NUL), and numbers where the file holds numbers. Otherwise
+    // whole as names (at most 87 bytes, no NUL), numbers where the file holds numbers, and levels
+    // whose saves read back (qe::CLevelStateCheck, the rule the game refuses a level by). Otherwise
     // false with the first fault found in reason, naming where it is.
     static bool Check(const core::CSettings& document, std::string& reason);
 };

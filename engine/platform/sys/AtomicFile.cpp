@@ -1,5 +1,6 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/Random.h"
 
@@ -219,8 +220,13 @@ bool AtomicFile::Open(const std::string& path, Access access)
         return Failed(EINVAL);
     // Writers killed between creating and renaming their file leave it behind; on a nearly full disk
     // those files hold the room this save needs. Whatever stays is no reason not to save.
+    // Every writer sweeps here, so this is the one place that says what went: nothing leaves the
+    // player's folders unsaid.
     std::vector<std::string> removed;
     RemoveStaleTemporaries(Folder(m_Path), {FileName(m_Path)}, removed);
+    for (const std::string& gone : removed)
+        diag::CLog::Instance().Print("platform", diag::LogInfo, "removed %s, left by a save that did not finish",
+                                     gone.c_str());
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
     for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
         std::string name;
@@ -370,6 +376,10 @@ bool AtomicFile::Remove(const std::string& path, bool* removed)
         // Nothing there: nothing to make durable either.
         m_Synced = errno == ENOENT;
         m_Error = m_Synced ? 0 : errno;
+        // A folder is refused as EISDIR here and as EPERM by other systems: told the same way.
+        struct stat st {};
+        if (!m_Synced && ::lstat(m_Path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))
+            m_Error = EISDIR;
         return m_Synced;
     }
     if (removed)

@@ -37,7 +37,8 @@ public:
     AtomicFile& operator=(const AtomicFile&) = delete;
 
     // Creates the temporary file beside the target (UTF-8 path), under a name nobody can guess,
-    // after removing the target's stale temporary files. False when it cannot be created.
+    // after removing the target's stale temporary files (each one logged). False when it cannot be
+    // created.
     bool Open(const std::string& path, Access access = Shared);
     // Appends all the bytes, or fails (and stays failed).
     bool Write(const void* data, size_t size);
@@ -64,7 +65,8 @@ public:
     // Removes the target (UTF-8 path) as durably as Commit replaces it: the name is unlinked and
     // the folder synced. True when nothing is at the name any more, also when nothing was; then
     // IsSynced and GetError tell about the folder's sync as after Commit. False, with the errno,
-    // when the name stays. removed (when given) tells whether a file went.
+    // when the name stays (EISDIR for a folder there, which is never removed). removed (when given)
+    // tells whether a file went.
     bool Remove(const std::string& path, bool* removed = nullptr);
     // Removes the temporary files that writers of the targets (UTF-8 paths) left when they were
     // killed before their rename, as Open does for its own target: only this user's regular files
