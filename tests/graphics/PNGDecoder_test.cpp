@@ -246,7 +246,8 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
         {"IDAT stream", idatData, true, "IDAT"},
         {"bit depth 3", bitDepth, false, "bit depth"},
         {"width 0", zeroWidth, false, "width"},
-        {"a chunk longer than the file", textLength, false, "tEXt: chunk data is too large"},
+        {"a chunk longer than the file", textLength, false,
+         "Cannot decode PNG: tEXt: chunk data is too large"},
         {"too little data for the size", tooLittleData, true,
          "bytes cannot hold the image data of a picture of 16384x4096 pixels"},
     };
@@ -321,31 +322,52 @@ TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
     }
 }
 
-// A file of another writer (Python's zlib) whose image data ends in a wrong Adler-32 check: libpng
-// finds it once every row is read and only warns; the picture decodes as with the right check, and
-// GetDamage tells it.
+// A file of another writer (Python's zlib) whose image data ends in a wrong Adler-32 check. zlib
+// finds it where the stream ends: in the last row when the check comes in the same chunk (libpng
+// stops there), after the rows when it comes in an IDAT chunk of its own (libpng warns). Either way
+// the picture decodes as with the right check, and GetDamage tells it.
 TEST(PNGDecoder, AWrongAdlerCheckOfTheImageDataIsToldAsDamage)
 {
     const std::string damaged =
         zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/images/valid-bad-adler.png");
     const std::size_t idat = zqtest::FindPNGChunk(damaged, "IDAT");
+    const std::size_t iend = zqtest::FindPNGChunk(damaged, "IEND");
     ASSERT_NE(idat, std::string::npos);
+    ASSERT_NE(iend, std::string::npos);
     // The check's last byte is the one before the chunk's CRC, which stays right.
     std::string whole = damaged;
-    whole[zqtest::FindPNGChunk(damaged, "IEND") - 5] ^= 0x01;
+    whole[iend - 5] ^= 0x01;
     zqtest::FixPNGChunkCRC(whole, idat);
     ImageBuffer expected;
     CPNGDecoder wholeDecoder;
     ASSERT_TRUE(wholeDecoder.Decode(BytesOf(whole), Size32(whole), expected));
     ASSERT_EQ(wholeDecoder.GetDamage(), "");
 
-    const zqtest::DamageCase damage = {"a wrong Adler-32 check", damaged, "IDAT: incorrect data check"};
-    CPNGDecoder decoder;
-    ImageBuffer image;
-    zqtest::ExpectDamageTold(decoder, damage, "PNG", true, image);
-    ASSERT_EQ(image.width, 8u);
-    ASSERT_EQ(image.height, 8u);
-    EXPECT_TRUE(std::equal(image.pixels, image.pixels + 64, expected.pixels));
+    // The same stream in two chunks, the four bytes of the check in the second.
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(data.size() >> (24 - 8 * i));
+        bytes += type + data + std::string(4, '\0');
+        zqtest::FixPNGChunkCRC(bytes, 0);
+        return bytes;
+    };
+    const std::string stream = damaged.substr(idat + 8, iend - 4 - idat - 8);
+    const std::string split = damaged.substr(0, idat) + chunk("IDAT", stream.substr(0, stream.size() - 4)) +
+                              chunk("IDAT", stream.substr(stream.size() - 4)) + damaged.substr(iend);
+
+    const zqtest::DamageCase cases[] = {
+        {"the check in the last row's chunk", damaged, "IDAT: incorrect data check"},
+        {"the check in a chunk of its own", split, "IDAT: incorrect data check"},
+    };
+    for (const auto& c : cases) {
+        CPNGDecoder decoder;
+        ImageBuffer image;
+        zqtest::ExpectDamageTold(decoder, c, "PNG", true, image);
+        ASSERT_EQ(image.width, 8u);
+        ASSERT_EQ(image.height, 8u);
+        EXPECT_TRUE(std::equal(image.pixels, image.pixels + 64, expected.pixels)) << c.what;
+    }
 }
 
 TEST(PNGDecoder, SizesAreCappedSoThePixelBytesFitAU32)
