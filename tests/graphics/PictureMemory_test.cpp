@@ -1,5 +1,7 @@
 #include "graphics/ImageFixtures.h"
 
+#include "support/BmpBytes.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -31,9 +33,10 @@ std::string RunPictureMemoryProbe(const char* kind, const std::string& path)
 } // namespace
 
 // A file that claims far more than it holds (a chunk of a gigabyte in a 45-byte PNG, a picture of
-// 2^26 pixels in a few bytes of PNG or JPEG) is refused before any memory is taken for the claim:
-// the decode grows the process by no more than a decoder's own working memory. A whole picture
-// takes what its pixels need, which shows the probe sees the memory a decode takes.
+// 2^26 pixels in a few bytes of PNG, JPEG or BMP, or in a BMP's run-length coding, which expands
+// without limit) is refused before any memory is taken for the claim: the decode grows the process
+// by no more than a decoder's own working memory. A whole picture takes what its pixels need, which
+// shows the probe sees the memory a decode takes.
 TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
 {
     const std::string images = std::string(ZQ_TEST_DATA_DIR) + "/images/";
@@ -56,6 +59,19 @@ TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
     const std::string blankPNG = zqtest::WritePNG(blank);
     ASSERT_LT(blankPNG.size(), 64u * 1024);
 
+    // 4096 x 4096 pixels of one bit, which the BMP loader expands to a byte each.
+    zqtest::BmpFile blankBmp;
+    blankBmp.width = 4096;
+    blankBmp.height = 4096;
+    blankBmp.bitCount = 1;
+    blankBmp.pixels.assign(std::size_t(4096) / 8 * 4096, '\0');
+    // The 12-byte core header, whose sizes are 16-bit.
+    zqtest::BmpFile coreBmp;
+    coreBmp.infoSize = 12;
+    coreBmp.width = 16384;
+    coreBmp.height = 16384;
+    coreBmp.bitCount = 32;
+
     constexpr long kMiB = 1024;
     struct Case
     {
@@ -72,6 +88,13 @@ TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         {"a PNG of 16384x4096", "png", hugePNG, false, 0, 16 * kMiB},
         {"a progressive JPEG of 16384x4096", "jpg", hugeJPEG, false, 0, 16 * kMiB},
         {"a whole PNG of 4096x4096", "png", blankPNG, true, 64 * kMiB, 96 * kMiB},
+        {"a BMP of 16384x16384 at 32 bits in 54 bytes", "bmp",
+         zqtest::ReadFile(images + "invalid-pixels-past-end.bmp"), false, 0, 16 * kMiB},
+        {"a core-header BMP of 16384x16384 in 26 bytes", "bmp", zqtest::WriteBmp(coreBmp), false, 0,
+         16 * kMiB},
+        {"a run-length coded BMP of 16384x16384", "bmp",
+         zqtest::ReadFile(images + "invalid-run-length-too-large.bmp"), false, 0, 16 * kMiB},
+        {"a whole BMP of 4096x4096", "bmp", zqtest::WriteBmp(blankBmp), true, 16 * kMiB, 32 * kMiB},
     };
     zqtest::TempDir folder;
     for (const Case& c : cases) {

@@ -1,7 +1,7 @@
 // A program on the engine that decodes one picture file and reports how far its address space grew
 // meanwhile, for the test of the decoders' memory (tests/graphics/PictureMemory_test.cpp). A process
 // of its own: the peak of a test program's address space is that of every test before.
-// Usage: zq_test_picture_memory_probe png|jpg <file>
+// Usage: zq_test_picture_memory_probe png|jpg|bmp <file> (bmp: read as the window icon is)
 // Prints "decoded=<0|1> grew=<KiB>": whether the decoder made a picture, and the peak size of the
 // address space during the decode less its size before (what the decoder and its library took,
 // touched or not).
@@ -9,6 +9,9 @@
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
+#include "engine/platform/win/BmpPicture.h"
+
+#include <SDL.h>
 
 #include <cstdio>
 #include <cstring>
@@ -50,7 +53,12 @@ int main(int argc, char** argv)
         decoded = zq::misc::imagelib::CPNGDecoder().Decode(data, size, image);
     else if (std::strcmp(argv[1], "jpg") == 0)
         decoded = zq::misc::imagelib::CJPEGDecoder().Decode(data, size, image);
-    else
+    else if (std::strcmp(argv[1], "bmp") == 0) {
+        std::string reason;
+        SDL_Surface* surface = zq::platform::CBmpPicture::Load(bytes.data(), bytes.size(), reason);
+        decoded = surface != nullptr;
+        SDL_FreeSurface(surface);
+    } else
         return 2;
     const long peak = StatusKiB("VmPeak");
     if (before < 0 || peak < 0)
