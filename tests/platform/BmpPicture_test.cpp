@@ -83,7 +83,7 @@ TEST(BmpPicture, OnlyPicturesTheFileBacksReachTheLoader)
         {"an offset past the end", zqtest::WriteBmp(withOffset(Bmp(3, 2, 24, Zeros(24)), UINT32_MAX)),
          Error::PixelsPastEnd},
         {"a height of -2^31", zqtest::WriteBmp(Bmp(1, INT32_MIN, 8, Zeros(64))), Error::PixelsPastEnd},
-        {"rows whose bytes pass 2^64", zqtest::WriteBmp(Bmp(INT32_MAX, INT32_MIN, 32, Zeros(64))),
+        {"rows of nearly 2^64 bytes", zqtest::WriteBmp(Bmp(INT32_MAX, INT32_MIN, 32, Zeros(64))),
          Error::PixelsPastEnd},
         {"a run-length picture one pixel too wide", zqtest::WriteBmp(Bmp(1025, 1, 8, kEndOfPicture, 1)),
          Error::RunLengthTooLarge},

@@ -98,8 +98,8 @@ CBmpPicture::Error CBmpPicture::Check(const uint8_t* data, std::size_t size, Hea
         return Error::BadCompression;
 
     const uint64_t bits = header.bitCount == 12 || header.bitCount == 15 ? 16 : header.bitCount;
-    // A row is at most 2^31 pixels of 32 bits, so the stride fits; rows x stride may not, and is
-    // compared by division.
+    // A row is at most 2^31 pixels of 32 bits, so the stride fits in 34 bits; rows x stride is
+    // compared by division, which no claim can overflow.
     header.stride = (static_cast<uint64_t>(header.width) * bits + 31) / 32 * 4;
     if (header.pixelOffset > size ||
         static_cast<uint64_t>(rows) > (size - header.pixelOffset) / header.stride)
