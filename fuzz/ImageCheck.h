@@ -7,6 +7,7 @@
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/graphics/PVRImage.h"
+#include "engine/platform/win/BmpPicture.h"
 
 #include "fuzz/ExactCopy.h"
 
@@ -15,6 +16,9 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <string>
+
+#include <SDL.h>
 
 namespace zqfuzz {
 
@@ -23,7 +27,8 @@ enum class PictureKind
     PNG,
     JPEG,
     PVR,
-    PVRLZO
+    PVRLZO,
+    BMP
 };
 
 // Where the bytes read are summed to, so that reading them cannot be left out.
@@ -31,8 +36,9 @@ inline volatile uint32_t g_PictureSink = 0;
 
 // Decodes the bytes as that kind of picture. An accepted picture must have every pixel readable
 // and agree with its header read; an accepted PVR must hold the bytes a texture upload of its
-// first level reads. Returns whether the picture was accepted; any memory fault or broken promise
-// aborts.
+// first level reads; an accepted BMP must be of the size its headers claim, a size the file backs
+// (its rows in the file, or a run-length coded icon's size). Returns whether the picture was
+// accepted; any memory fault or broken promise aborts.
 inline bool CheckPictureInput(PictureKind kind, const uint8_t* data, std::size_t size)
 {
     using namespace zq::misc::imagelib;
@@ -61,6 +67,31 @@ inline bool CheckPictureInput(PictureKind kind, const uint8_t* data, std::size_t
         for (std::size_t i = 0; i < image.GetPixelBytes(); ++i)
             sum += pixels[i];
         g_PictureSink = sum;
+        return true;
+    }
+
+    if (kind == PictureKind::BMP) {
+        using zq::platform::CBmpPicture;
+        std::string reason;
+        SDL_Surface* surface = CBmpPicture::Load(copy.get(), size, reason);
+        if (!surface)
+            return false;
+        CBmpPicture::Header header;
+        if (CBmpPicture::Check(copy.get(), size, &header) != CBmpPicture::Error::None)
+            std::abort();
+        const int64_t rows = header.height < 0 ? -header.height : header.height;
+        if (surface->w != header.width || surface->h != rows)
+            std::abort();
+        const bool runLength =
+            header.compression == CBmpPicture::BI_RLE8 || header.compression == CBmpPicture::BI_RLE4;
+        if (runLength ? header.width > CBmpPicture::kMaxRunLengthSide || rows > CBmpPicture::kMaxRunLengthSide
+                      : header.pixelOffset + header.stride * static_cast<uint64_t>(rows) > size)
+            std::abort();
+        const auto* pixels = static_cast<const uint8_t*>(surface->pixels);
+        for (std::size_t i = 0; i < static_cast<std::size_t>(surface->pitch) * surface->h; ++i)
+            sum += pixels[i];
+        g_PictureSink = sum;
+        SDL_FreeSurface(surface);
         return true;
     }
 

@@ -89,7 +89,10 @@ struct CJPEGDecoder::Callbacks
         Of(info).owner->LogWarning(kKind, text);
     }
 
-    static void InitSource(j_decompress_ptr info) { Of(info).startOfFile = true; }
+    static void InitSource(j_decompress_ptr info)
+    {
+        Of(info).startOfFile = true;
+    }
 
     // The library reads the rest of the file where it lies, without a copy.
     static boolean FillInputBuffer(j_decompress_ptr info)
@@ -127,7 +130,9 @@ struct CJPEGDecoder::Callbacks
         source->bytes_in_buffer -= static_cast<std::size_t>(count);
     }
 
-    static void TermSource(j_decompress_ptr) {}
+    static void TermSource(j_decompress_ptr)
+    {
+    }
 };
 
 CJPEGDecoder::CJPEGDecoder() = default;
@@ -203,9 +208,10 @@ void CJPEGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnl
         Fail(reason);
     }
     // Grey pictures too: the library writes the rows straight in the buffer's 32-bit form (blue,
-    // green, red and an opaque alpha in memory order), so no row is converted here.
+    // green, red and an opaque alpha in memory order), so no row is converted here. The output's
+    // size is worked out without the decompressor's memory, which a header read does not need.
     info.out_color_space = JCS_EXT_BGRA;
-    jpeg_start_decompress(&info);
+    jpeg_calc_output_dimensions(&info);
     if (info.output_components != 4 || !IsImageSizeAllowed(info.output_width, info.output_height))
         Fail("the picture does not decode to RGB");
     const uint32_t w = info.output_width;
@@ -216,6 +222,26 @@ void CJPEGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnl
         return;
     }
 
+    // Each 8x8 block of every component costs at least one bit of Huffman code (its DC value's
+    // category; a sequential picture codes its end of block too), so no whole picture is smaller
+    // than an eighth of a byte a block. A file under that holds too little of the picture it
+    // claims to be taken for it, cut short or not, and is refused before the library sizes its
+    // coefficient buffers and the pixels are allocated. Arithmetic coding has no such floor: its
+    // pictures keep the size limit alone.
+    if (!info.arith_code) {
+        uint64_t blocks = 0;
+        for (int i = 0; i < info.num_components; ++i)
+            blocks +=
+                static_cast<uint64_t>(info.comp_info[i].width_in_blocks) * info.comp_info[i].height_in_blocks;
+        if (blocks > static_cast<uint64_t>(m_Size) * 8) {
+            char reason[128];
+            std::snprintf(reason, sizeof(reason),
+                          "%u bytes cannot hold the data of a picture of %ux%u pixels", m_Size,
+                          info.image_width, info.image_height);
+            Fail(reason);
+        }
+    }
+    jpeg_start_decompress(&info);
     if (!m_Target.Allocate(w, h))
         Fail("out of memory");
     // As many rows a call as the library gives (an MCU row of a subsampled picture is two or more).

@@ -17,6 +17,13 @@ namespace {
 
 const char kKind[] = "PNG";
 
+// Deflate writes at most 258 bytes for two bits (the longest match at distance 1, both codes one bit
+// long): no zlib stream unpacks to more than 1032 times its size.
+constexpr uint64_t kMaxInflateRatio = 1032;
+
+// zlib's reason for a stream whose Adler-32 check is wrong.
+const char kCheckFailure[] = "incorrect data check";
+
 } // namespace
 
 struct CPNGDecoder::Callbacks
@@ -29,10 +36,14 @@ struct CPNGDecoder::Callbacks
     }
 
     // The warnings of damaged data, by the text libpng gives them: a chunk skipped for its CRC,
-    // compressed or image data past the picture's end. Others (a colour profile or gamma the
-    // library ignores) leave the picture whole.
+    // compressed or image data past the picture's end, and any fault of the image data's zlib
+    // stream found once every row is read (its Adler-32 check, a code past the last row), which
+    // libpng tells as "IDAT: <zlib's reason>". Others (a gamma the library ignores) leave the
+    // picture whole.
     static bool IsDamage(const char* message)
     {
+        if (std::strncmp(message, "IDAT: ", 6) == 0)
+            return true;
         for (const char* damage : {"CRC error", "Extra compressed data", "Too much image data"}) {
             if (std::strstr(message, damage))
                 return true;
@@ -40,10 +51,16 @@ struct CPNGDecoder::Callbacks
         return false;
     }
 
+    // A chunk whose length is more than the file holds (the chunk limit is the input's size): libpng
+    // only warns and would allocate the length it claims before finding the file too short.
+    static bool IsOverlong(const char* message) { return std::strstr(message, "chunk data is too large"); }
+
     static void Warning(png_structp png, png_const_charp message)
     {
         auto* self = static_cast<CPNGDecoder*>(png_get_error_ptr(png));
         const char* text = message ? message : "";
+        if (IsOverlong(text))
+            self->Fail(text);
         if (IsDamage(text))
             self->NoteDamage(text);
         self->LogWarning(kKind, text);
@@ -71,30 +88,58 @@ bool CPNGDecoder::Run(const uint8_t* data, uint32_t size, uint32_t* width, uint3
                       ImageBuffer* image)
 {
     SetSource(data, size);
+    Attempt attempt = ReadOnce(width, height, image, false);
+    if (attempt == Attempt::CheckFailed) {
+        // zlib checks the image data's Adler-32 once the stream ends: in the last row when the
+        // check arrives with it, where libpng stops, or after the rows, where it only warns. Either
+        // way every pixel came out of the stream, so the picture is read again without the check
+        // and its damage told, as when libpng warns. A whole picture is read once.
+        const std::string reason = m_Message;
+        SetSource(data, size);
+        NoteDamage(reason.c_str());
+        LogWarning(kKind, reason.c_str());
+        attempt = ReadOnce(width, height, image, true);
+    }
+    if (attempt != Attempt::Done) {
+        LogFailure(kKind, m_Message);
+        return false;
+    }
+    return true;
+}
+
+CPNGDecoder::Attempt CPNGDecoder::ReadOnce(uint32_t* width, uint32_t* height, ImageBuffer* image,
+                                           bool ignoreCheck)
+{
     m_Message[0] = '\0';
     m_Png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, Callbacks::Error, Callbacks::Warning);
     if (m_Png)
         m_Info = png_create_info_struct(m_Png);
     if (!m_Png || !m_Info) {
         Destroy();
-        LogFailure(kKind, "cannot create the libpng reader");
-        return false;
+        std::snprintf(m_Message, sizeof(m_Message), "cannot create the libpng reader");
+        return Attempt::Failed;
     }
     // Only members are touched past this point, so nothing here is clobbered by the unwind.
     if (setjmp(png_jmpbuf(m_Png))) {
         Destroy();
         m_Target.Reset();
-        LogFailure(kKind, m_Message);
-        return false;
+        return !ignoreCheck && std::strstr(m_Message, kCheckFailure) ? Attempt::CheckFailed : Attempt::Failed;
     }
     png_set_read_fn(m_Png, this, Callbacks::ReadData);
     png_set_user_limits(m_Png, kMaxImageSide, kMaxImageSide);
+    // Only the chunks the pixels come from are read; every other one (text, colour profiles, any
+    // unknown chunk) is skipped unread, so no chunk's length or compressed content sizes an
+    // allocation of the library's. No chunk can be longer than the file.
+    png_set_keep_unknown_chunks(m_Png, PNG_HANDLE_CHUNK_NEVER, nullptr, -1);
+    png_set_chunk_malloc_max(m_Png, m_Size);
+    if (ignoreCheck)
+        png_set_option(m_Png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     ReadPicture(width, height, image == nullptr);
     Destroy();
     if (image)
         image->Swap(m_Target);
     m_Target.Reset();
-    return true;
+    return Attempt::Done;
 }
 
 void CPNGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnly)
@@ -116,6 +161,17 @@ void CPNGDecoder::ReadPicture(uint32_t* width, uint32_t* height, bool headerOnly
         return;
     }
 
+    // The rows a picture of this size unpacks to (one filter byte and the packed pixels each; an
+    // interlaced picture has more) cannot come from a zlib stream of fewer than 1/kMaxInflateRatio
+    // as many bytes, so a file too small for them is refused before its pixels are allocated.
+    const uint64_t channels = png_get_channels(m_Png, m_Info);
+    const uint64_t rowBytes = (static_cast<uint64_t>(w) * channels * depth + 7) / 8 + 1;
+    if (rowBytes * h > static_cast<uint64_t>(m_Size) * kMaxInflateRatio) {
+        char reason[128];
+        std::snprintf(reason, sizeof(reason),
+                      "%u bytes cannot hold the image data of a picture of %ux%u pixels", m_Size, w, h);
+        Fail(reason);
+    }
     const bool transparency = png_get_valid(m_Png, m_Info, PNG_INFO_tRNS) != 0;
     if (colour == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(m_Png);

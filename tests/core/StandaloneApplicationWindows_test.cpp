@@ -4,6 +4,7 @@
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/NativeWindow.h"
 #include "engine/platform/win/PlatformWindow.h"
+#include "support/KeptInputs.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
@@ -204,12 +205,16 @@ TEST_F(WindowedAppTest, TheMainWindowTakesTheIconOfTheGameData)
         const char* name;
         std::string file;  // icon.bmp; empty for none
         zq::misc::Vector<int> size;
-        bool warned;
+        const char* warning; // what the log says; null for nothing
     } cases[] = {
-        {"a picture", BmpPicture(48, 32), {48, 32}, false},
-        {"no file", "", {0, 0}, false},
-        {"no picture", "BM not a bitmap at all", {0, 0}, true},
-        {"a cut picture", BmpPicture(48, 32).substr(0, 60), {0, 0}, true},
+        {"a picture", BmpPicture(48, 32), {48, 32}, nullptr},
+        {"no file", "", {0, 0}, nullptr},
+        {"no picture", "BM not a bitmap at all", {0, 0}, "the window icon is no picture: "},
+        {"a cut picture", BmpPicture(48, 32).substr(0, 60), {0, 0}, "the window icon is no picture: "},
+        // Refused from its header, before the loader takes memory for what it claims.
+        {"a picture of 16384x16384 in 54 bytes",
+         zqtest::ReadFile(zqtest::TestDataPath("images") + "/invalid-pixels-past-end.bmp"), {0, 0},
+         "the window icon is no picture: 54 bytes cannot hold the rows of a picture of 16384x16384 pixels"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -221,7 +226,11 @@ TEST_F(WindowedAppTest, TheMainWindowTakesTheIconOfTheGameData)
         EXPECT_EQ(m_Windows->GetWindow().GetIconSize(), c.size);
         zq::diag::CLog::Instance().Flush();
         const std::string log = zqtest::ReadFile(m_Data.File("Vorlane Kestrin/log.zqlog"));
-        EXPECT_EQ(log.find("the window icon is no picture") != std::string::npos, c.warned) << log;
+        EXPECT_EQ(log.find("the window icon is no picture") != std::string::npos, c.warning != nullptr)
+            << log;
+        if (c.warning) {
+            EXPECT_NE(log.find(c.warning), std::string::npos) << log;
+        }
         m_App.reset();
         m_Windows.reset();
         std::remove(m_Game.File("icon.bmp").c_str());

@@ -215,6 +215,46 @@ TEST(JPEGDecoder, DamagedAndUnsupportedFilesAreRefusedWithALogLine)
     }
 }
 
+// A Huffman-coded picture spends at least a bit on each 8x8 block, so a file of fewer bytes than an
+// eighth of the blocks its header claims is refused before anything is allocated for them; one at the
+// floor still decodes, damaged. The header alone still reads.
+TEST(JPEGDecoder, AFileTooSmallForTheBlocksItClaimsIsRefused)
+{
+    // One grey block claiming 1024 x 1024 pixels: 16384 blocks, a floor of 2048 bytes.
+    const std::string block = zqtest::WriteJPEG(Gradient(8, 8, 1));
+    ASSERT_LT(block.size(), 2047u);
+    struct Case
+    {
+        const char* what;
+        std::size_t size; // made up to with bytes after the end marker
+        bool decoded;
+    };
+    const Case cases[] = {
+        {"a byte under the floor", 2047, false},
+        {"at the floor", 2048, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string file = block;
+        zqtest::SetJPEGSize(file, 1024, 1024);
+        file.resize(c.size, '\0');
+        zqtest::LogCapture log;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        EXPECT_TRUE(CJPEGDecoder().ReadHeader(BytesOf(file), Size32(file), width, height));
+        EXPECT_EQ(width, 1024u);
+        ImageBuffer image;
+        CJPEGDecoder decoder;
+        EXPECT_EQ(decoder.Decode(BytesOf(file), Size32(file), image), c.decoded);
+        EXPECT_EQ(image.width, c.decoded ? 1024u : 0u);
+        EXPECT_EQ(log.Contains(
+                      "Cannot decode JPEG: 2047 bytes cannot hold the data of a picture of 1024x1024 pixels"),
+                  !c.decoded)
+            << log.Text();
+        EXPECT_EQ(decoder.GetDamage().empty(), !c.decoded);
+    }
+}
+
 TEST(JPEGDecoder, TheLargestAllowedSizeStillReadsItsHeader)
 {
     std::string file = zqtest::WriteJPEG(Gradient(40, 22, 3));

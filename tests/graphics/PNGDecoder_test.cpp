@@ -219,6 +219,13 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
     zqtest::FixPNGChunkCRC(bitDepth, ihdr);
     std::string zeroWidth = good;
     zqtest::SetPNGSize(zeroWidth, 0, H);
+    // The largest size allowed, in a file whose data cannot unpack to a thousandth of its rows.
+    std::string tooLittleData = good;
+    zqtest::SetPNGSize(tooLittleData, 16384, 4096);
+    // 45 bytes: a text chunk after IHDR claims 1 GiB, and the file ends four bytes into it.
+    const std::string textLength =
+        zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/images/invalid-text-length.png");
+    ASSERT_EQ(textLength.size(), 45u);
 
     struct Case
     {
@@ -239,6 +246,10 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
         {"IDAT stream", idatData, true, "IDAT"},
         {"bit depth 3", bitDepth, false, "bit depth"},
         {"width 0", zeroWidth, false, "width"},
+        {"a chunk longer than the file", textLength, false,
+         "Cannot decode PNG: tEXt: chunk data is too large"},
+        {"too little data for the size", tooLittleData, true,
+         "bytes cannot hold the image data of a picture of 16384x4096 pixels"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,8 +275,8 @@ TEST(PNGDecoder, DamagedFilesAreRefusedWithALogLineAndTheBufferKept)
 }
 
 // Damage libpng reads past with a warning: the picture decodes as it would whole, and GetDamage says
-// what was wrong, so that a tool converting it can refuse it; a warning of something the library
-// only ignores is no damage.
+// what was wrong, so that a tool converting it can refuse it; a chunk the pixels do not come from is
+// skipped unread (only its CRC is checked), so a gamma out of range is neither warned of nor damage.
 TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
 {
     const std::string good = BasePNG();
@@ -286,7 +297,8 @@ TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
     // Bytes after the end of the compressed stream, inside the chunk.
     std::string extra = good;
     const uint32_t length = (uint8_t(good[idat]) << 24 | uint8_t(good[idat + 1]) << 16 |
-                             uint8_t(good[idat + 2]) << 8 | uint8_t(good[idat + 3])) + 4;
+                             uint8_t(good[idat + 2]) << 8 | uint8_t(good[idat + 3])) +
+                            4;
     extra.insert(idat + 8 + length - 4, "junk");
     for (int i = 0; i < 4; ++i)
         extra[idat + i] = static_cast<char>(length >> (24 - 8 * i));
@@ -302,11 +314,59 @@ TEST(PNGDecoder, DamageTheLibraryReadsPastIsToldBesideTheWholePicture)
     CPNGDecoder decoder;
     for (const auto& c : cases) {
         ImageBuffer image;
-        // Every one but the whole picture is warned of.
-        zqtest::ExpectDamageTold(decoder, c, "PNG", &c != &cases[0], image);
+        // Every damage is warned of; a chunk the decoder does not read is not looked into.
+        zqtest::ExpectDamageTold(decoder, c, "PNG", *c.damage != '\0', image);
         ASSERT_EQ(image.width, whole.width);
         ASSERT_EQ(image.height, whole.height);
         EXPECT_TRUE(std::equal(image.pixels, image.pixels + W * H, whole.pixels)) << c.what;
+    }
+}
+
+// A file of another writer (Python's zlib) whose image data ends in a wrong Adler-32 check. zlib
+// finds it where the stream ends: in the last row when the check comes in the same chunk (libpng
+// stops there), after the rows when it comes in an IDAT chunk of its own (libpng warns). Either way
+// the picture decodes as with the right check, and GetDamage tells it.
+TEST(PNGDecoder, AWrongAdlerCheckOfTheImageDataIsToldAsDamage)
+{
+    const std::string damaged =
+        zqtest::ReadFile(std::string(ZQ_TEST_DATA_DIR) + "/images/valid-bad-adler.png");
+    const std::size_t idat = zqtest::FindPNGChunk(damaged, "IDAT");
+    const std::size_t iend = zqtest::FindPNGChunk(damaged, "IEND");
+    ASSERT_NE(idat, std::string::npos);
+    ASSERT_NE(iend, std::string::npos);
+    // The check's last byte is the one before the chunk's CRC, which stays right.
+    std::string whole = damaged;
+    whole[iend - 5] ^= 0x01;
+    zqtest::FixPNGChunkCRC(whole, idat);
+    ImageBuffer expected;
+    CPNGDecoder wholeDecoder;
+    ASSERT_TRUE(wholeDecoder.Decode(BytesOf(whole), Size32(whole), expected));
+    ASSERT_EQ(wholeDecoder.GetDamage(), "");
+
+    // The same stream in two chunks, the four bytes of the check in the second.
+    const auto chunk = [](const std::string& type, const std::string& data) {
+        std::string bytes;
+        for (int i = 0; i < 4; ++i)
+            bytes += static_cast<char>(data.size() >> (24 - 8 * i));
+        bytes += type + data + std::string(4, '\0');
+        zqtest::FixPNGChunkCRC(bytes, 0);
+        return bytes;
+    };
+    const std::string stream = damaged.substr(idat + 8, iend - 4 - idat - 8);
+    const std::string split = damaged.substr(0, idat) + chunk("IDAT", stream.substr(0, stream.size() - 4)) +
+                              chunk("IDAT", stream.substr(stream.size() - 4)) + damaged.substr(iend);
+
+    const zqtest::DamageCase cases[] = {
+        {"the check in the last row's chunk", damaged, "IDAT: incorrect data check"},
+        {"the check in a chunk of its own", split, "IDAT: incorrect data check"},
+    };
+    for (const auto& c : cases) {
+        CPNGDecoder decoder;
+        ImageBuffer image;
+        zqtest::ExpectDamageTold(decoder, c, "PNG", true, image);
+        ASSERT_EQ(image.width, 8u);
+        ASSERT_EQ(image.height, 8u);
+        EXPECT_TRUE(std::equal(image.pixels, image.pixels + 64, expected.pixels)) << c.what;
     }
 }
 

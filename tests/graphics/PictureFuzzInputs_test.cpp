@@ -17,6 +17,7 @@ TEST(PictureFuzzInputs, KeptInputsReplayWithoutFault)
         {".jpg", zqfuzz::PictureKind::JPEG},
         {".pvr", zqfuzz::PictureKind::PVR},
         {".pvrlzo", zqfuzz::PictureKind::PVRLZO},
+        {".bmp", zqfuzz::PictureKind::BMP},
     };
     const std::filesystem::path folder = zqtest::TestDataPath("images");
     std::map<std::string, int> replayed;

@@ -40,7 +40,8 @@ TEST(FreedMemory, KeepFreedMemorySetsWhatTheEnvironmentLeavesAndNothingElseDoes)
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the sanitizer's allocator keeps memory its own way";
 #endif
-    const struct {
+    const struct
+    {
         const char* environment;
         bool keep;
         const char* report;
@@ -67,6 +68,12 @@ TEST(FreedMemory, KeepFreedMemorySetsWhatTheEnvironmentLeavesAndNothingElseDoes)
         {"GLIBC_TUNABLES=glibc.malloc.trim_threshold", true, "mapped=0 kept=1 answer=1\n"},
         {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=:glibc.malloc.mmap_threshold", true,
          "mapped=0 kept=1 answer=1\n"},
+        // The C library reads a leading 0 as octal: "0200000" is 65536 read whole and stays, while
+        // "08" and "09" stop at their second digit (read as 0) and count as not set.
+        {"MALLOC_MMAP_THRESHOLD_=0200000", true, "mapped=1 kept=1 answer=1\n"},
+        {"MALLOC_TRIM_THRESHOLD_=08", true, "mapped=0 kept=1 answer=1\n"},
+        {"MALLOC_MMAP_THRESHOLD_=09", true, "mapped=0 kept=1 answer=1\n"},
+        {"GLIBC_TUNABLES=glibc.malloc.trim_threshold=08", true, "mapped=0 kept=1 answer=1\n"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(RunFreedMemoryProbe(c.environment, c.keep), c.report) << c.environment << " " << c.keep;

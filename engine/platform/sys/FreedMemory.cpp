@@ -11,24 +11,29 @@ namespace {
 
 bool g_Kept = false;
 
-// Whether the text is a threshold as the C library reads one whole: decimal digits, or "0x" and hex
-// digits. Other texts (empty, "abc", "12abc") are read differently by different versions of the
-// library (as 0, as their leading number, or not at all), so they count as no setting of the user's:
-// the engine's value then takes the place of whatever the library made of them.
+// Whether the text is a threshold the C library reads whole. It reads a number as C's strtoul does
+// with base 0: "0x" and hex digits, a leading "0" and octal digits ("010" is eight), otherwise
+// decimal digits; it stops at the first character that is not a digit of that base and keeps what
+// came before ("08" and "09" are 0, "12abc" is 12, "abc" and "" are 0). Only a text it reads to its
+// end is the user's setting. Others, also a sign or a blank before the digits, are read differently
+// by different versions of the library (as their leading number, or not at all), so they count as
+// not set: the engine's value then takes the place of whatever the library made of them.
 bool IsThresholdText(std::string_view text)
 {
     std::string_view digits = text;
-    bool hex = false;
+    int base = 10;
     if (digits.size() > 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
         digits.remove_prefix(2);
-        hex = true;
+        base = 16;
+    } else if (!digits.empty() && digits[0] == '0') {
+        base = 8;
     }
     if (digits.empty())
         return false;
     for (const char c : digits) {
-        const bool decimal = c >= '0' && c <= '9';
+        const bool digit = c >= '0' && c <= (base == 8 ? '7' : '9');
         const bool letter = (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-        if (!decimal && !(hex && letter))
+        if (!digit && !(base == 16 && letter))
             return false;
     }
     return true;

@@ -7,8 +7,9 @@ namespace zq::platform {
 // the benchmarks and the test programs; a program that does not keeps the C library's defaults. A
 // threshold the environment sets (MALLOC_MMAP_THRESHOLD_ or MALLOC_TRIM_THRESHOLD_, or
 // glibc.malloc.mmap_threshold or glibc.malloc.trim_threshold in GLIBC_TUNABLES) stays as set; one
-// whose value is not a number (MALLOC_TRIM_THRESHOLD_=abc, a tunable without a value) counts as not
-// set, and the engine's value is put in its place.
+// whose value the C library does not read whole as a number (MALLOC_TRIM_THRESHOLD_=abc, 08, which
+// it reads as octal and stops at the 8, a tunable without a value) counts as not set, and the
+// engine's value is put in its place.
 void KeepFreedMemory();
 
 // Whether KeepFreedMemory ran and both thresholds are the engine's or the environment's; false

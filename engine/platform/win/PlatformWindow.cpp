@@ -2,10 +2,12 @@
 
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/win/BmpPicture.h"
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/NativeWindow.h"
 
 #include <cstring>
+#include <string>
 
 namespace zq::platform {
 
@@ -71,12 +73,13 @@ void CPlatformWindow::Destroy()
 
 bool CPlatformWindow::SetIcon(const void* bmp, std::size_t size)
 {
-    if (!m_Window || !bmp || size == 0 || size > INT32_MAX)
+    if (!m_Window || !bmp || size == 0)
         return false;
-    SDL_Surface* icon = SDL_LoadBMP_RW(SDL_RWFromConstMem(bmp, static_cast<int>(size)), 1);
+    std::string reason;
+    SDL_Surface* icon = CBmpPicture::Load(bmp, size, reason);
     if (!icon) {
         diag::CLog::Instance().Print("platform", diag::LogWarning, "the window icon is no picture: %s",
-                                     SDL_GetError());
+                                     reason.c_str());
         return false;
     }
     // SDL copies the pixels for the window manager.

@@ -79,8 +79,10 @@ public:
     bool SetTopmost(bool topmost);
     void SetTitle(const std::wstring& title);
     // The window's icon from a BMP picture in memory (32-bit with alpha, or any depth SDL reads);
-    // false, with a log line, when the bytes are no picture or there is no window. Drivers without
-    // icons (offscreen) take it silently; GetIconSize tells what was set, (0, 0) for none.
+    // false when there is no window, and with a log line when the bytes are no picture or claim
+    // more than they hold (CBmpPicture checks them first): the window then keeps the icon it had.
+    // Drivers without icons (offscreen) take it silently; GetIconSize tells what was set, (0, 0) for
+    // none.
     bool SetIcon(const void* bmp, std::size_t size);
     misc::Vector<int> GetIconSize() const { return m_IconSize; }
 
