@@ -1,11 +1,10 @@
 #include "graphics/ImageFixtures.h"
 
 #include "support/BmpBytes.h"
+#include "support/ProbeRun.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -14,20 +13,7 @@ namespace {
 // probe beside the test programs.
 std::string RunPictureMemoryProbe(const char* kind, const std::string& path)
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "cannot find the test program";
-    const std::string probe = (self.parent_path() / "zq_test_picture_memory_probe").string();
-    FILE* pipe = popen(("'" + probe + "' " + kind + " '" + path + "'").c_str(), "r");
-    if (!pipe)
-        return "cannot run the probe";
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = pclose(pipe);
-    return status == 0 ? out : out + "exit status " + std::to_string(status);
+    return zqtest::RunProbe("zq_test_picture_memory_probe", std::string(kind) + " '" + path + "'");
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "support/ProbeRun.h"
+
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
 #include <string>
 
 namespace {
@@ -11,23 +11,9 @@ namespace {
 // beside the test programs.
 std::string RunFreedMemoryProbe(const std::string& environment, bool keep)
 {
-    std::error_code error;
-    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
-    if (error)
-        return "cannot find the test program";
-    const std::string probe = (self.parent_path() / "zq_test_freed_memory_probe").string();
-    const std::string command =
-        std::string("env -u GLIBC_TUNABLES -u MALLOC_MMAP_THRESHOLD_ -u MALLOC_TRIM_THRESHOLD_ ") +
-        environment + " '" + probe + "'" + (keep ? " keep" : "");
-    FILE* pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return "cannot run the probe";
-    std::string out;
-    char buffer[256];
-    while (std::fgets(buffer, sizeof buffer, pipe))
-        out += buffer;
-    const int status = pclose(pipe);
-    return status == 0 ? out : out + "exit status " + std::to_string(status);
+    return zqtest::RunProbe("zq_test_freed_memory_probe", keep ? "keep" : "",
+                            "env -u GLIBC_TUNABLES -u MALLOC_MMAP_THRESHOLD_ -u MALLOC_TRIM_THRESHOLD_ " +
+                                environment + " ");
 }
 
 } // namespace

@@ -125,6 +125,16 @@ local function route_events(view)
     end
 end
 
+-- Calls the row's method on View, its events routed to LetGo, armed for the call alone.
+local function call_row(row, second)
+    route_events(View)
+    local args, n = arguments_for(row.signature, second)
+    local method = View[row.method]
+    armed = true
+    pcall(method, unpack(args, 1, n))
+    armed = false
+end
+
 -- A window is made anew for a row when the last call's handler let go of it (or of its widget), or
 -- when the row is of another kind of widget.
 local calls, made_for = 0, nil
@@ -151,15 +161,9 @@ for _, row in ipairs(Exported) do
         open_for(row)
         View = Obj and Obj.get() and __cast(Obj, row.class)
         if View then
-            route_events(View)
             pcall(Sib.SetChildFocused, Sib.get())
-            local args, n = arguments_for(row.signature, second)
-            local method = View[row.method]
-            armed = true
-            pcall(method, unpack(args, 1, n))
-            armed = false
+            call_row(row, second)
             calls = calls + 1
-            args, method = nil, nil
         end
         View = nil
         -- Calls refused for their arguments are reported, as they should be.
@@ -256,14 +260,8 @@ for _, entry in ipairs(places) do
         widget = nil
         if View then
             current = row.class .. "." .. row.method
-            route_events(View)
-            local args, n = arguments_for(row.signature, true)
-            local method = View[row.method]
-            armed = true
-            pcall(method, unpack(args, 1, n))
-            armed = false
+            call_row(row, true)
             gallery_calls = gallery_calls + 1
-            args, method = nil, nil
         end
         Win, View = nil, nil
         collect()

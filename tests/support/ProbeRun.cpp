@@ -1,0 +1,26 @@
+#include "support/ProbeRun.h"
+
+#include <cstdio>
+#include <filesystem>
+
+namespace zqtest {
+
+std::string RunProbe(const std::string& name, const std::string& arguments, const std::string& prefix)
+{
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return "cannot find the test program";
+    const std::string probe = (self.parent_path() / name).string();
+    FILE* pipe = popen((prefix + "'" + probe + "' " + arguments).c_str(), "r");
+    if (!pipe)
+        return "cannot run the probe";
+    std::string out;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe))
+        out += buffer;
+    const int status = pclose(pipe);
+    return status == 0 ? out : out + "exit status " + std::to_string(status);
+}
+
+} // namespace zqtest
