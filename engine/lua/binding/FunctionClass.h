@@ -65,7 +65,8 @@ private:
             results = CallGuarded(host, [this, L] { return Invoke(L); });
             return true;
         }
-        // The objects given are kept whole for the call, whatever the handlers it runs let go of.
+        // The userdata of the objects given are kept for the call (CallKeepAlive); the objects live
+        // through it by the call's span, whatever the handlers it runs let go of.
         results = CallGuarded(host, [this, host, L] {
             CallKeepAlive keepAlive(L, nullptr);
             keepAlive.PinArguments(1);

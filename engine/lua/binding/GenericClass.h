@@ -82,7 +82,7 @@ public:
     // For those classes: a new shared owner of an object no shared pointer owns yet, which deletes it
     // as Lua would delete it; empty for other classes. An object Lua takes over (made by a script,
     // a copy it is given) is owned this way, so that every share taken of it later (a tree it joins,
-    // another host's handle, a call holding it) keeps it whole, whoever lets go first.
+    // another host's handle, a load reading it) keeps it whole, whoever lets go first.
     virtual boost::shared_ptr<const void> AdoptShared(void*) const { return {}; }
     // Objects of classes derived from zq::misc::CTrackedObj, which their owner deletes while
     // scripts may still hold them: the object's life, empty for other classes.
