@@ -135,12 +135,20 @@ bool CFileOutputs::Write(std::string& error) const
     for (size_t i = 0; i < files.size(); ++i) {
         const bool stopped = Stopped(error);
         if (stopped || !files[i]->CommitRevertibly()) {
+            const int signal = platform::CStopSignals::Noted();
             if (!stopped)
                 error = Cannot(m_Outputs[i].path, files[i]->GetError());
+            // Those that cannot be taken back hold their new file: the message says so instead of
+            // "nothing written".
+            std::string kept;
             for (size_t j = i; j-- > 0;) {
                 if (!files[j]->Revert())
-                    error += "; cannot put back " + m_Outputs[j].path + ": " + std::strerror(files[j]->GetError());
+                    kept += "; " + m_Outputs[j].path + " holds the new file, the old one cannot be put back (" +
+                            std::strerror(files[j]->GetError()) + ")";
             }
+            if (!kept.empty() && stopped)
+                error = std::string("stopped by ") + platform::CStopSignals::Name(signal);
+            error += kept;
             return giveUp();
         }
     }

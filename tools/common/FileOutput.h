@@ -38,8 +38,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 class CFileOutputs {
 public:
     void Add(const std::string& path, std::string bytes);
-    // False, with the reason in error, when nothing was written (what could not be put back too, if
-    // the disk refuses that).
+    // False, with the reason in error, when the write was given up: nothing written, or, where a file
+    // already in place could not be taken back, which destination holds its new file and why. On a
+    // file system without hard links a replaced file cannot be kept aside (see
+    // AtomicFile::CommitRevertibly): the files are then moved into place plainly, and a failure or a
+    // signal before the last leaves those already replaced new (each whole), which the error names.
     bool Write(std::string& error) const;
 
 private:
