@@ -355,6 +355,11 @@ bool AtomicFile::Revert()
         m_Error = m_NotKept;
         return false;
     }
+    if (m_OldPath.empty() && m_Removing) {
+        m_Revertible = false;
+        m_Removing = false;
+        return true;
+    }
     const bool back = m_OldPath.empty() ? ::unlink(m_Path.c_str()) == 0 || errno == ENOENT
                                         : g_Calls.Rename(m_OldPath.c_str(), m_Path.c_str()) == 0;
     if (!back) {
@@ -362,6 +367,7 @@ bool AtomicFile::Revert()
         return false;
     }
     m_Revertible = false;
+    m_Removing = false;
     m_OldPath.clear();
     m_Error = SyncFolder(Folder(m_Path));
     m_Synced = m_Error == 0;
@@ -375,6 +381,33 @@ void AtomicFile::DropOld()
     m_OldPath.clear();
     m_Revertible = false;
     m_NotKept = 0;
+    m_Removing = false;
+}
+
+bool AtomicFile::RemoveRevertibly(const std::string& path)
+{
+    Abort();
+    DropOld();
+    m_Path = NativePath(path);
+    m_Error = 0;
+    m_Synced = false;
+    if (!AcceptPath(path))
+        return Failed(EINVAL);
+    std::string name;
+    if (!MakeTemporaryName(m_Path, name))
+        return Failed(errno);
+    // A name nobody can guess: the rename replaces nothing of anyone's.
+    if (g_Calls.Rename(m_Path.c_str(), name.c_str()) != 0) {
+        if (errno != ENOENT)
+            return Failed(errno);
+        name.clear();
+    }
+    m_Revertible = true;
+    m_Removing = true;
+    m_OldPath = name;
+    m_Error = name.empty() ? 0 : SyncFolder(Folder(m_Path));
+    m_Synced = m_Error == 0;
+    return true;
 }
 
 bool AtomicFile::Remove(const std::string& path, bool* removed)

@@ -65,8 +65,14 @@ public:
     // target then keeps the new content (after a commit that could not keep the old file, GetError
     // is the link's refusal).
     bool Revert();
-    // After CommitRevertibly: the old file goes and the commit stands. Also done on destruction.
+    // After CommitRevertibly or RemoveRevertibly: the old file goes and the commit or the removal
+    // stands. Also done on destruction.
     void DropOld();
+    // Removes the target (UTF-8 path) so that Revert can put it back: it is renamed to one of its
+    // temporary names (which the next Open of the target removes should the writer be killed), and the
+    // folder synced. True when nothing is at the name any more, also when nothing was (Revert then has
+    // nothing to put back); false, with the errno, when the name stays.
+    bool RemoveRevertibly(const std::string& path);
 
     // Removes the target (UTF-8 path) as durably as Commit replaces it: the name is unlinked and
     // the folder synced. True when nothing is at the name any more, also when nothing was; then
@@ -102,6 +108,9 @@ private:
     std::string m_OldPath;
     // After CommitRevertibly over a file that could not be kept aside: why (errno), else 0.
     int m_NotKept = 0;
+    // After RemoveRevertibly: no new file stands at the target, so a Revert without an old file has
+    // nothing to do.
+    bool m_Removing = false;
     int m_Fd = -1;
     int m_Error = 0;
     bool m_Synced = false;
