@@ -68,6 +68,11 @@ std::string CannotWrite(const std::string& path)
 {
     if (platform::IsDirectory(path))
         return Cannot(path, EISDIR);
+    return CannotWriteInFolder(path);
+}
+
+std::string CannotWriteInFolder(const std::string& path)
+{
     std::string folder = FolderOf(platform::NativePath(path));
     while (!platform::PathExists(folder)) {
         const std::string parent = FolderOf(folder);

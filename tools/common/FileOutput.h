@@ -27,8 +27,11 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 
 // Empty when a file may be written at the path: nothing but a file at its name, and its folder one
 // that may be written to, or a missing one that can be made where it is. Otherwise why not:
-// "cannot write <path>: <reason>". What a tool asks of each output before any work.
+// "cannot write <path>: <reason>".
 std::string CannotWrite(const std::string& path);
+// The same for the path's folder alone: what a tool asks of each output before any work (a folder
+// at an output's name, which may be one of its inputs too, is its writer's to find).
+std::string CannotWriteInFolder(const std::string& path);
 
 // Files a tool writes together, each replaced whole, and none of them unless all of them can be.
 // Every destination is checked before anything is written: no folder at a file's name, and its

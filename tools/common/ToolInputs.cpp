@@ -183,7 +183,7 @@ bool CToolInputs::CheckOutputs(const std::vector<std::string>& outputs, std::str
         error = CheckOutput(output);
         // A folder the tool cannot write into is found before its work, not after it.
         if (error.empty())
-            error = CannotWrite(output);
+            error = CannotWriteInFolder(output);
         if (!error.empty())
             return false;
     }
