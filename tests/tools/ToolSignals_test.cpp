@@ -174,6 +174,13 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
          [](const std::string& d) { tooltest::Put(d + "/out.pack", "an earlier pack"); },
          {ZQ_PACK_TOOL, "build", data.Path(), "out.pack"}},
     };
+    // Where the system refuses tracing (no capability in a container, Yama's ptrace_scope 3, a test
+    // run that is itself traced) the exact signals cannot be sent: the test says so and skips.
+    {
+        zqtest::TempDir probe;
+        if (toolsignals::SignalAtMove(toolsignals::Start(probe.Path(), {"/bin/true"}, true), 1, 0) < 0)
+            GTEST_SKIP() << "the system refuses to trace the tools here";
+    }
     constexpr int kRuns = 32;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,5 +248,42 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
             EXPECT_TRUE(after == before || after == whole);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
         }
+    }
+}
+
+// The tools that run the game note Ctrl-C and SIGTERM for the whole run, not only while they write:
+// a signal while the game plays stops it and ends the tool with 128 + the signal (not as a failure of
+// the game), its earlier files as they were, a file of the user's among its saves too.
+TEST(ToolSignals, ASignalWhileTheGamePlaysStopsAToolThatRunsItAndKeepsItsEarlierFiles)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+        std::vector<std::string> command;
+        int signal;
+    } cases[] = {
+        {"zqshot over an earlier picture", [](const std::string& d) { tooltest::Put(d + "/out/shot.png", "earlier"); },
+         {ZQ_SHOT_TOOL, "menu", "game", "out/shot.png"}, SIGINT},
+        {"zqplaythrough over an earlier recording",
+         [](const std::string& d) {
+             tooltest::Put(d + "/out/replay", "earlier replay");
+             for (const char* name : {"records.xml", "saves.xml", "mine.txt"})
+                 tooltest::Put(d + "/out/saves/" + name, std::string("earlier ") + name);
+         },
+         {ZQ_PLAYTHROUGH_TOOL, "game", "out"}, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        tooltest::PutSampleGame(folder.File("game"));
+        c.make(folder.Path());
+        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
+        const pid_t pid = toolsignals::Start(folder.Path(), c.command);
+        // The game takes seconds to start and play; this is well inside its run.
+        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        ::kill(pid, c.signal);
+        const int status = toolsignals::Wait(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
+        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
     }
 }
