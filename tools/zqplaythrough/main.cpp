@@ -125,23 +125,10 @@ int main(int argc, char** argv)
         if (!written) {
             error = "cannot make the replay in " + scratch + (error.empty() ? "" : ": " + error);
         } else {
-            // The saves folder holds this run's saves alone: what else is there goes, with the write,
-            // so that a failure or a signal leaves it as it was. The saves are without the run's
-            // identities, so that recording the same play-through again changes nothing.
-            const std::map<std::string, std::string> saves =
-                zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder());
-            zq::tools::CFileOutputs outputs;
-            std::error_code ec;
-            for (const auto& entry : fs::directory_iterator(out / "saves", ec)) {
-                if (!entry.is_directory(ec) || entry.is_symlink(ec)) {
-                    if (saves.count(entry.path().filename().string()) == 0)
-                        outputs.Remove(entry.path().string());
-                }
-            }
-            for (const auto& [name, text] : saves)
-                outputs.Add((out / "saves" / name).string(), text);
-            outputs.Add((out / "replay").string(), std::move(replay));
-            written = outputs.Write(error);
+            // The saves are without the run's identities, so that recording the same play-through
+            // again changes nothing.
+            written = zq::tools::WriteRecording(out.string(), zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder()),
+                                                std::move(replay), error);
         }
         if (!written) {
             std::fprintf(stderr, "zqplaythrough: %s\n", error.c_str());
