@@ -426,13 +426,21 @@ TEST(ToolInputs, AnOutputFolderThatCannotBeWrittenIsRefusedBeforeAnyWork)
          "zqpvr: cannot write out/bad.pvr: Permission denied"},
         {"zqalpha", "out", tooltest::Quoted(ZQ_ALPHA_TOOL) + " quest out/alpha.bindump",
          "zqalpha: cannot write out/alpha.bindump: Permission denied"},
+        {"zqpack", "out", tooltest::Quoted(ZQ_PACK_TOOL) + " build nothing out/game.pack",
+         "zqpack: cannot write out/game.pack: Permission denied"},
+        {"zqgalleryart, its declarations' folder", "art/properties", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " art",
+         "zqgalleryart: cannot write art/properties/resources.xml: Permission denied"},
+        {"zqgalleryart, its pictures' folder", "art/gallery", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " art",
+         "zqgalleryart: cannot write art/gallery/"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
         // A game folder without a game; one with a quest file cut short and a texture whose picture
-        // is none; that picture.
+        // is none; that picture; a game folder whose declarations are cut short.
         fs::create_directories(folder.File("game"));
+        tooltest::Put(folder.File("art/properties/resources.xml"), cut);
+        fs::create_directories(folder.File("art/gallery"));
         tooltest::Put(folder.File("quest/properties/quest.xml"), cut);
         tooltest::Put(folder.File("quest/properties/resources.xml"), tooltest::kOwnDeclarations);
         tooltest::Put(folder.File("quest/a.png"), "not a picture");
