@@ -35,8 +35,9 @@
 namespace toolsignals {
 
 // The program with its arguments, started in the folder with its output going nowhere; traced, it
-// stops as it starts, for its tracer.
-pid_t Start(const std::string& folder, const std::vector<std::string>& command, bool traced = false)
+// stops as it starts, for its tracer. A folder for temporary files given is its TMPDIR.
+pid_t Start(const std::string& folder, const std::vector<std::string>& command, bool traced = false,
+            const std::string& temporary = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& arg : command)
@@ -50,6 +51,8 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command, 
         // A tool that hangs (on a signal, say) ends by the alarm, which the checks take for a fault,
         // rather than holding the suite.
         ::alarm(120);
+        if (!temporary.empty())
+            ::setenv("TMPDIR", temporary.c_str(), 1);
         if (traced) {
             // The leak checker cannot stop the threads of a process another one traces.
             const char* options = std::getenv("ASAN_OPTIONS");
@@ -61,6 +64,25 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command, 
         ::_exit(127);
     }
     return pid;
+}
+
+// Waits until a game's log ("*.zqlog") is somewhere under the folder: true, or false when the
+// process ended first or a minute went by.
+bool AwaitGameLog(const std::string& folder, pid_t pid)
+{
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 6000; ++i) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".zqlog")
+                return true;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 int Wait(pid_t pid)
@@ -278,9 +300,12 @@ TEST(ToolSignals, ASignalWhileTheGamePlaysStopsAToolThatRunsItAndKeepsItsEarlier
         tooltest::PutSampleGame(folder.File("game"));
         c.make(folder.Path());
         const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
-        const pid_t pid = toolsignals::Start(folder.Path(), c.command);
-        // The game takes seconds to start and play; this is well inside its run.
-        std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        // The tool's scratch folder goes into a folder of the test's: once the game's log is there,
+        // the game runs (a signal before the tool notes signals would end it as usual, however long
+        // the start takes under the sanitizers).
+        const zqtest::TempDir temporary;
+        const pid_t pid = toolsignals::Start(folder.Path(), c.command, false, temporary.Path());
+        ASSERT_TRUE(toolsignals::AwaitGameLog(temporary.Path(), pid)) << "the game did not start";
         ::kill(pid, c.signal);
         const int status = toolsignals::Wait(pid);
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;

@@ -69,7 +69,13 @@ int main(int argc, char** argv)
     std::setlocale(LC_CTYPE, "C.UTF-8");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char scratch[] = "/tmp/zqshot-XXXXXX";
+    // In the system's folder for temporary files (TMPDIR), as zqplaythrough's.
+    std::string scratchPath;
+    {
+        std::error_code ec;
+        scratchPath = (std::filesystem::temp_directory_path(ec) / "zqshot-XXXXXX").string();
+    }
+    char* const scratch = scratchPath.data();
     if (!mkdtemp(scratch)) {
         std::fprintf(stderr, "zqshot: no scratch folder\n");
         return 1;
