@@ -14,10 +14,19 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
+#include "LsanSuppressions.h"
+
 // See SanitizerOptions.h for why these.
 extern "C" const char* __asan_default_options()
 {
     return zqtest::kAsanOptions;
+}
+
+// What system libraries are known to leak (fuzz/lsan.supp): the test program's own, whether or not
+// the environment names the file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return zqtest::kLsanSuppressions;
 }
 #endif
 
@@ -39,6 +48,12 @@ __attribute__((constructor(101))) void UseHeadlessDrivers()
     // The same for the tools and games the tests start; options the environment gives come after, and
     // win.
     setenv("ASAN_OPTIONS", zqtest::AsanOptionsForChildren(std::getenv("ASAN_OPTIONS")).c_str(), 1);
+    // The tools started read the suppressions from the file; options the environment gives win.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    setenv("LSAN_OPTIONS",
+           (std::string("suppressions=") + zqtest::kLsanSuppressionsFile + (lsan && *lsan ? std::string(":") + lsan : ""))
+               .c_str(),
+           1);
 #endif
 }
 
