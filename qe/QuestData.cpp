@@ -75,6 +75,18 @@ void CQuestData::Load()
         m_ImageSize = size;
         return;
     }
+    Build();
+}
+
+void CQuestData::LoadXml()
+{
+    Free();
+    Build();
+}
+
+void CQuestData::Build()
+{
+    zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
     zq::core::CSettings document;
     // A missing file leaves the document empty: the image is the magic alone (the loader logs why).
     // A file that is there but cannot be read builds nothing: half a quest, or none, would pass for

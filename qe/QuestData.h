@@ -26,6 +26,9 @@ public:
     // the data empty (no fallback to the XML); so does a quest file that is there but cannot be
     // read, with the reason in GetError and the log.
     void Load();
+    // As Load, but the image is built from the quest file whatever cache the pack holds (what the
+    // quest tool writes the cache from).
+    void LoadXml();
     // A new level from the image's level of that id; null without an image, for an unknown id, or
     // when the image is damaged (logged).
     boost::intrusive_ptr<CLevel> CreateLevel(const char* id) const;
@@ -46,6 +49,7 @@ private:
     CQuestData() = default;
     ~CQuestData();
     void Free();
+    void Build();
 
     const uint8_t* m_Image = nullptr;
     std::size_t m_ImageSize = 0;

@@ -59,21 +59,25 @@ public:
 
     // The embedded name at the start of the record just read (sizeof(T) bytes back): its length
     // within the capacity, its text terminated there without an earlier NUL. The stored hash is not
-    // used: the fresh string computes its own.
+    // used: the fresh string computes its own, and one stored that is not it (0 is none) tells of a
+    // name damaged in the file.
     template <typename T>
     bool NameOf(const T&, QuestName& out)
     {
         const uint8_t* raw = m_Reader.m_Image + (m_Pos - sizeof(T));
         uint16_t length = 0;
         uint16_t capacity = 0;
+        uint16_t hash = 0;
         std::memcpy(&length, raw, sizeof(length));
         std::memcpy(&capacity, raw + 2, sizeof(capacity));
+        std::memcpy(&hash, raw + 4, sizeof(hash));
         const char* text = reinterpret_cast<const char*>(raw + kNameTextOffset);
         if (capacity != kNameCapacity || length >= kNameCapacity || text[length] != '\0' ||
             std::memchr(text, '\0', length) != nullptr)
             return Fail("malformed name");
         out = QuestName(text, length);
-        out.ComputeHash();
+        if (!out.TakeStoredHash(hash))
+            return Fail("damaged name: it does not match the hash stored with it");
         return true;
     }
 

@@ -26,19 +26,16 @@ template <size_t N> bool IsSoundString(const String<char, N>& text)
     return text.capacity() == N && text.IsValid() && std::strlen(text.c_str()) == text.length();
 }
 
-// A hash read from a file may be anything; zero means "not computed yet" and stays so.
-template <size_t N> void Rehash(String<char, N>& text)
+// A hash read from a file is computed again; zero means "not computed yet" and stays so. False when
+// the stored hash is not the text's: the text was damaged in the file.
+template <size_t N> bool Rehash(String<char, N>& text)
 {
-    if (text.hash() != 0)
-        text.ComputeHash();
+    return text.hash() == 0 || text.TakeStoredHash();
 }
 
 template <size_t N> bool TakeString(String<char, N>& text)
 {
-    if (!IsSoundString(text))
-        return false;
-    Rehash(text);
-    return true;
+    return IsSoundString(text) && Rehash(text);
 }
 
 std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
@@ -226,8 +223,10 @@ bool CClipsImage::Check(uint8_t* data, std::size_t size, std::string& reason)
         }
         if (!CheckObjects(data, offset, block->size, name, reason))
             return false;
-        Rehash(entry.name);
-        Rehash(block->name);
+        if (!Rehash(entry.name) || !Rehash(block->name)) {
+            reason = Text("clip '%s' has a damaged name: it does not match the hash stored with it", name);
+            return false;
+        }
     }
     return true;
 }

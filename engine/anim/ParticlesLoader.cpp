@@ -39,7 +39,8 @@ std::string Text(const char* format, unsigned long long a, unsigned long long b 
 }
 
 // What a format check needs beyond the tag and the count: every record's names usable, and the
-// records in id order so that the binary search finds each one. Hashes are computed again in place.
+// records in id order so that the binary search finds each one. Hashes are computed again in place; a
+// stored one that is not its text's (0 is none) marks a name damaged in the file.
 bool CheckRecords(uint8_t* data, std::size_t, std::string& reason)
 {
     const uint32_t count = Read32(data + 4);
@@ -50,12 +51,14 @@ bool CheckRecords(uint8_t* data, std::size_t, std::string& reason)
             reason = Text("record %llu has a damaged id or texture name", i);
             return false;
         }
+        if (!record.id.TakeStoredHash() || !record.texId.TakeStoredHash()) {
+            reason = Text("record %llu has a damaged id or texture name: it does not match the hash stored with it", i);
+            return false;
+        }
         if (i > 0 && records[i - 1].id.Compare(record.id) > 0) {
             reason = Text("the records are not sorted by id at record %llu", i);
             return false;
         }
-        record.id.ComputeHash();
-        record.texId.ComputeHash();
     }
     return true;
 }

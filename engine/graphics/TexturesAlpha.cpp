@@ -109,7 +109,8 @@ bool CTexturesAlpha::LoadFromMemory(const uint8_t* data, std::size_t size)
         AlphaRecord& record = m_Records[i];
         if (!record.name.IsValid())
             return Refuse("damaged name", i);
-        record.name.ComputeHash();
+        if (!record.name.TakeStoredHash())
+            return Refuse("damaged name, which does not match the hash stored with it", i);
         // The lookup is a binary search: records out of order would be missed.
         if (i > 0 && m_Records[i - 1].name.Compare(record.name) >= 0)
             return Refuse("records not sorted by name", i);

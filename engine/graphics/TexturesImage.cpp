@@ -148,7 +148,10 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("surface %llu has the unknown flags 0x%llx", i, record.flags);
             return false;
         }
-        record.path.ComputeHash();
+        if (!record.path.TakeStoredHash()) {
+            reason = Text("surface %llu has a damaged path: it does not match the hash stored with it", i);
+            return false;
+        }
     }
 
     auto isGroup = [&](uint32_t offset) {
@@ -169,7 +172,10 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("group %llu names no group as its parent (offset %llu)", i, group.parent);
             return false;
         }
-        group.id.ComputeHash();
+        if (!group.id.TakeStoredHash()) {
+            reason = Text("group %llu has a damaged id: it does not match the hash stored with it", i);
+            return false;
+        }
     }
 
     auto* index = reinterpret_cast<TextureIndexEntry*>(data + layout.index);
@@ -177,6 +183,10 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
         TextureIndexEntry& entry = index[i];
         if (!IsSoundName(entry.name)) {
             reason = Text("texture %llu has a damaged name", i);
+            return false;
+        }
+        if (!entry.name.TakeStoredHash()) {
+            reason = Text("texture %llu has a damaged name: it does not match the hash stored with it", i);
             return false;
         }
         // Lookups are binary searches: an index out of order would hide textures.
@@ -202,6 +212,10 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("the block of texture %llu has a damaged name", i);
             return false;
         }
+        if (!info->name.TakeStoredHash()) {
+            reason = Text("the block of texture %llu has a damaged name: it does not match the hash stored with it", i);
+            return false;
+        }
         // Its id and its mask are found by the block's name: it must be the one it is looked up by.
         if (info->name.length() != entry.name.length() || info->name.Compare(entry.name) != 0) {
             reason = Text("the block of texture %llu has another name", i);
@@ -220,8 +234,6 @@ bool CTexturesImage::Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("the block of texture %llu has more than 32 frames or map entries", i);
             return false;
         }
-        entry.name.ComputeHash();
-        info->name.ComputeHash();
     }
     return true;
 }

@@ -55,8 +55,9 @@ public:
     // group and surface references that name records; an index sorted by name whose blocks are
     // aligned, lie behind it, hold their rectangles and bear the entry's name; blocks marked
     // shared, with at most 32 delays and map entries.
-    // Hashes stored in the names are not trusted: every one is computed again in place. False with
-    // the reason.
+    // Hashes stored in the names are not trusted: every one is computed again in place, and one
+    // stored that is not its text's (0 is none) marks a name damaged in the file. False with the
+    // reason.
     static bool Check(uint8_t* data, std::size_t size, std::string& reason);
 
 private:

@@ -52,7 +52,8 @@ struct StringCore {
 // The cached hash makes equality of equally long names usually end after two integer comparisons.
 // Equality stores the hash it computes into both operands (the hash is a mutable cache), so a
 // string in read-only memory must carry its hash already. Hashes read from a file are not to be
-// trusted: call ComputeHash on every string read from an image.
+// trusted: call TakeStoredHash on every string read from an image, which computes the hash again and
+// tells whether the stored one was the text's.
 //
 // Texts longer than N - 1 characters are cut to N - 1 wherever they are stored, and out-of-range
 // indices are clamped. A cut key would match the wrong entry, so lookups check Fits first and
@@ -162,6 +163,14 @@ public:
         m_Hash = Core::Hash(kSize, m_Text, Length());
         return m_Hash;
     }
+
+    // For a string read from a cache image: computes its hash in place (the stored one is never used)
+    // and tells whether the hash stored with it, which its writer computed from the text, is that
+    // hash, or 0 for none stored. A text damaged in the file after it was written no longer matches:
+    // a name whose bytes changed would otherwise be read as another, well-formed name.
+    bool TakeStoredHash() { return TakeStoredHash(m_Hash); }
+    // The same for a hash stored apart from the string.
+    bool TakeStoredHash(uint16_t stored) { return ComputeHash() == stored || stored == 0; }
 
     template <size_t M>
     bool operator==(const String<C, M>& other) const

@@ -62,9 +62,11 @@ bool Check(uint8_t* data, std::size_t size, std::string& reason)
             reason = Text("record %llu has load on demand %llu", i, record.loadOnDemand);
             return false;
         }
-        record.file.ComputeHash();
-        record.id.ComputeHash();
-        record.group.ComputeHash();
+        // Each name is stored with its hash: one that is not the text's tells of a damaged name.
+        if (!record.file.TakeStoredHash() || !record.id.TakeStoredHash() || !record.group.TakeStoredHash()) {
+            reason = Text("record %llu has a damaged file, id or group: it does not match the hash stored with it", i);
+            return false;
+        }
     }
     return true;
 }

@@ -124,27 +124,52 @@ TEST(ClipCache, RefusesDamagedCaches)
     }
 }
 
-TEST(ClipCache, RecomputesStoredHashes)
+// Hashes stored with the names are computed again; 0 is none stored and stays so (it is computed when
+// first compared). One that is not its name's tells of a name damaged in the file, which would
+// otherwise read as another clip, texture or sound.
+TEST(ClipCache, StoredHashesAreComputedAgainAndMustBeTheNames)
 {
     const Bytes good = BuildImage(FixtureXml());
-    Bytes forged = good;
-    // Wrong hashes would make equal names compare unequal; a zero one is computed when first compared.
-    for (std::size_t at : {kAlphaEntry + 4, kIntroEntry + 4, kIntroBlock + 4 + 4, kPath + 8 + 4, kSoundId + 4,
-                           kText + 512 + 4})
-        WriteAt<uint16_t>(forged, at, static_cast<uint16_t>(U16(forged, at) ^ 0x5A5A));
-    WriteAt<uint16_t>(forged, kImage + 8 + 4, 0);
-
+    ASSERT_NE(U16(good, kImage + 8 + 4), 0);
+    Bytes unhashed = good;
+    WriteAt<uint16_t>(unhashed, kImage + 8 + 4, 0);
     CClipsLoader loader;
-    ASSERT_TRUE(Load(loader, forged));
+    ASSERT_TRUE(Load(loader, unhashed));
     Bytes loaded(reinterpret_cast<const char*>(loader.GetImage()), loader.GetSize());
-    EXPECT_EQ(U16(loaded, kImage + 8 + 4), 0);
-    WriteAt<uint16_t>(loaded, kImage + 8 + 4, HashOf("hero"));
-    EXPECT_EQ(loaded, good);
-    ASSERT_NE(loader.FindClip("intro"), nullptr);
-    ASSERT_NE(loader.FindClip("Alpha"), nullptr);
+    EXPECT_EQ(loaded, unhashed);
     const auto* image = loader.FindClip("intro")->GetFirstObject()->GetNext();
-    const zq::String<char, 88> hero("hero");
-    EXPECT_TRUE(image->id == hero);
+    EXPECT_TRUE((image->id == zq::String<char, 88>("hero")));
+
+    const struct {
+        const char* what;
+        std::size_t at;   // the byte changed
+        uint8_t change;   // xor'ed into it
+        const char* reason;
+    } cases[] = {
+        {"a directory entry's hash", kIntroEntry + 4, 0x5A, "clip 'intro' has a damaged name: it does not match"},
+        {"a block's hash", kIntroBlock + 4 + 4, 0x5A, "clip 'intro' has a damaged name: it does not match"},
+        {"a byte of a clip's name, in its entry and its block", kAlphaEntry + 8 + 1, 0x01, nullptr},
+        {"a path object's id", kPath + 8 + 4, 0x5A, "clip 'intro': object 0 has a damaged string"},
+        {"a byte of an object's id", kImage + 8 + 8, 0x01, "clip 'intro': object 1 has a damaged string"},
+        {"a sound point's id", kSoundId + 4, 0x5A, "clip 'intro': object 1 has a damaged string"},
+        {"a text's hash", kText + 512 + 4, 0x5A, "clip 'intro': object 4 has a damaged string"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Bytes bad = good;
+        bad[c.at] = static_cast<char>(bad[c.at] ^ c.change);
+        const char* reason = c.reason;
+        if (!reason) {
+            // The block bears the same name, changed the same way.
+            bad[kAlphaBlock + 4 + 8 + 1] = static_cast<char>(bad[kAlphaBlock + 4 + 8 + 1] ^ c.change);
+            reason = "clip 'Ampha' has a damaged name: it does not match the hash stored with it";
+        }
+        LogCapture log;
+        CClipsLoader damaged;
+        EXPECT_FALSE(Load(damaged, bad));
+        EXPECT_EQ(damaged.GetImage(), nullptr);
+        EXPECT_TRUE(log.Contains(std::string("'properties/clips.bindump' is corrupted: ") + reason)) << log.Text();
+    }
 }
 
 TEST(ClipCache, TakesCacheBytesAtAnyAddress)

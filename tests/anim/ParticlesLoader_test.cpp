@@ -287,7 +287,13 @@ TEST(ParticlesLoader, DamagedCachesAreReportedAndLeaveNoDeclarations)
          "not sorted by id at record 1"},
         {"id length past its capacity", [&](std::string& s) { put16(s, 8 + 384, 300); }, false, "record 1"},
         {"texture name not terminated", [](std::string& s) { s[8 + 288 + 8] = 'q'; }, false, "record 0"},
-        {"stored hashes wrong", [](std::string& s) { s[8 + 4] ^= 0x33; s[8 + 288 + 4] ^= 0x44; }, true, ""},
+        // Names are stored with their hashes, which are computed again: one that is not its name's
+        // tells of a name damaged in the file. 0 is none stored.
+        {"no hashes stored", [&](std::string& s) { put16(s, 8 + 4, 0); put16(s, 8 + 288 + 4, 0); }, true, ""},
+        {"a stored hash wrong", [](std::string& s) { s[8 + 288 + 4] ^= 0x44; }, false,
+         "record 0 has a damaged id or texture name: it does not match the hash stored with it"},
+        {"a byte of an id changed", [](std::string& s) { s[8 + 8] ^= 1; }, false,
+         "record 0 has a damaged id or texture name: it does not match the hash stored with it"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -38,6 +38,7 @@ std::string AlphaFile(const std::vector<RawRecord>& records)
     for (size_t i = 0; i < records.size(); ++i) {
         AlphaRecord record;
         record.name = records[i].name.c_str();
+        record.name.ComputeHash(); // as zqalpha writes it
         record.width = records[i].width;
         record.height = records[i].height;
         record.uniform = records[i].uniform;
@@ -148,7 +149,11 @@ TEST_F(TexturesAlphaTest, DamagedFilesAreRefused)
          "damaged name (record 0)"},
         {"name without its terminator", [&](std::string& s) { s[8 + 8 + 1] = 'x'; },
          "damaged name (record 0)"},
-        {"records out of order", [&](std::string& s) { s[8 + 112 + 8] = 'A'; },
+        {"records out of order",
+         [&](std::string& s) {
+             s[8 + 112 + 8] = 'A';
+             put16(s, 8 + 112 + 4, zq::String<char, 88>("A").ComputeHash());
+         },
          "records not sorted by name (record 1)"},
         {"run list of odd length", [&](std::string& s) { put32(s, 8 + 104, 3); },
          "a run list of odd length (record 0)"},
@@ -162,11 +167,17 @@ TEST_F(TexturesAlphaTest, DamagedFilesAreRefused)
              put32(s, 8 + 104, 0x20);
          },
          "a run list outside the file (record 0)"},
-        // Stored hashes are never trusted.
-        {"wrong hashes",
+        // Names are stored with their hashes, which are computed again: one that is not its name's
+        // tells of a name damaged in the file, which would otherwise answer for another texture. 0 is
+        // none stored.
+        {"a wrong hash", [&](std::string& s) { put16(s, 8 + 112 + 4, 0xFFFF); },
+         "damaged name, which does not match the hash stored with it (record 1)"},
+        {"a byte of a name changed", [&](std::string& s) { s[8 + 8] ^= 1; },
+         "damaged name, which does not match the hash stored with it (record 0)"},
+        {"no hashes stored",
          [&](std::string& s) {
-             put16(s, 8 + 4, 0x1234);
-             put16(s, 8 + 112 + 4, 0xFFFF);
+             put16(s, 8 + 4, 0);
+             put16(s, 8 + 112 + 4, 0);
          },
          nullptr},
     };

@@ -363,6 +363,12 @@ TEST_F(TexturesLoaderTest, DamagedCachesAreRefused)
 
     auto put16 = [](std::string& s, size_t at, uint16_t v) { std::memcpy(&s[at], &v, 2); };
     auto put32 = [](std::string& s, size_t at, uint32_t v) { std::memcpy(&s[at], &v, 4); };
+    // The hash of the name at that offset as it now reads, stored with it, as a writer would have.
+    auto rehash = [&](std::string& s, size_t at) { put16(s, at + 4, zq::String<char, 88>(&s[at + 8]).ComputeHash()); };
+    // The last texture ("pp") and its block: a name changed there to "pq" keeps the index sorted.
+    const size_t last = index + 104 * (size_t(counts[2]) - 1);
+    uint32_t lastBlock = 0;
+    std::memcpy(&lastBlock, valid.data() + last + 96, 4);
     struct Case
     {
         const char* what;
@@ -395,20 +401,39 @@ TEST_F(TexturesLoaderTest, DamagedCachesAreRefused)
         {"rectangles past the end", [&](std::string& s) { put16(s, block + 218, 0xFFFF); },
          "rectangles past the end"},
         {"block name unterminated", [&](std::string& s) { put16(s, block, 88); }, "has a damaged name"},
-        {"block named otherwise", [&](std::string& s) { s[block + 8] ^= 1; }, "has another name"},
+        {"block named otherwise",
+         [&](std::string& s) {
+             s[block + 8] ^= 1;
+             rehash(s, block);
+         },
+         "has another name"},
         {"NUL inside a name", [&](std::string& s) { s[index + 104 + 8] = '\0'; },
          "texture 1 has a damaged name"},
         {"block not shared", [&](std::string& s) { put32(s, block + 100, 0); }, "is not marked shared"},
         {"surface reference inside a record", [&](std::string& s) { put32(s, block + 208, 17); },
          "names no surface or group record"},
         {"33 frames", [&](std::string& s) { s[block + 214] = 33; }, "more than 32 frames"},
-        // Stored hashes are never trusted: wrong ones are computed again.
-        {"wrong hashes",
+        // Every name is stored with its hash, which is computed again: a name whose bytes changed in
+        // the file, or a hash that is not its name's, is damage that would otherwise read as another
+        // name (a picture not found, a texture nobody asks for). A hash of 0 is none stored.
+        {"a surface's path changed", [&](std::string& s) { s[16 + 8 + 9] ^= 1; },
+         "surface 0 has a damaged path: it does not match the hash stored with it"},
+        {"a group's id changed", [&](std::string& s) { s[groups + 104 + 8] ^= 1; },
+         "group 1 has a damaged id: it does not match the hash stored with it"},
+        {"a texture's name changed in the index and its block",
          [&](std::string& s) {
-             put16(s, 16 + 4, 0x1234);
-             put16(s, index + 4, 0x1234);
-             put16(s, index + 104 + 4, 0);
-             put16(s, block + 4, 0xFFFF);
+             s[last + 8 + 1] ^= 1;
+             s[lastBlock + 8 + 1] ^= 1;
+         },
+         "has a damaged name: it does not match the hash stored with it"},
+        {"a wrong hash", [&](std::string& s) { put16(s, block + 4, 0xFFFF); },
+         "the block of texture 0 has a damaged name: it does not match the hash stored with it"},
+        {"no hashes stored",
+         [&](std::string& s) {
+             put16(s, 16 + 4, 0);
+             put16(s, groups + 4, 0);
+             put16(s, index + 4, 0);
+             put16(s, block + 4, 0);
          },
          nullptr},
     };

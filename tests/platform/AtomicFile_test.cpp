@@ -9,12 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using zq::platform::AtomicFile;
@@ -415,4 +418,88 @@ TEST(AtomicFile, ARevertibleCommitIsTakenBackOrStands)
             EXPECT_TRUE(!existed || Mode(path) == 0640u) << Mode(path);
         }
     }
+}
+
+// A file removed revertibly waits aside under one of its temporary names: Revert puts it back as it
+// was (the same file, its bits kept), DropOld or the end of the object lets the removal stand. With
+// nothing at the name there is nothing to put back, and no failure.
+TEST(AtomicFile, ARevertibleRemovalIsTakenBackOrStands)
+{
+    enum End { Reverted, Dropped, Destroyed };
+    for (const bool existed : {true, false}) {
+        for (const End end : {Reverted, Dropped, Destroyed}) {
+            SCOPED_TRACE(std::string(existed ? "a file" : "no file") + ", " +
+                         (end == Reverted ? "reverted" : end == Dropped ? "dropped" : "destroyed"));
+            zqtest::TempDir dir;
+            const std::string path = dir.File("notes.txt");
+            ASSERT_TRUE(zqtest::WriteFile(dir.File("other.txt"), "other"));
+            if (existed) {
+                ASSERT_TRUE(zqtest::WriteFile(path, "the user's"));
+                ::chmod(path.c_str(), 0640);
+            }
+            struct stat old {};
+            ::stat(path.c_str(), &old);
+            {
+                AtomicFile file;
+                ASSERT_TRUE(file.RemoveRevertibly(path));
+                EXPECT_FALSE(std::filesystem::exists(path));
+                const std::set<std::string> names = FileNames(dir.Path());
+                EXPECT_EQ(names.size(), existed ? 2u : 1u);
+                for (const std::string& name : names)
+                    EXPECT_TRUE(name == "other.txt" || AtomicFile::IsTemporaryName("notes.txt", name)) << name;
+                if (end == Reverted) {
+                    ASSERT_TRUE(file.Revert());
+                    // Only once.
+                    EXPECT_FALSE(file.Revert());
+                } else if (end == Dropped) {
+                    file.DropOld();
+                    EXPECT_FALSE(file.Revert());
+                }
+            }
+            const std::set<std::string> left = FileNames(dir.Path());
+            EXPECT_EQ(zqtest::ReadFile(dir.File("other.txt")), "other");
+            if (end != Reverted || !existed) {
+                EXPECT_EQ(left, std::set<std::string>{"other.txt"});
+                continue;
+            }
+            EXPECT_EQ(left, (std::set<std::string>{"notes.txt", "other.txt"}));
+            EXPECT_EQ(zqtest::ReadFile(path), "the user's");
+            struct stat now {};
+            ::stat(path.c_str(), &now);
+            EXPECT_EQ(now.st_ino, old.st_ino);
+            EXPECT_EQ(Mode(path), 0640u);
+        }
+    }
+}
+
+// A writer killed while a file it removed waits aside leaves that file under a temporary name, which
+// the next writer of the name removes, as it removes what any killed writer left.
+TEST(AtomicFile, ARemovalAKilledWriterLeftIsCleanedByTheNextWrite)
+{
+    zqtest::TempDir dir;
+    const std::string path = dir.File("notes.txt");
+    ASSERT_TRUE(zqtest::WriteFile(path, "the user's"));
+    // The writer is a child of the test's, killed with the file aside.
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        AtomicFile file;
+        if (file.RemoveRevertibly(path))
+            ::kill(::getpid(), SIGKILL);
+        ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+    const std::set<std::string> left = FileNames(dir.Path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_TRUE(AtomicFile::IsTemporaryName("notes.txt", *left.begin())) << *left.begin();
+    EXPECT_EQ(zqtest::ReadFile(dir.File(*left.begin())), "the user's");
+
+    AtomicFile next;
+    ASSERT_TRUE(next.Open(path));
+    ASSERT_TRUE(next.Write("new", 3));
+    ASSERT_TRUE(next.Commit());
+    EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"notes.txt"});
+    EXPECT_EQ(zqtest::ReadFile(path), "new");
 }

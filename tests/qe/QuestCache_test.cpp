@@ -177,17 +177,38 @@ TEST_F(QuestCacheTest, ScriptsLargerThanTheOldScratchBufferAreWritten)
     EXPECT_TRUE(log.Contains("text too long")) << log.Text();
 }
 
-TEST_F(QuestCacheTest, NamesGetTheirTrueHashWhateverTheFileHolds)
+TEST_F(QuestCacheTest, NamesGetTheirTrueHashAndAStoredOneMustBeIt)
 {
-    // The texture is found by the name's hash: a stored hash of 0 or a wrong one must not matter.
-    for (uint16_t stored : {uint16_t(0), uint16_t(0x1234)}) {
+    // The texture is found by the name's hash, computed again: a stored hash of 0 (none) does not
+    // matter; one that is not the name's tells of a name damaged in the file.
+    const std::size_t name = FindName("puff");
+    const uint16_t hash = zq::String<char, 88>("puff").ComputeHash();
+    const struct {
+        const char* what;
+        uint16_t stored;
+        char last; // the name's last byte
+        bool built;
+    } cases[] = {
+        {"its hash", hash, 'f', true},
+        {"none", 0, 'f', true},
+        {"another hash", uint16_t(hash ^ 0x1234), 'f', false},
+        {"its hash, a byte of the name changed", hash, 'g', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         std::vector<uint8_t> image = m_Image;
-        const std::size_t name = FindName("puff");
-        Put<uint16_t>(image, name + 4, stored);
+        Put<uint16_t>(image, name + 4, c.stored);
+        image[name + 8 + 3] = static_cast<uint8_t>(c.last);
+        zqtest::LogCapture log;
         const auto level = FromImage(image, "house");
-        ASSERT_NE(level, nullptr);
+        ASSERT_EQ(level != nullptr, c.built);
+        if (!c.built) {
+            EXPECT_TRUE(log.Contains("quest cache: damaged name: it does not match the hash stored with it"))
+                << log.Text();
+            continue;
+        }
         const auto* lamp = static_cast<qe::CImageObject*>(level->FindObjectById("lamp", false, false));
-        EXPECT_NE(lamp->GetImage().GetTexture(), nullptr) << stored;
+        EXPECT_NE(lamp->GetImage().GetTexture(), nullptr);
     }
 }
 

@@ -313,18 +313,44 @@ TEST(SoundsLoader, DamagedCachesAreRefusedAndTheXmlReadInstead)
     EXPECT_EQ(loader.GetData(), nullptr);
 }
 
-TEST(SoundsLoader, StoredHashesAreComputedAgain)
+// Each name is stored with its hash, which is computed again: one that is not its name's tells of a
+// name damaged in the file, which would otherwise be read as another sound's. 0 is none stored.
+TEST(SoundsLoader, StoredHashesAreComputedAgainAndMustBeTheNames)
 {
     CSoundsLoader source;
     const std::string xml = SoundsXml(Sound("alpha"));
     ASSERT_TRUE(source.LoadXml(xml.data(), xml.size()));
-    std::string cache = Image(source);
-    for (size_t name : {8u, 8u + 128u, 8u + 224u})
-        cache[name + 4] ^= 0x5A;
-    CSoundsLoader loader;
-    ASSERT_TRUE(loader.LoadDump(reinterpret_cast<const uint8_t*>(cache.data()), cache.size()));
-    EXPECT_EQ(Image(loader), Image(source));
-    EXPECT_TRUE((loader.GetRecords()[0].id == zq::String<char, 88>("alpha")));
+    const struct {
+        const char* what;
+        std::function<void(std::string&)> damage;
+        bool accepted;
+    } cases[] = {
+        {"no hashes stored",
+         [](std::string& c) {
+             for (size_t name : {8u, 8u + 128u, 8u + 224u})
+                 c[name + 4] = c[name + 5] = 0;
+         },
+         true},
+        {"the id's hash wrong", [](std::string& c) { c[8 + 128 + 4] ^= 0x5A; }, false},
+        {"a byte of the file's path changed", [](std::string& c) { c[8 + 8] ^= 1; }, false},
+        {"a byte of the id changed", [](std::string& c) { c[8 + 128 + 8 + 2] ^= 1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string cache = Image(source);
+        c.damage(cache);
+        zqtest::LogCapture log;
+        CSoundsLoader loader;
+        EXPECT_EQ(loader.LoadDump(reinterpret_cast<const uint8_t*>(cache.data()), cache.size()), c.accepted);
+        if (!c.accepted) {
+            EXPECT_TRUE(log.Contains("record 0 has a damaged file, id or group: it does not match the hash stored "
+                                     "with it"))
+                << log.Content();
+            continue;
+        }
+        EXPECT_EQ(Image(loader), Image(source));
+        EXPECT_TRUE((loader.GetRecords()[0].id == zq::String<char, 88>("alpha")));
+    }
 }
 
 TEST(SoundsLoader, KeptCacheInputsReplayWithoutFault)

@@ -4,6 +4,8 @@
 #include "engine/platform/sys/FreedMemory.h"
 #include "engine/sound/AudioManager.h"
 
+#include "support/SanitizerOptions.h"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -12,16 +14,19 @@
 #include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-// The sanitizer runtime of this compiler takes the thread-local blocks that libraries loaded at run
-// time allocate (Mesa's, through SDL) for an older C library's layout: a block that happens to start
-// 16 bytes past a page boundary gives it a range of garbage, and the leak checker's scan then crashes
-// ("Tracer caught signal 11"). Without the interception those blocks are heap blocks like others,
-// reached through the thread's table of them, so what they point to is no leak either.
-constexpr const char* kAsanOptions = "intercept_tls_get_addr=0";
+#include "LsanSuppressions.h"
 
+// See SanitizerOptions.h for why these.
 extern "C" const char* __asan_default_options()
 {
-    return kAsanOptions;
+    return zqtest::kAsanOptions;
+}
+
+// What system libraries are known to leak (fuzz/lsan.supp): the test program's own, whether or not
+// the environment names the file.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return zqtest::kLsanSuppressions;
 }
 #endif
 
@@ -42,8 +47,13 @@ __attribute__((constructor(101))) void UseHeadlessDrivers()
 #if defined(__SANITIZE_ADDRESS__)
     // The same for the tools and games the tests start; options the environment gives come after, and
     // win.
-    const char* given = std::getenv("ASAN_OPTIONS");
-    setenv("ASAN_OPTIONS", (std::string(kAsanOptions) + (given ? std::string(":") + given : "")).c_str(), 1);
+    setenv("ASAN_OPTIONS", zqtest::AsanOptionsForChildren(std::getenv("ASAN_OPTIONS")).c_str(), 1);
+    // The tools started read the suppressions from the file; options the environment gives win.
+    const char* lsan = std::getenv("LSAN_OPTIONS");
+    setenv("LSAN_OPTIONS",
+           (std::string("suppressions=") + zqtest::kLsanSuppressionsFile + (lsan && *lsan ? std::string(":") + lsan : ""))
+               .c_str(),
+           1);
 #endif
 }
 

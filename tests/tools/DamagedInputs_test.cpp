@@ -113,7 +113,21 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
                  FirstPart(damagedinputs::TexturesCache(tooltest::kOwnDeclarations), 60));
              Put(d + "/game/a.png", tooltest::Picture());
          },
-         alpha, "zqalpha: no usable texture declarations in game"},
+         alpha, "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: its tables "
+                "need "},
+        // The picture's path with one byte changed, its hash kept: read as it is, it names no picture,
+        // and the texture would be left out of a cache written all the same.
+        {"zqalpha, a name in the declarations' cache changed",
+         [](const std::string& d) {
+             std::string cache = damagedinputs::TexturesCache(tooltest::kOwnDeclarations);
+             ASSERT_EQ(cache.compare(16 + 8, 5, "a.png"), 0);
+             cache[16 + 8] ^= 1;
+             Put(d + "/game/properties/resources.bindump", cache);
+             Put(d + "/game/a.png", tooltest::Picture());
+         },
+         alpha,
+         "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: surface 0 has a "
+         "damaged path: it does not match the hash stored with it"},
         {"zqalpha, the pack cut short", cutPack, alpha, "zqalpha: game/game.pack is invalid: "},
         {"zqquest, the pack cut short", cutPack, tooltest::Quoted(ZQ_QUEST_TOOL) + " game",
          "zqquest: game.pack is invalid: "},

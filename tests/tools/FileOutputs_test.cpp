@@ -14,8 +14,11 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
+#include <unistd.h>
 
 namespace fileoutputs {
 
@@ -89,6 +92,103 @@ TEST(FileOutputsDeathTest, AFailureOrASignalWhileTheFilesMoveIntoPlaceTakesBackT
         const std::map<std::string, std::string> before = zqtest::FolderListing(dir.Path(), false);
         // In a process of its own: a signal noted stays noted for the process.
         EXPECT_EXIT(std::exit(fileoutputs::WriteAndCheck(dir, c.rename, c.signal, c.whole, before, c.error)),
+                    ::testing::ExitedWithCode(c.signal != 0 ? 128 + c.signal : 0), "");
+    }
+}
+
+namespace fileoutputs {
+
+int g_LinkError = 0;
+
+// The folder's files by their paths in it with their bytes, and its folders with nothing.
+std::map<std::string, std::string> Contents(const std::string& folder)
+{
+    std::map<std::string, std::string> entries;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder))
+        entries[entry.path().lexically_relative(folder).string()] =
+            entry.is_directory() ? "" : zqtest::ReadFile(entry.path().string());
+    return entries;
+}
+
+// As such a file system answers: a missing file is missing first.
+int Link(const char* from, const char*)
+{
+    return errno = ::access(from, F_OK) == 0 ? g_LinkError : ENOENT, -1;
+}
+
+// Writes a.png over an old one, sub/c.png new and b.xml over an old one with every link refused
+// with the error and the given rename failing or bringing the signal; 1 when the folder or the error
+// is not what the expected ones say, else the tool's status.
+int WriteWithoutLinks(const zqtest::TempDir& dir, int linkError, int rename, int signal, bool written,
+                      const std::map<std::string, std::string>& expected, const char* reason, const char* absent)
+{
+    zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+    calls.Link = Link;
+    calls.Rename = Rename;
+    g_LinkError = linkError;
+    g_Rename = rename;
+    g_Signal = signal;
+    zqtest::ScopedDiskCalls disk(calls);
+    zq::tools::CFileOutputs outputs;
+    outputs.Add(dir.File("a.png"), "new a");
+    outputs.Add(dir.File("sub/c.png"), "new c");
+    outputs.Add(dir.File("b.xml"), "new b");
+    std::string error;
+    const bool done = outputs.Write(error);
+    const std::map<std::string, std::string> after = Contents(dir.Path());
+    if (done != written || after != expected || error.find(reason) == std::string::npos ||
+        (*absent && error.find(absent) != std::string::npos)) {
+        std::fprintf(stderr, "written %d, error \"%s\", %zu entries\n", done, error.c_str(), after.size());
+        return 1;
+    }
+    return zq::tools::EndStatus(0);
+}
+
+} // namespace fileoutputs
+
+// Where the file system has no hard links the old files cannot be kept aside: the files are
+// replaced plainly, so that the tools still write there. Other refused links fail the write, which
+// then changes nothing. A write stopped part way there leaves the files replaced so far new, and says
+// so, while a new file is still taken back.
+TEST(FileOutputsDeathTest, WithoutHardLinksTheFilesAreReplacedPlainly)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::map<std::string, std::string> whole = {
+        {"a.png", "new a"}, {"b.xml", "new b"}, {"sub", ""}, {"sub/c.png", "new c"}};
+    const std::map<std::string, std::string> old = {{"a.png", "old a"}, {"b.xml", "old b"}};
+    const std::map<std::string, std::string> firstNew = {{"a.png", "new a"}, {"b.xml", "old b"}};
+    const struct {
+        const char* what;
+        int link;
+        int rename;
+        int signal;
+        bool written;
+        const std::map<std::string, std::string>& after;
+        const char* error;
+        const char* absent; // what the error must not say
+    } cases[] = {
+        {"FAT's EPERM", EPERM, 0, 0, true, whole, "", ""},
+        {"EOPNOTSUPP", EOPNOTSUPP, 0, 0, true, whole, "", ""},
+        {"ENOSYS", ENOSYS, 0, 0, true, whole, "", ""},
+        {"too many links", EMLINK, 0, 0, false, old, "a.png: Too many links", ""},
+        {"another device", EXDEV, 0, 0, false, old, "a.png: Invalid cross-device link", ""},
+        {"a failing disk", EIO, 0, 0, false, old, "a.png: Input/output error", ""},
+        {"SIGINT at the second", EPERM, 2, SIGINT, false, firstNew,
+         "stopped by SIGINT; " /* then the path */, "nothing written"},
+        {"the last fails", EOPNOTSUPP, 3, 0, false, firstNew, "b.xml: Input/output error; ", "nothing written"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        ASSERT_TRUE(zqtest::WriteFile(dir.File("a.png"), "old a"));
+        ASSERT_TRUE(zqtest::WriteFile(dir.File("b.xml"), "old b"));
+        const std::string reason = c.rename == 0
+                                       ? std::string(c.error)
+                                       : c.error + dir.File("a.png") +
+                                             " holds the new file, the old one cannot be put back (" +
+                                             std::strerror(c.link) + ")";
+        EXPECT_EXIT(std::exit(fileoutputs::WriteWithoutLinks(dir, c.link, c.rename, c.signal, c.written, c.after,
+                                                             reason.c_str(), c.absent)),
                     ::testing::ExitedWithCode(c.signal != 0 ? 128 + c.signal : 0), "");
     }
 }

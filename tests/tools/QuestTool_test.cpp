@@ -1,8 +1,12 @@
 // zqquest as the sample game's build runs it: a quest file it cannot read ends it with the parser's
-// reason and a failure status, and leaves no cache behind, so the build stops instead of packing a
-// game without levels.
+// reason and a failure status, so the build stops instead of packing a game without levels; the cache
+// already there stays as it was until a new one replaces it.
 
 #include "fuzz/QuestToolCheck.h"
+
+#include "tools/ToolRun.h"
+
+#include "engine/core/GamePack.h"
 
 #include "support/KeptInputs.h"
 #include "support/TempDir.h"
@@ -56,14 +60,14 @@ TEST(QuestTool, AQuestFileItCannotReadFailsWithTheParsersReason)
         zqtest::TempDir scratch;
         std::filesystem::create_directories(game.File("properties"));
         ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), c.text));
-        // An old cache would otherwise be packed beside the broken file.
+        // The cache of an earlier, whole quest file: the refused run leaves it.
         ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
         const questtool::Run run = questtool::RunQuestTool(game, scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("zqquest: properties/quest.xml cannot be read: XML rejected at byte "), std::string::npos)
             << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(std::filesystem::exists(game.File("properties/quest.bindump")));
+        EXPECT_EQ(zqtest::ReadFile(game.File("properties/quest.bindump")), "old");
     }
 
     // The same folder with a whole quest file.
@@ -163,11 +167,12 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
         zqtest::TempDir scratch;
         std::filesystem::create_directories(game.File("properties"));
         ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + c.quest));
+        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
         const questtool::Run run = questtool::RunQuestTool(game, scratch);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("zqquest: properties/quest.xml is refused: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
-        EXPECT_FALSE(std::filesystem::exists(game.File("properties/quest.bindump")));
+        EXPECT_EQ(zqtest::ReadFile(game.File("properties/quest.bindump")), "old");
     }
 
     // Every kind of element with its numbers as the game writes them passes.
@@ -187,6 +192,34 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     const questtool::Run run = questtool::RunQuestTool(game, scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("zqquest: 3 levels, ", 0), 0u) << run.out;
+}
+
+// A game folder as the build leaves it, whose pack holds the quest file and its cache, with the loose
+// cache beside it or not: the cache is made from the quest file, not taken from the pack, and the
+// loose one is replaced.
+TEST(QuestTool, AGameWhosePackHoldsTheCacheGetsItsCacheFromTheQuestFile)
+{
+    for (const bool earlier : {false, true}) {
+        SCOPED_TRACE(earlier ? "over an earlier cache" : "beside the pack alone");
+        zqtest::TempDir game;
+        zqtest::TempDir scratch;
+        tooltest::PutSampleGame(game.Path());
+        std::filesystem::create_directories(game.File("properties"));
+        if (earlier)
+            tooltest::Put(game.File("properties/quest.bindump"), "old");
+        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.out.rfind("zqquest: ", 0), 0u) << run.out;
+        // What the build packed from the same quest file.
+        zq::core::CGamePack::Reopen(game.Path());
+        std::size_t size = 0;
+        const uint8_t* packed = zq::core::CGamePack::Instance().GetFileData("properties/quest.bindump", &size);
+        ASSERT_NE(packed, nullptr);
+        EXPECT_TRUE(zqtest::ReadFile(game.File("properties/quest.bindump")) ==
+                    std::string(reinterpret_cast<const char*>(packed), size));
+        zq::core::CGamePack::Instance().ReleaseFileData(packed);
+        zq::core::CGamePack::Reopen("");
+    }
 }
 
 // Inputs kept from fuzzing the tool's check of a quest file (the sample's quest and parts of it, and

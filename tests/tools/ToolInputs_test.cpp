@@ -400,3 +400,65 @@ TEST(ToolInputs, TheGallerysArtWrittenAgainGivesTheSameFiles)
         EXPECT_EQ(xml.find("<group id=\"gallery\"") < xml.find("<group id=\"g\""), c.galleryFirst) << xml;
     }
 }
+
+// An output folder the player may not write to is found before any work: each tool here is also
+// given an input it would refuse, or a game that cannot start, so that a tool which worked first
+// would name that instead. It names the output, with the reason, and changes nothing.
+TEST(ToolInputs, AnOutputFolderThatCannotBeWrittenIsRefusedBeforeAnyWork)
+{
+    namespace fs = std::filesystem;
+    const std::string cut = "<?xml version=\"1.0\"?>\n<Quest><level id=\"a\">";
+    const struct {
+        const char* what;
+        const char* readOnly; // the folder the player may not write to
+        std::string command;
+        const char* reason;
+    } cases[] = {
+        {"zqplaythrough, its output folder", "out", tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game out",
+         "/out/replay: Permission denied"},
+        {"zqplaythrough, its saves folder", "out/saves", tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game out",
+         "/out/saves/saves.xml: Permission denied"},
+        {"zqshot", "out", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu game out/shot.png",
+         "zqshot: cannot write out/shot.png: Permission denied"},
+        {"zqquest", "quest/properties", tooltest::Quoted(ZQ_QUEST_TOOL) + " quest",
+         "zqquest: cannot write properties/quest.bindump: Permission denied"},
+        {"zqpvr", "out", tooltest::Quoted(ZQ_PVR_TOOL) + " bad.png out/bad.pvr",
+         "zqpvr: cannot write out/bad.pvr: Permission denied"},
+        {"zqalpha", "out", tooltest::Quoted(ZQ_ALPHA_TOOL) + " quest out/alpha.bindump",
+         "zqalpha: cannot write out/alpha.bindump: Permission denied"},
+        {"zqpack", "out", tooltest::Quoted(ZQ_PACK_TOOL) + " build nothing out/game.pack",
+         "zqpack: cannot write out/game.pack: Permission denied"},
+        {"zqgalleryart, its declarations' folder", "art/properties", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " art",
+         "zqgalleryart: cannot write art/properties/resources.xml: Permission denied"},
+        {"zqgalleryart, its pictures' folder", "art/gallery", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " art",
+         "zqgalleryart: cannot write art/gallery/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        // A game folder without a game; one with a quest file cut short and a texture whose picture
+        // is none; that picture; a game folder whose declarations are cut short.
+        fs::create_directories(folder.File("game"));
+        tooltest::Put(folder.File("art/properties/resources.xml"), cut);
+        fs::create_directories(folder.File("art/gallery"));
+        tooltest::Put(folder.File("quest/properties/quest.xml"), cut);
+        tooltest::Put(folder.File("quest/properties/resources.xml"), tooltest::kOwnDeclarations);
+        tooltest::Put(folder.File("quest/a.png"), "not a picture");
+        tooltest::Put(folder.File("bad.png"), "not a picture");
+        fs::create_directories(folder.File("out/saves"));
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder.Path()))
+            ASSERT_TRUE(zqtest::AsPlayer::Give(entry.path().string()));
+        ASSERT_TRUE(zqtest::AsPlayer::Give(folder.Path()));
+        ::chmod(folder.File(c.readOnly).c_str(), 0500);
+        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
+                      if (run.status != 1 || run.err.find(c.reason) == std::string::npos)
+                          return "status " + std::to_string(run.status) + ": " + run.err;
+                      return "";
+                  }),
+                  "");
+        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
+        ::chmod(folder.File(c.readOnly).c_str(), 0700);
+    }
+}

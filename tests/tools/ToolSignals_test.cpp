@@ -35,8 +35,9 @@
 namespace toolsignals {
 
 // The program with its arguments, started in the folder with its output going nowhere; traced, it
-// stops as it starts, for its tracer.
-pid_t Start(const std::string& folder, const std::vector<std::string>& command, bool traced = false)
+// stops as it starts, for its tracer. A folder for temporary files given is its TMPDIR.
+pid_t Start(const std::string& folder, const std::vector<std::string>& command, bool traced = false,
+            const std::string& temporary = std::string())
 {
     std::vector<char*> argv;
     for (const std::string& arg : command)
@@ -50,6 +51,8 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command, 
         // A tool that hangs (on a signal, say) ends by the alarm, which the checks take for a fault,
         // rather than holding the suite.
         ::alarm(120);
+        if (!temporary.empty())
+            ::setenv("TMPDIR", temporary.c_str(), 1);
         if (traced) {
             // The leak checker cannot stop the threads of a process another one traces.
             const char* options = std::getenv("ASAN_OPTIONS");
@@ -61,6 +64,25 @@ pid_t Start(const std::string& folder, const std::vector<std::string>& command, 
         ::_exit(127);
     }
     return pid;
+}
+
+// Waits until a game's log ("*.zqlog") is somewhere under the folder: true, or false when the
+// process ended first or a minute went by.
+bool AwaitGameLog(const std::string& folder, pid_t pid)
+{
+    namespace fs = std::filesystem;
+    for (int i = 0; i < 6000; ++i) {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+            if (it->path().extension() == ".zqlog")
+                return true;
+        }
+        int status = 0;
+        if (::waitpid(pid, &status, WNOHANG) == pid)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
 }
 
 int Wait(pid_t pid)
@@ -174,6 +196,13 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
          [](const std::string& d) { tooltest::Put(d + "/out.pack", "an earlier pack"); },
          {ZQ_PACK_TOOL, "build", data.Path(), "out.pack"}},
     };
+    // Where the system refuses tracing (no capability in a container, Yama's ptrace_scope 3, a test
+    // run that is itself traced) the exact signals cannot be sent: the test says so and skips.
+    {
+        zqtest::TempDir probe;
+        if (toolsignals::SignalAtMove(toolsignals::Start(probe.Path(), {"/bin/true"}, true), 1, 0) < 0)
+            GTEST_SKIP() << "the system refuses to trace the tools here";
+    }
     constexpr int kRuns = 32;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -241,5 +270,45 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
             EXPECT_TRUE(after == before || after == whole);
             EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + signal) << status;
         }
+    }
+}
+
+// The tools that run the game note Ctrl-C and SIGTERM for the whole run, not only while they write:
+// a signal while the game plays stops it and ends the tool with 128 + the signal (not as a failure of
+// the game), its earlier files as they were, a file of the user's among its saves too.
+TEST(ToolSignals, ASignalWhileTheGamePlaysStopsAToolThatRunsItAndKeepsItsEarlierFiles)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& folder)> make;
+        std::vector<std::string> command;
+        int signal;
+    } cases[] = {
+        {"zqshot over an earlier picture", [](const std::string& d) { tooltest::Put(d + "/out/shot.png", "earlier"); },
+         {ZQ_SHOT_TOOL, "menu", "game", "out/shot.png"}, SIGINT},
+        {"zqplaythrough over an earlier recording",
+         [](const std::string& d) {
+             tooltest::Put(d + "/out/replay", "earlier replay");
+             for (const char* name : {"records.xml", "saves.xml", "mine.txt"})
+                 tooltest::Put(d + "/out/saves/" + name, std::string("earlier ") + name);
+         },
+         {ZQ_PLAYTHROUGH_TOOL, "game", "out"}, SIGTERM},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        tooltest::PutSampleGame(folder.File("game"));
+        c.make(folder.Path());
+        const std::map<std::string, std::string> before = zqtest::FolderListing(folder.Path(), false);
+        // The tool's scratch folder goes into a folder of the test's: once the game's log is there,
+        // the game runs (a signal before the tool notes signals would end it as usual, however long
+        // the start takes under the sanitizers).
+        const zqtest::TempDir temporary;
+        const pid_t pid = toolsignals::Start(folder.Path(), c.command, false, temporary.Path());
+        ASSERT_TRUE(toolsignals::AwaitGameLog(temporary.Path(), pid)) << "the game did not start";
+        ::kill(pid, c.signal);
+        const int status = toolsignals::Wait(pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + c.signal) << status;
+        EXPECT_EQ(zqtest::FolderListing(folder.Path(), false), before);
     }
 }

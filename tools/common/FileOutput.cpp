@@ -64,9 +64,37 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
     return false;
 }
 
+std::string CannotWrite(const std::string& path)
+{
+    if (platform::IsDirectory(path))
+        return Cannot(path, EISDIR);
+    return CannotWriteInFolder(path);
+}
+
+std::string CannotWriteInFolder(const std::string& path)
+{
+    std::string folder = FolderOf(platform::NativePath(path));
+    while (!platform::PathExists(folder)) {
+        const std::string parent = FolderOf(folder);
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    if (platform::PathExists(folder) && !platform::IsDirectory(folder))
+        return Cannot(path, ENOTDIR);
+    if (platform::PathExists(folder) && platform::AccessPath(folder, 2) != 0)
+        return Cannot(path, errno);
+    return std::string();
+}
+
 void CFileOutputs::Add(const std::string& path, std::string bytes)
 {
     m_Outputs.push_back({path, std::move(bytes)});
+}
+
+void CFileOutputs::Remove(const std::string& path)
+{
+    m_Outputs.push_back({path, std::string(), true});
 }
 
 // The folders to make, outermost first; false with the reason for a destination that cannot be
@@ -74,10 +102,11 @@ void CFileOutputs::Add(const std::string& path, std::string bytes)
 bool CFileOutputs::Check(std::vector<std::string>& missing, std::string& error) const
 {
     for (const Output& output : m_Outputs) {
-        if (platform::IsDirectory(output.path)) {
-            error = Cannot(output.path, EISDIR);
+        error = CannotWrite(output.path);
+        if (!error.empty())
             return false;
-        }
+        if (output.remove)
+            continue;
         std::vector<std::string> made;
         std::string folder = FolderOf(platform::NativePath(output.path));
         while (!platform::PathExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end()) {
@@ -86,14 +115,6 @@ bool CFileOutputs::Check(std::vector<std::string>& missing, std::string& error) 
             if (parent == folder)
                 break;
             folder = parent;
-        }
-        if (platform::PathExists(folder) && !platform::IsDirectory(folder)) {
-            error = Cannot(output.path, ENOTDIR);
-            return false;
-        }
-        if (platform::PathExists(folder) && platform::AccessPath(folder, 2) != 0) {
-            error = Cannot(output.path, errno);
-            return false;
         }
         missing.insert(missing.end(), made.begin(), made.end());
     }
@@ -123,6 +144,8 @@ bool CFileOutputs::Write(std::string& error) const
     }
     for (const Output& output : m_Outputs) {
         files.push_back(std::make_unique<platform::AtomicFile>());
+        if (output.remove)
+            continue;
         if (!files.back()->Open(output.path) || !files.back()->Write(output.bytes.data(), output.bytes.size())) {
             error = Cannot(output.path, files.back()->GetError());
             return giveUp();
@@ -134,13 +157,24 @@ bool CFileOutputs::Write(std::string& error) const
     // failure before the last one takes back those already in place.
     for (size_t i = 0; i < files.size(); ++i) {
         const bool stopped = Stopped(error);
-        if (stopped || !files[i]->CommitRevertibly()) {
+        if (stopped || !(m_Outputs[i].remove ? files[i]->RemoveRevertibly(m_Outputs[i].path)
+                                               : files[i]->CommitRevertibly())) {
+            const int signal = platform::CStopSignals::Noted();
             if (!stopped)
                 error = Cannot(m_Outputs[i].path, files[i]->GetError());
+            // Those that cannot be taken back hold their new file: the message says so instead of
+            // "nothing written".
+            std::string kept;
             for (size_t j = i; j-- > 0;) {
                 if (!files[j]->Revert())
-                    error += "; cannot put back " + m_Outputs[j].path + ": " + std::strerror(files[j]->GetError());
+                    kept += "; " + m_Outputs[j].path +
+                            (m_Outputs[j].remove ? " is gone, it cannot be put back ("
+                                                 : " holds the new file, the old one cannot be put back (") +
+                            std::strerror(files[j]->GetError()) + ")";
             }
+            if (!kept.empty() && stopped)
+                error = std::string("stopped by ") + platform::CStopSignals::Name(signal);
+            error += kept;
             return giveUp();
         }
     }

@@ -25,6 +25,14 @@ int EndStatus(int status);
 // the reason in error, when it cannot or a signal came before the file was in place.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
+// Empty when a file may be written at the path: nothing but a file at its name, and its folder one
+// that may be written to, or a missing one that can be made where it is. Otherwise why not:
+// "cannot write <path>: <reason>".
+std::string CannotWrite(const std::string& path);
+// The same for the path's folder alone: what a tool asks of each output before any work (a folder
+// at an output's name, which may be one of its inputs too, is its writer's to find).
+std::string CannotWriteInFolder(const std::string& path);
+
 // Files a tool writes together, each replaced whole, and none of them unless all of them can be.
 // Every destination is checked before anything is written: no folder at a file's name, and its
 // folder one that may be written to (or one that can be made where it is missing). Then the missing
@@ -38,14 +46,21 @@ bool WriteWholeFile(const std::string& path, const std::string& bytes, std::stri
 class CFileOutputs {
 public:
     void Add(const std::string& path, std::string bytes);
-    // False, with the reason in error, when nothing was written (what could not be put back too, if
-    // the disk refuses that).
+    // A file that goes with the write: moved aside before the files added go into place, put back
+    // when the write is given up, gone once it is done. Nothing there is no failure.
+    void Remove(const std::string& path);
+    // False, with the reason in error, when the write was given up: nothing written, or, where a file
+    // already in place could not be taken back, which destination holds its new file and why. On a
+    // file system without hard links a replaced file cannot be kept aside (see
+    // AtomicFile::CommitRevertibly): the files are then moved into place plainly, and a failure or a
+    // signal before the last leaves those already replaced new (each whole), which the error names.
     bool Write(std::string& error) const;
 
 private:
     struct Output {
         std::string path;
         std::string bytes;
+        bool remove = false;
     };
     bool Check(std::vector<std::string>& missing, std::string& error) const;
 

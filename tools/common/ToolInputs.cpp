@@ -1,5 +1,7 @@
 #include "tools/common/ToolInputs.h"
 
+#include "tools/common/FileOutput.h"
+
 #include "engine/core/GamePack.h"
 #include "engine/platform/sys/FileStamp.h"
 #include "engine/platform/sys/FileSystem.h"
@@ -179,6 +181,9 @@ bool CToolInputs::CheckOutputs(const std::vector<std::string>& outputs, std::str
 {
     for (const std::string& output : outputs) {
         error = CheckOutput(output);
+        // A folder the tool cannot write into is found before its work, not after it.
+        if (error.empty())
+            error = CannotWriteInFolder(output);
         if (!error.empty())
             return false;
     }

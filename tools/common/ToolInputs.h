@@ -31,7 +31,8 @@ public:
     // Empty when the output is none of the inputs; otherwise why it may not be written, naming the
     // input it would overwrite.
     std::string CheckOutput(const std::string& output) const;
-    // CheckOutput for each in turn: false with the first reason in error.
+    // CheckOutput for each in turn, and whether its folder may be written (CannotWriteInFolder): false
+    // with the first reason in error.
     bool CheckOutputs(const std::vector<std::string>& outputs, std::string& error) const;
     // For a tool's main: CheckOutputs, and when an output is refused its reason on standard error
     // after the tool's name. The tool then ends with status 1.

@@ -5,7 +5,8 @@
 // The declarations are read as the game reads them through the folder's game.pack or its loose
 // files: "properties/resources.bindump" when there is one, in place of "properties/resources.xml",
 // so a damaged XML beside a whole cache is not read. A game.pack the engine refuses, declarations
-// it refuses, or a declared picture that is there but does not decode whole (cut short, damaged)
+// it refuses (a cache with a name damaged, which no longer matches the hash stored with it, among
+// them), or a declared picture that is there but does not decode whole (cut short, damaged)
 // end the tool with the reason and nothing written. An output given is a path from the folder the
 // tool runs in, as every path on its command line; only the default output,
 // "properties/texturesalpha.bindump", lies in the game folder.
@@ -16,6 +17,7 @@
 #include "tools/common/PackFile.h"
 #include "tools/common/ToolInputs.h"
 
+#include "engine/core/DeclarationImage.h"
 #include "engine/core/GamePack.h"
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/misc/XmlParser.h"
@@ -24,6 +26,26 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
+
+namespace {
+
+// Why the game's cache of the texture declarations is refused, as the engine checks it (its log, where
+// the loader says so, is not the tool's); empty when there is none or it is sound.
+std::string CacheRefusal()
+{
+    std::string reason;
+    zq::core::CDeclarationImage::ReadPackFile(zq::graphics::CTexturesLoader::kCachePath,
+                                              [&](const uint8_t* data, std::size_t size) {
+                                                  // The check works on a copy: it writes the hashes.
+                                                  std::vector<uint8_t> copy(data, data + size);
+                                                  copy.resize(size + 1);
+                                                  return zq::graphics::CTexturesImage::Check(copy.data(), size, reason);
+                                              });
+    return reason;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -51,7 +73,10 @@ int main(int argc, char** argv)
     }
     zq::graphics::CTexturesLoader loader;
     if (!loader.Load()) {
-        const std::string& reason = zq::misc::CXmlParser::GetLastError();
+        const std::string refusal = CacheRefusal();
+        const std::string reason = refusal.empty() ? zq::misc::CXmlParser::GetLastError()
+                                                   : std::string(zq::graphics::CTexturesLoader::kCachePath) +
+                                                         " is refused: " + refusal;
         std::fprintf(stderr, "zqalpha: no usable texture declarations in %s%s%s\n", shown.c_str(),
                      reason.empty() ? "" : ": ", reason.c_str());
         return 1;

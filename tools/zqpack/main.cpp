@@ -8,6 +8,7 @@
 
 #include "tools/common/FileOutput.h"
 #include "tools/common/PackFile.h"
+#include "tools/common/ToolInputs.h"
 
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
@@ -39,6 +40,9 @@ bool Load(const std::string& path, std::vector<uint32_t>& words, zq::core::CPack
 
 int Build(const std::string& folder, const std::string& pack)
 {
+    // A folder the pack cannot be written into is found before the folder is read.
+    if (!zq::tools::CToolInputs().MayWrite("zqpack", {pack}))
+        return 1;
     zq::tools::CPackBuilder builder;
     if (!builder.AddFolder(folder, pack) || !builder.Write(pack)) {
         std::fprintf(stderr, "zqpack: %s\n", builder.GetError().c_str());

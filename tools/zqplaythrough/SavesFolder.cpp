@@ -1,5 +1,7 @@
 #include "tools/zqplaythrough/SavesFolder.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +62,25 @@ std::map<std::string, std::string> ReadSavesWithoutIdentities(const std::string&
     for (const auto& file : files)
         out[Number(file.first, names)] = file.second;
     return out;
+}
+
+bool WriteRecording(const std::string& out, const std::map<std::string, std::string>& saves, std::string replay,
+                    std::string& error)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(out) / "saves";
+    CFileOutputs outputs;
+    // What else is in the saves folder goes with the write, moved aside until it is done, not
+    // removed first.
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder, ec)) {
+        if ((!entry.is_directory(ec) || entry.is_symlink(ec)) && saves.count(entry.path().filename().string()) == 0)
+            outputs.Remove(entry.path().string());
+    }
+    for (const auto& [name, text] : saves)
+        outputs.Add((folder / name).string(), text);
+    outputs.Add((fs::path(out) / "replay").string(), std::move(replay));
+    return outputs.Write(error);
 }
 
 } // namespace zq::tools

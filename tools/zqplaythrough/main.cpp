@@ -2,7 +2,8 @@
 // recording the input, and writes the recording and the saves the game made:
 //   zqplaythrough <game folder> <output folder>
 // writes <output folder>/replay (the replay file) and <output folder>/saves/ (every file of the
-// saves folder but the language file, the run's identities numbered). The replay test of tests/tavo plays the file back and
+// saves folder but the language file, the run's identities numbered; what else was in it goes), all
+// of them or none: the earlier files stay until the new ones are in place. The replay test of tests/tavo plays the file back and
 // expects those saves. Exit status 1, nothing written, when the play-through did not reach its end
 // or the game logged an error or a picture decoder's warning (a picture that decoded only in part, a
 // file it refused).
@@ -22,11 +23,13 @@
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <string>
 
 namespace fs = std::filesystem;
@@ -48,12 +51,17 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqplaythrough: %s; nothing written\n", refused.c_str());
         return 1;
     }
-    // The game reads its whole folder: the replay and the saves folder, whose files are removed
-    // first, lie elsewhere.
+    // The game reads its whole folder: the replay and the saves folder lie elsewhere, and may be
+    // written (saves.xml, the players' list, is among the saves of every run).
     zq::tools::CToolInputs inputs;
     inputs.AddFolder(game.string());
-    if (!inputs.MayWrite("zqplaythrough", {(out / "replay").string(), (out / "saves").string()}))
+    if (!inputs.MayWrite("zqplaythrough", {(out / "replay").string(), (out / "saves" / "saves.xml").string()}))
         return 1;
+    // Ctrl-C and SIGTERM are noted from here on, not only while the files are written: the game stops
+    // at its next frame and nothing is written. Set before SDL starts, which then leaves them alone
+    // (it would turn them into a quit, which would read as the game's failure).
+    const zq::platform::CStopSignals stop;
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
 
     // The user's data folder of this run only: a fresh start with no saves.
     std::string scratch = (fs::temp_directory_path() / "zqplaythrough-XXXXXX").string();
@@ -70,6 +78,10 @@ int main(int argc, char** argv)
     bool recording = false;
     // Some 10 minutes of game time at most.
     const bool closed = headless.Run(30000, [&](tavo::CApp& app, int) {
+        if (zq::platform::CStopSignals::Noted() != 0) {
+            app.Stop();
+            return;
+        }
         if (!recording && zq::tools::CHeadlessGame::IsGameRunning(app)) {
             // What the start-up met ends the run there: nothing of it will be kept.
             if (!zq::tools::LoggedProblems(scratch).empty()) {
@@ -89,7 +101,11 @@ int main(int argc, char** argv)
     int status = 0;
     // A recording of a game that met damaged files is not the game's.
     const std::string problems = zq::tools::LoggedProblems(scratch);
-    if (!problems.empty()) {
+    std::string stopped;
+    if (zq::tools::Stopped(stopped)) {
+        std::fprintf(stderr, "zqplaythrough: %s\n", stopped.c_str());
+        status = 1;
+    } else if (!problems.empty()) {
         std::fprintf(stderr, "zqplaythrough: the game logged %s; nothing written\n", problems.c_str());
         status = 1;
     } else if (!session.GetFailure().empty()) {
@@ -101,37 +117,29 @@ int main(int argc, char** argv)
         status = 1;
     }
     if (status == 0) {
-        std::error_code ec;
-        fs::create_directories(out / "saves", ec);
-        for (const auto& entry : fs::directory_iterator(out / "saves", ec))
-            fs::remove(entry.path(), ec);
-        // The engine writes the replay into the scratch folder; the tools' writer puts it in place and
-        // says why it cannot.
+        // The engine writes the replay into the scratch folder; the tools' writer puts it in place.
         const std::string made = scratch + "/replay";
         std::string replay;
         std::string error;
         bool written = record.SaveEvents(zq::misc::Utf8ToWide(made)) && zq::platform::ReadWholeFile(made, replay, &error);
-        if (!written)
+        if (!written) {
             error = "cannot make the replay in " + scratch + (error.empty() ? "" : ": " + error);
-        else
-            written = zq::tools::WriteWholeFile((out / "replay").string(), replay, error);
+        } else {
+            // The saves are without the run's identities, so that recording the same play-through
+            // again changes nothing.
+            written = zq::tools::WriteRecording(out.string(), zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder()),
+                                                std::move(replay), error);
+        }
         if (!written) {
             std::fprintf(stderr, "zqplaythrough: %s\n", error.c_str());
             status = 1;
-        }
-        // Without the run's identities, so that recording the same play-through again changes nothing.
-        for (const auto& [name, text] : zq::tools::ReadSavesWithoutIdentities(headless.GetSavesFolder())) {
-            if (!zq::tools::WriteWholeFile((out / "saves" / name).string(), text, error)) {
-                std::fprintf(stderr, "zqplaythrough: %s\n", error.c_str());
-                status = 1;
-            }
         }
         if (status == 0)
             std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
                         record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
     }
-    // The scratch folder stays when the play-through failed, for its log.
-    if (status == 0) {
+    // The scratch folder stays when the play-through failed, for its log; not when it was stopped.
+    if (status == 0 || zq::platform::CStopSignals::Noted() != 0) {
         std::error_code ec;
         fs::remove_all(scratch, ec);
     } else {

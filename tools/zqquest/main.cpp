@@ -3,7 +3,8 @@
 //   zqquest [game folder]
 //
 // The quest file "properties/quest.xml" is read as the game reads it, through the folder's game.pack
-// or its loose files; a cache already in the folder is replaced. Every level of the new cache is
+// or its loose files; a cache already in the folder (or in its pack) is not read, and the one in the
+// folder is replaced whole once the new one is checked. A refused quest leaves it as it was. Every level of the new cache is
 // built once before the tool reports success. A quest file the parser refuses, or one the game could
 // not play whole (see CQuestCheck), ends the tool with its reason and exit status 1, so that a build
 // running it stops there.
@@ -47,21 +48,23 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqquest: %s (in %s)\n", refused.c_str(), folder.c_str());
         return 1;
     }
-    // The cache is removed and written only when it is no name of the quest file or the pack.
+    // The cache is written only when it is no name of the quest file or the pack.
     zq::tools::CToolInputs inputs;
     inputs.AddPackFile("", "properties/quest.xml");
     if (!inputs.MayWrite("zqquest", {"properties/quest.bindump"}))
         return 1;
-    // An old cache would be taken instead of the quest file.
-    std::filesystem::remove("properties/quest.bindump", error);
     if (!zq::core::CGamePack::Instance().FileExists("properties/quest.xml")) {
         std::fprintf(stderr, "zqquest: no properties/quest.xml in %s\n", folder.c_str());
         return 1;
     }
+    // Built from the quest file, never taken from a cache already there (loose or in the pack): the
+    // old cache stays until the new one replaces it.
     qe::CQuestData& data = qe::CQuestData::Instance();
-    data.Load();
+    data.LoadXml();
     if (!data.IsBuilt()) {
-        std::fprintf(stderr, "zqquest: %s in %s\n", data.GetError().c_str(), folder.c_str());
+        const std::string& why = data.GetError();
+        std::fprintf(stderr, "zqquest: %s (in %s)\n",
+                     why.empty() ? "properties/quest.xml could not be built" : why.c_str(), folder.c_str());
         return 1;
     }
     // The engine plays what it can of a quest file; the cache is written only from one it plays whole.

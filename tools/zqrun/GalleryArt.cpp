@@ -174,6 +174,13 @@ bool CGalleryArt::Write(const std::string& folder, std::string& error)
     // Everything is checked and made before anything is written: a refused run leaves the folder as
     // it was.
     const std::string resources = folder + "/properties/resources.xml";
+    // A folder the files cannot be written into is found before the declarations are read and the
+    // pictures drawn.
+    std::vector<std::string> destinations = {resources};
+    for (const Picture& p : Pictures())
+        destinations.push_back(folder + "/gallery/" + p.name + ".png");
+    if (!CToolInputs().CheckOutputs(destinations, error))
+        return false;
     std::string xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n</surfaces>\n</resources>\n";
     // Declarations already there are kept: a file that cannot be read or that the engine would refuse
     // stops the tool rather than be replaced by the gallery's alone.

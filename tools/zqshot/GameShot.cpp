@@ -9,6 +9,7 @@
 #include "engine/graphics/Renderer.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <chrono>
 #include <ctime>
@@ -50,7 +51,9 @@ public:
         } else {
             ++m_After;
         }
-        if ((m_Result.ran && m_After >= m_FramesAfterRun) || ++m_Frames > kFrameLimit)
+        // A tool stopped by Ctrl-C or SIGTERM (noted, see platform::CStopSignals) ends its game here.
+        if ((m_Result.ran && m_After >= m_FramesAfterRun) || ++m_Frames > kFrameLimit ||
+            platform::CStopSignals::Noted() != 0)
             Stop();
         m_Capture = m_Result.ran && m_FramesAfterRun > 0 && m_After + 1 == m_FramesAfterRun;
     }

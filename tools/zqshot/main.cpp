@@ -19,6 +19,7 @@
 
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 #include "engine/sound/AudioManager.h"
 
 #include <SDL.h>
@@ -60,10 +61,21 @@ int main(int argc, char** argv)
     inputs.AddFolder(argv[2]);
     if (!inputs.MayWrite("zqshot", {argv[3]}))
         return 1;
+    // Ctrl-C and SIGTERM are noted from here on, not only while the picture is written: the game stops
+    // at its next frame and nothing is written. Set before SDL starts, which then leaves them alone
+    // (it would turn them into a quit, which would read as the game's failure).
+    const zq::platform::CStopSignals stop;
+    setenv("SDL_NO_SIGNAL_HANDLERS", "1", 1);
     std::setlocale(LC_CTYPE, "C.UTF-8");
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    char scratch[] = "/tmp/zqshot-XXXXXX";
+    // In the system's folder for temporary files (TMPDIR), as zqplaythrough's.
+    std::string scratchPath;
+    {
+        std::error_code ec;
+        scratchPath = (std::filesystem::temp_directory_path(ec) / "zqshot-XXXXXX").string();
+    }
+    char* const scratch = scratchPath.data();
     if (!mkdtemp(scratch)) {
         std::fprintf(stderr, "zqshot: no scratch folder\n");
         return 1;
@@ -94,7 +106,7 @@ int main(int argc, char** argv)
         {
             zq::tools::CSampleHall hall("house");
             if (hall.Start(error)) {
-                for (int i = 0; i < 50; ++i)
+                for (int i = 0; i < 50 && zq::platform::CStopSignals::Noted() == 0; ++i)
                     hall.Frame();
                 if (!hall.Capture(pixels))
                     error = "the frame could not be read back";
@@ -108,6 +120,8 @@ int main(int argc, char** argv)
     const std::string problems = zq::tools::LoggedProblems(scratch);
     if (error.empty() && !problems.empty())
         error = "the game logged " + problems + "; nothing written";
+    // A run stopped by a signal is no fault of the game's.
+    zq::tools::Stopped(error);
     std::error_code ec;
     std::filesystem::remove_all(scratch, ec);
     if (error.empty())

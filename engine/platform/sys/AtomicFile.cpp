@@ -30,7 +30,7 @@ int OpenFile(const char* path, int flags, mode_t mode)
     return ::open(path, flags, mode);
 }
 
-constexpr AtomicFile::Calls kSystemCalls{OpenFile, ::write, ::fsync, ::rename, ::fsync};
+constexpr AtomicFile::Calls kSystemCalls{OpenFile, ::write, ::fsync, ::rename, ::fsync, ::link};
 AtomicFile::Calls g_Calls = kSystemCalls;
 
 std::string Folder(const std::string& path)
@@ -151,6 +151,20 @@ int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::str
             removed.push_back(path);
     }
     return error;
+}
+
+// Whether a refused link(target, ...) means that the target's file system has no hard links at all:
+// FAT and exFAT refuse with EPERM, some FUSE and network file systems with EOPNOTSUPP (ENOTSUP) or
+// ENOSYS. EPERM also comes from the kernel's protected_hardlinks for another user's file, which a file
+// system with hard links refuses for that file only: it counts for a file of ours alone. EMLINK (the
+// file has as many links as it may), EXDEV (the target is a mount of its own, which no rename replaces
+// either) and the rest are faults of this file or this write.
+bool MeansNoHardLinks(int error, const std::string& target)
+{
+    if (error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS)
+        return true;
+    struct stat st {};
+    return error == EPERM && ::lstat(target.c_str(), &st) == 0 && st.st_uid == ::geteuid();
 }
 
 // Makes a finished rename durable. A folder that cannot be synced at all on its file system (EINVAL)
@@ -310,18 +324,21 @@ bool AtomicFile::CommitRevertibly()
     // A second name for the old file: the rename over the target leaves it there.
     std::string old;
     bool none = false;
-    for (int attempt = 0; attempt < kNameAttempts && old.empty() && !none; ++attempt) {
+    int notKept = 0;
+    for (int attempt = 0; attempt < kNameAttempts && old.empty() && !none && notKept == 0; ++attempt) {
         std::string name;
         if (!MakeTemporaryName(m_Path, name))
             return Failed(errno);
-        if (::link(m_Path.c_str(), name.c_str()) == 0)
+        if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0)
             old = name;
         else if (errno == ENOENT)
             none = true;
+        else if (MeansNoHardLinks(errno, m_Path))
+            notKept = errno;
         else if (errno != EEXIST)
             return Failed(errno);
     }
-    if (old.empty() && !none)
+    if (old.empty() && !none && notKept == 0)
         return Failed(EEXIST);
     if (!Commit()) {
         if (!old.empty())
@@ -330,6 +347,7 @@ bool AtomicFile::CommitRevertibly()
     }
     m_Revertible = true;
     m_OldPath = old;
+    m_NotKept = notKept;
     return true;
 }
 
@@ -339,6 +357,15 @@ bool AtomicFile::Revert()
         m_Error = EINVAL;
         return false;
     }
+    if (m_NotKept != 0) {
+        m_Error = m_NotKept;
+        return false;
+    }
+    if (m_OldPath.empty() && m_Removing) {
+        m_Revertible = false;
+        m_Removing = false;
+        return true;
+    }
     const bool back = m_OldPath.empty() ? ::unlink(m_Path.c_str()) == 0 || errno == ENOENT
                                         : g_Calls.Rename(m_OldPath.c_str(), m_Path.c_str()) == 0;
     if (!back) {
@@ -346,6 +373,7 @@ bool AtomicFile::Revert()
         return false;
     }
     m_Revertible = false;
+    m_Removing = false;
     m_OldPath.clear();
     m_Error = SyncFolder(Folder(m_Path));
     m_Synced = m_Error == 0;
@@ -358,6 +386,34 @@ void AtomicFile::DropOld()
         ::unlink(m_OldPath.c_str());
     m_OldPath.clear();
     m_Revertible = false;
+    m_NotKept = 0;
+    m_Removing = false;
+}
+
+bool AtomicFile::RemoveRevertibly(const std::string& path)
+{
+    Abort();
+    DropOld();
+    m_Path = NativePath(path);
+    m_Error = 0;
+    m_Synced = false;
+    if (!AcceptPath(path))
+        return Failed(EINVAL);
+    std::string name;
+    if (!MakeTemporaryName(m_Path, name))
+        return Failed(errno);
+    // A name nobody can guess: the rename replaces nothing of anyone's.
+    if (g_Calls.Rename(m_Path.c_str(), name.c_str()) != 0) {
+        if (errno != ENOENT)
+            return Failed(errno);
+        name.clear();
+    }
+    m_Revertible = true;
+    m_Removing = true;
+    m_OldPath = name;
+    m_Error = name.empty() ? 0 : SyncFolder(Folder(m_Path));
+    m_Synced = m_Error == 0;
+    return true;
 }
 
 bool AtomicFile::Remove(const std::string& path, bool* removed)

@@ -27,6 +27,8 @@ public:
         int (*SyncFile)(int fd);
         int (*Rename)(const char* from, const char* to);
         int (*SyncFolder)(int fd);
+        // The second name CommitRevertibly gives the old file.
+        int (*Link)(const char* from, const char* to);
     };
     static Calls SystemCalls();
     static void SetCallsForTest(const Calls& calls);
@@ -54,13 +56,24 @@ public:
     // As Commit, but what the target held stays aside (a hard link under one of the target's
     // temporary names, which the next Open of the target removes should the writer be killed) until
     // Revert puts it back or DropOld drops it: a writer of several files can take its commits back.
-    // False, the target untouched, when the old file cannot be kept or the commit fails.
+    // False, the target untouched, when the old file cannot be kept or the commit fails. On a file
+    // system that has no hard links (FAT and exFAT, some network and FUSE mounts: the link is refused
+    // with EPERM for a file of ours, EOPNOTSUPP or ENOSYS) the old file cannot be kept: the commit is
+    // a plain one, and only a new file that replaced none can be taken back.
     bool CommitRevertibly();
     // After CommitRevertibly: the target as it was before, the old file back or no file when there
-    // was none, and the folder synced. False, with the errno in GetError, when it cannot be.
+    // was none, and the folder synced. False, with the errno in GetError, when it cannot be; the
+    // target then keeps the new content (after a commit that could not keep the old file, GetError
+    // is the link's refusal).
     bool Revert();
-    // After CommitRevertibly: the old file goes and the commit stands. Also done on destruction.
+    // After CommitRevertibly or RemoveRevertibly: the old file goes and the commit or the removal
+    // stands. Also done on destruction.
     void DropOld();
+    // Removes the target (UTF-8 path) so that Revert can put it back: it is renamed to one of its
+    // temporary names (which the next Open of the target removes should the writer be killed), and the
+    // folder synced. True when nothing is at the name any more, also when nothing was (Revert then has
+    // nothing to put back); false, with the errno, when the name stays.
+    bool RemoveRevertibly(const std::string& path);
 
     // Removes the target (UTF-8 path) as durably as Commit replaces it: the name is unlinked and
     // the folder synced. True when nothing is at the name any more, also when nothing was; then
@@ -95,6 +108,11 @@ private:
     // After CommitRevertibly: the old file's temporary name (empty when there was none).
     bool m_Revertible = false;
     std::string m_OldPath;
+    // After CommitRevertibly over a file that could not be kept aside: why (errno), else 0.
+    int m_NotKept = 0;
+    // After RemoveRevertibly: no new file stands at the target, so a Revert without an old file has
+    // nothing to do.
+    bool m_Removing = false;
     int m_Fd = -1;
     int m_Error = 0;
     bool m_Synced = false;
