@@ -53,6 +53,9 @@ public:
     void PrintTextW(const char* channel, int level, const wchar_t* text);
 
     void Flush();
+    // How many lines logged since Open did not reach the file whole (a full disk, a file size limit):
+    // what they said is lost to whoever reads the file, an error among them.
+    std::size_t GetLostLines() const { return m_LostLines; }
 
     // Closes the file so that tests can start from a log without one; the program never calls it.
     void Close();
@@ -71,6 +74,7 @@ private:
     void DropEarlyLines();
 
     std::FILE* m_File = nullptr;
+    std::size_t m_LostLines = 0;
     uint32_t m_CreationTick = 0;
     // A log waiting for Claim or Abandon: its path and the lines held meanwhile.
     bool m_Waiting = false;

@@ -218,6 +218,7 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         const char* what;
         std::string command;
         const char* reason;
+        const char* why = ": File too large";
     } cases[] = {
         {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " big.png out.pvr", "zqpvr: cannot write out.pvr: "},
         {"zqalpha", tooltest::Quoted(ZQ_ALPHA_TOOL) + " game",
@@ -227,7 +228,10 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         {"zqfontgen", tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
          "zqfontgen: cannot write game/"},
         {"zqgalleryart", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
-        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png", "zqshot: cannot write "},
+        // The game it runs logs more than a KiB: that its log is cut short ends the tool first, since
+        // what the game met may be among the lines lost.
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png",
+         "zqshot: the game logged ", "lines that its log file could not take; nothing written"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -236,7 +240,7 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         tooltest::PutSampleGame(folder.File("sample"));
         Put(folder.File("big.png"), tooltest::Picture(64));
         const tooltest::ToolRun run = tooltest::ExpectRefused(folder.Path(), c.command, c.reason, true);
-        EXPECT_NE(run.err.find(": File too large"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find(c.why), std::string::npos) << run.err;
     }
 }
 

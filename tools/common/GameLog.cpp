@@ -1,5 +1,6 @@
 #include "tools/common/GameLog.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/sys/FileSystem.h"
 
 #include <boost/algorithm/string/predicate.hpp>
@@ -58,6 +59,9 @@ void AddProblems(const std::string& folder, int depth, std::vector<std::string>&
 std::string LoggedProblems(const std::string& folder)
 {
     std::vector<std::string> problems;
+    // A log the game could not write whole hides what it met (the failed save of a full disk, say).
+    if (const std::size_t lost = diag::CLog::Instance().GetLostLines())
+        problems.push_back(std::to_string(lost) + (lost == 1 ? " line" : " lines") + " that its log file could not take");
     AddProblems(folder, 0, problems);
     if (problems.size() <= 1)
         return problems.empty() ? std::string() : problems.front();

@@ -9,8 +9,10 @@ namespace zq::tools {
 // decoded only in part or not at all, declarations or a pack it refused, a script that failed). A
 // tool that records a run of the game keeps nothing of a run that met any. Other warnings tell of
 // the machine, not of the game's files (an allocator that keeps no freed memory under a sanitizer).
-// Empty when there is none; otherwise the first line without its time ("[channel][level]: message")
-// and how many more there are.
+// Lines the game's log (this process's) could not write to its file are a problem too, first: a
+// full disk or a file size limit may have taken an error with them. Empty when there is none;
+// otherwise the first line without its time ("[channel][level]: message") and how many more there
+// are.
 std::string LoggedProblems(const std::string& folder);
 
 } // namespace zq::tools
