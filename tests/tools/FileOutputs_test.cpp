@@ -4,6 +4,7 @@
 
 #include "tools/common/FileOutput.h"
 
+#include "support/FaultyRename.h"
 #include "support/FolderListing.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
@@ -22,30 +23,14 @@
 
 namespace fileoutputs {
 
-// The rename (the move into place) that fails or brings a signal, counted from 1; 0 for none.
-int g_Rename = 0;
-int g_Signal = 0;
-int g_Calls = 0;
-
-int Rename(const char* from, const char* to)
-{
-    if (++g_Calls == g_Rename) {
-        if (g_Signal == 0)
-            return errno = EIO, -1;
-        std::raise(g_Signal);
-    }
-    return ::rename(from, to);
-}
-
 // Writes a.png, sub/c.png and b.xml into the folder with that rename failing or bringing the signal;
 // the tool's status when the folder is as expected (whole, or as before), 1 otherwise.
 int WriteAndCheck(const zqtest::TempDir& dir, int rename, int signal, bool whole,
                   const std::map<std::string, std::string>& before, const char* reason)
 {
     zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
-    calls.Rename = Rename;
-    g_Rename = rename;
-    g_Signal = signal;
+    calls.Rename = zqtest::FaultyRename::Rename;
+    zqtest::FaultyRename::Arm(rename, signal);
     zqtest::ScopedDiskCalls disk(calls);
     zq::tools::CFileOutputs outputs;
     outputs.Add(dir.File("a.png"), "new a");
@@ -124,10 +109,9 @@ int WriteWithoutLinks(const zqtest::TempDir& dir, int linkError, int rename, int
 {
     zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
     calls.Link = Link;
-    calls.Rename = Rename;
+    calls.Rename = zqtest::FaultyRename::Rename;
     g_LinkError = linkError;
-    g_Rename = rename;
-    g_Signal = signal;
+    zqtest::FaultyRename::Arm(rename, signal);
     zqtest::ScopedDiskCalls disk(calls);
     zq::tools::CFileOutputs outputs;
     outputs.Add(dir.File("a.png"), "new a");

@@ -5,6 +5,7 @@
 #include "tools/common/FileOutput.h"
 #include "tools/zqplaythrough/SavesFolder.h"
 
+#include "support/FaultyRename.h"
 #include "support/FolderListing.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
@@ -21,21 +22,6 @@
 
 namespace recordingwrite {
 
-// The rename (a file moved into place or aside) that fails or brings a signal, counted from 1.
-int g_Rename = 0;
-int g_Signal = 0;
-int g_Calls = 0;
-
-int Rename(const char* from, const char* to)
-{
-    if (++g_Calls == g_Rename) {
-        if (g_Signal == 0)
-            return errno = EIO, -1;
-        std::raise(g_Signal);
-    }
-    return ::rename(from, to);
-}
-
 enum class Fault { Rename, FullDisk, FileSizeLimit };
 
 // Writes a recording over the one in the folder with the fault; the tool's status when the write
@@ -46,7 +32,7 @@ int WriteAndCheck(const zqtest::TempDir& dir, Fault fault, int rename, int signa
     const std::map<std::string, std::string> before = zqtest::FolderListing(dir.Path(), false);
     zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
     if (fault == Fault::Rename)
-        calls.Rename = Rename;
+        calls.Rename = zqtest::FaultyRename::Rename;
     if (fault == Fault::FullDisk)
         calls = zqtest::FullDiskCalls();
     if (fault == Fault::FileSizeLimit) {
@@ -55,8 +41,7 @@ int WriteAndCheck(const zqtest::TempDir& dir, Fault fault, int rename, int signa
         const rlimit limit = {1024, 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     }
-    g_Rename = rename;
-    g_Signal = signal;
+    zqtest::FaultyRename::Arm(rename, signal);
     zqtest::ScopedDiskCalls disk(calls);
     const std::map<std::string, std::string> saves = {
         {"guid1.sav", std::string(3000, 'g')}, {"records.xml", "new records"}, {"saves.xml", "new saves"}};

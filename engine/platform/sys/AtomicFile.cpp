@@ -223,15 +223,20 @@ bool AtomicFile::Failed(int error)
     return false;
 }
 
-bool AtomicFile::Open(const std::string& path, Access access)
+bool AtomicFile::Begin(const std::string& path)
 {
     Abort();
     DropOld();
     m_Path = NativePath(path);
     m_Error = 0;
     m_Synced = false;
-    if (!AcceptPath(path))
-        return Failed(EINVAL);
+    return AcceptPath(path) || Failed(EINVAL);
+}
+
+bool AtomicFile::Open(const std::string& path, Access access)
+{
+    if (!Begin(path))
+        return false;
     // Writers killed between creating and renaming their file leave it behind; on a nearly full disk
     // those files hold the room this save needs. Whatever stays is no reason not to save.
     // Every writer sweeps here, so this is the one place that says what went: nothing leaves the
@@ -392,13 +397,8 @@ void AtomicFile::DropOld()
 
 bool AtomicFile::RemoveRevertibly(const std::string& path)
 {
-    Abort();
-    DropOld();
-    m_Path = NativePath(path);
-    m_Error = 0;
-    m_Synced = false;
-    if (!AcceptPath(path))
-        return Failed(EINVAL);
+    if (!Begin(path))
+        return false;
     std::string name;
     if (!MakeTemporaryName(m_Path, name))
         return Failed(errno);

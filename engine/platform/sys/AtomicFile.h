@@ -101,6 +101,9 @@ public:
     static bool IsTemporaryName(const std::string& targetName, const std::string& name);
 
 private:
+    // Leaves what the object did before and takes the path: false (the error set) for a path the
+    // system refuses.
+    bool Begin(const std::string& path);
     bool Failed(int error);
 
     std::string m_Path;
