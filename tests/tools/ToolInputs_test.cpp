@@ -14,7 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -437,6 +440,16 @@ TEST(ToolInputs, AnOutputFolderThatCannotBeWrittenIsRefusedBeforeAnyWork)
         {"zqgalleryart, its pictures' folder", "art/gallery", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " art",
          "zqgalleryart: cannot write art/gallery/"},
     };
+    // The player runs the tools where the build put them: a folder above them that lets no others
+    // pass (a clone in a private folder) leaves nothing this test can show.
+    for (const char* tool : {ZQ_PLAYTHROUGH_TOOL, ZQ_SHOT_TOOL, ZQ_QUEST_TOOL, ZQ_PVR_TOOL, ZQ_ALPHA_TOOL, ZQ_PACK_TOOL,
+                             ZQ_GALLERY_ART_TOOL}) {
+        const std::string reached = zqtest::AsPlayer::Run([tool]() -> std::string {
+            return ::access(tool, X_OK) == 0 ? "" : std::string(tool) + ": " + std::strerror(errno);
+        });
+        if (!reached.empty())
+            GTEST_SKIP() << "the player cannot run the tools where they are: " << reached;
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
