@@ -23,7 +23,7 @@ void CallKeepAlive::PinChain(UserdataHolder* holder)
 {
     // The same walk as UserdataHolder::IsGone: every holder whose object the call's object depends on.
     for (UserdataHolder* link = holder; link; link = link->origin ? link->origin : link->container) {
-        Take(link);
+        ++link->calls;
         if (m_Count < kInline)
             m_Pins[m_Count++] = link;
         else
@@ -37,11 +37,6 @@ CallKeepAlive::~CallKeepAlive()
         Let(m_Pins[i]);
     for (UserdataHolder* holder : m_More)
         Let(holder);
-}
-
-void CallKeepAlive::Take(UserdataHolder* holder)
-{
-    ++holder->calls;
 }
 
 void CallKeepAlive::Let(UserdataHolder* holder)

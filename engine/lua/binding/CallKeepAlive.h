@@ -32,7 +32,6 @@ public:
 private:
     // Every holder the object depends on (as UserdataHolder::IsGone walks them).
     void PinChain(UserdataHolder* holder);
-    void Take(UserdataHolder* holder);
     void Let(UserdataHolder* holder);
 
     lua_State* m_L;

@@ -237,7 +237,11 @@ void GenericClass::LetGoOfHeldObject(lua_State* L, UserdataHolder* holder)
     }
     if (holder->sharedOwner) {
         holder->object = nullptr;
-        // The last share deletes the object.
+        // The last share deletes the object: while a call runs, the share waits for its end.
+        if (!zq::misc::CCallScope::IsOpen()) {
+            holder->sharedOwner.reset();
+            return;
+        }
         auto* share = new boost::shared_ptr<const void>(std::move(holder->sharedOwner));
         zq::misc::CCallScope::Defer(
             [](const void*, void* raw) { delete static_cast<boost::shared_ptr<const void>*>(raw); }, nullptr, share);
