@@ -161,14 +161,12 @@ AudioHandle CAudioMixer::SampleGetChannel(AudioHandle handle, bool onlyNew)
             Channel* c = FindChannel(old);
             if (!c || c->channel->GetState() != CAudioChannel::Stopped)
                 continue;
-            const AudioHandle fresh = NextHandle();
+            auto channel = std::make_unique<CAudioChannel>(std::make_unique<CSampleSource>(sample.data), 0);
             Channel moved = std::move(*c);
             m_Channels.erase(old);
-            moved.channel = std::make_unique<CAudioChannel>(std::make_unique<CSampleSource>(sample.data), 0);
-            m_Channels[fresh] = std::move(moved);
-            old = fresh;
-            m_Error = kErrorOk;
-            return fresh;
+            moved.channel = std::move(channel);
+            old = AddChannel(std::move(moved));
+            return old;
         }
     }
     if (sample.channels.size() >= sample.max)
