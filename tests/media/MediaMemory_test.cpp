@@ -56,7 +56,8 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
     ASSERT_TRUE(zqtest::SetTheoraFrameSize(hugeFrame, 8192, 8192));
     const std::string wholeVideo = zqtest::EncodeVideo(zqtest::SolidFrames(1024, 768, {zqtest::kRed}));
 
-    // 2,646,000 stereo frames are 21 MB of floats.
+    // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
+    // allocator keeps each step's memory after it is freed.
     const MediaMemoryCase cases[] = {
         {"a coded frame of 8192x8192 to the kit", "ogv-clip", hugeFrame, false, 0, 4 * kMiB},
         {"a coded frame of 8192x8192 to the stream", "ogv-stream", hugeFrame, false, 0, 4 * kMiB},
@@ -67,7 +68,7 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),
          false, 0, 4 * kMiB},
         {"a whole minute of stereo", "sound", SoundFile("silence-60s-stereo.flac"), true, 20 * kMiB,
-         48 * kMiB},
+         96 * kMiB},
     };
     zqtest::TempDir folder;
     for (const MediaMemoryCase& c : cases)
