@@ -2,9 +2,11 @@
 
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
+#include "engine/platform/video/TheoraFrameSize.h"
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace zq::graphics {
 
@@ -192,10 +194,9 @@ bool CTheoraStream::ReadHeaders()
             return false;
         }
     }
-    if (m_Info.frame_width == 0 || m_Info.frame_height == 0 || m_Info.frame_width > kMaxSide ||
-        m_Info.frame_height > kMaxSide || m_Info.pic_width == 0 || m_Info.pic_height == 0 ||
-        m_Info.pic_x + m_Info.pic_width > m_Info.frame_width || m_Info.pic_y + m_Info.pic_height > m_Info.frame_height) {
-        Fail("bad frame size");
+    std::string reason;
+    if (!platform::video::IsTheoraFrameAllowed(m_Info, reason)) {
+        Fail(reason.c_str());
         return false;
     }
     return true;

@@ -19,9 +19,6 @@ public:
         PacketEnded,    // the data has run out
     };
 
-    // Larger frames are refused: a surface has 16-bit sides, and a damaged header may claim anything.
-    static constexpr uint32_t kMaxSide = 4096;
-
     CTheoraStream();
     ~CTheoraStream();
     CTheoraStream(const CTheoraStream&) = delete;

@@ -41,10 +41,30 @@ const std::vector<uint8_t>* StreamImage(const char* path)
     return &(images[path] = std::move(image));
 }
 
+// What a failure to make a sound means to the game's maker, for the codes that loading a file gives.
+const char* LoadErrorReason(int code)
+{
+    switch (code) {
+    case platform::audio::kErrorFileFormat:
+        return "not a sound file the audio library reads";
+    case platform::audio::kErrorTooLong:
+        return "longer than a sound kept in memory may be (3 minutes of stereo at 48 kHz); declare it "
+               "streamed "
+               "(max_concurrent_sound_play=\"1\")";
+    case platform::audio::kErrorMemory:
+        return "out of memory";
+    default:
+        return nullptr;
+    }
+}
+
 void LogCannotCreate(const char* path)
 {
-    diag::CLog::Instance().Print("sound", diag::LogError, "Cannot create sound from file \"%s\", error=%d", path,
-                                 g_Bass.BASS_ErrorGetCode());
+    const int code = g_Bass.BASS_ErrorGetCode();
+    const char* reason = LoadErrorReason(code);
+    diag::CLog::Instance().Print("sound", diag::LogError,
+                                 "Cannot create sound from file \"%s\", error=%d%s%s%s", path, code,
+                                 reason ? " (" : "", reason ? reason : "", reason ? ")" : "");
 }
 
 } // namespace

@@ -165,6 +165,40 @@ TEST(JPEGDecoder, DamageTheLibraryReadsPastIsTold)
     }
 }
 
+// Arithmetic coding may end a scan's data before its last block: the encoder drops the zero bytes
+// it would end with, and the decoder reads zeros past the marker. Pictures of cjpeg -arithmetic, a
+// solid 64x64 one and one whose lower half is white, meet the end marker in their first and third
+// rows of blocks of four, and are whole. So a scan cut short is told only where the file can tell
+// it: here by the restart marker missing where a restart interval ends (the same picture made with
+// -restart 1, its scan cut in half and the end marker put after it).
+TEST(JPEGDecoder, ArithmeticCodedDataMayEndBeforeItsLastBlockAndAMissingRestartIsDamage)
+{
+    const std::string images = std::string(ZQ_TEST_DATA_DIR) + "/images/";
+    const zqtest::DamageCase cases[] = {
+        {"solid", zqtest::ReadFile(images + "valid-arithmetic-solid.jpg"), ""},
+        {"a white lower half", zqtest::ReadFile(images + "valid-arithmetic-white-lower-half.jpg"), ""},
+        {"cut before its last restart", zqtest::ReadFile(images + "valid-arithmetic-restarts-cut.jpg"),
+         "Corrupt JPEG data: found marker 0xd9 instead of RST"},
+    };
+    CJPEGDecoder decoder;
+    for (const auto& c : cases) {
+        ASSERT_FALSE(c.bytes.empty()) << c.what;
+        ImageBuffer image;
+        zqtest::ExpectDamageTold(decoder, c, "JPEG", *c.damage != '\0', image);
+        ASSERT_EQ(image.width, 64u);
+        ASSERT_EQ(image.height, 64u);
+        // The blocks decoded past the end marker are the picture's own.
+        const uint32_t bottom = image.Pixel(31, 63) & 0xFFFFFF;
+        if (&c == &cases[0]) {
+            for (int shift : {0, 8, 16})
+                EXPECT_NEAR(bottom >> shift & 0xFF, 0xC87828u >> shift & 0xFF, 2) << std::hex << bottom;
+        }
+        if (&c == &cases[1]) {
+            EXPECT_EQ(bottom, 0xFFFFFFu) << std::hex << bottom;
+        }
+    }
+}
+
 TEST(JPEGDecoder, DamagedAndUnsupportedFilesAreRefusedWithALogLine)
 {
     const std::string good = zqtest::WriteJPEG(Gradient(40, 22, 3));

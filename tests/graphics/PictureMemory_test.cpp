@@ -7,17 +7,6 @@
 
 #include <string>
 
-namespace {
-
-// The probe's report (see tests/support/PictureMemoryProbe.cpp) on the file; the build puts the
-// probe beside the test programs.
-std::string RunPictureMemoryProbe(const char* kind, const std::string& path)
-{
-    return zqtest::RunProbe("zq_test_picture_memory_probe", std::string(kind) + " '" + path + "'");
-}
-
-} // namespace
-
 // A file that claims far more than it holds (a chunk of a gigabyte in a 45-byte PNG, a picture of
 // 2^26 pixels in a few bytes of PNG, JPEG or BMP, or in a BMP's run-length coding, which expands
 // without limit) is refused before any memory is taken for the claim: the decode grows the process
@@ -88,12 +77,10 @@ TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         ASSERT_FALSE(c.bytes.empty());
         const std::string path = folder.File("picture");
         ASSERT_TRUE(zqtest::WriteFile(path, c.bytes));
-        const std::string report = RunPictureMemoryProbe(c.kind, path);
-        int decoded = -1;
-        long grew = -1;
-        ASSERT_EQ(std::sscanf(report.c_str(), "decoded=%d grew=%ld", &decoded, &grew), 2) << report;
-        EXPECT_EQ(decoded, c.decoded ? 1 : 0);
-        EXPECT_GE(grew, c.atLeastKiB);
-        EXPECT_LE(grew, c.atMostKiB);
+        const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(c.kind, path);
+        ASSERT_TRUE(report.read) << report.text;
+        EXPECT_EQ(report.decoded, c.decoded);
+        EXPECT_GE(report.grewKiB, c.atLeastKiB);
+        EXPECT_LE(report.grewKiB, c.atMostKiB);
     }
 }

@@ -6,10 +6,15 @@
 #include "engine/platform/video/TheoraVideoManager.h"
 #include "graphics/GraphicsTestSupport.h"
 #include "media/VideoEncoder.h"
+#include "support/KeptInputs.h"
+#include "support/TempDir.h"
+#include "support/TheoraHeader.h"
 
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace zqtest {
 
@@ -34,6 +39,38 @@ inline ::testing::AssertionResult NearRgb(uint32_t got, uint32_t want, int toler
             return ::testing::AssertionFailure() << std::hex << "got 0x" << got << ", want 0x" << want;
     }
     return ::testing::AssertionSuccess();
+}
+
+// The project's 16 x 16 video with only its coded frame changed (its page checksum set again): the
+// cases that each video reader must open or refuse, with the reason it logs. A fuzzer cannot make
+// these, since any byte it changes breaks the page's checksum.
+struct CodedFrameCase
+{
+    const char* what;
+    std::string bytes;
+    bool opens;
+    const char* logged;
+};
+
+inline std::vector<CodedFrameCase> CodedFrameCases()
+{
+    const std::string solid = ReadFile(TestDataPath("video_file") + "/valid-solid.ogv");
+    const auto framed = [&](uint32_t width, uint32_t height) {
+        std::string bytes = solid;
+        return SetTheoraFrameSize(bytes, width, height) ? bytes : std::string();
+    };
+    return {
+        {"as written", solid, true, nullptr},
+        {"the largest frame", framed(4096, 4096), true, nullptr},
+        {"a macroblock too wide", framed(4112, 16), false,
+         "a coded frame of 4112x16 is not between 1 and 4096 a side"},
+        {"a macroblock too high", framed(16, 4112), false,
+         "a coded frame of 16x4112 is not between 1 and 4096 a side"},
+        {"8192 x 8192", framed(8192, 8192), false,
+         "a coded frame of 8192x8192 is not between 1 and 4096 a side"},
+        {"the largest the header holds", framed(0xFFFF0, 0xFFFF0), false,
+         "a coded frame of 1048560x1048560 is not between 1 and 4096 a side"},
+    };
 }
 
 // The recording device, a renderer at the 1024 x 768 design with a frame begun, a time tree on a

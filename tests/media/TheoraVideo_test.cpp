@@ -53,6 +53,28 @@ TEST(TheoraStream, ReadChunkFollowsTheImageSize)
         EXPECT_EQ(CTheoraStream::ReadChunk(c[0]), c[1]) << c[0];
 }
 
+// The video objects' reader refuses, before its decoder is made, a coded frame over the largest
+// side, by the rule the video kit applies.
+TEST(TheoraStream, ACodedFrameOverTheLargestSideIsRefusedBeforeTheDecoderIsMade)
+{
+    for (const zqtest::CodedFrameCase& c : zqtest::CodedFrameCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        zqtest::LogCapture log;
+        CTheoraStream stream;
+        EXPECT_EQ(stream.LoadMemory(reinterpret_cast<const uint8_t*>(c.bytes.data()),
+                                    static_cast<uint32_t>(c.bytes.size()), "framed.ogv", false),
+                  c.opens);
+        if (c.opens) {
+            EXPECT_EQ(stream.GetPicture().width, 16);
+            EXPECT_EQ(stream.GetPicture().height, 16);
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(std::string("video framed.ogv: ") + c.logged)) << log.Text();
+        }
+    }
+}
+
 TEST(YuvConversion, AlphaComesFromTheLumaRange)
 {
     const int cases[][2] = {{0, 0}, {16, 0}, {17, 1}, {126, 128}, {234, 253}, {235, 255}, {255, 255}};

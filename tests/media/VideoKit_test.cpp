@@ -380,3 +380,25 @@ TEST(VideoKit, DamagedFilesAreRefusedOrSkippedWithALogLine)
         }
     }
 }
+
+// The kit reads the coded frame's size from the headers and refuses, before its decoder is made, a
+// frame over the largest side, as the video objects' reader does: the decoder's planes are sized by
+// the frame, whatever the picture shown from it.
+TEST(VideoKit, ACodedFrameOverTheLargestSideIsRefusedBeforeTheDecoderIsMade)
+{
+    for (const zqtest::CodedFrameCase& c : zqtest::CodedFrameCases()) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        zqtest::LogCapture log;
+        TheoraVideoManager kit(0);
+        TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(c.bytes), TH_BGRX);
+        EXPECT_EQ(clip != nullptr, c.opens);
+        if (clip) {
+            EXPECT_EQ(clip->GetWidth(), 16);
+            EXPECT_EQ(clip->GetHeight(), 16);
+        }
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(std::string("video test bytes: ") + c.logged)) << log.Text();
+        }
+    }
+}

@@ -723,6 +723,41 @@ TEST(AudioMixer, FlacWithoutATotalSampleCountIsRead)
     EXPECT_TRUE(mixer.SetPosition(stream, 2 * 1000, kPosByte));
 }
 
+// A sample is decoded whole into memory, so it may hold no more than a limit of samples (frames
+// times channels): a sound at the limit is kept whole, one a frame over it is refused as too long,
+// whether its length comes exact from its header (refused before anything is decoded), is only
+// estimated (an MP3 without a frame count, read until it passes the limit) or is not given at all
+// (a FLAC written to a pipe, counted no further than the limit).
+TEST(AudioMixer, ASampleOverTheLimitIsRefusedHoweverItsLengthIsKnown)
+{
+    const char* files[] = {"valid-stereo.flac",
+                           "valid-mono.wav",
+                           "valid-mono.ogg",
+                           "valid-flac-unknown-length.flac",
+                           "valid-mp3-chirp-without-xing.mp3",
+                           "valid-mp3-vbr-pipe.mp3"};
+    for (const char* name : files) {
+        SCOPED_TRACE(name);
+        const std::string bytes = DataFile(name);
+        ASSERT_FALSE(bytes.empty());
+        int error = -1;
+        const std::shared_ptr<const SampleData> whole =
+            CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error);
+        ASSERT_NE(whole, nullptr);
+        const int64_t samples = whole->frames * whole->channels;
+        const std::shared_ptr<const SampleData> atLimit =
+            CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error, samples);
+        ASSERT_NE(atLimit, nullptr);
+        EXPECT_EQ(error, kErrorOk);
+        EXPECT_EQ(atLimit->pcm, whole->pcm);
+        EXPECT_EQ(CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error, samples - 1), nullptr);
+        EXPECT_EQ(error, kErrorTooLong);
+        // Streamed, the same sound plays whatever its length.
+        CAudioMixer mixer(kOut);
+        EXPECT_NE(mixer.StreamCreateFile(bytes.data(), bytes.size(), 0), 0u);
+    }
+}
+
 TEST(AudioMixer, KeptSoundFileInputsReplayWithoutFault)
 {
     // Seeds and inputs kept from fuzzing: files named valid-* must load as samples, the rest not.

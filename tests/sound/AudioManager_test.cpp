@@ -1,7 +1,9 @@
 #include "sound/AudioTestSupport.h"
 
 #include "engine/core/GroupTimer.h"
+#include "support/KeptInputs.h"
 #include "support/LogCapture.h"
+#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -456,6 +458,33 @@ TEST_F(AudioManagerTest, DeclarationsThatCannotLoadAreLeftOutWithALogLine)
     Frame(10);
     Frame(10);
     EXPECT_FALSE(Manager().IsSound(h));
+}
+
+// A sound longer than a sample may be kept in memory is left out, with the file and the reason in
+// the log, and the game goes on; declared streamed, the same file plays.
+TEST_F(AudioManagerTest, ASampleTooLongToKeepInMemoryIsLeftOutWithItsReasonAndPlaysStreamed)
+{
+    LogCapture log;
+    Manager().SetLoadOnDemand(false);
+    const std::string tooLong = zqtest::ReadFile(zqtest::TestDataPath("sound_memory") +
+                                                 "/silence-a-frame-over-the-sample-limit.flac");
+    ASSERT_FALSE(tooLong.empty());
+    Declare({{"sfx/long.flac", tooLong}, {"sfx/beep.wav", kBeep}},
+            Sound("long", "sfx/long.flac") +
+                Sound("longstream", "sfx/long.flac", " max_concurrent_sound_play=\"1\"") +
+                Sound("beep", "sfx/beep.wav"));
+    EXPECT_FALSE(Manager().IsSound("long"));
+    EXPECT_TRUE(
+        log.Contains("Cannot create sound from file \"sfx/long.flac\", error=15 (longer than a sound kept in "
+                     "memory may be"))
+        << log.Text();
+    EXPECT_EQ(Manager().Play("long", -2, -2, -2, -2, -2), 0u);
+    EXPECT_TRUE(Manager().IsSound("beep"));
+    EXPECT_NE(Manager().Play("beep", -2, -2, -2, -2, -2), 0u);
+    EXPECT_DOUBLE_EQ(Manager().GetLength("longstream"), 8640001 * 1000.0 / 48000);
+    const unsigned stream = Manager().Play("longstream", -2, -2, -2, -2, -2);
+    ASSERT_NE(stream, 0u);
+    EXPECT_EQ(ActiveState(stream), kActivePlaying);
 }
 
 TEST_F(AudioManagerTest, WithoutAnOutputDeviceNothingPlaysAndTheGameRunsOn)

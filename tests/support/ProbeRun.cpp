@@ -23,4 +23,16 @@ std::string RunProbe(const std::string& name, const std::string& arguments, cons
     return status == 0 ? out : out + "exit status " + std::to_string(status);
 }
 
+DecodeMemoryReport RunDecodeMemoryProbe(const std::string& kind, const std::string& path, long limitMiB)
+{
+    DecodeMemoryReport report;
+    report.text = RunProbe("zq_test_decode_memory_probe",
+                           kind + " '" + path + "'" + (limitMiB > 0 ? " " + std::to_string(limitMiB) : ""));
+    int decoded = -1;
+    report.read = std::sscanf(report.text.c_str(), "decoded=%d grew=%ld", &decoded, &report.grewKiB) == 2 &&
+                  report.text.find("exit status") == std::string::npos;
+    report.decoded = decoded == 1;
+    return report;
+}
+
 } // namespace zqtest

@@ -44,6 +44,12 @@ constexpr uint32_t kActivePaused = 3;
 // The procedure argument of BASS_StreamCreate that makes a push stream.
 inline void* PushStreamProc() { return reinterpret_cast<void*>(static_cast<intptr_t>(-1)); }
 
+// The most samples (frames times channels) a sample may decode to: three minutes of stereo at
+// 48 kHz, 66 MiB of floats. A sound kept whole in memory is an effect of seconds, played many times
+// at once; music and speech are streamed (a declared maximum of 1), decoded as they play. Without a
+// limit a small file claims gigabytes: a FLAC of silence packs a minute into a kilobyte or two.
+constexpr int64_t kMaxSampleSamples = int64_t(3) * 60 * 48000 * 2;
+
 // Results of BASS_ErrorGetCode.
 enum AudioError : int {
     kErrorOk = 0,
@@ -61,6 +67,7 @@ enum AudioError : int {
     kErrorNotPlaying = 12,
     kErrorNotAvailable = 13,
     kErrorFileFormat = 14,
+    kErrorTooLong = 15, // a sample of more than the library keeps decoded in memory
     kErrorUnknown = -1,
 };
 

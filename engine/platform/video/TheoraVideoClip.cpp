@@ -1,6 +1,7 @@
 #include "engine/platform/video/TheoraVideoClip.h"
 
 #include "engine/platform/video/TheoraAudioInterface.h"
+#include "engine/platform/video/TheoraFrameSize.h"
 
 #include <algorithm>
 #include <cstring>
@@ -178,12 +179,8 @@ bool TheoraVideoClip::ReadHeaders(std::string& error)
             break;
     }
 
-    if (m_Info.pic_width == 0 || m_Info.pic_height == 0 || m_Info.pic_width > kMaxSide ||
-        m_Info.pic_height > kMaxSide || m_Info.pic_x + m_Info.pic_width > m_Info.frame_width ||
-        m_Info.pic_y + m_Info.pic_height > m_Info.frame_height) {
-        error = "bad picture size";
+    if (!IsTheoraFrameAllowed(m_Info, error))
         return false;
-    }
     if (m_Info.fps_numerator == 0 || m_Info.fps_denominator == 0) {
         error = "no frame rate";
         return false;

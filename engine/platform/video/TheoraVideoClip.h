@@ -27,8 +27,6 @@ class TheoraVideoClip {
 public:
     // Frames decoded ahead of the one shown.
     static constexpr size_t kQueueSize = 4;
-    // Larger pictures are refused: they would not fit a texture and may be a damaged header.
-    static constexpr uint32_t kMaxSide = 4096;
 
     ~TheoraVideoClip();
     TheoraVideoClip(const TheoraVideoClip&) = delete;

@@ -1,5 +1,6 @@
 #include "engine/platform/audio/lib/AudioDecoder.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -11,9 +12,10 @@ CAudioDecoder::~CAudioDecoder()
     Close();
 }
 
-bool CAudioDecoder::Open(const void* data, std::size_t size)
+bool CAudioDecoder::Open(const void* data, std::size_t size, int64_t maxSamples)
 {
     Close();
+    m_TooLong = false;
     if (!data || size == 0 || size > static_cast<std::size_t>(std::numeric_limits<sf_count_t>::max()))
         return false;
     m_Reader.Reset(static_cast<const uint8_t*>(data), static_cast<int64_t>(size));
@@ -52,16 +54,24 @@ bool CAudioDecoder::Open(const void* data, std::size_t size)
     m_Channels = static_cast<uint32_t>(info.channels);
     m_Rate = static_cast<uint32_t>(info.samplerate);
     m_Frames = info.frames;
+    const int64_t maxFrames = maxSamples > 0 ? std::min(kMaxFrames, maxSamples / info.channels) : kMaxFrames;
     // libsndfile answers the largest count for a length the header leaves open.
     if (m_Frames > kMaxFrames) {
-        m_Frames = CountFrames(kMaxFrames);
-        if (m_Frames <= 0 || m_Frames > kMaxFrames || !Seek(0)) {
+        m_Frames = CountFrames(maxFrames);
+        if (m_Frames > maxFrames)
+            m_TooLong = true;
+        if (m_Frames <= 0 || m_Frames > maxFrames || !Seek(0)) {
             Close();
             return false;
         }
     }
     // An MP3 whose frames could not be counted has only an estimate, and reading decides.
     m_Exact = type != SF_FORMAT_MPEG || m_Mpeg.IsLengthExact();
+    if (m_Exact && m_Frames > maxFrames) {
+        Close();
+        m_TooLong = true;
+        return false;
+    }
 
     int positions[32] = {};
     const bool named = m_File && sf_command(m_File, SFC_GET_CHANNEL_MAP_INFO, positions,

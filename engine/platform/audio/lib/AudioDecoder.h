@@ -24,8 +24,12 @@ public:
 
     // False (nothing open) for bytes libsndfile does not recognise, or a sound without frames,
     // channels or rate. A sound whose header gives no length (a FLAC written to a pipe) is counted
-    // through once.
-    bool Open(const void* data, std::size_t size);
+    // through once. With a limit, also false (IsTooLong) for a sound of more than that many samples
+    // (frames times channels) by its exact length, which is then counted no further than just past
+    // the limit; an estimated length (an MP3's) is left for reading to find.
+    bool Open(const void* data, std::size_t size, int64_t maxSamples = 0);
+    // Whether the last Open refused the sound for its length.
+    bool IsTooLong() const { return m_TooLong; }
     void Close();
     bool IsOpen() const { return m_File != nullptr || m_Mpeg.IsOpen(); }
 
@@ -59,6 +63,7 @@ private:
     uint32_t m_Rate = 0;
     int64_t m_Frames = 0;
     bool m_Exact = true;
+    bool m_TooLong = false;
     CChannelDownmix m_Downmix;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 namespace zq::platform::audio {
 
@@ -20,6 +21,14 @@ AudioHandle CAudioMixer::NextHandle()
         ++m_Last;
     } while (m_Last == 0 || m_Samples.count(m_Last) || m_Channels.count(m_Last));
     return m_Last;
+}
+
+AudioHandle CAudioMixer::AddChannel(Channel channel)
+{
+    const AudioHandle handle = NextHandle();
+    m_Channels.emplace(handle, std::move(channel));
+    m_Error = kErrorOk;
+    return handle;
 }
 
 CAudioMixer::Channel* CAudioMixer::FindChannel(AudioHandle handle)
@@ -53,49 +62,68 @@ AudioHandle CAudioMixer::SampleLoad(const void* data, std::size_t size, uint32_t
     return SampleAdd(std::move(pcm), max);
 }
 
-std::shared_ptr<const SampleData> CAudioMixer::DecodeSample(const void* data, std::size_t size, int* error)
+std::shared_ptr<const SampleData> CAudioMixer::DecodeSample(const void* data, std::size_t size, int* error,
+                                                            int64_t maxSamples)
 {
     *error = kErrorIllegalParam;
-    if (!data || size == 0)
+    if (!data || size == 0 || maxSamples <= 0)
         return nullptr;
-    *error = kErrorFileFormat;
-    CAudioDecoder decoder;
-    if (!decoder.Open(data, size))
-        return nullptr;
-    auto pcm = std::make_shared<SampleData>();
-    pcm->channels = decoder.GetChannels();
-    pcm->rate = decoder.GetRate();
-    pcm->downmix = decoder.GetDownmix();
-    // Read in chunks as far as the data really goes: a header's frame count is a promise only, and
-    // must not size an allocation. The byte length has to fit the info record's 32 bits.
-    const int64_t limit = int64_t(0xFFFFFFFFu / (pcm->channels * 2));
-    constexpr int64_t kChunk = 65536;
-    std::vector<float> decoded;
-    int64_t frames = 0;
-    for (;;) {
-        const int64_t want = std::min(kChunk, limit + 1 - frames);
-        if (want <= 0) {
-            *error = kErrorMemory;
+    // The info record gives the length in bytes of 16-bit samples, in 32 bits.
+    maxSamples = std::min<int64_t>(maxSamples, 0x7FFFFFFF);
+    try {
+        CAudioDecoder decoder;
+        if (!decoder.Open(data, size, maxSamples)) {
+            *error = decoder.IsTooLong() ? kErrorTooLong : kErrorFileFormat;
             return nullptr;
         }
-        decoded.resize(static_cast<std::size_t>(frames + want) * pcm->channels);
-        const int64_t got = decoder.Read(decoded.data() + frames * pcm->channels, want);
-        frames += got;
-        if (got < want)
-            break;
-    }
-    if (frames > limit) {
+        auto pcm = std::make_shared<SampleData>();
+        pcm->channels = decoder.GetChannels();
+        pcm->rate = decoder.GetRate();
+        pcm->downmix = decoder.GetDownmix();
+        // Read in chunks as far as the data really goes, up to a frame past the limit: a header's
+        // frame count is a promise only, and sizes no allocation. The memory grows by doubling, up
+        // to the count an exact length gives (or the limit), so that it stays within twice what the
+        // data read needs.
+        const std::size_t channels = pcm->channels;
+        const int64_t limit = maxSamples / static_cast<int64_t>(channels);
+        const int64_t expected = decoder.IsLengthExact() ? std::min(decoder.GetFrames(), limit) : limit;
+        constexpr int64_t kChunk = 65536;
+        std::vector<float> decoded;
+        int64_t frames = 0;
+        for (;;) {
+            const int64_t want = std::min(kChunk, limit + 1 - frames);
+            if (want <= 0)
+                break;
+            const std::size_t needed = static_cast<std::size_t>(frames + want) * channels;
+            if (needed > decoded.capacity()) {
+                const int64_t ceiling = (frames < expected ? expected : limit) + 1;
+                decoded.reserve(std::max(
+                    needed, std::min(decoded.capacity() * 2, static_cast<std::size_t>(ceiling) * channels)));
+            }
+            decoded.resize(needed);
+            const int64_t got = decoder.Read(decoded.data() + frames * channels, want);
+            frames += got;
+            if (got < want)
+                break;
+        }
+        if (frames > limit) {
+            *error = kErrorTooLong;
+            return nullptr;
+        }
+        decoded.resize(static_cast<std::size_t>(frames) * channels);
+        SanitizeSamples(decoded.data(), decoded.size());
+        pcm->pcm = std::move(decoded);
+        pcm->frames = frames;
+        if (pcm->frames <= 0) {
+            *error = kErrorFileFormat;
+            return nullptr;
+        }
+        *error = kErrorOk;
+        return pcm;
+    } catch (const std::bad_alloc&) {
         *error = kErrorMemory;
         return nullptr;
     }
-    decoded.resize(static_cast<std::size_t>(frames) * pcm->channels);
-    SanitizeSamples(decoded.data(), decoded.size());
-    pcm->pcm = std::move(decoded);
-    pcm->frames = frames;
-    if (pcm->frames <= 0)
-        return nullptr;
-    *error = kErrorOk;
-    return pcm;
 }
 
 AudioHandle CAudioMixer::SampleAdd(std::shared_ptr<const SampleData> pcm, uint32_t max)
@@ -133,25 +161,23 @@ AudioHandle CAudioMixer::SampleGetChannel(AudioHandle handle, bool onlyNew)
             Channel* c = FindChannel(old);
             if (!c || c->channel->GetState() != CAudioChannel::Stopped)
                 continue;
-            const AudioHandle fresh = NextHandle();
+            auto channel = std::make_unique<CAudioChannel>(std::make_unique<CSampleSource>(sample.data), 0);
             Channel moved = std::move(*c);
             m_Channels.erase(old);
-            moved.channel = std::make_unique<CAudioChannel>(std::make_unique<CSampleSource>(sample.data), 0);
-            m_Channels[fresh] = std::move(moved);
-            old = fresh;
-            m_Error = kErrorOk;
-            return fresh;
+            moved.channel = std::move(channel);
+            old = AddChannel(std::move(moved));
+            return old;
         }
     }
     if (sample.channels.size() >= sample.max)
         return Fail(kErrorNoChannel, AudioHandle(0));
-    const AudioHandle fresh = NextHandle();
-    Channel& c = m_Channels[fresh];
+    Channel c;
     c.channel = std::make_unique<CAudioChannel>(std::make_unique<CSampleSource>(sample.data), 0);
     c.sample = handle;
     c.kind = kKindChannel;
+    sample.channels.reserve(sample.channels.size() + 1);
+    const AudioHandle fresh = AddChannel(std::move(c));
     sample.channels.push_back(fresh);
-    m_Error = kErrorOk;
     return fresh;
 }
 
@@ -178,13 +204,11 @@ AudioHandle CAudioMixer::StreamCreatePush(uint32_t freq, uint32_t chans, uint32_
         return Fail(kErrorIllegalParam, AudioHandle(0));
     if (!(flags & kFlagFloat))
         return Fail(kErrorNotAvailable, AudioHandle(0)); // only float data is taken
-    const AudioHandle handle = NextHandle();
-    Channel& c = m_Channels[handle];
-    c.channel =
-        std::make_unique<CAudioChannel>(std::make_unique<CPushSource>(chans, freq), flags & (kFlagFloat | kFlagLoop));
+    Channel c;
+    c.channel = std::make_unique<CAudioChannel>(std::make_unique<CPushSource>(chans, freq),
+                                                flags & (kFlagFloat | kFlagLoop));
     c.kind = kKindPushStream;
-    m_Error = kErrorOk;
-    return handle;
+    return AddChannel(std::move(c));
 }
 
 uint32_t CAudioMixer::StreamPutData(AudioHandle handle, const void* buffer, uint32_t length)
@@ -212,12 +236,10 @@ AudioHandle CAudioMixer::StreamCreateFile(const void* data, std::size_t size, ui
     auto source = std::make_unique<CFileStreamSource>();
     if (!source->Open(data, size))
         return Fail(kErrorFileFormat, AudioHandle(0));
-    const AudioHandle handle = NextHandle();
-    Channel& c = m_Channels[handle];
+    Channel c;
     c.channel = std::make_unique<CAudioChannel>(std::move(source), flags & kFlagLoop);
     c.kind = kKindFileStream;
-    m_Error = kErrorOk;
-    return handle;
+    return AddChannel(std::move(c));
 }
 
 bool CAudioMixer::StreamFree(AudioHandle handle)

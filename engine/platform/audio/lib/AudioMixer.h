@@ -24,8 +24,12 @@ public:
     // Decodes the whole image (it may be released afterwards); max channels 1..65535.
     AudioHandle SampleLoad(const void* data, std::size_t size, uint32_t max);
     // The two halves of SampleLoad, so that decoding can run without holding the library's lock.
-    // Decode gives null (and the error in *error) for bytes that are no sound.
-    static std::shared_ptr<const SampleData> DecodeSample(const void* data, std::size_t size, int* error);
+    // Decode gives null, with the error in *error, for bytes that are no sound (kErrorFileFormat),
+    // a sound of more than maxSamples (kErrorTooLong: refused by the length its header gives before
+    // anything is decoded, else once the data read reaches it), and when memory runs out
+    // (kErrorMemory): a sound that cannot be kept is one that does not play.
+    static std::shared_ptr<const SampleData> DecodeSample(const void* data, std::size_t size, int* error,
+                                                          int64_t maxSamples = kMaxSampleSamples);
     AudioHandle SampleAdd(std::shared_ptr<const SampleData> pcm, uint32_t max);
     bool SampleFree(AudioHandle sample);
     // A stopped channel of the sample is taken again (under a new handle, so the old one goes dead)
@@ -71,6 +75,9 @@ private:
     };
 
     AudioHandle NextHandle();
+    // Lists a channel made whole beforehand under a new handle: memory running out meanwhile leaves
+    // no channel half made in the list.
+    AudioHandle AddChannel(Channel channel);
     Channel* FindChannel(AudioHandle handle);
     // Rate and bytes per frame of any handle; false (error set) for an unknown one.
     bool Measure(AudioHandle handle, uint32_t* rate, uint32_t* bytesPerFrame);

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 #include <mutex>
+#include <new>
 #include <type_traits>
 
 #define ZQ_AUDIO_EXPORT extern "C" __attribute__((visibility("default")))
@@ -48,7 +49,8 @@ void Feed(void*, float* out, uint32_t frames)
 }
 
 // Runs an operation on the mixer under the lock; without an initialised library it fails with
-// kErrorInit and gives `failed`.
+// kErrorInit and gives `failed`. Memory running out fails the call with kErrorMemory: no exception
+// leaves the library, whose callers are C.
 template <typename R, typename F> R Call(R failed, F operation)
 {
     LibraryState& s = State();
@@ -57,9 +59,14 @@ template <typename R, typename F> R Call(R failed, F operation)
         t_Error = kErrorInit;
         return failed;
     }
-    const R result = operation(*s.mixer);
-    t_Error = s.mixer->GetError();
-    return result;
+    try {
+        const R result = operation(*s.mixer);
+        t_Error = s.mixer->GetError();
+        return result;
+    } catch (const std::bad_alloc&) {
+        t_Error = kErrorMemory;
+        return failed;
+    }
 }
 
 bool IsInitialised()

@@ -1,0 +1,91 @@
+#include "media/MediaTestSupport.h"
+#include "media/VideoEncoder.h"
+
+#include "support/ProbeRun.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+struct MediaMemoryCase
+{
+    const char* what;
+    const char* kind;
+    std::string bytes;
+    bool decoded;
+    long atLeastKiB;
+    long atMostKiB;
+};
+
+constexpr long kMiB = 1024;
+
+void ExpectDecodeMemory(const MediaMemoryCase& c, zqtest::TempDir& folder)
+{
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    const std::string path = folder.File("media");
+    ASSERT_TRUE(zqtest::WriteFile(path, c.bytes));
+    const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(c.kind, path);
+    ASSERT_TRUE(report.read) << report.text;
+    EXPECT_EQ(report.decoded, c.decoded) << report.text;
+    EXPECT_GE(report.grewKiB, c.atLeastKiB) << report.text;
+    EXPECT_LE(report.grewKiB, c.atMostKiB) << report.text;
+}
+
+std::string SoundFile(const char* name)
+{
+    return zqtest::ReadFile(zqtest::TestDataPath("sound_memory") + "/" + name);
+}
+
+} // namespace
+
+// Videos and sounds, measured as pictures are (tests/graphics/PictureMemory_test.cpp): a file that
+// claims more than it holds, or more than the engine keeps, takes no memory for the claim. A video's
+// decoder is sized by the coded frame its headers give, whatever its picture, so each reader refuses
+// a frame over the largest side before the decoder is made. A sound kept in memory is decoded to
+// floats, so a kilobyte of FLAC silence may claim gigabytes: its header's count is refused past the
+// limit before anything is decoded, and a count the header does not give is found by reading no
+// further than the limit. Whole files, and a sound at the limit, take what their result needs, which
+// shows the probe sees that memory.
+TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
+{
+    std::string hugeFrame = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-solid.ogv");
+    ASSERT_TRUE(zqtest::SetTheoraFrameSize(hugeFrame, 8192, 8192));
+    const std::string wholeVideo = zqtest::EncodeVideo(zqtest::SolidFrames(1024, 768, {zqtest::kRed}));
+
+    // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
+    // allocator keeps each step's memory after it is freed.
+    const MediaMemoryCase cases[] = {
+        {"a coded frame of 8192x8192 to the kit", "ogv-clip", hugeFrame, false, 0, 4 * kMiB},
+        {"a coded frame of 8192x8192 to the stream", "ogv-stream", hugeFrame, false, 0, 4 * kMiB},
+        {"a whole video of 1024x768 to the kit", "ogv-clip", wholeVideo, true, 8 * kMiB, 32 * kMiB},
+        {"a whole video of 1024x768 to the stream", "ogv-stream", wholeVideo, true, 4 * kMiB, 32 * kMiB},
+        {"a frame over the limit by its header's count", "sound",
+         SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
+        {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),
+         false, 0, 4 * kMiB},
+        {"a whole minute of stereo", "sound", SoundFile("silence-60s-stereo.flac"), true, 20 * kMiB,
+         96 * kMiB},
+    };
+    zqtest::TempDir folder;
+    for (const MediaMemoryCase& c : cases)
+        ExpectDecodeMemory(c, folder);
+}
+
+// Memory running out while a sound decodes (here the address space allowed a few MiB more than the
+// probe had) fails the decode: the process goes on, and the sound is one that does not play.
+TEST(MediaMemory, RunningOutOfMemoryWhileASoundDecodesFailsTheDecodeAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when memory runs out";
+#endif
+    zqtest::TempDir folder;
+    const std::string path = folder.File("sound.flac");
+    ASSERT_TRUE(zqtest::WriteFile(path, SoundFile("silence-60s-stereo.flac")));
+    const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe("sound", path, 8);
+    ASSERT_TRUE(report.read) << report.text;
+    EXPECT_FALSE(report.decoded);
+}

@@ -1,0 +1,131 @@
+// A program on the engine that decodes one file and reports how far its address space grew
+// meanwhile, for the tests of the decoders' memory (tests/graphics/PictureMemory_test.cpp,
+// tests/media/MediaMemory_test.cpp). A process of its own: the peak of a test program's address
+// space is that of every test before.
+// Usage: zq_test_decode_memory_probe <kind> <file> [<MiB>]
+//   png|jpg|bmp   a picture (bmp: read as the window icon is)
+//   ogv-clip      a video played through the video kit to its end
+//   ogv-stream    a video read by the video objects' stream to its end
+//   sound         a sound decoded into memory as a sample
+// With <MiB>, the address space may grow by that much and no more during the decode (so that an
+// allocation fails as it would when memory runs out).
+// Prints "decoded=<0|1> grew=<KiB> ms=<ms>": whether the decoder made a picture (opened the video,
+// made the sample), the peak size of the address space during the decode less its size before (what
+// the decoder and its libraries took, touched or not), and the decode's time.
+
+#include "engine/graphics/ImageBuffer.h"
+#include "engine/graphics/JPEGDecoder.h"
+#include "engine/graphics/PNGDecoder.h"
+#include "engine/media/TheoraStream.h"
+#include "engine/platform/audio/lib/AudioMixer.h"
+#include "engine/platform/video/TheoraVideoManager.h"
+#include "engine/platform/win/BmpPicture.h"
+
+#include "fuzz/VideoFileCheck.h"
+
+#include <SDL.h>
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace {
+
+// A "<name>: <n> kB" line of /proc/self/status; -1 when it is missing.
+long StatusKiB(const char* name)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    const std::string prefix = std::string(name) + ":";
+    while (std::getline(status, line))
+        if (line.compare(0, prefix.size(), prefix) == 0)
+            return std::stol(line.substr(prefix.size()));
+    return -1;
+}
+
+bool PlayClip(const std::string& bytes)
+{
+    using namespace zq::platform::video;
+    TheoraVideoManager kit(0);
+    TheoraVideoClip* clip = kit.CreateVideoClip(
+        new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), TH_BGRX);
+    if (!clip)
+        return false;
+    for (int step = 0; step < 10000 && !clip->IsDone(); ++step) {
+        kit.Update(1.0f);
+        while (clip->GetNextFrame())
+            clip->PopFrame();
+    }
+    kit.DestroyVideoClip(clip);
+    return true;
+}
+
+bool ReadStream(const std::string& bytes)
+{
+    zq::graphics::CTheoraStream stream;
+    if (!stream.LoadMemory(reinterpret_cast<const uint8_t*>(bytes.data()),
+                           static_cast<uint32_t>(bytes.size()), "probe", true))
+        return false;
+    th_ycbcr_buffer yuv;
+    while (stream.NextPacket() != zq::graphics::CTheoraStream::PacketEnded)
+        stream.GetYuv(yuv);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 4)
+        return 2;
+    std::ifstream in(argv[2], std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!in.good() && !in.eof())
+        return 2;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    const auto size = static_cast<uint32_t>(bytes.size());
+    const std::string kind = argv[1];
+
+    zq::misc::imagelib::ImageBuffer image;
+    const long before = StatusKiB("VmSize");
+    if (argc == 4) {
+        const rlim_t limit = static_cast<rlim_t>(before + std::atol(argv[3]) * 1024) * 1024;
+        const rlimit space = {limit, limit};
+        if (before < 0 || setrlimit(RLIMIT_AS, &space) != 0)
+            return 3;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    bool decoded = false;
+    if (kind == "png")
+        decoded = zq::misc::imagelib::CPNGDecoder().Decode(data, size, image);
+    else if (kind == "jpg")
+        decoded = zq::misc::imagelib::CJPEGDecoder().Decode(data, size, image);
+    else if (kind == "bmp") {
+        std::string reason;
+        SDL_Surface* surface = zq::platform::CBmpPicture::Load(bytes.data(), bytes.size(), reason);
+        decoded = surface != nullptr;
+        SDL_FreeSurface(surface);
+    } else if (kind == "ogv-clip")
+        decoded = PlayClip(bytes);
+    else if (kind == "ogv-stream")
+        decoded = ReadStream(bytes);
+    else if (kind == "sound") {
+        int error = 0;
+        decoded =
+            zq::platform::audio::CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error) != nullptr;
+    } else
+        return 2;
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+            .count();
+    const long peak = StatusKiB("VmPeak");
+    if (before < 0 || peak < 0)
+        return 3;
+    std::printf("decoded=%d grew=%ld ms=%lld\n", decoded ? 1 : 0, peak - before, static_cast<long long>(ms));
+    return 0;
+}

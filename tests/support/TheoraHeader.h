@@ -1,0 +1,14 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace zqtest {
+
+// Changes the coded frame of an Ogg/Theora file's identification header to width x height (each
+// rounded up to whole 16-pixel macroblocks, at most 65535 of them), the picture left as it was,
+// and sets its page's checksum again, so that the file reads as one written that way. False when
+// the file has no such header on its first page.
+bool SetTheoraFrameSize(std::string& ogg, uint32_t width, uint32_t height);
+
+} // namespace zqtest
