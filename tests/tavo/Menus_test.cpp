@@ -36,7 +36,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -141,6 +143,17 @@ private:
 // Frames that let a window's show or hide effect finish.
 constexpr int kSettle = 25;
 
+// The failures of a test in words, for a process that hands them to another.
+struct FailureText : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (result.failed())
+            text += std::string(result.file_name() ? result.file_name() : "") + ":" +
+                    std::to_string(result.line_number()) + ": " + result.summary() + "\n";
+    }
+    std::string text;
+};
+
 class TavoMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,8 +171,12 @@ protected:
         // Fonts read in place from the pack an earlier test opened let go of it before it closes.
         zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
-        // The profiles live as long as the process: none is left from another test. Without a saves
-        // folder (that of the test before is gone) they leave the memory alone.
+        ForgetPlayers();
+    }
+    // The profiles live as long as the process: none is left from another test (or game). Without a
+    // saves folder (that of the test before is gone) they leave the memory alone.
+    static void ForgetPlayers()
+    {
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
         profiles.SetSavesFolder(std::wstring());
         while (profiles.EnumProfiles() > 0)
@@ -176,15 +193,59 @@ protected:
         }
     }
 
-    // Runs the game from its entry through the session.
-    void Play()
+    // Runs the game from its entry through the session; to its last step, unless the game is to end
+    // before.
+    void Play(bool toTheLastStep = true)
     {
         zq::platform::FakeClock clock(1000.0);
         SessionEntry entry(clock, m_Session, m_GameFolder);
         m_Entry = &entry;
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         m_Entry = nullptr;
-        EXPECT_TRUE(m_Session.Finished());
+        m_Input.reset();
+        EXPECT_EQ(m_Session.Finished(), toTheLastStep);
+    }
+    // The session played anew, in a data folder of its own below the test's (as a player who never
+    // played before).
+    void NewSession(const std::string& folder)
+    {
+        m_Session = Session();
+        m_Home = m_Data.File(folder);
+        m_Env.Set("XDG_DATA_HOME", m_Home.c_str());
+        ForgetPlayers();
+    }
+    // The game is played by a player (see zqtest::AsPlayer): the data folder and a copy of the game
+    // folder are theirs, since the build may lie in a folder only its owner enters, and the audio
+    // library is loaded before the player's process starts, which finds it so. The session then runs
+    // in the player's process (PlayAsPlayer).
+    void GiveToPlayer()
+    {
+        ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
+        ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
+        m_GameFolder = m_Data.File("game");
+        std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+        zq::core::CGamePack::Reopen(m_GameFolder);
+        m_Audio = zq::platform::CModule::Load("bass.dll");
+        ASSERT_NE(m_Audio, nullptr) << zq::platform::CModule::LastError();
+    }
+    // Plays the session in another process: the player's (after GiveToPlayer), else a child of the
+    // test's. What went wrong comes back, the check's findings after the session among it.
+    std::string PlayElsewhere(const std::function<std::string()>& check, bool toTheLastStep = true)
+    {
+        const auto steps = [&]() -> std::string {
+            // The failures come back in the answer: the process's own output may be lost (a size
+            // limit on files takes its standard output too).
+            auto* failures = new FailureText;
+            ::testing::UnitTest::GetInstance()->listeners().Append(failures);
+            Play(toTheLastStep);
+            const std::string wrong = check();
+            return !wrong.empty() ? wrong : HasFailure() ? "the session failed:\n" + failures->text : "";
+        };
+        const std::string failure = m_Audio ? zqtest::AsPlayer::Run(steps) : zqtest::InChildProcess(steps);
+        if (m_Audio)
+            zq::platform::CModule::Unload(m_Audio);
+        m_Audio = nullptr;
+        return failure;
     }
 
     tavo::CApp& App() { return *m_Entry->m_App; }
@@ -255,7 +316,7 @@ protected:
         auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, id));
         return label ? label->GetText() : L"<none>";
     }
-    std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
+    std::string Saves() { return m_Home + "/Vorlane Kestrin/Tavo Demo/saves/"; }
     std::string File(const char* name) { return zqtest::ReadFile(Saves() + name); }
     // The player's level save: the file named after the profile's identity.
     std::string LevelSavePath(const char* player)
@@ -270,7 +331,7 @@ protected:
         const tavo::CProfile* profile = tavo::CProfileManager::Instance().GetProfile(zq::misc::Utf8ToWide(player));
         return profile ? profile->GetGameGUID() : "";
     }
-    std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
+    std::string Log() { return zqtest::ReadFile(m_Home + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
     // Runs a chunk in the level's host: false when it fails (an assert in it).
     static bool InLevel(const std::string& chunk)
     {
@@ -300,7 +361,9 @@ protected:
     }
 
     zqtest::TempDir m_Data;
+    std::string m_Home = m_Data.Path();
     std::string m_GameFolder = ZQ_GAME_DIR;
+    void* m_Audio = nullptr;
     zqtest::ScopedEnv m_Env;
     std::string m_Previous;
     Session m_Session;
@@ -944,15 +1007,7 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
 // damaged before it saves. Permission bits do not stop root: the game runs as a player.
 TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
 {
-    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
-    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
-    // The build may lie in a folder that only its owner enters: the player plays a copy of the game
-    // folder, and the audio library is loaded before the player's process starts, which finds it so.
-    m_GameFolder = m_Data.File("game");
-    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
-    zq::core::CGamePack::Reopen(m_GameFolder);
-    void* audio = zq::platform::CModule::Load("bass.dll");
-    ASSERT_NE(audio, nullptr) << zq::platform::CModule::LastError();
+    GiveToPlayer();
     std::string path;
     std::string first;
     AddNewPlayerPlays("Ash");
@@ -965,8 +1020,7 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
         Click(App().GetMainWindow(), "play");
     });
     AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)")); });
-    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
-                  Play();
+    EXPECT_EQ(PlayElsewhere([&]() -> std::string {
                   const std::string damaged = path + ".damaged";
                   if (::chmod(damaged.c_str(), 0600) != 0 || zqtest::ReadFile(damaged) != first)
                       return "the save that could not be read is not kept";
@@ -977,10 +1031,9 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
                           std::string::npos ||
                       log.find(path + " cannot be read; it is kept as " + damaged) == std::string::npos)
                       return "not logged with the reason:\n" + log;
-                  return HasFailure() ? "the player's run failed" : "";
+                  return "";
               }),
               "");
-    zq::platform::CModule::Unload(audio);
 }
 
 // The level's state is saved for the player alone, and a save the disk refuses is logged by the
@@ -1086,6 +1139,51 @@ TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
     });
     Play();
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
+// signal comes while a save is under way, and nothing after it runs.
+TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
+{
+    const struct {
+        const char* what;
+        bool inTheLeave;
+    } cases[] = {
+        {"in the level", false},
+        {"while the level's leave saves", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewSession(c.inTheLeave ? "leave" : "level");
+        AddNewPlayerPlays("Hal");
+        if (c.inTheLeave) {
+            zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+            calls.Write = [](int fd, const void* data, size_t size) {
+                ::kill(::getpid(), SIGHUP);
+                return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
+            };
+            AddMenuPressedInGame(
+                kSettle,
+                [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); },
+                calls);
+        } else {
+            m_Session.Add(kSettle, [&] {
+                ASSERT_EQ(TopId(), "game");
+                EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+                ::kill(::getpid(), SIGHUP);
+            });
+        }
+        m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after SIGHUP"; });
+        EXPECT_EQ(PlayElsewhere(
+                      [&]() -> std::string {
+                          const std::string save = LevelSave("Hal");
+                          if (save.find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
+                              return "the level is not saved with the door open:\n" + save;
+                          return "";
+                      },
+                      false),
+                  "");
+    }
 }
 
 } // namespace
