@@ -604,6 +604,10 @@ function Game.OnLevelEnd(level_id, result)
 end
 
 function Game.DoUpdate(window)
+  -- The font viewer over the level holds it as it is: the records do not take its place meanwhile.
+  if FontViewer.shown then
+    return false
+  end
   if Game.ended then
     Game.ended = false
     Game.Solved()
@@ -697,10 +701,26 @@ end
 
 FontViewer = {}
 
+-- It opens over the window on top, the game window with its level among them, which stays under it
+-- as it is and is back as it was after Escape; the time spent in the viewer is not played time.
 function FontViewer.Open()
+  if FontViewer.shown then
+    return
+  end
   local viewer = tavo.CFontViewerWindowPtrT(tavo.CFontViewerWindow())
   if not LoadWindow("font_viewer", viewer) then
     return
   end
-  Menu.window.DoModal(viewer)
+  local top = Menu.window.get()
+  while top.GetChildWindow().get() do
+    top = top.GetChildWindow().get()
+  end
+  local clock = zq.core.g_Application.GetTimeManager()
+  local opened = clock.GetTime()
+  FontViewer.shown = true
+  top.DoModal(viewer)
+  FontViewer.shown = false
+  if Game.running then
+    Game.started = Game.started + (clock.GetTime() - opened) % 2 ^ 32
+  end
 end

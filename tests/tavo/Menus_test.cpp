@@ -1141,6 +1141,47 @@ TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
+// F12 in a level opens the font viewer over the game window, which stays under it with the level as
+// the player left it: Escape is back in the level, nothing lost, and the time in the viewer is not
+// played time. The level's save then holds what was done.
+TEST_F(TavoMenusTest, F12InALevelOpensTheFontViewerOverItAndEscapeIsBackInTheLevelAsLeft)
+{
+    AddNewPlayerPlays("Ann");
+    AddMenuPressedInGame();
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"
+                            " take_item(quest.level.FindObjectById('key', false, true))"));
+        Input().Key(SDLK_F12);
+    });
+    // Five seconds with the viewer open.
+    m_Session.Add(250, [&] {
+        ASSERT_EQ(TopId(), "game");
+        const CBaseWindow::Ptr viewer = Top()->GetChildWindow();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->GetId(), "font_viewer");
+        // A second F12 opens no second viewer.
+        Input().Key(SDLK_F12);
+        EXPECT_EQ(Top()->GetChildWindow(), viewer);
+        Input().Key(SDLK_ESCAPE);
+    });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(Top()->GetChildWindow(), nullptr);
+        EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                            ".IsCurrent('door_open'))"
+                            " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
+    });
+    Play();
+
+    const std::string save = LevelSave("Ann");
+    EXPECT_NE(save.find("object_flags=\"4\" id=\"key\""), std::string::npos) << save;
+    const size_t at = save.find(" played_time=\"");
+    ASSERT_NE(at, std::string::npos) << save;
+    EXPECT_LT(std::stod(save.substr(at + 14)), 4000) << "the viewer's time was counted as played";
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
 // signal comes while a save is under way, and nothing after it runs.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
