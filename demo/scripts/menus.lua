@@ -188,11 +188,13 @@ function ProfilesWindow.Say(text)
   Widget(ProfilesWindow.window, "message", gui.CLabelWidget).SetText(text)
 end
 
--- The list shows every profile; the current one is selected. An edited list of players may give two
--- of them one name: each line keeps its own profile, so that Select and Delete take the one chosen.
-function ProfilesWindow.Fill(window)
+-- The list shows every profile; the current one is selected, unless unpicked: then no line is until
+-- the user picks one. An edited list of players may give two of them one name: each line keeps its
+-- own profile, so that Select and Delete take the one chosen.
+function ProfilesWindow.Fill(window, unpicked)
   local list = Widget(window, "profile_list", gui.CListWidget)
   list.ClearLines()
+  list.SelectLine(-1, false)
   ProfilesWindow.lines = {}
   local manager = Profiles()
   local current = manager.GetCurrentProfile()
@@ -201,7 +203,7 @@ function ProfilesWindow.Fill(window)
     local name = Copy(profile.GetName())
     list.AddLine(name)
     ProfilesWindow.lines[i] = profile
-    if current and manager.IndexOf(current) == i then
+    if current and not unpicked and manager.IndexOf(current) == i then
       list.SelectLine(i, true)
     end
   end
@@ -286,7 +288,8 @@ function ProfilesWindow.OnChildAction(window, action, sender)
     -- The player stays, data and all, when the list of players cannot be written without them. A
     -- player the list no longer has (a script deleted them meanwhile) is gone already.
     if profile and (manager.DeleteProfile(profile) or manager.IndexOf(profile) < 0) then
-      ProfilesWindow.Fill(window)
+      -- Nothing is picked until the user picks again: a second click on Delete deletes nobody.
+      ProfilesWindow.Fill(window, true)
       ProfilesWindow.Say("")
     elseif name then
       ProfilesWindow.Say("Cannot delete " .. name .. ": the saves cannot be written")

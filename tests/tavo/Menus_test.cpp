@@ -1182,6 +1182,41 @@ TEST_F(TavoMenusTest, F12InALevelOpensTheFontViewerOverItAndEscapeIsBackInTheLev
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
+// Delete takes the player picked, and then nothing is picked until the user picks again: a double
+// click on Delete deletes one player, not the current one after them.
+TEST_F(TavoMenusTest, ADoubleClickOnDeleteDeletesOnlyThePlayerPicked)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        for (const char* name : {"Ana", "Max", "Zed"})
+            CreatePlayer(name);
+        ClickLine("profile_list", 1);
+        Click(Top(), "select");
+        ClickLine("profile_list", 0);
+        Click(Top(), "delete");
+    });
+    // 120 ms later.
+    m_Session.Add(6, [&] { Click(Top(), "delete"); });
+    m_Session.Add(2, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 2u);
+        EXPECT_EQ(list->GetLine(0), L"Max");
+        EXPECT_EQ(list->GetLine(1), L"Zed");
+        EXPECT_EQ(list->GetSelectedLine(), -1);
+        // Select with nothing picked changes nothing either.
+        Click(Top(), "select");
+        EXPECT_EQ(Text(Top(), "message"), L"");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Max"); });
+    Play();
+    const std::string saves = File("saves.xml");
+    EXPECT_EQ(saves.find("\"Ana\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("current_profile_name=\"Max\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("name=\"Zed\""), std::string::npos) << saves;
+}
+
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
 // signal comes while a save is under way, and nothing after it runs.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
