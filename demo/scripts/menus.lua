@@ -354,6 +354,15 @@ function Game.Start(window)
     __QEBindGame(Game.host)
     qe.g_QuestData.Instance().Load()
   end
+  -- A level the quest refuses (logged with why) is not played: the player's save and progress stay
+  -- as they are for a game that can play it, and the menu says so.
+  if not qe.g_QuestData.Instance().CreateLevel("house").get() then
+    zq.diag.LogA("game", zq.diag.LogError, "the level \"house\" cannot be made; the player's save stays as it is")
+    Game.running = false
+    Menu.Close()
+    Menu.Notice("The level \"house\" cannot be played; the game's log says why")
+    return
+  end
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
   Game.level, Game.played = Game.PlayedOn(profile)

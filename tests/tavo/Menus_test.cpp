@@ -32,6 +32,7 @@
 #include "engine/platform/audio/Module.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "qe/QuestData.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -1260,6 +1261,33 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
                       false),
                   "");
     }
+}
+
+// A level the game now refuses (one the quest cannot make: here it has no quest at all) is not
+// played: the menu says so and stays, the player's save is left as it is for a game that can play it,
+// and no script fails.
+TEST_F(TavoMenusTest, ALevelTheGameNowRefusesIsToldAndPlayStaysInTheMenu)
+{
+    std::string save;
+    std::string saves;
+    AddNewPlayerPlays("Uma");
+    AddDoorOpenedKeyTakenAndLeft();
+    m_Session.Add(kSettle, [&] {
+        save = LevelSave("Uma");
+        saves = File("saves.xml");
+        qe::CQuestData::DestroyInstance();
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"),
+                  L"The level \"house\" cannot be played; the game's log says why");
+    });
+    Play();
+    EXPECT_EQ(LevelSave("Uma"), save);
+    EXPECT_EQ(File("saves.xml"), saves);
+    EXPECT_FALSE(std::filesystem::exists(LevelSavePath("Uma") + ".damaged"));
+    EXPECT_EQ(Log().find("[lua][3]"), std::string::npos) << Log();
 }
 
 } // namespace
