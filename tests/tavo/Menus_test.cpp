@@ -6,6 +6,7 @@
 #include "game/GameOptions.h"
 #include "game/ProfileManager.h"
 #include "game/ProgramEntry.h"
+#include "game/SavesFile.h"
 
 #include "core/ScopedEnv.h"
 #include "gui/GuiInput.h"
@@ -36,14 +37,17 @@
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -175,13 +179,15 @@ protected:
         ForgetPlayers();
     }
     // The profiles live as long as the process: none is left from another test (or game). Without a
-    // saves folder (that of the test before is gone) they leave the memory alone.
+    // saves folder (that of the test before is gone) they leave the memory alone. Nor is a failed
+    // save of another left to tell.
     static void ForgetPlayers()
     {
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
         profiles.SetSavesFolder(std::wstring());
         while (profiles.EnumProfiles() > 0)
             profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
+        tavo::CSavesFile::TakeFailure();
     }
     void TearDown() override
     {
@@ -358,6 +364,23 @@ protected:
         AddMenuPressedInGame(kSettle, [] {
             EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"
                                 " take_item(quest.level.FindObjectById('key', false, true))"));
+        });
+    }
+
+    // In the game window: the lights-out game started (as the gem on the pedestal starts it; the rest
+    // of the level is played elsewhere), then won by two presses.
+    void AddLightsWon()
+    {
+        m_Session.Add(kSettle, [this] {
+            ASSERT_EQ(TopId(), "game");
+            EXPECT_TRUE(InLevel("quest.StartLights()"));
+        });
+        m_Session.Add(5, [this] {
+            CBaseWidget* lights = Find(Top(), "lights");
+            ASSERT_NE(lights, nullptr);
+            const zq::misc::Vector<float> at = lights->GetAbsPos(true);
+            Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
+            Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
         });
     }
 
@@ -547,7 +570,8 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         Click(Top(), "delete");
     });
     m_Session.Add(2, [&] {
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot delete Ann: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot delete Ann: the saves cannot be written (No space left on device)");
         auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->EnumLines(), 1u);
@@ -572,6 +596,35 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         << Log();
 }
 
+// A player deleted whose options the saves cannot let go of yet (options.xml cannot be written) is gone
+// from the list, and the window says that the rest goes at the next start, and why.
+TEST_F(TavoMenusTest, APlayerDeletedWhoseOptionsCannotBeWrittenYetIsToldTheRestGoesAtTheNextStart)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        CreatePlayer("Bo");
+        ClickLine("profile_list", 0);
+        zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+        calls.Open = [](const char* path, int flags, mode_t mode) {
+            if (std::strstr(path, "options.xml"))
+                return errno = EACCES, -1;
+            return zq::platform::AtomicFile::SystemCalls().Open(path, flags, mode);
+        };
+        zqtest::ScopedDiskCalls disk(calls);
+        Click(Top(), "delete");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Ann is deleted; the rest of their data goes at the next start: the saves "
+                  L"cannot be written (Permission denied)");
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 1u);
+        EXPECT_EQ(list->GetLine(0), L"Bo");
+    });
+    Play();
+    EXPECT_EQ(File("saves.xml").find("\"Ann\""), std::string::npos) << File("saves.xml");
+}
+
 // A player the saves cannot keep (a full disk, a read-only saves folder) is not made, by Create or by
 // Enter: the window says so, nobody is greeted, the list and the current player stay as they were,
 // and saves.xml too.
@@ -585,13 +638,15 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotKeepIsNotMadeAndTheWindowSaysSo)
         ASSERT_NE(saved.find("name=\"Ann\""), std::string::npos) << saved;
         zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
         CreatePlayer("Bo");
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Bo: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot create Bo: the saves cannot be written (No space left on device)");
         auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
         ASSERT_NE(edit, nullptr);
         edit->SetText(L"");
         Input().Type("Cy");
         Input().Key(SDLK_RETURN);
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Cy: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot create Cy: the saves cannot be written (No space left on device)");
     });
     m_Session.Add(2, [&] {
         auto* list = List("profile_list");
@@ -843,17 +898,7 @@ TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
         EXPECT_LT(before, 6000);
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        EXPECT_TRUE(InLevel("quest.StartLights()"));
-    });
-    m_Session.Add(5, [&] {
-        CBaseWidget* lights = Find(Top(), "lights");
-        ASSERT_NE(lights, nullptr);
-        const zq::misc::Vector<float> at = lights->GetAbsPos(true);
-        Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
-        Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
-    });
+    AddLightsWon();
     m_Session.Add(200, [&] { EXPECT_EQ(TopId(), "records"); });
     Play();
 
@@ -1216,6 +1261,194 @@ TEST_F(TavoMenusTest, ADoubleClickOnDeleteDeletesOnlyThePlayerPicked)
     EXPECT_EQ(saves.find("\"Ana\""), std::string::npos) << saves;
     EXPECT_NE(saves.find("current_profile_name=\"Max\""), std::string::npos) << saves;
     EXPECT_NE(saves.find("name=\"Zed\""), std::string::npos) << saves;
+}
+
+// What the saves could not keep, after the player's first saves went well: the disk refuses from then
+// on (refuse, in the game's process), and every save is told on screen once, in the saves' words with
+// why, while the running game keeps what the player did: a level left is played on from memory in the
+// same run, the options, the player selected and the record hold for the run. The files on the disk
+// stay those of the last save that went well.
+class TavoMenusRefusingDiskTest : public TavoMenusTest {
+protected:
+    void Check(const std::function<void()>& refuse, const std::string& why)
+    {
+        const std::wstring unwritten = zq::misc::Utf8ToWide("the saves cannot be written (" + why + ")");
+        std::map<std::string, std::string> before;
+        const auto files = [this] {
+            std::map<std::string, std::string> now;
+            for (const auto& entry : std::filesystem::directory_iterator(Saves()))
+                now[entry.path().filename().string()] = zqtest::ReadFile(entry.path().string());
+            return now;
+        };
+        const auto notice = [this] { return Text(App().GetMainWindow(), "notice"); };
+        m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+        m_Session.Add(kSettle, [&] {
+            CreatePlayer("Ann");
+            CreatePlayer("Bo");
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"");
+            before = files();
+            refuse();
+            Click(App().GetMainWindow(), "play");
+        });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(InLevel("take_item(quest.level.FindObjectById('key', false, true))"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The level is kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "play");
+        });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(
+                InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                        ".IsCurrent('door_open'))"
+                        " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The level is kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "options");
+        });
+        m_Session.Add(kSettle, [&] { Click(Top(), "ok"); });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The options are kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "profiles");
+        });
+        m_Session.Add(kSettle, [&] {
+            ClickLine("profile_list", 0);
+            Click(Top(), "select");
+            EXPECT_EQ(Text(Top(), "message"), L"Playing as Ann for this run only: " + unwritten);
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [&] {
+            // Told once: nothing is left to tell.
+            EXPECT_EQ(notice(), L"");
+            EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Ann");
+            Click(App().GetMainWindow(), "play");
+        });
+        AddLightsWon();
+        m_Session.Add(200, [&] {
+            ASSERT_EQ(TopId(), "records");
+            EXPECT_EQ(Text(Top(), "name_1"), L"Ann");
+            EXPECT_EQ(Text(Top(), "message"), L"The record is kept for this run only: " + unwritten);
+        });
+        EXPECT_EQ(PlayElsewhere([&]() -> std::string {
+                      // A folder left read-only would outlive the test where the player is the test's user.
+                      std::filesystem::permissions(Saves(), std::filesystem::perms::owner_all,
+                                                   std::filesystem::perm_options::add);
+                      const auto after = files();
+                      for (const auto& [name, text] : before) {
+                          const auto now = after.find(name);
+                          if (now == after.end() || now->second != text)
+                              return name + " is not the last one saved:\n" +
+                                     (now == after.end() ? "" : now->second);
+                      }
+                      return "";
+                  }),
+                  "");
+    }
+};
+
+// A saves folder the player may not write to (permission bits stop a player, not root: see AsPlayer).
+TEST_F(TavoMenusRefusingDiskTest, AReadOnlySavesFolder)
+{
+    GiveToPlayer();
+    Check([this] { ASSERT_EQ(::chmod(Saves().c_str(), 0500), 0); }, "Permission denied");
+}
+
+// A full disk, as a limit on the size of files makes it (SIGXFSZ ignored, the writes fail).
+TEST_F(TavoMenusRefusingDiskTest, AFullDisk)
+{
+    Check(
+        [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fsize = {64, 64};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &fsize), 0);
+        },
+        "File too large");
+}
+
+// What the start finds in the saves folder and cannot use is told under the menu's buttons once, as a
+// damaged list of players is: a damaged records.xml or options.xml, with where each is kept; a file
+// where the saves folder should be, a folder named saves.xml, each with what is in the way, and Create
+// says the same. Once the file in the way is moved, Create works without a restart.
+TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInTheWay)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& saves)> make;
+        // The notice, with "%s" for the saves folder's path (ending in '/').
+        std::string notice;
+        // What Create "Ann" says then, with "%s" for the path (empty: she is made).
+        std::string create;
+        // Taking away what is in the way, if anything.
+        std::function<void(const std::string& saves)> mend;
+    } cases[] = {
+        {"a damaged records.xml",
+         [](const std::string& saves) { zqtest::WriteFile(saves + "records.xml", "<Records"); },
+         "The records could not be read; they are kept in %srecords.xml.damaged",
+         "",
+         {}},
+        {"a damaged options.xml",
+         [](const std::string& saves) { zqtest::WriteFile(saves + "options.xml", "<Opt"); },
+         "The options could not be read; they are kept in %soptions.xml.damaged",
+         "",
+         {}},
+        {"a file where the saves folder should be",
+         [](const std::string& saves) {
+             std::filesystem::remove(saves);
+             zqtest::WriteFile(saves.substr(0, saves.size() - 1), "not a folder");
+         },
+         "Nothing is saved now: the saves cannot be written (a file is where the saves folder %s should be)",
+         "Cannot create Ann: the saves cannot be written (a file is where the saves folder %s should be)",
+         [](const std::string& saves) { std::filesystem::remove(saves.substr(0, saves.size() - 1)); }},
+        {"a folder named saves.xml",
+         [](const std::string& saves) { std::filesystem::create_directory(saves + "saves.xml"); },
+         "Nothing is saved now: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         "Cannot create Ann: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         {}},
+    };
+    const auto with = [](std::string text, const std::string& path) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, path);
+        return zq::misc::Utf8ToWide(text);
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewSession("home" + std::to_string(++number));
+        const std::string saves = Saves();
+        std::filesystem::create_directories(saves);
+        c.make(saves);
+        // The folder's own path, as the game writes it: without the '/' at its end.
+        const std::string folder = saves.substr(0, saves.size() - 1);
+        const std::string path = c.notice.find("saves folder") != std::string::npos ? folder : saves;
+        m_Session.Add(1, [&] {
+            EXPECT_EQ(Text(App().GetMainWindow(), "notice"), with(c.notice, path));
+            Click(App().GetMainWindow(), "profiles");
+        });
+        m_Session.Add(kSettle, [&] {
+            CreatePlayer("Ann");
+            EXPECT_EQ(Text(Top(), "message"), c.create.empty() ? L"Welcome, Ann" : with(c.create, path));
+            if (!c.mend)
+                return;
+            c.mend(saves);
+            auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+            ASSERT_NE(edit, nullptr);
+            edit->SetText(L"");
+            CreatePlayer("Ann");
+            EXPECT_EQ(Text(Top(), "message"), L"Welcome, Ann");
+        });
+        m_Session.Add(kSettle, [&] { Click(Top(), "close"); });
+        m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
+        Play();
+    }
 }
 
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
