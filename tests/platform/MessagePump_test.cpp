@@ -221,6 +221,14 @@ TEST(MessagePump, AHangUpIsAQuitRequestWhereTheSignalHadItsDefaultAction)
     struct sigaction defaults {};
     defaults.sa_handler = SIG_DFL;
     ::sigaction(SIGHUP, &defaults, nullptr);
+    // A hang-up that no loop took goes with the pump: the next program's loop does not close on it.
+    {
+        CMessagePump pump;
+        ASSERT_EQ(::raise(SIGHUP), 0);
+    }
+    CMessagePump next;
+    Message m;
+    EXPECT_FALSE(next.PeekMessage(m, true));
 }
 
 class SdlEvents : public ::testing::Test

@@ -101,6 +101,8 @@ CHangUpAsClose::~CHangUpAsClose()
     if (g_HangUpInstalled)
         ::sigaction(SIGHUP, &g_HangUpPrevious, nullptr);
     g_HangUpInstalled = false;
+    // A hang-up no loop took is no request to a program's next loop.
+    g_HungUp.store(false);
 }
 
 bool CHangUpAsClose::TakeHangUp()
