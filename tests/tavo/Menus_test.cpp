@@ -1201,8 +1201,8 @@ TEST_F(TavoMenusTest, F12InALevelOpensTheFontViewerOverItAndEscapeIsBackInTheLev
                             " take_item(quest.level.FindObjectById('key', false, true))"));
         Input().Key(SDLK_F12);
     });
-    // Five seconds with the viewer open.
-    m_Session.Add(250, [&] {
+    // Two seconds with the viewer open.
+    m_Session.Add(100, [&] {
         ASSERT_EQ(TopId(), "game");
         const CBaseWindow::Ptr viewer = Top()->GetChildWindow();
         ASSERT_NE(viewer, nullptr);
@@ -1224,7 +1224,8 @@ TEST_F(TavoMenusTest, F12InALevelOpensTheFontViewerOverItAndEscapeIsBackInTheLev
     EXPECT_NE(save.find("object_flags=\"4\" id=\"key\""), std::string::npos) << save;
     const size_t at = save.find(" played_time=\"");
     ASSERT_NE(at, std::string::npos) << save;
-    EXPECT_LT(std::stod(save.substr(at + 14)), 4000) << "the viewer's time was counted as played";
+    // The level was played for about 1.5 s.
+    EXPECT_LT(std::stod(save.substr(at + 14)), 2500) << "the viewer's time was counted as played";
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
