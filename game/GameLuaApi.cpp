@@ -58,6 +58,14 @@ bool SaveSavesFile(const zq::misc::CXmlWriter* writer, const std::wstring& path)
 {
     return writer && CSavesFile::Save(*writer, path);
 }
+// What a writer holds, read as Load reads a file (for a save that could not be written, kept in
+// memory in its place); true only for a document of the root's kind.
+bool ReadSavesText(const zq::misc::CXmlWriter* writer, const char* root, zq::core::CSettings* document)
+{
+    std::string text;
+    return writer && root && document && writer->GetText(text) &&
+           CSavesFile::Parse(text.data(), text.size(), root, *document);
+}
 
 void ExportBindGameForLevel(zq::lua::CLua* lua)
 {
@@ -148,6 +156,7 @@ CCl<CGameOptions>& RegisterGameOptions()
         .Method("SetMusicVolume", &O::SetMusicVolume)
         .Method("SetVoiceVolume", &O::SetVoiceVolume)
         .Method("SetBrightness", &O::SetBrightness)
+        .Method("TakeUnreadFile", &O::TakeUnreadFile)
         .Method("GetScreenMode", &O::GetScreenMode)
         .Method("SetScreenMode", &O::SetScreenMode)
         .Method("GetFullScreenMode", &O::GetFullScreenMode)
@@ -263,7 +272,9 @@ void BindGame(zq::lua::CLua& lua)
     NamespaceDeclaration* savesFile = MakeNamespaceDeclaration("CSavesFile");
     savesFile->AddFunction(MakeFunctionClass("Load", &LoadSavesFile))
         .AddFunction(MakeFunctionClass("Save", &SaveSavesFile))
-        .AddFunction(MakeFunctionClass("KeepRefused", &CSavesFile::KeepRefused));
+        .AddFunction(MakeFunctionClass("KeepRefused", &CSavesFile::KeepRefused))
+        .AddFunction(MakeFunctionClass("Read", &ReadSavesText))
+        .AddFunction(MakeFunctionClass("TakeFailure", &CSavesFile::TakeFailure));
 
     NamespaceDeclaration* ns = MakeNamespaceDeclaration("tavo");
     ns->AddFunction(MakeFunctionClass("CharToInt", &CharToInt))
@@ -277,12 +288,15 @@ void BindGame(zq::lua::CLua& lua)
                       .Member("Bpp32", &ScreenModeInfo::Bpp32)
                       .Member("FullScreen", &ScreenModeInfo::FullScreen))
         .AddNamespace(options)
-        .AddClass(MakeCCl<RecordInfo>("RecordInfo").Member("Name", &RecordInfo::Name).Member("Score", &RecordInfo::Score))
+        .AddClass(MakeCCl<RecordInfo>("RecordInfo")
+                      .Member("Name", &RecordInfo::Name)
+                      .Member("Score", &RecordInfo::Score))
         .AddClass(MakeCCl<CRecordTable>("CRecordTable")
                       .Method("GetRecords", &CRecordTable::GetRecords)
                       .Method("Clear", &CRecordTable::Clear)
                       .Method("GetLastRecordPos", &CRecordTable::GetLastRecordPos)
                       .Method("AddRecord", &CRecordTable::AddRecord)
+                      .Method("TakeUnreadFile", &CRecordTable::TakeUnreadFile)
                       .Method("Save", &CRecordTable::Save))
         .AddNamespace(recordTable)
         .AddNamespace(records)

@@ -40,6 +40,9 @@ public:
     // Reads the options of every profile and the full-screen flag. A missing or damaged file leaves
     // no profile entries; every profile then starts from the defaults. True when the file was read.
     bool Load();
+    // Where the options the last Load could not read are kept (see CProfileManager::TakeUnreadList),
+    // handed out once; empty when they were read or there were none.
+    std::wstring TakeUnreadFile();
     // The same from the bytes of a file.
     bool LoadText(const char* text, std::size_t size);
     // Writes the stored options of every profile (not the current ones: see UpdateLocalSettings)
@@ -104,6 +107,7 @@ private:
     ProfileOptions m_SavedOptions;
     ScreenModeInfo m_SavedScreenMode;
     std::wstring m_SavesFolder;
+    std::wstring m_UnreadFile;
     const zq::core::CSettingsGroup* m_Settings;
 };
 

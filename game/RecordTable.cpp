@@ -59,10 +59,18 @@ void CRecordTable::SetSavesFolder(const std::wstring& folder)
 bool CRecordTable::Load()
 {
     zq::core::CSettings document;
+    m_UnreadFile.clear();
     const CSavesFile::LoadResult result =
-        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Records", document);
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Records", document, &m_UnreadFile);
     ReadDocument(document);
     return result == CSavesFile::Loaded;
+}
+
+std::wstring CRecordTable::TakeUnreadFile()
+{
+    std::wstring kept;
+    kept.swap(m_UnreadFile);
+    return kept;
 }
 
 bool CRecordTable::LoadText(const char* text, std::size_t size)

@@ -42,6 +42,9 @@ public:
 
     // A missing or damaged file gives the ten default records. True when the file was read.
     bool Load();
+    // Where the table the last Load could not read is kept (see CProfileManager::TakeUnreadList),
+    // handed out once; empty when it was read or there was none.
+    std::wstring TakeUnreadFile();
     // The same from the bytes of a file.
     bool LoadText(const char* text, std::size_t size);
     // False, the old file kept, when the file cannot be written (logged).
@@ -64,6 +67,7 @@ private:
     Records m_Records;
     std::wstring m_SavesFolder;
     std::wstring m_DefaultPlayerName;
+    std::wstring m_UnreadFile;
 };
 
 } // namespace tavo

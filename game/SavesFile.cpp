@@ -39,6 +39,47 @@ std::map<std::wstring, UnkeptFile>& UnkeptDamage()
     return files;
 }
 
+// Why the first save that failed since the player was last told did not reach the disk; empty when
+// every save did.
+std::wstring& UntoldFailure()
+{
+    static std::wstring why;
+    return why;
+}
+
+void NoteFailure(const std::wstring& why)
+{
+    if (UntoldFailure().empty())
+        UntoldFailure() = why;
+}
+
+std::wstring FolderOf(const std::wstring& path)
+{
+    const std::size_t slash = path.find_last_of(L'/');
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash);
+}
+
+// A file where the saves folder should be: what is in the way, in words for the player; empty when
+// nothing is.
+std::wstring FileInPlaceOf(const std::wstring& folder)
+{
+    if (folder.empty() || !zq::core::PathExists(folder) ||
+        zq::platform::IsDirectory(zq::misc::WideToUtf8(folder)))
+        return std::wstring();
+    return L"a file is where the saves folder " + folder + L" should be";
+}
+
+// The same for a file of the saves folder, or a folder where the file should be.
+std::wstring WhatIsInTheWay(const std::wstring& path)
+{
+    const std::wstring file = FileInPlaceOf(FolderOf(path));
+    if (!file.empty())
+        return file;
+    if (zq::platform::IsDirectory(zq::misc::WideToUtf8(path)))
+        return L"a folder is where " + path + L" should be";
+    return std::wstring();
+}
+
 bool HoldsBytes(const std::wstring& path, const uint8_t* data, std::size_t size)
 {
     std::size_t held = 0;
@@ -183,9 +224,20 @@ void CSavesFile::EnsureFolder(const std::wstring& folder)
 {
     if (folder.empty())
         return;
+    const std::wstring inTheWay = FileInPlaceOf(folder);
+    if (!inTheWay.empty()) {
+        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
+                                          L"%ls: nothing can be saved until it is moved", inTheWay.c_str());
+        NoteFailure(inTheWay);
+        return;
+    }
     if (!zq::core::PathExists(folder) && !zq::core::CreateDirectoryTree(folder)) {
-        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError, L"cannot create the saves folder %ls",
-                                          folder.c_str());
+        const int error = errno;
+        zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
+                                          L"cannot create the saves folder %ls: %hs", folder.c_str(),
+                                          std::strerror(error));
+        NoteFailure(L"the saves folder " + folder + L" cannot be made: " +
+                    zq::misc::Utf8ToWide(std::strerror(error)));
         return;
     }
     // A folder made earlier, or by hand, may be open to other users.
@@ -218,6 +270,15 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
                 *keptIn = path;
             return Damaged;
         }
+        const std::wstring inTheWay = WhatIsInTheWay(path);
+        if (!inTheWay.empty()) {
+            // Nothing the game made: it stays, and no save can take its place.
+            log.PrintW(kChannel, zq::diag::LogError,
+                       L"%ls: defaults are used, and nothing is saved there until it is moved",
+                       inTheWay.c_str());
+            NoteFailure(inTheWay);
+            return Missing;
+        }
         log.PrintW(kChannel, zq::diag::LogInfo, L"no %ls yet, defaults are used", path.c_str());
         return Missing;
     }
@@ -249,20 +310,38 @@ void CSavesFile::KeepRefused(const std::wstring& path, const std::string& reason
 
 bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& path)
 {
+    // A saves folder gone since the start (or a file in its place moved away) is made again: the
+    // save need not wait for the next start.
+    const std::wstring folder = FolderOf(path);
+    if (!folder.empty() && !zq::core::PathExists(folder))
+        EnsureFolder(folder);
     const auto unkept = UnkeptDamage().find(path);
     if (unkept != UnkeptDamage().end()) {
         if (!KeepUnkeptDamage(path, unkept->second)) {
             zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogError,
                                               L"%ls is not saved: the damaged file there is not kept aside yet",
                                               path.c_str());
+            NoteFailure(L"the damaged " + path + L" cannot be kept aside");
             return false;
         }
         UnkeptDamage().erase(unkept);
     }
-    const bool saved = writer.TrySaveToFile(path, true);
-    if (saved)
+    int error = 0;
+    const bool saved = writer.TrySaveToFile(path, true, &error);
+    if (saved) {
         zq::core::SetNamedFullAccess(path, false);
-    return saved;
+        return true;
+    }
+    const std::wstring inTheWay = WhatIsInTheWay(path);
+    NoteFailure(inTheWay.empty() ? zq::misc::Utf8ToWide(std::strerror(error)) : inTheWay);
+    return false;
+}
+
+std::wstring CSavesFile::TakeFailure()
+{
+    std::wstring why;
+    why.swap(UntoldFailure());
+    return why;
 }
 
 bool CSavesFile::RemoveWithCopies(const std::wstring& path)

@@ -49,9 +49,17 @@ public:
     static void KeepRefused(const std::wstring& path, const std::string& reason);
 
     // Replaces the file with the writer's text, readable and writable by the user alone; false, the
-    // old file kept, on failure (logged). A damaged file whose copy could not be written when it was
-    // loaded, or one that could not be read, is kept aside first, and not replaced while that fails.
+    // old file kept, on failure (logged, and kept for TakeFailure). A damaged file whose copy could
+    // not be written when it was loaded, or one that could not be read, is kept aside first, and not
+    // replaced while that fails. A saves folder that is gone is made again first.
     static bool Save(const zq::misc::CXmlWriter& writer, const std::wstring& path);
+
+    // Why the first save that failed since the last call did not reach the disk, in words for the
+    // player (the system's words for the error, or what is in the way: a file where the saves folder
+    // should be, a folder where the file should be); empty when every save did. Each failure is handed
+    // out once, so that the player is told of it once. A saves folder that cannot be made, and a
+    // folder that Load finds in a file's place, count as such failures.
+    static std::wstring TakeFailure();
 
     // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
     // killed before their end left beside them (whole copies of what they saved; those AtomicFile's

@@ -38,6 +38,24 @@ local function Profiles()
   return tavo.g_ProfileManager.Instance()
 end
 
+-- The saves' own words for the saves that did not reach the disk since this was last asked: "the
+-- saves cannot be written" and why (the system's words, or what is in the way). Each failure is told
+-- once; nil when every save reached the disk.
+local function Unwritten()
+  local why = Copy(tavo.CSavesFile.TakeFailure())
+  if why == "" then
+    return nil
+  end
+  return "the saves cannot be written (" .. why .. ")"
+end
+
+-- What was done and kept in the running game, told with why the saves do not keep it; nil when
+-- they do.
+local function KeptForThisRun(what)
+  local unwritten = Unwritten()
+  return unwritten and (what .. " for this run only: " .. unwritten)
+end
+
 ---------------------------------------------------------------------------------------------------
 -- The main menu: the game's main window once loading is over. The other windows open over it as
 -- its child window, one at a time.
@@ -48,12 +66,25 @@ function Menu.Open()
   Menu.window = LoadWindow("main_menu")
   zq.core.g_Application.SetMainWindow(Menu.window)
   Menu.ShowPlayer()
-  -- A list of players the start could not read is told once, with where it is kept, so that the
-  -- player knows "No player yet" is not all there was.
-  local kept = Copy(Profiles().TakeUnreadList())
-  if kept ~= "" then
-    Menu.Notice("The list of players could not be read; it is kept in " .. kept)
+  -- A saves file the start could not read is told once, with where it is kept, so that the player
+  -- knows "No player yet", the empty records or the default options are not all there was; and so
+  -- are saves the start could not write, or could not find room for.
+  local lines = {}
+  for _, unread in ipairs({
+    { Profiles().TakeUnreadList(), "The list of players could not be read; it is kept in " },
+    { tavo.g_RecordTable.Instance().TakeUnreadFile(), "The records could not be read; they are kept in " },
+    { tavo.g_GameOptions.Instance().TakeUnreadFile(), "The options could not be read; they are kept in " },
+  }) do
+    local kept = Copy(unread[1])
+    if kept ~= "" then
+      table.insert(lines, unread[2] .. kept)
+    end
   end
+  local unwritten = Unwritten()
+  if unwritten then
+    table.insert(lines, "Nothing is saved now: " .. unwritten)
+  end
+  Menu.Notice(table.concat(lines, "\n"))
   -- The theme loops under everything, at the music group's volume.
   Menu.Play("music_theme", 70, -1)
 end
@@ -163,6 +194,7 @@ function OptionsWindow.OnChildAction(window, action, sender)
     options.ApplyOptionsChanges()
     options.Save()
     Menu.Close()
+    Menu.Notice(KeptForThisRun("The options are kept") or "")
   elseif action == "pressed" and id == "cancel" then
     tavo.g_GameOptions.Instance().RestoreOptions()
     tavo.g_GameOptions.Instance().ApplyMusicChanges()
@@ -188,11 +220,13 @@ function ProfilesWindow.Say(text)
   Widget(ProfilesWindow.window, "message", gui.CLabelWidget).SetText(text)
 end
 
--- The list shows every profile; the current one is selected. An edited list of players may give two
--- of them one name: each line keeps its own profile, so that Select and Delete take the one chosen.
-function ProfilesWindow.Fill(window)
+-- The list shows every profile; the current one is selected, unless unpicked: then no line is until
+-- the user picks one. An edited list of players may give two of them one name: each line keeps its
+-- own profile, so that Select and Delete take the one chosen.
+function ProfilesWindow.Fill(window, unpicked)
   local list = Widget(window, "profile_list", gui.CListWidget)
   list.ClearLines()
+  list.SelectLine(-1, false)
   ProfilesWindow.lines = {}
   local manager = Profiles()
   local current = manager.GetCurrentProfile()
@@ -201,7 +235,7 @@ function ProfilesWindow.Fill(window)
     local name = Copy(profile.GetName())
     list.AddLine(name)
     ProfilesWindow.lines[i] = profile
-    if current and manager.IndexOf(current) == i then
+    if current and not unpicked and manager.IndexOf(current) == i then
       list.SelectLine(i, true)
     end
   end
@@ -247,7 +281,7 @@ function ProfilesWindow.Create(window)
   -- The player is made only once the saves keep them; else the list stays as it was, and nobody is
   -- greeted who would be gone at the next start.
   if not manager.CreateProfile(name, true) then
-    ProfilesWindow.Say("Cannot create " .. name .. ": the saves cannot be written")
+    ProfilesWindow.Say("Cannot create " .. name .. ": " .. (Unwritten() or "the saves cannot be written"))
     return
   end
   Menu.Play("voice_welcome", 100, 1)
@@ -279,17 +313,21 @@ function ProfilesWindow.OnChildAction(window, action, sender)
     if index >= 0 then
       manager.SetCurrentProfile(index)
       manager.Save()
-      ProfilesWindow.Say("Playing as " .. name)
+      ProfilesWindow.Say(KeptForThisRun("Playing as " .. name) or ("Playing as " .. name))
     end
   elseif id == "delete" then
     local name, profile = Selected(window)
     -- The player stays, data and all, when the list of players cannot be written without them. A
     -- player the list no longer has (a script deleted them meanwhile) is gone already.
     if profile and (manager.DeleteProfile(profile) or manager.IndexOf(profile) < 0) then
-      ProfilesWindow.Fill(window)
-      ProfilesWindow.Say("")
+      -- Nothing is picked until the user picks again: a second click on Delete deletes nobody.
+      ProfilesWindow.Fill(window, true)
+      -- What of the player's data the saves could not let go of yet goes at the next start.
+      local unwritten = Unwritten()
+      ProfilesWindow.Say(unwritten and (name .. " is deleted; the rest of their data goes at the next start: " ..
+        unwritten) or "")
     elseif name then
-      ProfilesWindow.Say("Cannot delete " .. name .. ": the saves cannot be written")
+      ProfilesWindow.Say("Cannot delete " .. name .. ": " .. (Unwritten() or "the saves cannot be written"))
     end
   elseif id == "close" then
     Menu.Close()
@@ -302,8 +340,10 @@ end
 
 RecordsWindow = {}
 
-function RecordsWindow.Open()
+-- A message (nil for none) under the table.
+function RecordsWindow.Open(message)
   local window = LoadWindow("records")
+  Widget(window, "message", gui.CLabelWidget).SetText(message or "")
   local table = Widget(window, "records_table", gui.CTableWidget)
   local row = 1
   local it = tavo.g_RecordTable.Instance().GetRecords()
@@ -350,6 +390,15 @@ function Game.Start(window)
     zq.lua.BindZQ(Game.host)
     __QEBindGame(Game.host)
     qe.g_QuestData.Instance().Load()
+  end
+  -- A level the quest refuses (logged with why) is not played: the player's save and progress stay
+  -- as they are for a game that can play it, and the menu says so.
+  if not qe.g_QuestData.Instance().CreateLevel("house").get() then
+    zq.diag.LogA("game", zq.diag.LogError, "the level \"house\" cannot be made; the player's save stays as it is")
+    Game.running = false
+    Menu.Close()
+    Menu.Notice("The level \"house\" cannot be played; the game's log says why")
+    return
   end
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
@@ -562,9 +611,14 @@ function Game.PlayedOn(profile)
     return nil
   end
   local path = profile.GetSaveFileName()
-  local save = zq.core.CSettings()
-  if not tavo.CSavesFile.Load(path, "Save", save) then
-    return nil
+  -- A leave of this run that the saves could not keep is played on from memory, not from the older
+  -- save on the disk.
+  local save = Game.unsaved[Copy(path)]
+  if not save then
+    save = zq.core.CSettings()
+    if not tavo.CSavesFile.Load(path, "Save", save) then
+      return nil
+    end
   end
   local root = save.GetChildRef("Save", false)
   local said = SaveValues(root)
@@ -589,7 +643,12 @@ function Game.PlayedOn(profile)
     end
   end
   if wrong then
-    tavo.CSavesFile.KeepRefused(path, wrong)
+    if Game.unsaved[Copy(path)] then
+      Game.unsaved[Copy(path)] = nil
+      zq.diag.LogA("game", zq.diag.LogError, "the level kept in memory is refused (" .. wrong .. "); it starts afresh")
+    else
+      tavo.CSavesFile.KeepRefused(path, wrong)
+    end
     return nil
   end
   return level, tonumber(Copy(root.GetValue("played_time"))) or 0
@@ -604,6 +663,10 @@ function Game.OnLevelEnd(level_id, result)
 end
 
 function Game.DoUpdate(window)
+  -- The font viewer over the level holds it as it is: the records do not take its place meanwhile.
+  if FontViewer.shown then
+    return false
+  end
   if Game.ended then
     Game.ended = false
     Game.Solved()
@@ -611,7 +674,7 @@ function Game.DoUpdate(window)
   if Game.records_at and zq.core.g_Application.GetTimeManager().GetTime() >= Game.records_at then
     Game.records_at = nil
     Game.Leave()
-    RecordsWindow.Open()
+    RecordsWindow.Open(KeptForThisRun("The record is kept"))
   end
   return false
 end
@@ -666,7 +729,12 @@ function Game.Leave()
   end
 end
 
--- The state of the level's objects into the player's save file (<guid>.sav in the saves folder).
+-- Level saves the disk did not take in this run, by save file name: the document each would have
+-- put there.
+Game.unsaved = {}
+
+-- The state of the level's objects into the player's save file (<guid>.sav in the saves folder); when
+-- the disk does not take it, into memory, from where the next Play of this run plays on.
 function Game.SaveLevel()
   local profile = Profiles().GetCurrentProfile()
   if not profile or not Game.level then
@@ -678,9 +746,14 @@ function Game.SaveLevel()
   save.Attr("played_time", string.format("%d", Game.Played()))
   Game.level.Save(save, true)
   save.Flush()
-  if not tavo.CSavesFile.Save(writer, profile.GetSaveFileName()) then
-    zq.diag.LogA("game", zq.diag.LogError, "the level's state is not saved; the player's last save is kept")
+  local path = profile.GetSaveFileName()
+  if tavo.CSavesFile.Save(writer, path) then
+    Game.unsaved[Copy(path)] = nil
+    return
   end
+  zq.diag.LogA("game", zq.diag.LogError, "the level's state is not saved; the player's last save is kept")
+  local kept = zq.core.CSettings()
+  Game.unsaved[Copy(path)] = tavo.CSavesFile.Read(writer, "Save", kept) and kept or nil
 end
 
 function Game.OnChildAction(window, action, sender)
@@ -688,6 +761,7 @@ function Game.OnChildAction(window, action, sender)
   if action == "pressed" and id == "menu" then
     Game.Leave()
     Menu.Close()
+    Menu.Notice(KeptForThisRun("The level is kept") or "")
   end
   return true
 end
@@ -697,10 +771,26 @@ end
 
 FontViewer = {}
 
+-- It opens over the window on top, the game window with its level among them, which stays under it
+-- as it is and is back as it was after Escape; the time spent in the viewer is not played time.
 function FontViewer.Open()
+  if FontViewer.shown then
+    return
+  end
   local viewer = tavo.CFontViewerWindowPtrT(tavo.CFontViewerWindow())
   if not LoadWindow("font_viewer", viewer) then
     return
   end
-  Menu.window.DoModal(viewer)
+  local top = Menu.window.get()
+  while top.GetChildWindow().get() do
+    top = top.GetChildWindow().get()
+  end
+  local clock = zq.core.g_Application.GetTimeManager()
+  local opened = clock.GetTime()
+  FontViewer.shown = true
+  top.DoModal(viewer)
+  FontViewer.shown = false
+  if Game.running then
+    Game.started = Game.started + (clock.GetTime() - opened) % 2 ^ 32
+  end
 end

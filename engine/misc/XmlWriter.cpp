@@ -5,6 +5,7 @@
 #include "engine/misc/XmlText.h"
 #include "engine/platform/sys/AtomicFile.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace zq::misc {
@@ -90,12 +91,17 @@ void CXmlWriter::SaveToFile(const std::wstring& path) const
     TrySaveToFile(path);
 }
 
-bool CXmlWriter::TrySaveToFile(const std::wstring& path, bool ownerOnly) const
+bool CXmlWriter::TrySaveToFile(const std::wstring& path, bool ownerOnly, int* error) const
 {
-    if (m_Blocks.empty())
+    int ignored = 0;
+    int& failure = error ? *error : ignored;
+    if (m_Blocks.empty()) {
+        failure = ENODATA;
         return false;
+    }
     platform::AtomicFile file;
     if (!file.Open(WideToUtf8(path), ownerOnly ? platform::AtomicFile::OwnerOnly : platform::AtomicFile::Shared)) {
+        failure = file.GetError();
         diag::CLog::Instance().PrintW("xmlwriter", diag::LogError, L"Cannot open file to save (\"%ls\")", path.c_str());
         return false;
     }
@@ -107,6 +113,7 @@ bool CXmlWriter::TrySaveToFile(const std::wstring& path, bool ownerOnly) const
     if (written)
         written = file.Commit();
     if (!written) {
+        failure = file.GetError();
         diag::CLog::Instance().PrintW("xmlwriter", diag::LogError, L"Cannot save file (\"%ls\"): %s, the old file is kept",
                                       path.c_str(), std::strerror(file.GetError()));
         return false;

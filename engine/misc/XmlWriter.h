@@ -31,9 +31,10 @@ public:
     // level 3; a file that cannot be created as "Cannot open file to save (\"%ls\")". A file saved
     // whose folder could not be synced afterwards is logged at level 2.
     void SaveToFile(const std::wstring& path) const;
-    // The same, telling whether the file was replaced (false: the old file is kept). With ownerOnly
-    // the file is readable and writable by the user alone (0600), whatever the umask or the old file.
-    bool TrySaveToFile(const std::wstring& path, bool ownerOnly = false) const;
+    // The same, telling whether the file was replaced (false: the old file is kept, and error, when
+    // given, receives the system's error number). With ownerOnly the file is readable and writable by
+    // the user alone (0600), whatever the umask or the old file.
+    bool TrySaveToFile(const std::wstring& path, bool ownerOnly = false, int* error = nullptr) const;
 
     // The whole text in one new buffer; false when there is no block.
     bool GetText(std::string& text) const;

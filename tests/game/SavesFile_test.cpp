@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
@@ -513,12 +514,15 @@ TEST(SavesFile, AKillDuringASaveLeavesTheOldOrTheNewFile)
     for (; !enough(); ++kills) {
         int progress[2];
         ASSERT_EQ(::pipe(progress), 0);
+        // Each child starts above every version seen: one the parent was slow to kill may have saved
+        // any number of them, and only a file going back in time may fail the check below.
+        const unsigned first = static_cast<unsigned>(*std::max_element(seen, seen + 3)) + 1;
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         const bool held = kills % 2 == 0;
         const int ticks = kills == 0 ? 2 : begun(random);
         if (child == 0)
-            SaveForever(folder, roots, 1000u * static_cast<unsigned>(kills + 1), progress[1], held ? ticks : 0);
+            SaveForever(folder, roots, first, progress[1], held ? ticks : 0);
         ::close(progress[1]);
         bool began = true;
         char tick = 0;

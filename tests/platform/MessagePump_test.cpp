@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <vector>
 
 using namespace zq::platform;
@@ -174,6 +175,60 @@ TEST(MessagePump, EventSourcesArePolledWhenTheQueueRunsDry)
     ASSERT_TRUE(pump.PeekMessage(m, true));
     EXPECT_EQ(m.msg, WM_USER);
     EXPECT_EQ(polls, 2);
+}
+
+// A closed terminal (SIGHUP) closes the program as SIGTERM does through SDL: a quit request for the
+// main window once the queue runs dry, and the process goes on. A process that ignores the signal
+// (nohup) or handles it itself keeps it so; the default action is back once the pump is gone.
+TEST(MessagePump, AHangUpIsAQuitRequestWhereTheSignalHadItsDefaultAction)
+{
+    static volatile std::sig_atomic_t ownHandler = 0;
+    const struct {
+        const char* what;
+        void (*before)(int);
+        bool quits;
+    } cases[] = {
+        {"the default action", SIG_DFL, true},
+        {"ignored", SIG_IGN, false},
+        {"a handler of the program's", [](int) { ownHandler = ownHandler + 1; }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ownHandler = 0;
+        struct sigaction before {};
+        before.sa_handler = c.before;
+        sigemptyset(&before.sa_mask);
+        ASSERT_EQ(::sigaction(SIGHUP, &before, nullptr), 0);
+        {
+            CMessagePump pump;
+            pump.SetMainWindow(kPumpWindow);
+            ASSERT_EQ(::raise(SIGHUP), 0);
+            Message m;
+            const bool queued = pump.PeekMessage(m, true);
+            EXPECT_EQ(queued, c.quits);
+            if (queued) {
+                EXPECT_EQ(m.msg, WM_QUIT);
+                EXPECT_EQ(m.window, kPumpWindow);
+            }
+            // Once: the next pump finds nothing.
+            EXPECT_FALSE(pump.PeekMessage(m, true));
+            EXPECT_EQ(ownHandler, c.before == SIG_DFL || c.before == SIG_IGN ? 0 : 1);
+        }
+        struct sigaction after {};
+        ASSERT_EQ(::sigaction(SIGHUP, nullptr, &after), 0);
+        EXPECT_EQ(after.sa_handler, c.before);
+    }
+    struct sigaction defaults {};
+    defaults.sa_handler = SIG_DFL;
+    ::sigaction(SIGHUP, &defaults, nullptr);
+    // A hang-up that no loop took goes with the pump: the next program's loop does not close on it.
+    {
+        CMessagePump pump;
+        ASSERT_EQ(::raise(SIGHUP), 0);
+    }
+    CMessagePump next;
+    Message m;
+    EXPECT_FALSE(next.PeekMessage(m, true));
 }
 
 class SdlEvents : public ::testing::Test

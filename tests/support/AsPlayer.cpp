@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <cstdio>
 #include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@ namespace zqtest {
 namespace {
 
 constexpr uid_t kNobody = 65534;
+constexpr const char* kNoSetUp = "the set-up of the child process failed";
 
 } // namespace
 
@@ -38,21 +40,30 @@ std::string AsPlayer::Run(const std::function<std::string()>& steps)
 {
     if (!IsOtherUser())
         return steps();
+    const std::string failure = InChildProcess(
+        steps, [] { return ::setgroups(0, nullptr) == 0 && ::setgid(Gid()) == 0 && ::setuid(Uid()) == 0; });
+    return failure == kNoSetUp ? "cannot become the user nobody" : failure;
+}
+
+std::string InChildProcess(const std::function<std::string()>& steps, const std::function<bool()>& setUp)
+{
     int answer[2];
     if (::pipe(answer) != 0)
-        return "no pipe to the player's process";
+        return "no pipe to the child process";
     const pid_t child = ::fork();
     if (child < 0) {
         ::close(answer[0]);
         ::close(answer[1]);
-        return "no player's process";
+        return "no child process";
     }
     if (child == 0) {
         ::close(answer[0]);
-        std::string failure = "cannot become the user nobody";
-        if (::setgroups(0, nullptr) == 0 && ::setgid(Gid()) == 0 && ::setuid(Uid()) == 0)
+        std::string failure = kNoSetUp;
+        if (!setUp || setUp())
             failure = steps();
         zq::diag::CLog::Instance().Flush();
+        // What the test framework printed in the child is seen before the parent goes on.
+        std::fflush(nullptr);
         const char* p = failure.data();
         for (size_t left = failure.size(); left > 0;) {
             const ssize_t n = ::write(answer[1], p, left);
@@ -71,7 +82,9 @@ std::string AsPlayer::Run(const std::function<std::string()>& steps)
     ::close(answer[0]);
     int status = 0;
     if (::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        failure += " (the player's process ended abnormally: status " + std::to_string(status) + ")";
+        failure += " (the child process ended abnormally: status " + std::to_string(status) +
+                   (WIFSIGNALED(status) ? std::string(", signal ") + std::to_string(WTERMSIG(status)) : "") +
+                   ")";
     return failure;
 }
 

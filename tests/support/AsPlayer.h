@@ -23,4 +23,11 @@ public:
     static std::string Run(const std::function<std::string()>& steps);
 };
 
+// Runs the steps in a child process of the test's, for what must not reach the test's own process (a
+// size limit on files, a signal that ends a process): after set-up, when given, answers true. The
+// steps answer what went wrong, empty when nothing did; so does the call, which adds how the child
+// failed (a signal that ended it, say).
+std::string InChildProcess(const std::function<std::string()>& steps,
+                           const std::function<bool()>& setUp = {});
+
 } // namespace zqtest

@@ -6,6 +6,7 @@
 #include "game/GameOptions.h"
 #include "game/ProfileManager.h"
 #include "game/ProgramEntry.h"
+#include "game/SavesFile.h"
 
 #include "core/ScopedEnv.h"
 #include "gui/GuiInput.h"
@@ -32,15 +33,21 @@
 #include "engine/platform/audio/Module.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "qe/QuestData.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -141,6 +148,17 @@ private:
 // Frames that let a window's show or hide effect finish.
 constexpr int kSettle = 25;
 
+// The failures of a test in words, for a process that hands them to another.
+struct FailureText : public ::testing::EmptyTestEventListener {
+    void OnTestPartResult(const ::testing::TestPartResult& result) override
+    {
+        if (result.failed())
+            text += std::string(result.file_name() ? result.file_name() : "") + ":" +
+                    std::to_string(result.line_number()) + ": " + result.summary() + "\n";
+    }
+    std::string text;
+};
+
 class TavoMenusTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -158,12 +176,18 @@ protected:
         // Fonts read in place from the pack an earlier test opened let go of it before it closes.
         zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen(ZQ_GAME_DIR);
-        // The profiles live as long as the process: none is left from another test. Without a saves
-        // folder (that of the test before is gone) they leave the memory alone.
+        ForgetPlayers();
+    }
+    // The profiles live as long as the process: none is left from another test (or game). Without a
+    // saves folder (that of the test before is gone) they leave the memory alone. Nor is a failed
+    // save of another left to tell.
+    static void ForgetPlayers()
+    {
         tavo::CProfileManager& profiles = tavo::CProfileManager::Instance();
         profiles.SetSavesFolder(std::wstring());
         while (profiles.EnumProfiles() > 0)
             profiles.DeleteProfile(profiles.GetProfile(0u)->GetName());
+        tavo::CSavesFile::TakeFailure();
     }
     void TearDown() override
     {
@@ -176,15 +200,59 @@ protected:
         }
     }
 
-    // Runs the game from its entry through the session.
-    void Play()
+    // Runs the game from its entry through the session; to its last step, unless the game is to end
+    // before.
+    void Play(bool toTheLastStep = true)
     {
         zq::platform::FakeClock clock(1000.0);
         SessionEntry entry(clock, m_Session, m_GameFolder);
         m_Entry = &entry;
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         m_Entry = nullptr;
-        EXPECT_TRUE(m_Session.Finished());
+        m_Input.reset();
+        EXPECT_EQ(m_Session.Finished(), toTheLastStep);
+    }
+    // The session played anew, in a data folder of its own below the test's (as a player who never
+    // played before).
+    void NewSession(const std::string& folder)
+    {
+        m_Session = Session();
+        m_Home = m_Data.File(folder);
+        m_Env.Set("XDG_DATA_HOME", m_Home.c_str());
+        ForgetPlayers();
+    }
+    // The game is played by a player (see zqtest::AsPlayer): the data folder and a copy of the game
+    // folder are theirs, since the build may lie in a folder only its owner enters, and the audio
+    // library is loaded before the player's process starts, which finds it so. The session then runs
+    // in the player's process (PlayAsPlayer).
+    void GiveToPlayer()
+    {
+        ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
+        ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
+        m_GameFolder = m_Data.File("game");
+        std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+        zq::core::CGamePack::Reopen(m_GameFolder);
+        m_Audio = zq::platform::CModule::Load("bass.dll");
+        ASSERT_NE(m_Audio, nullptr) << zq::platform::CModule::LastError();
+    }
+    // Plays the session in another process: the player's (after GiveToPlayer), else a child of the
+    // test's. What went wrong comes back, the check's findings after the session among it.
+    std::string PlayElsewhere(const std::function<std::string()>& check, bool toTheLastStep = true)
+    {
+        const auto steps = [&]() -> std::string {
+            // The failures come back in the answer: the process's own output may be lost (a size
+            // limit on files takes its standard output too).
+            auto* failures = new FailureText;
+            ::testing::UnitTest::GetInstance()->listeners().Append(failures);
+            Play(toTheLastStep);
+            const std::string wrong = check();
+            return !wrong.empty() ? wrong : HasFailure() ? "the session failed:\n" + failures->text : "";
+        };
+        const std::string failure = m_Audio ? zqtest::AsPlayer::Run(steps) : zqtest::InChildProcess(steps);
+        if (m_Audio)
+            zq::platform::CModule::Unload(m_Audio);
+        m_Audio = nullptr;
+        return failure;
     }
 
     tavo::CApp& App() { return *m_Entry->m_App; }
@@ -255,7 +323,7 @@ protected:
         auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, id));
         return label ? label->GetText() : L"<none>";
     }
-    std::string Saves() { return m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/saves/"; }
+    std::string Saves() { return m_Home + "/Vorlane Kestrin/Tavo Demo/saves/"; }
     std::string File(const char* name) { return zqtest::ReadFile(Saves() + name); }
     // The player's level save: the file named after the profile's identity.
     std::string LevelSavePath(const char* player)
@@ -270,7 +338,7 @@ protected:
         const tavo::CProfile* profile = tavo::CProfileManager::Instance().GetProfile(zq::misc::Utf8ToWide(player));
         return profile ? profile->GetGameGUID() : "";
     }
-    std::string Log() { return zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
+    std::string Log() { return zqtest::ReadFile(m_Home + "/Vorlane Kestrin/Tavo Demo/log.zqlog"); }
     // Runs a chunk in the level's host: false when it fails (an assert in it).
     static bool InLevel(const std::string& chunk)
     {
@@ -299,8 +367,27 @@ protected:
         });
     }
 
+    // In the game window: the lights-out game started (as the gem on the pedestal starts it; the rest
+    // of the level is played elsewhere), then won by two presses.
+    void AddLightsWon()
+    {
+        m_Session.Add(kSettle, [this] {
+            ASSERT_EQ(TopId(), "game");
+            EXPECT_TRUE(InLevel("quest.StartLights()"));
+        });
+        m_Session.Add(5, [this] {
+            CBaseWidget* lights = Find(Top(), "lights");
+            ASSERT_NE(lights, nullptr);
+            const zq::misc::Vector<float> at = lights->GetAbsPos(true);
+            Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
+            Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
+        });
+    }
+
     zqtest::TempDir m_Data;
+    std::string m_Home = m_Data.Path();
     std::string m_GameFolder = ZQ_GAME_DIR;
+    void* m_Audio = nullptr;
     zqtest::ScopedEnv m_Env;
     std::string m_Previous;
     Session m_Session;
@@ -483,7 +570,8 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         Click(Top(), "delete");
     });
     m_Session.Add(2, [&] {
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot delete Ann: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot delete Ann: the saves cannot be written (No space left on device)");
         auto* list = List("profile_list");
         ASSERT_NE(list, nullptr);
         ASSERT_EQ(list->EnumLines(), 1u);
@@ -508,6 +596,35 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotLetGoOfStaysInTheWindowWhichSaysSo)
         << Log();
 }
 
+// A player deleted whose options the saves cannot let go of yet (options.xml cannot be written) is gone
+// from the list, and the window says that the rest goes at the next start, and why.
+TEST_F(TavoMenusTest, APlayerDeletedWhoseOptionsCannotBeWrittenYetIsToldTheRestGoesAtTheNextStart)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        CreatePlayer("Bo");
+        ClickLine("profile_list", 0);
+        zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+        calls.Open = [](const char* path, int flags, mode_t mode) {
+            if (std::strstr(path, "options.xml"))
+                return errno = EACCES, -1;
+            return zq::platform::AtomicFile::SystemCalls().Open(path, flags, mode);
+        };
+        zqtest::ScopedDiskCalls disk(calls);
+        Click(Top(), "delete");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Ann is deleted; the rest of their data goes at the next start: the saves "
+                  L"cannot be written (Permission denied)");
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 1u);
+        EXPECT_EQ(list->GetLine(0), L"Bo");
+    });
+    Play();
+    EXPECT_EQ(File("saves.xml").find("\"Ann\""), std::string::npos) << File("saves.xml");
+}
+
 // A player the saves cannot keep (a full disk, a read-only saves folder) is not made, by Create or by
 // Enter: the window says so, nobody is greeted, the list and the current player stay as they were,
 // and saves.xml too.
@@ -521,13 +638,15 @@ TEST_F(TavoMenusTest, APlayerTheSavesCannotKeepIsNotMadeAndTheWindowSaysSo)
         ASSERT_NE(saved.find("name=\"Ann\""), std::string::npos) << saved;
         zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
         CreatePlayer("Bo");
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Bo: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot create Bo: the saves cannot be written (No space left on device)");
         auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
         ASSERT_NE(edit, nullptr);
         edit->SetText(L"");
         Input().Type("Cy");
         Input().Key(SDLK_RETURN);
-        EXPECT_EQ(Text(Top(), "message"), L"Cannot create Cy: the saves cannot be written");
+        EXPECT_EQ(Text(Top(), "message"),
+                  L"Cannot create Cy: the saves cannot be written (No space left on device)");
     });
     m_Session.Add(2, [&] {
         auto* list = List("profile_list");
@@ -779,17 +898,7 @@ TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
         EXPECT_LT(before, 6000);
         Click(App().GetMainWindow(), "play");
     });
-    m_Session.Add(kSettle, [&] {
-        ASSERT_EQ(TopId(), "game");
-        EXPECT_TRUE(InLevel("quest.StartLights()"));
-    });
-    m_Session.Add(5, [&] {
-        CBaseWidget* lights = Find(Top(), "lights");
-        ASSERT_NE(lights, nullptr);
-        const zq::misc::Vector<float> at = lights->GetAbsPos(true);
-        Input().Click(static_cast<int>(at.x) + 40, static_cast<int>(at.y) + 40);
-        Input().Click(static_cast<int>(at.x) + 200, static_cast<int>(at.y) + 200);
-    });
+    AddLightsWon();
     m_Session.Add(200, [&] { EXPECT_EQ(TopId(), "records"); });
     Play();
 
@@ -944,15 +1053,7 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
 // damaged before it saves. Permission bits do not stop root: the game runs as a player.
 TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
 {
-    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.Path()));
-    ASSERT_TRUE(zqtest::AsPlayer::Give(m_Data.File("runtime")));
-    // The build may lie in a folder that only its owner enters: the player plays a copy of the game
-    // folder, and the audio library is loaded before the player's process starts, which finds it so.
-    m_GameFolder = m_Data.File("game");
-    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
-    zq::core::CGamePack::Reopen(m_GameFolder);
-    void* audio = zq::platform::CModule::Load("bass.dll");
-    ASSERT_NE(audio, nullptr) << zq::platform::CModule::LastError();
+    GiveToPlayer();
     std::string path;
     std::string first;
     AddNewPlayerPlays("Ash");
@@ -965,8 +1066,7 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
         Click(App().GetMainWindow(), "play");
     });
     AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)")); });
-    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
-                  Play();
+    EXPECT_EQ(PlayElsewhere([&]() -> std::string {
                   const std::string damaged = path + ".damaged";
                   if (::chmod(damaged.c_str(), 0600) != 0 || zqtest::ReadFile(damaged) != first)
                       return "the save that could not be read is not kept";
@@ -977,10 +1077,9 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
                           std::string::npos ||
                       log.find(path + " cannot be read; it is kept as " + damaged) == std::string::npos)
                       return "not logged with the reason:\n" + log;
-                  return HasFailure() ? "the player's run failed" : "";
+                  return "";
               }),
               "");
-    zq::platform::CModule::Unload(audio);
 }
 
 // The level's state is saved for the player alone, and a save the disk refuses is logged by the
@@ -1086,6 +1185,343 @@ TEST_F(TavoMenusTest, F12OpensTheFontViewerAndEscapeClosesIt)
     });
     Play();
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// F12 in a level opens the font viewer over the game window, which stays under it with the level as
+// the player left it: Escape is back in the level, nothing lost, and the time in the viewer is not
+// played time. The level's save then holds what was done.
+TEST_F(TavoMenusTest, F12InALevelOpensTheFontViewerOverItAndEscapeIsBackInTheLevelAsLeft)
+{
+    AddNewPlayerPlays("Ann");
+    AddMenuPressedInGame();
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"
+                            " take_item(quest.level.FindObjectById('key', false, true))"));
+        Input().Key(SDLK_F12);
+    });
+    // Two seconds with the viewer open.
+    m_Session.Add(100, [&] {
+        ASSERT_EQ(TopId(), "game");
+        const CBaseWindow::Ptr viewer = Top()->GetChildWindow();
+        ASSERT_NE(viewer, nullptr);
+        EXPECT_EQ(viewer->GetId(), "font_viewer");
+        // A second F12 opens no second viewer.
+        Input().Key(SDLK_F12);
+        EXPECT_EQ(Top()->GetChildWindow(), viewer);
+        Input().Key(SDLK_ESCAPE);
+    });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(Top()->GetChildWindow(), nullptr);
+        EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                            ".IsCurrent('door_open'))"
+                            " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
+    });
+    Play();
+
+    const std::string save = LevelSave("Ann");
+    EXPECT_NE(save.find("object_flags=\"4\" id=\"key\""), std::string::npos) << save;
+    const size_t at = save.find(" played_time=\"");
+    ASSERT_NE(at, std::string::npos) << save;
+    // The level was played for about 1.5 s.
+    EXPECT_LT(std::stod(save.substr(at + 14)), 2500) << "the viewer's time was counted as played";
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
+// Delete takes the player picked, and then nothing is picked until the user picks again: a double
+// click on Delete deletes one player, not the current one after them.
+TEST_F(TavoMenusTest, ADoubleClickOnDeleteDeletesOnlyThePlayerPicked)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        for (const char* name : {"Ana", "Max", "Zed"})
+            CreatePlayer(name);
+        ClickLine("profile_list", 1);
+        Click(Top(), "select");
+        ClickLine("profile_list", 0);
+        Click(Top(), "delete");
+    });
+    // 120 ms later.
+    m_Session.Add(6, [&] { Click(Top(), "delete"); });
+    m_Session.Add(2, [&] {
+        auto* list = List("profile_list");
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(list->EnumLines(), 2u);
+        EXPECT_EQ(list->GetLine(0), L"Max");
+        EXPECT_EQ(list->GetLine(1), L"Zed");
+        EXPECT_EQ(list->GetSelectedLine(), -1);
+        // Select with nothing picked changes nothing either.
+        Click(Top(), "select");
+        EXPECT_EQ(Text(Top(), "message"), L"");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Max"); });
+    Play();
+    const std::string saves = File("saves.xml");
+    EXPECT_EQ(saves.find("\"Ana\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("current_profile_name=\"Max\""), std::string::npos) << saves;
+    EXPECT_NE(saves.find("name=\"Zed\""), std::string::npos) << saves;
+}
+
+// What the saves could not keep, after the player's first saves went well: the disk refuses from then
+// on (refuse, in the game's process), and every save is told on screen once, in the saves' words with
+// why, while the running game keeps what the player did: a level left is played on from memory in the
+// same run, the options, the player selected and the record hold for the run. The files on the disk
+// stay those of the last save that went well.
+class TavoMenusRefusingDiskTest : public TavoMenusTest {
+protected:
+    void Check(const std::function<void()>& refuse, const std::string& why)
+    {
+        const std::wstring unwritten = zq::misc::Utf8ToWide("the saves cannot be written (" + why + ")");
+        std::map<std::string, std::string> before;
+        const auto files = [this] {
+            std::map<std::string, std::string> now;
+            for (const auto& entry : std::filesystem::directory_iterator(Saves()))
+                now[entry.path().filename().string()] = zqtest::ReadFile(entry.path().string());
+            return now;
+        };
+        const auto notice = [this] { return Text(App().GetMainWindow(), "notice"); };
+        m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+        m_Session.Add(kSettle, [&] {
+            CreatePlayer("Ann");
+            CreatePlayer("Bo");
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"");
+            before = files();
+            refuse();
+            Click(App().GetMainWindow(), "play");
+        });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(InLevel("take_item(quest.level.FindObjectById('key', false, true))"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The level is kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "play");
+        });
+        AddMenuPressedInGame(kSettle, [] {
+            EXPECT_TRUE(
+                InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
+                        ".IsCurrent('door_open'))"
+                        " assert(quest.box.GetObject(0).Item.GetId().c_str() == 'key')"));
+        });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The level is kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "options");
+        });
+        m_Session.Add(kSettle, [&] { Click(Top(), "ok"); });
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(notice(), L"The options are kept for this run only: " + unwritten);
+            Click(App().GetMainWindow(), "profiles");
+        });
+        m_Session.Add(kSettle, [&] {
+            ClickLine("profile_list", 0);
+            Click(Top(), "select");
+            EXPECT_EQ(Text(Top(), "message"), L"Playing as Ann for this run only: " + unwritten);
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [&] {
+            // Told once: nothing is left to tell.
+            EXPECT_EQ(notice(), L"");
+            EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Ann");
+            Click(App().GetMainWindow(), "play");
+        });
+        AddLightsWon();
+        m_Session.Add(200, [&] {
+            ASSERT_EQ(TopId(), "records");
+            EXPECT_EQ(Text(Top(), "name_1"), L"Ann");
+            EXPECT_EQ(Text(Top(), "message"), L"The record is kept for this run only: " + unwritten);
+        });
+        EXPECT_EQ(PlayElsewhere([&]() -> std::string {
+                      // A folder left read-only would outlive the test where the player is the test's user.
+                      std::filesystem::permissions(Saves(), std::filesystem::perms::owner_all,
+                                                   std::filesystem::perm_options::add);
+                      const auto after = files();
+                      for (const auto& [name, text] : before) {
+                          const auto now = after.find(name);
+                          if (now == after.end() || now->second != text)
+                              return name + " is not the last one saved:\n" +
+                                     (now == after.end() ? "" : now->second);
+                      }
+                      return "";
+                  }),
+                  "");
+    }
+};
+
+// A saves folder the player may not write to (permission bits stop a player, not root: see AsPlayer).
+TEST_F(TavoMenusRefusingDiskTest, AReadOnlySavesFolder)
+{
+    GiveToPlayer();
+    Check([this] { ASSERT_EQ(::chmod(Saves().c_str(), 0500), 0); }, "Permission denied");
+}
+
+// A full disk, as a limit on the size of files makes it (SIGXFSZ ignored, the writes fail).
+TEST_F(TavoMenusRefusingDiskTest, AFullDisk)
+{
+    Check(
+        [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit fsize = {64, 64};
+            ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &fsize), 0);
+        },
+        "File too large");
+}
+
+// What the start finds in the saves folder and cannot use is told under the menu's buttons once, as a
+// damaged list of players is: a damaged records.xml or options.xml, with where each is kept; a file
+// where the saves folder should be, a folder named saves.xml, each with what is in the way, and Create
+// says the same. Once the file in the way is moved, Create works without a restart.
+TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInTheWay)
+{
+    const struct {
+        const char* what;
+        std::function<void(const std::string& saves)> make;
+        // The notice, with "%s" for the saves folder's path (ending in '/').
+        std::string notice;
+        // What Create "Ann" says then, with "%s" for the path (empty: she is made).
+        std::string create;
+        // Taking away what is in the way, if anything.
+        std::function<void(const std::string& saves)> mend;
+    } cases[] = {
+        {"a damaged records.xml",
+         [](const std::string& saves) { zqtest::WriteFile(saves + "records.xml", "<Records"); },
+         "The records could not be read; they are kept in %srecords.xml.damaged",
+         "",
+         {}},
+        {"a damaged options.xml",
+         [](const std::string& saves) { zqtest::WriteFile(saves + "options.xml", "<Opt"); },
+         "The options could not be read; they are kept in %soptions.xml.damaged",
+         "",
+         {}},
+        {"a file where the saves folder should be",
+         [](const std::string& saves) {
+             std::filesystem::remove(saves);
+             zqtest::WriteFile(saves.substr(0, saves.size() - 1), "not a folder");
+         },
+         "Nothing is saved now: the saves cannot be written (a file is where the saves folder %s should be)",
+         "Cannot create Ann: the saves cannot be written (a file is where the saves folder %s should be)",
+         [](const std::string& saves) { std::filesystem::remove(saves.substr(0, saves.size() - 1)); }},
+        {"a folder named saves.xml",
+         [](const std::string& saves) { std::filesystem::create_directory(saves + "saves.xml"); },
+         "Nothing is saved now: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         "Cannot create Ann: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         {}},
+    };
+    const auto with = [](std::string text, const std::string& path) {
+        const size_t at = text.find("%s");
+        if (at != std::string::npos)
+            text.replace(at, 2, path);
+        return zq::misc::Utf8ToWide(text);
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewSession("home" + std::to_string(++number));
+        const std::string saves = Saves();
+        std::filesystem::create_directories(saves);
+        c.make(saves);
+        // The folder's own path, as the game writes it: without the '/' at its end.
+        const std::string folder = saves.substr(0, saves.size() - 1);
+        const std::string path = c.notice.find("saves folder") != std::string::npos ? folder : saves;
+        m_Session.Add(1, [&] {
+            EXPECT_EQ(Text(App().GetMainWindow(), "notice"), with(c.notice, path));
+            Click(App().GetMainWindow(), "profiles");
+        });
+        m_Session.Add(kSettle, [&] {
+            CreatePlayer("Ann");
+            EXPECT_EQ(Text(Top(), "message"), c.create.empty() ? L"Welcome, Ann" : with(c.create, path));
+            if (!c.mend)
+                return;
+            c.mend(saves);
+            auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+            ASSERT_NE(edit, nullptr);
+            edit->SetText(L"");
+            CreatePlayer("Ann");
+            EXPECT_EQ(Text(Top(), "message"), L"Welcome, Ann");
+        });
+        m_Session.Add(kSettle, [&] { Click(Top(), "close"); });
+        m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
+        Play();
+    }
+}
+
+// A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
+// signal comes while a save is under way, and nothing after it runs.
+TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
+{
+    const struct {
+        const char* what;
+        bool inTheLeave;
+    } cases[] = {
+        {"in the level", false},
+        {"while the level's leave saves", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewSession(c.inTheLeave ? "leave" : "level");
+        AddNewPlayerPlays("Hal");
+        if (c.inTheLeave) {
+            zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+            calls.Write = [](int fd, const void* data, size_t size) {
+                ::kill(::getpid(), SIGHUP);
+                return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
+            };
+            AddMenuPressedInGame(
+                kSettle,
+                [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); },
+                calls);
+        } else {
+            m_Session.Add(kSettle, [&] {
+                ASSERT_EQ(TopId(), "game");
+                EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+                ::kill(::getpid(), SIGHUP);
+            });
+        }
+        m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after SIGHUP"; });
+        EXPECT_EQ(PlayElsewhere(
+                      [&]() -> std::string {
+                          const std::string save = LevelSave("Hal");
+                          if (save.find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
+                              return "the level is not saved with the door open:\n" + save;
+                          return "";
+                      },
+                      false),
+                  "");
+    }
+}
+
+// A level the game now refuses (one the quest cannot make: here it has no quest at all) is not
+// played: the menu says so and stays, the player's save is left as it is for a game that can play it,
+// and no script fails.
+TEST_F(TavoMenusTest, ALevelTheGameNowRefusesIsToldAndPlayStaysInTheMenu)
+{
+    std::string save;
+    std::string saves;
+    AddNewPlayerPlays("Uma");
+    AddDoorOpenedKeyTakenAndLeft();
+    m_Session.Add(kSettle, [&] {
+        save = LevelSave("Uma");
+        saves = File("saves.xml");
+        qe::CQuestData::DestroyInstance();
+        Click(App().GetMainWindow(), "play");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(TopId(), "");
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"),
+                  L"The level \"house\" cannot be played; the game's log says why");
+    });
+    Play();
+    EXPECT_EQ(LevelSave("Uma"), save);
+    EXPECT_EQ(File("saves.xml"), saves);
+    EXPECT_FALSE(std::filesystem::exists(LevelSavePath("Uma") + ".damaged"));
+    EXPECT_EQ(Log().find("[lua][3]"), std::string::npos) << Log();
 }
 
 } // namespace

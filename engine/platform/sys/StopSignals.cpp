@@ -1,12 +1,13 @@
 #include "engine/platform/sys/StopSignals.h"
 
+#include <atomic>
 #include <csignal>
 
 namespace zq::platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 volatile std::sig_atomic_t g_Noted = 0;
@@ -19,6 +20,18 @@ extern "C" void NoteSignal(int signal)
 {
     if (g_Noted == 0)
         g_Noted = signal;
+}
+
+// Lock-free, so that the handler may set it and the loop take it back at any moment.
+std::atomic<bool> g_HungUp{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+int g_HangUpDepth = 0;
+struct sigaction g_HangUpPrevious;
+bool g_HangUpInstalled = false;
+
+extern "C" void NoteHangUp(int)
+{
+    g_HungUp.store(true);
 }
 
 } // namespace
@@ -56,7 +69,45 @@ int CStopSignals::Noted()
 
 const char* CStopSignals::Name(int signal)
 {
-    return signal == SIGINT ? "SIGINT" : signal == SIGTERM ? "SIGTERM" : "a signal";
+    switch (signal) {
+    case SIGINT:
+        return "SIGINT";
+    case SIGTERM:
+        return "SIGTERM";
+    case SIGHUP:
+        return "SIGHUP";
+    default:
+        return "a signal";
+    }
+}
+
+CHangUpAsClose::CHangUpAsClose()
+{
+    if (g_HangUpDepth++ > 0)
+        return;
+    struct sigaction noting {};
+    noting.sa_handler = NoteHangUp;
+    sigemptyset(&noting.sa_mask);
+    // A save under way goes on to its end; the loop closes after it.
+    noting.sa_flags = SA_RESTART;
+    g_HangUpInstalled = ::sigaction(SIGHUP, nullptr, &g_HangUpPrevious) == 0 &&
+                        g_HangUpPrevious.sa_handler == SIG_DFL && ::sigaction(SIGHUP, &noting, nullptr) == 0;
+}
+
+CHangUpAsClose::~CHangUpAsClose()
+{
+    if (--g_HangUpDepth > 0)
+        return;
+    if (g_HangUpInstalled)
+        ::sigaction(SIGHUP, &g_HangUpPrevious, nullptr);
+    g_HangUpInstalled = false;
+    // A hang-up no loop took is no request to a program's next loop.
+    g_HungUp.store(false);
+}
+
+bool CHangUpAsClose::TakeHangUp()
+{
+    return g_HungUp.exchange(false);
 }
 
 } // namespace zq::platform

@@ -2,11 +2,11 @@
 
 namespace zq::platform {
 
-// While an object of this class lives, SIGINT and SIGTERM are noted instead of ending the process,
-// so that a writer of several files stops where they are as they were or whole: the handler only
-// notes the signal, and the writer asks Noted at its safe points and takes back what it did. A
-// signal the process was set to ignore stays ignored. Objects nest; the outermost one puts the
-// earlier handling back. Before and after, the signals end the process as they would.
+// While an object of this class lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) are noted
+// instead of ending the process, so that a writer of several files stops where they are as they were
+// or whole: the handler only notes the signal, and the writer asks Noted at its safe points and takes
+// back what it did. A signal the process was set to ignore stays ignored. Objects nest; the outermost
+// one puts the earlier handling back. Before and after, the signals end the process as they would.
 class CStopSignals {
 public:
     CStopSignals();
@@ -16,8 +16,25 @@ public:
 
     // The first signal noted in the process, 0 when none was.
     static int Noted();
-    // "SIGINT" or "SIGTERM".
+    // "SIGINT", "SIGTERM" or "SIGHUP".
     static const char* Name(int signal);
+};
+
+// While an object of this class lives, SIGHUP (the terminal the program runs in closed, the user's
+// session ended) asks a program with a window to close as SIGTERM does through SDL: the handler only
+// notes it, and the message loop asks TakeHangUp and closes as a close of the window does, saving
+// what a close saves. Only where the signal has its default action, as SDL takes SIGINT and SIGTERM:
+// a process set to ignore it (nohup) goes on ignoring it, and a handler set before (a tool's
+// CStopSignals) keeps it. Objects nest; the outermost one puts the earlier handling back.
+class CHangUpAsClose {
+public:
+    CHangUpAsClose();
+    ~CHangUpAsClose();
+    CHangUpAsClose(const CHangUpAsClose&) = delete;
+    CHangUpAsClose& operator=(const CHangUpAsClose&) = delete;
+
+    // True once for the hang-ups noted since the last call.
+    static bool TakeHangUp();
 };
 
 } // namespace zq::platform

@@ -3,6 +3,7 @@
 #include "engine/platform/win/EventTranslation.h"
 #include "engine/platform/win/Message.h"
 #include "engine/platform/win/MessageStack.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <SDL.h>
 
@@ -33,7 +34,8 @@ public:
 
     // Without a procedure every message gets the default processing.
     void SetWindowProc(WindowProc proc) { m_Proc = std::move(proc); }
-    // The window a quit request from the system (SDL_QUIT) is addressed to.
+    // The window a quit request from the system (SDL_QUIT, and a SIGHUP: see CHangUpAsClose) is
+    // addressed to.
     void SetMainWindow(WindowHandle window) { m_MainWindow = window; }
     WindowHandle GetMainWindow() const { return m_MainWindow; }
     void AddEventSource(EventSource source);
@@ -47,7 +49,7 @@ public:
     bool PeekMessage(Message& out, bool remove);
 
     // Reads every pending SDL event into the queue and polls the sources. SDL events are read only
-    // while SDL's event subsystem is initialised.
+    // while SDL's event subsystem is initialised; a SIGHUP noted meanwhile is queued as SDL_QUIT is.
     void PumpEvents();
 
     std::size_t GetQueueLength() const { return m_Queue.size(); }
@@ -84,6 +86,8 @@ private:
     InputState ReadInputState(const SDL_Event& event);
     void QueueSdlEvent(const SDL_Event& event);
 
+    // A closed terminal closes the program as SIGTERM does, whether or not SDL reads events.
+    CHangUpAsClose m_HangUp;
     std::deque<Message> m_Queue;
     CMessageStack m_Stack;
     WindowProc m_Proc;
