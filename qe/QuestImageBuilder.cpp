@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Color.h"
-#include "engine/misc/TextConvert.h"
 #include "qe/QuestRecords.h"
 
 #include <cstring>
@@ -120,9 +119,10 @@ bool CQuestImageBuilder::Fail(const char* what, const std::string& where)
     return false;
 }
 
-bool CQuestImageBuilder::AppendText(const std::string& utf8, bool wide, uint32_t& size, const char* what)
+bool CQuestImageBuilder::AppendText(const std::string& text, bool wide, uint32_t& size, const char* what)
 {
-    const std::string text = zq::misc::Utf8ToAnsi(utf8);
+    // As written, bytes that are not UTF-8 too: the level made from the cache is the one the quest file
+    // makes, so the game refuses what zqquest refuses (a hint a save would not give back, say).
     // Only the text before a NUL survives a reader that stops there.
     const std::size_t length = std::strlen(text.c_str());
     const std::size_t stored = QuestTextSize(length);

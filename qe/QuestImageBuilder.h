@@ -29,7 +29,7 @@ private:
     void Patch(std::size_t at, const T& record);
     // Appends the text as stored, answering its stored size (false when it is too large for 16 bits
     // and `wide` is false).
-    bool AppendText(const std::string& utf8, bool wide, uint32_t& size, const char* what);
+    bool AppendText(const std::string& text, bool wide, uint32_t& size, const char* what);
 
     bool WriteLevel(const zq::core::CSettingsGroup& level);
     bool WriteScene(const zq::core::CSettingsGroup& scene);
