@@ -114,7 +114,8 @@ void CQuestImageBuilder::Patch(std::size_t at, const T& record)
 
 bool CQuestImageBuilder::Fail(const char* what, const std::string& where)
 {
-    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "quest cache: %s (%s)", what, where.c_str());
+    m_Error = std::string(what) + " (" + where + ")";
+    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "quest cache: %s", m_Error.c_str());
     m_Image.clear();
     return false;
 }
@@ -139,6 +140,7 @@ bool CQuestImageBuilder::AppendText(const std::string& text, bool wide, uint32_t
 bool CQuestImageBuilder::Build(const Group& document)
 {
     m_Image.clear();
+    m_Error.clear();
     m_Image.reserve(0x20000);
     Append(kQuestImageMagic);
     const Group* root = document.GetFirstChildRef();
