@@ -420,6 +420,44 @@ TEST(AtomicFile, ARevertibleCommitIsTakenBackOrStands)
     }
 }
 
+// On a file system with hard links, protected_hardlinks refuses a link of another user's file with
+// EPERM, as FAT does every link: a link of the write's own new file tells the two apart. Another
+// user's file is not replaced where it cannot be kept aside; the player's own is, and is taken back.
+TEST(AtomicFile, AnotherUsersFileWhoseLinkIsRefusedIsNotReplacedRevertibly)
+{
+    if (!zqtest::AsPlayer::IsOtherUser())
+        GTEST_SKIP() << "only root makes a file another user's";
+    if (zqtest::ReadFile("/proc/sys/fs/protected_hardlinks") != "1\n")
+        GTEST_SKIP() << "protected_hardlinks is not set";
+    zqtest::TempDir dir;
+    const std::string folder = dir.File("out");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
+    // One the player may read but not write: protected_hardlinks lets others link only what they could
+    // write.
+    ASSERT_TRUE(zqtest::WriteFile(folder + "/root.png", "root's"));
+    ::chmod((folder + "/root.png").c_str(), 0644);
+    ASSERT_TRUE(zqtest::WriteFile(folder + "/own.png", "own"));
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder + "/own.png"));
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  AtomicFile theirs;
+                  if (!theirs.Open(folder + "/root.png") || !theirs.Write("new", 3))
+                      return "root's: not opened";
+                  if (theirs.CommitRevertibly() || theirs.GetError() != EPERM)
+                      return std::string("root's: committed, or ") + std::strerror(theirs.GetError());
+                  AtomicFile own;
+                  if (!own.Open(folder + "/own.png") || !own.Write("new", 3) || !own.CommitRevertibly() ||
+                      !own.Revert())
+                      return std::string("own: ") + std::strerror(own.GetError());
+                  return "";
+              }),
+              "");
+    EXPECT_EQ(zqtest::ReadFile(folder + "/root.png"), "root's");
+    EXPECT_EQ(zqtest::ReadFile(folder + "/own.png"), "own");
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"own.png", "root.png"}));
+}
+
 // A file removed revertibly waits aside under one of its temporary names: Revert puts it back as it
 // was (the same file, its bits kept), DropOld or the end of the object lets the removal stand. With
 // nothing at the name there is nothing to put back, and no failure.

@@ -153,18 +153,33 @@ int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::str
     return error;
 }
 
-// Whether a refused link(target, ...) means that the target's file system has no hard links at all:
-// FAT and exFAT refuse with EPERM, some FUSE and network file systems with EOPNOTSUPP (ENOTSUP) or
-// ENOSYS. EPERM also comes from the kernel's protected_hardlinks for another user's file, which a file
-// system with hard links refuses for that file only: it counts for a file of ours alone. EMLINK (the
-// file has as many links as it may), EXDEV (the target is a mount of its own, which no rename replaces
-// either) and the rest are faults of this file or this write.
-bool MeansNoHardLinks(int error, const std::string& target)
+// Whether a refused link of the target means that its file system has no hard links at all: FAT and
+// exFAT refuse with EPERM, some FUSE and network file systems with EOPNOTSUPP (ENOTSUP) or ENOSYS.
+// EPERM also comes from the kernel's protected_hardlinks for another user's file, which a file system
+// with hard links refuses for that file only; and on a mount for all (exFAT with umask=0) every file,
+// ours too, is root's. So EPERM counts only when a link of the new file, which this write just made,
+// is refused too (its second name a temporary one of the target, which the next Open removes should
+// the writer be killed meanwhile). EMLINK (the file has as many links as it may), EXDEV (the target
+// is a mount of its own, which no rename replaces either) and the rest are faults of this file or
+// this write.
+bool MeansNoHardLinks(int error, const std::string& target, const std::string& fresh)
 {
     if (error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS)
         return true;
-    struct stat st {};
-    return error == EPERM && ::lstat(target.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+    if (error != EPERM)
+        return false;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(target, name))
+            return false;
+        if (g_Calls.Link(fresh.c_str(), name.c_str()) == 0) {
+            ::unlink(name.c_str());
+            return false;
+        }
+        if (errno != EEXIST)
+            return errno == EPERM;
+    }
+    return false;
 }
 
 // Makes a finished rename durable. A folder that cannot be synced at all on its file system (EINVAL)
@@ -334,14 +349,17 @@ bool AtomicFile::CommitRevertibly()
         std::string name;
         if (!MakeTemporaryName(m_Path, name))
             return Failed(errno);
-        if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0)
+        if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0) {
             old = name;
-        else if (errno == ENOENT)
+            continue;
+        }
+        const int refused = errno;
+        if (refused == ENOENT)
             none = true;
-        else if (MeansNoHardLinks(errno, m_Path))
-            notKept = errno;
-        else if (errno != EEXIST)
-            return Failed(errno);
+        else if (MeansNoHardLinks(refused, m_Path, m_TempPath))
+            notKept = refused;
+        else if (refused != EEXIST)
+            return Failed(refused);
     }
     if (old.empty() && !none && notKept == 0)
         return Failed(EEXIST);

@@ -58,8 +58,9 @@ public:
     // Revert puts it back or DropOld drops it: a writer of several files can take its commits back.
     // False, the target untouched, when the old file cannot be kept or the commit fails. On a file
     // system that has no hard links (FAT and exFAT, some network and FUSE mounts: the link is refused
-    // with EPERM for a file of ours, EOPNOTSUPP or ENOSYS) the old file cannot be kept: the commit is
-    // a plain one, and only a new file that replaced none can be taken back.
+    // with EOPNOTSUPP or ENOSYS, or with EPERM that a link of the new file meets too, whoever owns
+    // the old one) the old file cannot be kept: the commit is a plain one, and only a new file that
+    // replaced none can be taken back.
     bool CommitRevertibly();
     // After CommitRevertibly: the target as it was before, the old file back or no file when there
     // was none, and the folder synced. False, with the errno in GetError, when it cannot be; the
