@@ -69,3 +69,49 @@ TEST(ToolOutputs, AnOutputIsAPathFromTheFolderTheToolRunsIn)
         EXPECT_EQ(others.size(), 2u);
     }
 }
+
+// An output whose folders are not there yet, which the early check lets through as folders that can
+// be made, is written into them, made then: zqpvr, zqalpha, zqpack and zqshot make them as the tools
+// that write several files do. A write that fails there (past a file size limit) leaves none of them.
+TEST(ToolOutputs, MissingOutputFoldersAreMadeAndGoAgainWithAWriteThatFails)
+{
+    zqtest::TempDir root;
+    tooltest::Put(root.File("game/game.xml"), "<?xml version=\"1.0\"?>\n<game/>\n");
+    tooltest::Put(root.File("game/properties/resources.xml"), tooltest::kOwnDeclarations);
+    tooltest::Put(root.File("game/a.png"), tooltest::Picture(64, true));
+    // More than the limit lets through, for the pack.
+    tooltest::Put(root.File("game/more.bin"), std::string(4096, 'm'));
+    tooltest::PutSampleGame(root.File("sample"));
+    const struct {
+        const char* what;
+        std::string command;
+        bool limit;
+        const char* error; // of a write that fails
+    } cases[] = {
+        {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " ../game/a.png new/deeper/a.pvr", false, ""},
+        {"zqalpha", tooltest::Quoted(ZQ_ALPHA_TOOL) + " ../game new/deeper/alpha.bin", false, ""},
+        {"zqpack", tooltest::Quoted(ZQ_PACK_TOOL) + " build ../game new/deeper/game.pack", false, ""},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu ../sample new/deeper/shot.png", false, ""},
+        {"zqpvr past the limit", tooltest::Quoted(ZQ_PVR_TOOL) + " ../game/a.png new/deeper/a.pvr", true,
+         "zqpvr: cannot write new/deeper/a.pvr: File too large"},
+        {"zqpack past the limit", tooltest::Quoted(ZQ_PACK_TOOL) + " build ../game new/deeper/game.pack", true,
+         "zqpack: cannot write new/deeper/game.pack: File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.File("run"));
+        std::filesystem::create_directories(root.File("run"));
+        const tooltest::ToolRun run = tooltest::RunTool(root.File("run"), c.command, c.limit);
+        const std::map<std::string, std::string> left = zqtest::FolderListing(root.File("run"), false);
+        if (c.limit) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_TRUE(left.empty()) << left.begin()->first;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(left.size(), 3u) << run.err;
+        EXPECT_EQ(std::prev(left.end())->first.rfind("new/deeper/", 0), 0u) << std::prev(left.end())->first;
+        EXPECT_GT(std::prev(left.end())->second.size(), 0u);
+    }
+}
