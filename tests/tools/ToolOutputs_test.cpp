@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // Each tool runs in the folder "run" beside the game folders "game" and "sample" (the sample game,
 // which zqshot runs), whose own files are named as the output; the file lands where the command line
@@ -113,5 +114,40 @@ TEST(ToolOutputs, MissingOutputFoldersAreMadeAndGoAgainWithAWriteThatFails)
         ASSERT_EQ(left.size(), 3u) << run.err;
         EXPECT_EQ(std::prev(left.end())->first.rfind("new/deeper/", 0), 0u) << std::prev(left.end())->first;
         EXPECT_GT(std::prev(left.end())->second.size(), 0u);
+    }
+}
+
+// The sample's icon and sounds go into the game folder whole or not at all: past a file size limit
+// the earlier files stay as they were, and nothing else is left there; otherwise all are written.
+TEST(ToolOutputs, TheSamplesIconAndSoundsAreWrittenWholeOrNotAtAll)
+{
+    const struct {
+        const char* what;
+        std::string command;
+        const char* reason; // past the limit
+        std::vector<std::string> written;
+    } cases[] = {
+        {"zqicon", tooltest::Quoted(ZQ_ICON_TOOL) + " game", "zqicon: cannot write game/icon.bmp: File too large",
+         {"icon.bmp"}},
+        {"zqsoundgen", tooltest::Quoted(ZQ_SOUNDGEN_TOOL) + " game", ": File too large",
+         {"sounds/music_theme.ogg", "sounds/click.wav", "sounds/pick_up.wav", "sounds/scene_open.wav",
+          "sounds/dig.wav", "sounds/chest_open.wav", "sounds/minigame_win.wav", "sounds/voice_welcome.ogg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        tooltest::Put(folder.File("game/icon.bmp"), "earlier icon");
+        tooltest::Put(folder.File("game/sounds/music_theme.ogg"), "earlier theme");
+        tooltest::Put(folder.File("game/sounds/click.wav"), "earlier click");
+        tooltest::ExpectRefused(folder.Path(), c.command, c.reason, true);
+
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& name : c.written) {
+            const std::string bytes = zqtest::ReadFile(folder.File("game/" + name));
+            EXPECT_GT(bytes.size(), 1024u) << name;
+            const std::string magic = name.back() == 'p' ? "BM" : name.back() == 'g' ? "OggS" : "RIFF";
+            EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
+        }
     }
 }

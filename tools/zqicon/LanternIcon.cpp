@@ -1,9 +1,12 @@
 #include "tools/zqicon/LanternIcon.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <SDL.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace zq::tools {
 
@@ -102,21 +105,72 @@ std::vector<uint32_t> CLanternIcon::Draw()
     return pixels;
 }
 
-bool CLanternIcon::Write(const std::string& path, std::string& error)
+namespace {
+
+// SDL's BMP writer into memory: it seeks back to fill in the sizes, so the bytes grow where it writes.
+struct MemoryOut {
+    std::string bytes;
+    Sint64 at = 0;
+};
+
+MemoryOut& Out(SDL_RWops* rw)
+{
+    return *static_cast<MemoryOut*>(rw->hidden.unknown.data1);
+}
+
+SDL_RWops* OpenMemoryOut(MemoryOut& out)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->hidden.unknown.data1 = &out;
+    rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(Out(self).bytes.size()); };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        MemoryOut& o = Out(self);
+        const Sint64 base = whence == RW_SEEK_CUR ? o.at : whence == RW_SEEK_END ? Sint64(o.bytes.size()) : 0;
+        if (base + offset < 0)
+            return SDL_SetError("seek before the start");
+        return o.at = base + offset;
+    };
+    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        MemoryOut& o = Out(self);
+        const size_t n = size * count;
+        if (o.bytes.size() < static_cast<size_t>(o.at) + n)
+            o.bytes.resize(static_cast<size_t>(o.at) + n);
+        std::memcpy(o.bytes.data() + o.at, data, n);
+        o.at += static_cast<Sint64>(n);
+        return count;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+} // namespace
+
+bool CLanternIcon::Encode(std::string& bmp, std::string& error)
 {
     std::vector<uint32_t> pixels = Draw();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        error = SDL_GetError();
-        return false;
-    }
+    MemoryOut out;
+    SDL_RWops* rw = surface ? OpenMemoryOut(out) : nullptr;
     // A surface with alpha is written as a 32-bit BMP that keeps it.
-    const bool written = SDL_SaveBMP(surface, path.c_str()) == 0;
-    if (!written)
-        error = path + ": " + SDL_GetError();
+    const bool encoded = rw && SDL_SaveBMP_RW(surface, rw, 1) == 0;
+    if (!encoded)
+        error = std::string("the icon cannot be encoded: ") + SDL_GetError();
     SDL_FreeSurface(surface);
-    return written;
+    bmp.swap(out.bytes);
+    return encoded;
+}
+
+bool CLanternIcon::Write(const std::string& path, std::string& error)
+{
+    std::string bmp;
+    return Encode(bmp, error) && WriteWholeFile(path, bmp, error);
 }
 
 } // namespace zq::tools

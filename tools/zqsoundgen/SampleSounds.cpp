@@ -1,11 +1,15 @@
 #include "tools/zqsoundgen/SampleSounds.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <cstdio>
+#include <cstring>
+#include <utility>
 
 namespace zq::tools {
 
@@ -300,15 +304,61 @@ std::vector<float> MakeVoice()
     return out;
 }
 
-bool WriteFile(const std::string& path, const CSampleSounds::File& file, std::string& error)
+// libsndfile's output in memory, so that the files go to the disk whole or not at all.
+class CMemoryFile {
+public:
+    static SF_VIRTUAL_IO Io() { return {Length, Seek, Read, Write, Tell}; }
+    std::string bytes;
+
+private:
+    static CMemoryFile& Of(void* data) { return *static_cast<CMemoryFile*>(data); }
+    static sf_count_t Length(void* data) { return static_cast<sf_count_t>(Of(data).bytes.size()); }
+    static sf_count_t Seek(sf_count_t offset, int whence, void* data)
+    {
+        CMemoryFile& file = Of(data);
+        const sf_count_t base = whence == SEEK_CUR ? file.m_At : whence == SEEK_END ? Length(data) : 0;
+        if (base + offset < 0)
+            return -1;
+        file.m_At = base + offset;
+        return file.m_At;
+    }
+    static sf_count_t Read(void* out, sf_count_t count, void* data)
+    {
+        CMemoryFile& file = Of(data);
+        const sf_count_t left = std::max<sf_count_t>(0, Length(data) - file.m_At);
+        const sf_count_t n = std::min(count, left);
+        if (n > 0)
+            std::memcpy(out, file.bytes.data() + file.m_At, static_cast<size_t>(n));
+        file.m_At += n;
+        return n;
+    }
+    static sf_count_t Write(const void* in, sf_count_t count, void* data)
+    {
+        CMemoryFile& file = Of(data);
+        const size_t end = static_cast<size_t>(file.m_At + count);
+        if (end > file.bytes.size())
+            file.bytes.resize(end);
+        std::memcpy(file.bytes.data() + file.m_At, in, static_cast<size_t>(count));
+        file.m_At += count;
+        return count;
+    }
+    static sf_count_t Tell(void* data) { return Of(data).m_At; }
+
+    sf_count_t m_At = 0;
+};
+
+// The file's bytes as libsndfile writes them; false with the reason in error.
+bool Encode(const CSampleSounds::File& file, std::string& bytes, std::string& error)
 {
     SF_INFO info{};
     info.samplerate = CSampleSounds::kRate;
     info.channels = 1;
     info.format = file.vorbis ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    CMemoryFile memory;
+    SF_VIRTUAL_IO io = CMemoryFile::Io();
+    SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!out) {
-        error = path + ": " + sf_strerror(nullptr);
+        error = file.name + ": " + sf_strerror(nullptr);
         return false;
     }
     if (file.vorbis) {
@@ -318,11 +368,12 @@ bool WriteFile(const std::string& path, const CSampleSounds::File& file, std::st
     const sf_count_t frames = static_cast<sf_count_t>(file.samples.size());
     const bool written = sf_writef_float(out, file.samples.data(), frames) == frames;
     if (!written)
-        error = path + ": " + sf_strerror(out);
+        error = file.name + ": " + sf_strerror(out);
     if (sf_close(out) != 0 && written) {
-        error = path + ": not closed";
+        error = file.name + ": not closed";
         return false;
     }
+    bytes.swap(memory.bytes);
     return written;
 }
 
@@ -340,17 +391,15 @@ std::vector<CSampleSounds::File> CSampleSounds::Make()
 
 bool CSampleSounds::Write(const std::string& folder, std::string& error)
 {
-    const std::string sounds = folder + "/sounds";
-    std::error_code ec;
-    std::filesystem::create_directories(sounds, ec);
-    if (ec) {
-        error = sounds + ": " + ec.message();
-        return false;
-    }
-    for (const File& file : Make())
-        if (!WriteFile(sounds + "/" + file.name, file, error))
+    // All of them or none, each whole: a full disk or a size limit leaves the earlier files.
+    CFileOutputs outputs;
+    for (const File& file : Make()) {
+        std::string bytes;
+        if (!Encode(file, bytes, error))
             return false;
-    return true;
+        outputs.Add(folder + "/sounds/" + file.name, std::move(bytes));
+    }
+    return outputs.Write(error);
 }
 
 } // namespace zq::tools
