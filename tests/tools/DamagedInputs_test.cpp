@@ -182,7 +182,9 @@ TEST(DamagedInputs, ZqalphaReadsAWholeCacheInPlaceOfTheDeclarations)
 // did not start.
 TEST(DamagedInputs, AToolThatRunsTheGameKeepsNothingOfARunThatMetADamagedFile)
 {
-    const auto hallRenamed = [](const std::string& cache) { return damagedinputs::WithAQuestNameChanged(cache, "hall"); };
+    const auto hallRenamed = [](const std::string& cache) {
+        return damagedinputs::WithAQuestNameChanged(cache, "hall");
+    };
     const struct {
         const char* what;
         const char* cut; // in the sample game's folder

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -121,6 +122,34 @@ bool COutputFolders::Make(std::string& error)
         }
     }
     return true;
+}
+
+int64_t CBytesFile::Seek(int64_t offset, int whence)
+{
+    const int64_t base = whence == SEEK_CUR ? m_At : whence == SEEK_END ? Size() : 0;
+    if (base + offset < 0)
+        return -1;
+    return m_At = base + offset;
+}
+
+size_t CBytesFile::Read(void* data, size_t size)
+{
+    const size_t n = m_At >= Size() ? 0 : std::min(size, static_cast<size_t>(Size() - m_At));
+    if (n > 0)
+        std::memcpy(data, m_Bytes.data() + m_At, n);
+    m_At += static_cast<int64_t>(n);
+    return n;
+}
+
+size_t CBytesFile::Write(const void* data, size_t size)
+{
+    const size_t end = static_cast<size_t>(m_At) + size;
+    if (end > m_Bytes.size())
+        m_Bytes.resize(end);
+    if (size > 0)
+        std::memcpy(m_Bytes.data() + m_At, data, size);
+    m_At = static_cast<int64_t>(end);
+    return size;
 }
 
 void CFileOutputs::Add(const std::string& path, std::string bytes)

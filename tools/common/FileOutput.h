@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,7 @@ std::string CannotWriteInFolder(const std::string& path);
 // The folders missing on the way to a tool's outputs, which the early check (CannotWriteInFolder)
 // found can be made: made for the write, outermost first, and removed again, innermost first, when
 // the write is given up (the object goes before Keep), so that a failed write leaves none behind.
-class COutputFolders
-{
+class COutputFolders {
 public:
     COutputFolders() = default;
     ~COutputFolders();
@@ -55,6 +56,25 @@ public:
 private:
     std::vector<std::string> m_Missing;
     size_t m_Made = 0;
+};
+
+// A file in memory for encoders that write one as a file, seeking back to fill in sizes (SDL's BMP
+// writer, libsndfile): the bytes then go to the disk through the writers here, whole or not at all.
+class CBytesFile {
+public:
+    // The position from the start (SEEK_SET), the position (SEEK_CUR) or the end (SEEK_END); -1, the
+    // position kept, for one before the start.
+    int64_t Seek(int64_t offset, int whence);
+    int64_t Tell() const { return m_At; }
+    int64_t Size() const { return static_cast<int64_t>(m_Bytes.size()); }
+    // At the position, which moves past what was read or written; a write past the end grows the file.
+    size_t Read(void* data, size_t size);
+    size_t Write(const void* data, size_t size);
+    std::string& Bytes() { return m_Bytes; }
+
+private:
+    std::string m_Bytes;
+    int64_t m_At = 0;
 };
 
 // Files a tool writes together, each replaced whole, and none of them unless all of them can be.

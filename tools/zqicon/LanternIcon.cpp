@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace zq::tools {
 
@@ -107,40 +106,28 @@ std::vector<uint32_t> CLanternIcon::Draw()
 
 namespace {
 
-// SDL's BMP writer into memory: it seeks back to fill in the sizes, so the bytes grow where it writes.
-struct MemoryOut {
-    std::string bytes;
-    Sint64 at = 0;
-};
-
-MemoryOut& Out(SDL_RWops* rw)
+// SDL's calls on a file in memory (its BMP writer seeks back to fill in the sizes).
+CBytesFile& Of(SDL_RWops* rw)
 {
-    return *static_cast<MemoryOut*>(rw->hidden.unknown.data1);
+    return *static_cast<CBytesFile*>(rw->hidden.unknown.data1);
 }
 
-SDL_RWops* OpenMemoryOut(MemoryOut& out)
+SDL_RWops* OpenInMemory(CBytesFile& file)
 {
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw)
         return nullptr;
-    rw->hidden.unknown.data1 = &out;
-    rw->size = [](SDL_RWops* self) -> Sint64 { return static_cast<Sint64>(Out(self).bytes.size()); };
+    rw->hidden.unknown.data1 = &file;
+    rw->size = [](SDL_RWops* self) -> Sint64 { return Of(self).Size(); };
     rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
-        MemoryOut& o = Out(self);
-        const Sint64 base = whence == RW_SEEK_CUR ? o.at : whence == RW_SEEK_END ? Sint64(o.bytes.size()) : 0;
-        if (base + offset < 0)
-            return SDL_SetError("seek before the start");
-        return o.at = base + offset;
+        const Sint64 at = Of(self).Seek(offset, whence);
+        return at < 0 ? SDL_SetError("seek before the start") : at;
     };
-    rw->read = [](SDL_RWops*, void*, size_t, size_t) -> size_t { return 0; };
+    rw->read = [](SDL_RWops* self, void* data, size_t size, size_t count) -> size_t {
+        return size == 0 ? 0 : Of(self).Read(data, size * count) / size;
+    };
     rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
-        MemoryOut& o = Out(self);
-        const size_t n = size * count;
-        if (o.bytes.size() < static_cast<size_t>(o.at) + n)
-            o.bytes.resize(static_cast<size_t>(o.at) + n);
-        std::memcpy(o.bytes.data() + o.at, data, n);
-        o.at += static_cast<Sint64>(n);
-        return count;
+        return size == 0 ? 0 : Of(self).Write(data, size * count) / size;
     };
     rw->close = [](SDL_RWops* self) -> int {
         SDL_FreeRW(self);
@@ -156,14 +143,14 @@ bool CLanternIcon::Encode(std::string& bmp, std::string& error)
     std::vector<uint32_t> pixels = Draw();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
-    MemoryOut out;
-    SDL_RWops* rw = surface ? OpenMemoryOut(out) : nullptr;
+    CBytesFile file;
+    SDL_RWops* rw = surface ? OpenInMemory(file) : nullptr;
     // A surface with alpha is written as a 32-bit BMP that keeps it.
     const bool encoded = rw && SDL_SaveBMP_RW(surface, rw, 1) == 0;
     if (!encoded)
         error = std::string("the icon cannot be encoded: ") + SDL_GetError();
     SDL_FreeSurface(surface);
-    bmp.swap(out.bytes);
+    bmp.swap(file.Bytes());
     return encoded;
 }
 

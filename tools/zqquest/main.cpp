@@ -71,8 +71,7 @@ int main(int argc, char** argv)
     zq::core::CSettings document;
     std::string reason;
     if (!document.LoadXml("properties/quest.xml") || !zq::tools::CQuestCheck::Check(document, reason)) {
-        std::fprintf(stderr, "zqquest: properties/quest.xml is refused: %s (in %s)\n", reason.c_str(),
-                     folder.c_str());
+        std::fprintf(stderr, "zqquest: properties/quest.xml is refused: %s (in %s)\n", reason.c_str(), folder.c_str());
         return 1;
     }
     // The new cache is checked before it replaces the old one: every level it lists builds.
@@ -91,13 +90,12 @@ int main(int argc, char** argv)
         }
     }
     std::string written;
-    if (!zq::tools::WriteWholeFile(
-            "properties/quest.bindump",
-            std::string(reinterpret_cast<const char*>(data.GetImage()), data.GetImageSize()), written)) {
+    if (!zq::tools::WriteWholeFile("properties/quest.bindump",
+                                   std::string(reinterpret_cast<const char*>(data.GetImage()), data.GetImageSize()),
+                                   written)) {
         std::fprintf(stderr, "zqquest: %s (in %s)\n", written.c_str(), folder.c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(),
-                data.GetImageSize());
+    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(), data.GetImageSize());
     return zq::tools::EndStatus(0);
 }

@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <utility>
 
 namespace zq::tools {
@@ -304,48 +302,26 @@ std::vector<float> MakeVoice()
     return out;
 }
 
-// libsndfile's output in memory, so that the files go to the disk whole or not at all.
-class CMemoryFile {
-public:
-    static SF_VIRTUAL_IO Io() { return {Length, Seek, Read, Write, Tell}; }
-    std::string bytes;
+// libsndfile's calls on a file in memory.
+CBytesFile& Of(void* data)
+{
+    return *static_cast<CBytesFile*>(data);
+}
 
-private:
-    static CMemoryFile& Of(void* data) { return *static_cast<CMemoryFile*>(data); }
-    static sf_count_t Length(void* data) { return static_cast<sf_count_t>(Of(data).bytes.size()); }
-    static sf_count_t Seek(sf_count_t offset, int whence, void* data)
-    {
-        CMemoryFile& file = Of(data);
-        const sf_count_t base = whence == SEEK_CUR ? file.m_At : whence == SEEK_END ? Length(data) : 0;
-        if (base + offset < 0)
-            return -1;
-        file.m_At = base + offset;
-        return file.m_At;
-    }
-    static sf_count_t Read(void* out, sf_count_t count, void* data)
-    {
-        CMemoryFile& file = Of(data);
-        const sf_count_t left = std::max<sf_count_t>(0, Length(data) - file.m_At);
-        const sf_count_t n = std::min(count, left);
-        if (n > 0)
-            std::memcpy(out, file.bytes.data() + file.m_At, static_cast<size_t>(n));
-        file.m_At += n;
-        return n;
-    }
-    static sf_count_t Write(const void* in, sf_count_t count, void* data)
-    {
-        CMemoryFile& file = Of(data);
-        const size_t end = static_cast<size_t>(file.m_At + count);
-        if (end > file.bytes.size())
-            file.bytes.resize(end);
-        std::memcpy(file.bytes.data() + file.m_At, in, static_cast<size_t>(count));
-        file.m_At += count;
-        return count;
-    }
-    static sf_count_t Tell(void* data) { return Of(data).m_At; }
-
-    sf_count_t m_At = 0;
-};
+SF_VIRTUAL_IO InMemory()
+{
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* data) -> sf_count_t { return Of(data).Size(); };
+    io.seek = [](sf_count_t offset, int whence, void* data) -> sf_count_t { return Of(data).Seek(offset, whence); };
+    io.read = [](void* out, sf_count_t count, void* data) -> sf_count_t {
+        return static_cast<sf_count_t>(Of(data).Read(out, static_cast<size_t>(count)));
+    };
+    io.write = [](const void* in, sf_count_t count, void* data) -> sf_count_t {
+        return static_cast<sf_count_t>(Of(data).Write(in, static_cast<size_t>(count)));
+    };
+    io.tell = [](void* data) -> sf_count_t { return Of(data).Tell(); };
+    return io;
+}
 
 // The file's bytes as libsndfile writes them; false with the reason in error.
 bool Encode(const CSampleSounds::File& file, std::string& bytes, std::string& error)
@@ -354,8 +330,9 @@ bool Encode(const CSampleSounds::File& file, std::string& bytes, std::string& er
     info.samplerate = CSampleSounds::kRate;
     info.channels = 1;
     info.format = file.vorbis ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    CMemoryFile memory;
-    SF_VIRTUAL_IO io = CMemoryFile::Io();
+    // In memory, so that the files go to the disk whole or not at all.
+    CBytesFile memory;
+    SF_VIRTUAL_IO io = InMemory();
     SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!out) {
         error = file.name + ": " + sf_strerror(nullptr);
@@ -373,7 +350,7 @@ bool Encode(const CSampleSounds::File& file, std::string& bytes, std::string& er
         error = file.name + ": not closed";
         return false;
     }
-    bytes.swap(memory.bytes);
+    bytes.swap(memory.Bytes());
     return written;
 }
 
