@@ -99,7 +99,7 @@ void CQuestData::Build()
     }
     CQuestImageBuilder builder;
     if (!builder.Build(document)) {
-        m_Error = std::string(kXmlPath) + " could not be built";
+        m_Error = std::string(kXmlPath) + " could not be built: " + builder.GetError();
         zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: %s", m_Error.c_str());
         return;
     }

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/Color.h"
-#include "engine/misc/TextConvert.h"
 #include "qe/QuestRecords.h"
 
 #include <cstring>
@@ -115,14 +114,16 @@ void CQuestImageBuilder::Patch(std::size_t at, const T& record)
 
 bool CQuestImageBuilder::Fail(const char* what, const std::string& where)
 {
-    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "quest cache: %s (%s)", what, where.c_str());
+    m_Error = std::string(what) + " (" + where + ")";
+    zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "quest cache: %s", m_Error.c_str());
     m_Image.clear();
     return false;
 }
 
-bool CQuestImageBuilder::AppendText(const std::string& utf8, bool wide, uint32_t& size, const char* what)
+bool CQuestImageBuilder::AppendText(const std::string& text, bool wide, uint32_t& size, const char* what)
 {
-    const std::string text = zq::misc::Utf8ToAnsi(utf8);
+    // As written, bytes that are not UTF-8 too: the level made from the cache is the one the quest file
+    // makes, so the game refuses what zqquest refuses (a hint a save would not give back, say).
     // Only the text before a NUL survives a reader that stops there.
     const std::size_t length = std::strlen(text.c_str());
     const std::size_t stored = QuestTextSize(length);
@@ -139,6 +140,7 @@ bool CQuestImageBuilder::AppendText(const std::string& utf8, bool wide, uint32_t
 bool CQuestImageBuilder::Build(const Group& document)
 {
     m_Image.clear();
+    m_Error.clear();
     m_Image.reserve(0x20000);
     Append(kQuestImageMagic);
     const Group* root = document.GetFirstChildRef();

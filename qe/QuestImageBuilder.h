@@ -19,6 +19,8 @@ public:
     // The image of the document's levels; false, with a log line, when a value does not fit its
     // field (a text of more than 65531 bytes, more than 65535 objects in a scene, an image over 4 GB).
     bool Build(const zq::core::CSettingsGroup& document);
+    // Why the last Build failed, with where ("text too long for its size field (object lamp)").
+    const std::string& GetError() const { return m_Error; }
     const std::vector<uint8_t>& GetImage() const { return m_Image; }
     std::vector<uint8_t> TakeImage() { return std::move(m_Image); }
 
@@ -29,7 +31,7 @@ private:
     void Patch(std::size_t at, const T& record);
     // Appends the text as stored, answering its stored size (false when it is too large for 16 bits
     // and `wide` is false).
-    bool AppendText(const std::string& utf8, bool wide, uint32_t& size, const char* what);
+    bool AppendText(const std::string& text, bool wide, uint32_t& size, const char* what);
 
     bool WriteLevel(const zq::core::CSettingsGroup& level);
     bool WriteScene(const zq::core::CSettingsGroup& scene);
@@ -37,6 +39,7 @@ private:
     bool Fail(const char* what, const std::string& where);
 
     std::vector<uint8_t> m_Image;
+    std::string m_Error;
 };
 
 } // namespace qe

@@ -423,4 +423,14 @@ bool CQuestImageReader::ListLevels(std::string* ids, std::size_t max, std::size_
     return true;
 }
 
+bool CQuestImageReader::ListLevels(std::vector<std::string>& ids)
+{
+    std::size_t count = 0;
+    ids.clear();
+    if (!ListLevels(nullptr, 0, count))
+        return false;
+    ids.resize(count);
+    return ListLevels(ids.data(), ids.size(), count);
+}
+
 } // namespace qe

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace qe {
 
@@ -27,6 +28,8 @@ public:
     boost::intrusive_ptr<CLevel> CreateLevel(const char* id);
     // The ids of the level blocks in order, walking the whole image; false when it is damaged.
     bool ListLevels(std::string* ids, std::size_t max, std::size_t& count);
+    // Every one of them, however many.
+    bool ListLevels(std::vector<std::string>& ids);
     const std::string& GetError() const { return m_Error; }
 
     class CCursor;

@@ -2,6 +2,7 @@
 
 #include "engine/misc/FormatText.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/LogFile.h"
 
@@ -63,8 +64,10 @@ void CLog::Open(const std::wstring& path, bool waitIfShared)
     m_LostLines = 0;
     m_Path = misc::WideToUtf8(path);
     bool heldElsewhere = false;
-    m_File = platform::OpenLogFile(m_Path, waitIfShared ? platform::LogSharing::Wait : platform::LogSharing::Append,
-                                   &heldElsewhere);
+    bool withoutModes = false;
+    m_File = platform::OpenLogFile(m_Path,
+                                   waitIfShared ? platform::LogSharing::Wait : platform::LogSharing::Append,
+                                   &heldElsewhere, &withoutModes);
     m_Waiting = !m_File && heldElsewhere;
     if (!IsOpen()) {
         DropEarlyLines();
@@ -72,6 +75,8 @@ void CLog::Open(const std::wstring& path, bool waitIfShared)
     }
     PrintText("log", LogInfo, "log created");
     WriteEarlyLines();
+    if (withoutModes)
+        platform::AtomicFile::LogWithoutModes(m_Path);
 }
 
 void CLog::HoldEarlyLines()
@@ -99,12 +104,15 @@ void CLog::Claim()
     if (!m_Waiting)
         return;
     m_Waiting = false;
-    m_File = platform::OpenLogFile(m_Path, platform::LogSharing::Append);
+    bool withoutModes = false;
+    m_File = platform::OpenLogFile(m_Path, platform::LogSharing::Append, nullptr, &withoutModes);
     if (m_File && !m_Held.empty()) {
         std::fwrite(m_Held.data(), 1, m_Held.size(), m_File);
         std::fflush(m_File);
     }
     std::string().swap(m_Held);
+    if (withoutModes)
+        platform::AtomicFile::LogWithoutModes(m_Path);
 }
 
 void CLog::Abandon()

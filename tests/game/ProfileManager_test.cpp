@@ -561,7 +561,8 @@ void CountDownToKill()
 
 zq::platform::AtomicFile::Calls KillingCalls()
 {
-    zq::platform::AtomicFile::Calls calls;
+    // The calls not counted are the system's.
+    zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
     calls.Open = [](const char* path, int flags, mode_t mode) {
         CountDownToKill();
         return zq::platform::AtomicFile::SystemCalls().Open(path, flags, mode);

@@ -1,5 +1,8 @@
 #include "engine/platform/sys/AtomicFile.h"
 
+#include "engine/core/Log.h"
+#include "engine/misc/TextConvert.h"
+
 #include "support/AsPlayer.h"
 #include "support/FolderListing.h"
 #include "support/LogCapture.h"
@@ -9,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +210,103 @@ TEST(AtomicFile, ModesUnderTheUmask)
         ASSERT_TRUE(file.Write("new", 3) && file.Commit());
         EXPECT_EQ(Mode(path), c.mode);
         EXPECT_EQ(zqtest::ReadFile(path), "new");
+    }
+}
+
+namespace {
+
+int g_ModeError = 0;
+// When set, only the file of this inode refuses its bits (with EPERM), as another user's file does.
+ino_t g_RefusedInode = 0;
+
+int RefusedChangeMode(int fd, mode_t mode)
+{
+    struct stat st {};
+    if (g_RefusedInode != 0 ? ::fstat(fd, &st) != 0 || st.st_ino != g_RefusedInode : g_ModeError == 0)
+        return ::fchmod(fd, mode);
+    return errno = g_RefusedInode != 0 ? EPERM : g_ModeError, -1;
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+
+// In a process of its own (the line is said once a process): opens the engine's log over an older one
+// and saves two owner-only files with the bits refused as the case says; 0 when the log, the saves
+// and the lines about them are as expected, else 1 after saying what differs.
+int SaveWithModesRefused(const std::string& folder, int error, bool olderLogAlone, bool logOpened, bool saved,
+                         std::size_t lines)
+{
+    const std::string log = folder + "/log.zqlog";
+    struct stat older {};
+    ::stat(log.c_str(), &older);
+    g_ModeError = error;
+    g_RefusedInode = olderLogAlone ? older.st_ino : 0;
+    AtomicFile::Calls calls = AtomicFile::SystemCalls();
+    calls.ChangeMode = RefusedChangeMode;
+    zqtest::ScopedDiskCalls disk(calls);
+    zq::diag::CLog& engineLog = zq::diag::CLog::Instance();
+    engineLog.Close();
+    engineLog.Open(zq::misc::Utf8ToWide(log));
+    const bool opened = engineLog.IsOpen();
+    bool both = true;
+    for (const char* name : {"/saves.xml", "/options.xml"}) {
+        AtomicFile file;
+        both =
+            file.Open(folder + name, AtomicFile::OwnerOnly) && file.Write("new", 3) && file.Commit() && both;
+    }
+    engineLog.Close();
+    const std::string text = zqtest::ReadFile(log);
+    const std::size_t said =
+        Occurrences(text, " is kept without permissions: its file system has none to set");
+    std::set<std::string> expected = {"log.zqlog"};
+    if (saved)
+        expected.insert({"saves.xml", "options.xml"});
+    const std::set<std::string> names = FileNames(folder);
+    if (opened != logOpened || both != saved || said != lines || names != expected ||
+        (!logOpened && text != "older\n")) {
+        std::fprintf(stderr, "log %s, saved %d, said %zu times, %zu files\n%s",
+                     opened ? "opened" : "not opened", both, said, names.size(), text.c_str());
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
+// Where the file system keeps no permissions (a FUSE FAT mount answers ENOSYS, exFAT mounted for all
+// EPERM for every file, root's), the saves and the log are kept as the mount has them, and the log
+// says so once. EPERM for the older log alone is another user's file on a file system with owners:
+// it is not written into; nor is a file whose bits fail otherwise.
+TEST(AtomicFileDeathTest, WithoutPermissionsToSetFilesAreSavedAndTheLogSaysSoOnce)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const struct {
+        const char* what;
+        int error;
+        bool olderLogAlone;
+        bool logOpened;
+        bool saved;
+        std::size_t lines;
+    } cases[] = {
+        {"FUSE FAT: ENOSYS", ENOSYS, false, true, true, 1},
+        {"EOPNOTSUPP", EOPNOTSUPP, false, true, true, 1},
+        {"exFAT for all: EPERM for every file", EPERM, false, true, true, 1},
+        {"EPERM for the older log alone", 0, true, false, true, 0},
+        {"a failing disk", EIO, false, false, false, 0},
+        {"nothing refused", 0, false, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        ASSERT_TRUE(zqtest::WriteFile(dir.File("log.zqlog"), "older\n"));
+        EXPECT_EXIT(std::exit(SaveWithModesRefused(dir.Path(), c.error, c.olderLogAlone, c.logOpened, c.saved,
+                                                   c.lines)),
+                    ::testing::ExitedWithCode(0), "");
     }
 }
 
@@ -418,6 +519,44 @@ TEST(AtomicFile, ARevertibleCommitIsTakenBackOrStands)
             EXPECT_TRUE(!existed || Mode(path) == 0640u) << Mode(path);
         }
     }
+}
+
+// On a file system with hard links, protected_hardlinks refuses a link of another user's file with
+// EPERM, as FAT does every link: a link of the write's own new file tells the two apart. Another
+// user's file is not replaced where it cannot be kept aside; the player's own is, and is taken back.
+TEST(AtomicFile, AnotherUsersFileWhoseLinkIsRefusedIsNotReplacedRevertibly)
+{
+    if (!zqtest::AsPlayer::IsOtherUser())
+        GTEST_SKIP() << "only root makes a file another user's";
+    if (zqtest::ReadFile("/proc/sys/fs/protected_hardlinks") != "1\n")
+        GTEST_SKIP() << "protected_hardlinks is not set";
+    zqtest::TempDir dir;
+    const std::string folder = dir.File("out");
+    std::filesystem::create_directory(folder);
+    ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
+    // One the player may read but not write: protected_hardlinks lets others link only what they could
+    // write.
+    ASSERT_TRUE(zqtest::WriteFile(folder + "/root.png", "root's"));
+    ::chmod((folder + "/root.png").c_str(), 0644);
+    ASSERT_TRUE(zqtest::WriteFile(folder + "/own.png", "own"));
+    ASSERT_TRUE(zqtest::AsPlayer::Give(folder + "/own.png"));
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  AtomicFile theirs;
+                  if (!theirs.Open(folder + "/root.png") || !theirs.Write("new", 3))
+                      return "root's: not opened";
+                  if (theirs.CommitRevertibly() || theirs.GetError() != EPERM)
+                      return std::string("root's: committed, or ") + std::strerror(theirs.GetError());
+                  AtomicFile own;
+                  if (!own.Open(folder + "/own.png") || !own.Write("new", 3) || !own.CommitRevertibly() ||
+                      !own.Revert())
+                      return std::string("own: ") + std::strerror(own.GetError());
+                  return "";
+              }),
+              "");
+    EXPECT_EQ(zqtest::ReadFile(folder + "/root.png"), "root's");
+    EXPECT_EQ(zqtest::ReadFile(folder + "/own.png"), "own");
+    EXPECT_EQ(FileNames(folder), (std::set<std::string>{"own.png", "root.png"}));
 }
 
 // A file removed revertibly waits aside under one of its temporary names: Revert puts it back as it

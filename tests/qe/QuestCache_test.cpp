@@ -158,6 +158,19 @@ TEST_F(QuestCacheTest, TextsArePaddedToWholeWordsWithAZero)
     EXPECT_EQ(std::memcmp(m_Image.data() + record + sizeof(level), "abcd\0\0\0\0abc\0", 12), 0);
 }
 
+// Bytes that are not UTF-8 are kept as the quest file has them, as the quest file's level has them.
+TEST_F(QuestCacheTest, TextsAreKeptAsWritten)
+{
+    const std::string xml =
+        "<Quest><level id=\"l\" s1=\"say('caf\xe9')\"><scene id=\"s\" script=\"x\xff\">"
+        "<objects><object type=\"image\" id=\"o\" image_id=\"puff\" s2=\"\xc0\xaf\"/></objects>"
+        "</scene></level></Quest>";
+    const auto cached = FromImage(Build(xml), "l");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->GetLuaScript(CLevel::ScriptLevel), "say('caf\xe9')");
+    ExpectSameLevel(*FromXml(xml, "l"), *cached, true);
+}
+
 TEST_F(QuestCacheTest, ScriptsLargerThanTheOldScratchBufferAreWritten)
 {
     // One unit far over 128 KB: a scene script (32-bit size) builds; an object script too long for
@@ -265,8 +278,8 @@ TEST_F(QuestCacheTest, DamagedImagesBuildNoLevelAndSayWhy)
     }
 }
 
-// A level whose saves would not read back into it is not made, with the reason: one whose ids a
-// save repairs (not UTF-8; the cache has its hints repaired already), whose colour a save packs into other parts, or
+// A level whose saves would not read back into it is not made, with the reason: one whose ids or hints
+// a save repairs (not UTF-8, kept so by the cache), whose colour a save packs into other parts, or
 // whose list holds two elements of one id (both states would land on one). Ids shared across lists,
 // or by elements of two scenes, read back and are made.
 TEST_F(QuestCacheTest, ALevelWhoseSavesWouldNotReadBackIsNotMade)
@@ -286,6 +299,13 @@ TEST_F(QuestCacheTest, ALevelWhoseSavesWouldNotReadBackIsNotMade)
         {"a scene id", quest("", "a", "s\xc3"), "level \"a\", scene \"s\xc3\": its id is not UTF-8"},
         {"an object id", quest("<objects>" + image("o\xe2\x82") + "</objects>"),
          "level \"a\", scene \"s\", object \"o\xe2\x82\": its id is not UTF-8"},
+        {"an object's hint", quest("<objects>" + image("o", "hint=\"caf\xe9\"") + "</objects>"),
+         "level \"a\", scene \"s\", object \"o\": its hint is not UTF-8"},
+        {"a group member's hint",
+         quest("<objects><group id=\"g\">" + image("m", "hint=\"\xc0\xaf\"") + "</group></objects>"),
+         "level \"a\", scene \"s\", group \"g\", member \"m\": its hint is not UTF-8"},
+        {"an area's hint", quest("<areas><area id=\"r\" hint=\"\xed\xa0\x80\"/></areas>"),
+         "level \"a\", scene \"s\", area \"r\": its hint is not UTF-8"},
         {"a part above a byte", quest("<objects>" + image("o", "color=\"#300 0 0 0\"") + "</objects>"),
          "level \"a\", scene \"s\", object \"o\": its colour #300 0 0 0 has a part outside 0..255"},
         {"a part below zero", quest("<objects>" + image("o", "color=\"# -1 0x7fff\"") + "</objects>"),

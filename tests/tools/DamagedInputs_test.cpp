@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace damagedinputs {
@@ -34,9 +35,26 @@ std::string TexturesCache(const std::string& xml)
     return std::string(reinterpret_cast<const char*>(loader.GetImage()), loader.GetSize());
 }
 
+// The bytes with the first name record of the quest cache holding the name changed by one byte, its
+// stored hash kept.
+std::string WithAQuestNameChanged(std::string cache, const std::string& name)
+{
+    for (size_t at = cache.find(name + '\0'); at != std::string::npos; at = cache.find(name + '\0', at + 1)) {
+        // Its length and capacity (88) before it.
+        if (at >= 8 && static_cast<unsigned char>(cache[at - 8]) == name.size() && cache[at - 7] == 0 &&
+            cache[at - 6] == 88 && cache[at - 5] == 0) {
+            cache[at + 1] ^= 1;
+            return cache;
+        }
+    }
+    ADD_FAILURE() << "no name record of " << name;
+    return cache;
+}
+
 // The sample game's folder copied as "game" into the folder (not the program), one of its files cut
-// in half; without its pack unless it is kept, so that the loose files are read.
-void SampleGameWithACutFile(const std::string& folder, const std::string& cut, bool packed)
+// in half (or damaged as given); without its pack unless it is kept, so that the loose files are read.
+void SampleGameWithACutFile(const std::string& folder, const std::string& cut, bool packed,
+                            const std::function<std::string(const std::string&)>& damage = nullptr)
 {
     namespace fs = std::filesystem;
     fs::create_directories(folder + "/game");
@@ -46,7 +64,8 @@ void SampleGameWithACutFile(const std::string& folder, const std::string& cut, b
             fs::copy(entry.path(), folder + "/game/" + name, fs::copy_options::recursive);
     }
     const std::string path = folder + "/game/" + cut;
-    ASSERT_TRUE(zqtest::WriteFile(path, FirstPart(zqtest::ReadFile(path), 50)));
+    const std::string bytes = zqtest::ReadFile(path);
+    ASSERT_TRUE(zqtest::WriteFile(path, damage ? damage(bytes) : FirstPart(bytes, 50)));
 }
 
 } // namespace damagedinputs
@@ -158,15 +177,21 @@ TEST(DamagedInputs, ZqalphaReadsAWholeCacheInPlaceOfTheDeclarations)
 }
 
 // A tool that runs the game (zqshot, zqplaythrough) keeps nothing of a run whose game met a file cut
-// short: a picture the game shows as far as it decodes, one it refuses, or a pack it refuses.
+// short or damaged: a picture the game shows as far as it decodes, one it refuses, a pack it refuses,
+// or a quest cache whose level it refuses; it says what the game met, which also tells why a level
+// did not start.
 TEST(DamagedInputs, AToolThatRunsTheGameKeepsNothingOfARunThatMetADamagedFile)
 {
+    const auto hallRenamed = [](const std::string& cache) {
+        return damagedinputs::WithAQuestNameChanged(cache, "hall");
+    };
     const struct {
         const char* what;
         const char* cut; // in the sample game's folder
         bool packed;     // the folder keeps its pack
         std::string command;
         const char* reason;
+        std::function<std::string(const std::string&)> damage = nullptr; // else cut in half
     } cases[] = {
         {"zqshot menu, a logo", "branch/logo1.jpg", false, tooltest::Quoted(ZQ_SHOT_TOOL) + " menu game shot.png",
          "zqshot: the game logged [imagelib][2]: JPEG \"branch/logo1.jpg\": Premature end of JPEG file"},
@@ -177,11 +202,16 @@ TEST(DamagedInputs, AToolThatRunsTheGameKeepsNothingOfARunThatMetADamagedFile)
          "zqshot: game/game.pack is invalid: "},
         {"zqplaythrough, a logo", "branch/logo1.jpg", false, tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " game out",
          "zqplaythrough: the game logged [imagelib][2]: JPEG \"branch/logo1.jpg\": Premature end of JPEG file"},
+        {"zqshot hall, a name in the quest cache", "properties/quest.bindump", false,
+         tooltest::Quoted(ZQ_SHOT_TOOL) + " hall game shot.png",
+         "zqshot: the game logged [quest][3]: quest cache: damaged name: it does not match the hash stored with it "
+         "at byte ",
+         hallRenamed},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir folder;
-        damagedinputs::SampleGameWithACutFile(folder.Path(), c.cut, c.packed);
+        damagedinputs::SampleGameWithACutFile(folder.Path(), c.cut, c.packed, c.damage);
         tooltest::ExpectRefused(folder.Path(), c.command, c.reason);
     }
 }

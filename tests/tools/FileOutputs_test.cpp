@@ -4,6 +4,7 @@
 
 #include "tools/common/FileOutput.h"
 
+#include "support/AsPlayer.h"
 #include "support/FaultyRename.h"
 #include "support/FolderListing.h"
 #include "support/ScopedDiskCalls.h"
@@ -84,6 +85,9 @@ TEST(FileOutputsDeathTest, AFailureOrASignalWhileTheFilesMoveIntoPlaceTakesBackT
 namespace fileoutputs {
 
 int g_LinkError = 0;
+// Whether a link of the write's own new file (at its temporary name) is made: protected_hardlinks
+// refuses another user's file alone, a file system without hard links every file.
+bool g_NewFileLinks = false;
 
 // The folder's files by their paths in it with their bytes, and its folders with nothing.
 std::map<std::string, std::string> Contents(const std::string& folder)
@@ -96,21 +100,26 @@ std::map<std::string, std::string> Contents(const std::string& folder)
 }
 
 // As such a file system answers: a missing file is missing first.
-int Link(const char* from, const char*)
+int Link(const char* from, const char* to)
 {
+    const std::string path = from;
+    if (g_NewFileLinks && path.size() > 4 && path.compare(path.size() - 4, 4, ".tmp") == 0)
+        return ::link(from, to);
     return errno = ::access(from, F_OK) == 0 ? g_LinkError : ENOENT, -1;
 }
 
 // Writes a.png over an old one, sub/c.png new and b.xml over an old one with every link refused
 // with the error and the given rename failing or bringing the signal; 1 when the folder or the error
 // is not what the expected ones say, else the tool's status.
-int WriteWithoutLinks(const zqtest::TempDir& dir, int linkError, int rename, int signal, bool written,
-                      const std::map<std::string, std::string>& expected, const char* reason, const char* absent)
+int WriteWithoutLinks(const zqtest::TempDir& dir, int linkError, bool newFileLinks, int rename, int signal,
+                      bool written, const std::map<std::string, std::string>& expected, const char* reason,
+                      const char* absent)
 {
     zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
     calls.Link = Link;
     calls.Rename = zqtest::FaultyRename::Rename;
     g_LinkError = linkError;
+    g_NewFileLinks = newFileLinks;
     zqtest::FaultyRename::Arm(rename, signal);
     zqtest::ScopedDiskCalls disk(calls);
     zq::tools::CFileOutputs outputs;
@@ -131,9 +140,11 @@ int WriteWithoutLinks(const zqtest::TempDir& dir, int linkError, int rename, int
 } // namespace fileoutputs
 
 // Where the file system has no hard links the old files cannot be kept aside: the files are
-// replaced plainly, so that the tools still write there. Other refused links fail the write, which
-// then changes nothing. A write stopped part way there leaves the files replaced so far new, and says
-// so, while a new file is still taken back.
+// replaced plainly, so that the tools still write there, whoever owns the old files (root, on an
+// exFAT mount for all). EPERM for the old file alone, as protected_hardlinks answers for another
+// user's file, and other refused links fail the write, which then changes nothing. A write stopped
+// part way there leaves the files replaced so far new, and says so, while a new file is still taken
+// back.
 TEST(FileOutputsDeathTest, WithoutHardLinksTheFilesAreReplacedPlainly)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -144,6 +155,8 @@ TEST(FileOutputsDeathTest, WithoutHardLinksTheFilesAreReplacedPlainly)
     const struct {
         const char* what;
         int link;
+        bool newFileLinks;
+        bool othersFiles; // the old files another user's (root's, as on a mount for all)
         int rename;
         int signal;
         bool written;
@@ -151,28 +164,40 @@ TEST(FileOutputsDeathTest, WithoutHardLinksTheFilesAreReplacedPlainly)
         const char* error;
         const char* absent; // what the error must not say
     } cases[] = {
-        {"FAT's EPERM", EPERM, 0, 0, true, whole, "", ""},
-        {"EOPNOTSUPP", EOPNOTSUPP, 0, 0, true, whole, "", ""},
-        {"ENOSYS", ENOSYS, 0, 0, true, whole, "", ""},
-        {"too many links", EMLINK, 0, 0, false, old, "a.png: Too many links", ""},
-        {"another device", EXDEV, 0, 0, false, old, "a.png: Invalid cross-device link", ""},
-        {"a failing disk", EIO, 0, 0, false, old, "a.png: Input/output error", ""},
-        {"SIGINT at the second", EPERM, 2, SIGINT, false, firstNew,
+        {"FAT's EPERM", EPERM, false, false, 0, 0, true, whole, "", ""},
+        {"exFAT for all: EPERM, files not ours", EPERM, false, true, 0, 0, true, whole, "", ""},
+        {"EOPNOTSUPP", EOPNOTSUPP, false, false, 0, 0, true, whole, "", ""},
+        {"ENOSYS", ENOSYS, false, false, 0, 0, true, whole, "", ""},
+        {"protected_hardlinks", EPERM, true, true, 0, 0, false, old, "a.png: Operation not permitted", ""},
+        {"EPERM for an old file of ours alone", EPERM, true, false, 0, 0, false, old,
+         "a.png: Operation not permitted", ""},
+        {"too many links", EMLINK, false, false, 0, 0, false, old, "a.png: Too many links", ""},
+        {"another device", EXDEV, false, false, 0, 0, false, old, "a.png: Invalid cross-device link", ""},
+        {"a failing disk", EIO, false, false, 0, 0, false, old, "a.png: Input/output error", ""},
+        {"SIGINT at the second", EPERM, false, false, 2, SIGINT, false, firstNew,
          "stopped by SIGINT; " /* then the path */, "nothing written"},
-        {"the last fails", EOPNOTSUPP, 3, 0, false, firstNew, "b.xml: Input/output error; ", "nothing written"},
+        {"the last fails", EOPNOTSUPP, false, false, 3, 0, false, firstNew, "b.xml: Input/output error; ",
+         "nothing written"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        // Only root makes a file another user's.
+        if (c.othersFiles && !zqtest::AsPlayer::IsOtherUser())
+            continue;
         zqtest::TempDir dir;
         ASSERT_TRUE(zqtest::WriteFile(dir.File("a.png"), "old a"));
         ASSERT_TRUE(zqtest::WriteFile(dir.File("b.xml"), "old b"));
+        if (c.othersFiles) {
+            ASSERT_TRUE(zqtest::AsPlayer::Give(dir.File("a.png")));
+            ASSERT_TRUE(zqtest::AsPlayer::Give(dir.File("b.xml")));
+        }
         const std::string reason = c.rename == 0
                                        ? std::string(c.error)
                                        : c.error + dir.File("a.png") +
                                              " holds the new file, the old one cannot be put back (" +
                                              std::strerror(c.link) + ")";
-        EXPECT_EXIT(std::exit(fileoutputs::WriteWithoutLinks(dir, c.link, c.rename, c.signal, c.written, c.after,
-                                                             reason.c_str(), c.absent)),
+        EXPECT_EXIT(std::exit(fileoutputs::WriteWithoutLinks(dir, c.link, c.newFileLinks, c.rename, c.signal,
+                                                             c.written, c.after, reason.c_str(), c.absent)),
                     ::testing::ExitedWithCode(c.signal != 0 ? 128 + c.signal : 0), "");
     }
 }

@@ -7,6 +7,7 @@
 #include "tools/ToolRun.h"
 
 #include "engine/core/GamePack.h"
+#include "qe/QuestImageReader.h"
 
 #include "support/KeptInputs.h"
 #include "support/TempDir.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace questtool {
 
@@ -192,6 +194,52 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     const questtool::Run run = questtool::RunQuestTool(game, scratch);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("zqquest: 3 levels, ", 0), 0u) << run.out;
+}
+
+// A quest the cache cannot hold (a text past its 16-bit size, which the check passes) is refused with
+// the builder's reason on the terminal, the earlier cache kept; a quest of more levels than a fixed
+// list took is checked whole and replaces it.
+TEST(QuestTool, WhatTheCacheCannotHoldIsToldAndAnyNumberOfLevelsIsWritten)
+{
+    const std::string head = "<?xml version=\"1.0\"?>\n";
+    std::string many;
+    for (int i = 0; i < 257; ++i)
+        many += "<level id=\"l" + std::to_string(i) + "\"><scene id=\"s\"/></level>";
+    const struct {
+        const char* what;
+        std::string quest;
+        int status;
+        const char* said; // on standard error, or output when it succeeds
+    } cases[] = {
+        {"a 70 KB hint",
+         "<Quest><level id=\"a\"><scene id=\"s\"><objects><object id=\"o\" type=\"clip\" hint=\"" +
+             std::string(70000, 'h') + "\"/></objects></scene></level></Quest>",
+         1,
+         "zqquest: properties/quest.xml could not be built: text too long for its size field (object o) "
+         "(in "},
+        {"257 levels", "<Quest>" + many + "</Quest>", 0, "zqquest: 257 levels, "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir game;
+        zqtest::TempDir scratch;
+        std::filesystem::create_directories(game.File("properties"));
+        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + c.quest));
+        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
+        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        EXPECT_EQ(run.status, c.status) << run.err;
+        EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.said), std::string::npos) << run.out << run.err;
+        const std::string cache = zqtest::ReadFile(game.File("properties/quest.bindump"));
+        if (c.status != 0) {
+            EXPECT_EQ(cache, "old");
+            continue;
+        }
+        qe::CQuestImageReader reader(reinterpret_cast<const uint8_t*>(cache.data()), cache.size());
+        std::vector<std::string> ids;
+        ASSERT_TRUE(reader.ListLevels(ids));
+        ASSERT_EQ(ids.size(), 257u);
+        EXPECT_EQ(ids.back(), "l256");
+    }
 }
 
 // A game folder as the build leaves it, whose pack holds the quest file and its cache, with the loose

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 // Each tool runs in the folder "run" beside the game folders "game" and "sample" (the sample game,
 // which zqshot runs), whose own files are named as the output; the file lands where the command line
@@ -67,5 +68,86 @@ TEST(ToolOutputs, AnOutputIsAPathFromTheFolderTheToolRunsIn)
         std::map<std::string, std::string> others = zqtest::FolderListing(root.File("run"), false);
         others.erase(std::string(c.written).substr(4));
         EXPECT_EQ(others.size(), 2u);
+    }
+}
+
+// An output whose folders are not there yet, which the early check lets through as folders that can
+// be made, is written into them, made then: zqpvr, zqalpha, zqpack and zqshot make them as the tools
+// that write several files do. A write that fails there (past a file size limit) leaves none of them.
+TEST(ToolOutputs, MissingOutputFoldersAreMadeAndGoAgainWithAWriteThatFails)
+{
+    zqtest::TempDir root;
+    tooltest::Put(root.File("game/game.xml"), "<?xml version=\"1.0\"?>\n<game/>\n");
+    tooltest::Put(root.File("game/properties/resources.xml"), tooltest::kOwnDeclarations);
+    tooltest::Put(root.File("game/a.png"), tooltest::Picture(64, true));
+    // More than the limit lets through, for the pack.
+    tooltest::Put(root.File("game/more.bin"), std::string(4096, 'm'));
+    tooltest::PutSampleGame(root.File("sample"));
+    const struct {
+        const char* what;
+        std::string command;
+        bool limit;
+        const char* error; // of a write that fails
+    } cases[] = {
+        {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " ../game/a.png new/deeper/a.pvr", false, ""},
+        {"zqalpha", tooltest::Quoted(ZQ_ALPHA_TOOL) + " ../game new/deeper/alpha.bin", false, ""},
+        {"zqpack", tooltest::Quoted(ZQ_PACK_TOOL) + " build ../game new/deeper/game.pack", false, ""},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu ../sample new/deeper/shot.png", false, ""},
+        {"zqpvr past the limit", tooltest::Quoted(ZQ_PVR_TOOL) + " ../game/a.png new/deeper/a.pvr", true,
+         "zqpvr: cannot write new/deeper/a.pvr: File too large"},
+        {"zqpack past the limit", tooltest::Quoted(ZQ_PACK_TOOL) + " build ../game new/deeper/game.pack", true,
+         "zqpack: cannot write new/deeper/game.pack: File too large"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(root.File("run"));
+        std::filesystem::create_directories(root.File("run"));
+        const tooltest::ToolRun run = tooltest::RunTool(root.File("run"), c.command, c.limit);
+        const std::map<std::string, std::string> left = zqtest::FolderListing(root.File("run"), false);
+        if (c.limit) {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_TRUE(left.empty()) << left.begin()->first;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << run.err;
+        ASSERT_EQ(left.size(), 3u) << run.err;
+        EXPECT_EQ(std::prev(left.end())->first.rfind("new/deeper/", 0), 0u) << std::prev(left.end())->first;
+        EXPECT_GT(std::prev(left.end())->second.size(), 0u);
+    }
+}
+
+// The sample's icon and sounds go into the game folder whole or not at all: past a file size limit
+// the earlier files stay as they were, and nothing else is left there; otherwise all are written.
+TEST(ToolOutputs, TheSamplesIconAndSoundsAreWrittenWholeOrNotAtAll)
+{
+    const struct {
+        const char* what;
+        std::string command;
+        const char* reason; // past the limit
+        std::vector<std::string> written;
+    } cases[] = {
+        {"zqicon", tooltest::Quoted(ZQ_ICON_TOOL) + " game", "zqicon: cannot write game/icon.bmp: File too large",
+         {"icon.bmp"}},
+        {"zqsoundgen", tooltest::Quoted(ZQ_SOUNDGEN_TOOL) + " game", ": File too large",
+         {"sounds/music_theme.ogg", "sounds/click.wav", "sounds/pick_up.wav", "sounds/scene_open.wav",
+          "sounds/dig.wav", "sounds/chest_open.wav", "sounds/minigame_win.wav", "sounds/voice_welcome.ogg"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        tooltest::Put(folder.File("game/icon.bmp"), "earlier icon");
+        tooltest::Put(folder.File("game/sounds/music_theme.ogg"), "earlier theme");
+        tooltest::Put(folder.File("game/sounds/click.wav"), "earlier click");
+        tooltest::ExpectRefused(folder.Path(), c.command, c.reason, true);
+
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command);
+        EXPECT_EQ(run.status, 0) << run.err;
+        for (const std::string& name : c.written) {
+            const std::string bytes = zqtest::ReadFile(folder.File("game/" + name));
+            EXPECT_GT(bytes.size(), 1024u) << name;
+            const std::string magic = name.back() == 'p' ? "BM" : name.back() == 'g' ? "OggS" : "RIFF";
+            EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
+        }
     }
 }

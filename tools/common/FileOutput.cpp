@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <sys/stat.h>
@@ -50,15 +51,19 @@ int EndStatus(int status)
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error)
 {
     const platform::CStopSignals stop;
+    COutputFolders folders;
+    folders.Add(path);
     platform::AtomicFile file;
-    if (Stopped(error))
+    if (Stopped(error) || !folders.Make(error))
         return false;
     if (file.Open(path) && file.Write(bytes.data(), bytes.size())) {
         // The last point where the old file can simply stay.
         if (Stopped(error))
             return false;
-        if (file.Commit())
+        if (file.Commit()) {
+            folders.Keep();
             return true;
+        }
     }
     error = Cannot(path, file.GetError());
     return false;
@@ -87,6 +92,66 @@ std::string CannotWriteInFolder(const std::string& path)
     return std::string();
 }
 
+COutputFolders::~COutputFolders()
+{
+    while (m_Made > 0)
+        ::rmdir(m_Missing[--m_Made].c_str());
+}
+
+void COutputFolders::Add(const std::string& path)
+{
+    std::vector<std::string> missing;
+    std::string folder = FolderOf(platform::NativePath(path));
+    while (!platform::PathExists(folder) &&
+           std::find(m_Missing.begin(), m_Missing.end(), folder) == m_Missing.end()) {
+        missing.insert(missing.begin(), folder);
+        const std::string parent = FolderOf(folder);
+        if (parent == folder)
+            break;
+        folder = parent;
+    }
+    m_Missing.insert(m_Missing.end(), missing.begin(), missing.end());
+}
+
+bool COutputFolders::Make(std::string& error)
+{
+    for (; m_Made < m_Missing.size(); ++m_Made) {
+        if (::mkdir(m_Missing[m_Made].c_str(), 0777) != 0) {
+            error = "cannot create " + m_Missing[m_Made] + ": " + std::strerror(errno);
+            return false;
+        }
+    }
+    return true;
+}
+
+int64_t CBytesFile::Seek(int64_t offset, int whence)
+{
+    const int64_t base = whence == SEEK_CUR ? m_At : whence == SEEK_END ? Size() : 0;
+    if (base + offset < 0)
+        return -1;
+    return m_At = base + offset;
+}
+
+size_t CBytesFile::Read(void* data, size_t size)
+{
+    const size_t n = m_At >= Size() ? 0 : std::min(size, static_cast<size_t>(Size() - m_At));
+    if (n > 0)
+        std::memcpy(data, m_Bytes.data() + m_At, n);
+    m_At += static_cast<int64_t>(n);
+    return n;
+}
+
+size_t CBytesFile::Write(const void* data, size_t size)
+{
+    const size_t end = static_cast<size_t>(m_At) + size;
+    if (end > m_Bytes.size())
+        m_Bytes.resize(end);
+    if (size > 0)
+        std::memcpy(m_Bytes.data() + m_At, data, size);
+    m_At = static_cast<int64_t>(end);
+    return size;
+}
+
 void CFileOutputs::Add(const std::string& path, std::string bytes)
 {
     m_Outputs.push_back({path, std::move(bytes)});
@@ -97,26 +162,15 @@ void CFileOutputs::Remove(const std::string& path)
     m_Outputs.push_back({path, std::string(), true});
 }
 
-// The folders to make, outermost first; false with the reason for a destination that cannot be
-// written.
-bool CFileOutputs::Check(std::vector<std::string>& missing, std::string& error) const
+// Notes the folders to make; false with the reason for a destination that cannot be written.
+bool CFileOutputs::Check(COutputFolders& folders, std::string& error) const
 {
     for (const Output& output : m_Outputs) {
         error = CannotWrite(output.path);
         if (!error.empty())
             return false;
-        if (output.remove)
-            continue;
-        std::vector<std::string> made;
-        std::string folder = FolderOf(platform::NativePath(output.path));
-        while (!platform::PathExists(folder) && std::find(missing.begin(), missing.end(), folder) == missing.end()) {
-            made.insert(made.begin(), folder);
-            const std::string parent = FolderOf(folder);
-            if (parent == folder)
-                break;
-            folder = parent;
-        }
-        missing.insert(missing.end(), made.begin(), made.end());
+        if (!output.remove)
+            folders.Add(output.path);
     }
     return true;
 }
@@ -124,34 +178,21 @@ bool CFileOutputs::Check(std::vector<std::string>& missing, std::string& error) 
 bool CFileOutputs::Write(std::string& error) const
 {
     const platform::CStopSignals stop;
-    std::vector<std::string> missing;
-    if (Stopped(error) || !Check(missing, error))
+    // What was made for this write goes again when the write is given up, once the files are gone.
+    COutputFolders folders;
+    if (Stopped(error) || !Check(folders, error) || !folders.Make(error))
         return false;
-    // What was made for this write goes again when the write is given up, innermost first.
-    size_t made = 0;
     std::vector<std::unique_ptr<platform::AtomicFile>> files;
-    const auto giveUp = [&]() {
-        files.clear();
-        while (made > 0)
-            ::rmdir(missing[--made].c_str());
-        return false;
-    };
-    for (; made < missing.size(); ++made) {
-        if (::mkdir(missing[made].c_str(), 0777) != 0) {
-            error = "cannot create " + missing[made] + ": " + std::strerror(errno);
-            return giveUp();
-        }
-    }
     for (const Output& output : m_Outputs) {
         files.push_back(std::make_unique<platform::AtomicFile>());
         if (output.remove)
             continue;
         if (!files.back()->Open(output.path) || !files.back()->Write(output.bytes.data(), output.bytes.size())) {
             error = Cannot(output.path, files.back()->GetError());
-            return giveUp();
+            return false;
         }
         if (Stopped(error))
-            return giveUp();
+            return false;
     }
     // Each file is moved into place with the one it replaces kept aside, so that a signal or a
     // failure before the last one takes back those already in place.
@@ -175,9 +216,10 @@ bool CFileOutputs::Write(std::string& error) const
             if (!kept.empty() && stopped)
                 error = std::string("stopped by ") + platform::CStopSignals::Name(signal);
             error += kept;
-            return giveUp();
+            return false;
         }
     }
+    folders.Keep();
     return true;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,8 +23,9 @@ bool Stopped(std::string& error);
 // SIGTERM came while it wrote, else the one given.
 int EndStatus(int status);
 
-// Replaces the file with the bytes, whole or not at all (the old file stays on failure). False, with
-// the reason in error, when it cannot or a signal came before the file was in place.
+// Replaces the file with the bytes, whole or not at all (the old file stays on failure), making the
+// folders missing above it (see COutputFolders). False, with the reason in error, when it cannot or a
+// signal came before the file was in place.
 bool WriteWholeFile(const std::string& path, const std::string& bytes, std::string& error);
 
 // Empty when a file may be written at the path: nothing but a file at its name, and its folder one
@@ -32,6 +35,47 @@ std::string CannotWrite(const std::string& path);
 // The same for the path's folder alone: what a tool asks of each output before any work (a folder
 // at an output's name, which may be one of its inputs too, is its writer's to find).
 std::string CannotWriteInFolder(const std::string& path);
+
+// The folders missing on the way to a tool's outputs, which the early check (CannotWriteInFolder)
+// found can be made: made for the write, outermost first, and removed again, innermost first, when
+// the write is given up (the object goes before Keep), so that a failed write leaves none behind.
+class COutputFolders {
+public:
+    COutputFolders() = default;
+    ~COutputFolders();
+    COutputFolders(const COutputFolders&) = delete;
+    COutputFolders& operator=(const COutputFolders&) = delete;
+
+    // Notes the folders missing above the output, each once.
+    void Add(const std::string& path);
+    // Makes those noted; false, with "cannot create <folder>: <reason>" in error, when one cannot be.
+    bool Make(std::string& error);
+    // The write is done: what was made stays.
+    void Keep() { m_Made = 0; }
+
+private:
+    std::vector<std::string> m_Missing;
+    size_t m_Made = 0;
+};
+
+// A file in memory for encoders that write one as a file, seeking back to fill in sizes (SDL's BMP
+// writer, libsndfile): the bytes then go to the disk through the writers here, whole or not at all.
+class CBytesFile {
+public:
+    // The position from the start (SEEK_SET), the position (SEEK_CUR) or the end (SEEK_END); -1, the
+    // position kept, for one before the start.
+    int64_t Seek(int64_t offset, int whence);
+    int64_t Tell() const { return m_At; }
+    int64_t Size() const { return static_cast<int64_t>(m_Bytes.size()); }
+    // At the position, which moves past what was read or written; a write past the end grows the file.
+    size_t Read(void* data, size_t size);
+    size_t Write(const void* data, size_t size);
+    std::string& Bytes() { return m_Bytes; }
+
+private:
+    std::string m_Bytes;
+    int64_t m_At = 0;
+};
 
 // Files a tool writes together, each replaced whole, and none of them unless all of them can be.
 // Every destination is checked before anything is written: no folder at a file's name, and its
@@ -62,7 +106,7 @@ private:
         std::string bytes;
         bool remove = false;
     };
-    bool Check(std::vector<std::string>& missing, std::string& error) const;
+    bool Check(COutputFolders& folders, std::string& error) const;
 
     std::vector<Output> m_Outputs;
 };

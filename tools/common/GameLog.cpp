@@ -68,4 +68,10 @@ std::string LoggedProblems(const std::string& folder)
     return problems.front() + " (and " + std::to_string(problems.size() - 1) + " more)";
 }
 
+std::string WhyTheRunIsNotKept(const std::string& folder, const std::string& finding)
+{
+    const std::string problems = LoggedProblems(folder);
+    return problems.empty() ? finding : "the game logged " + problems + "; nothing written";
+}
+
 } // namespace zq::tools

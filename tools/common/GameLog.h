@@ -15,4 +15,10 @@ namespace zq::tools {
 // are.
 std::string LoggedProblems(const std::string& folder);
 
+// Why a tool that ran the game keeps nothing of the run: what the game logged ("the game logged
+// [quest][3]: quest cache: damaged name ...; nothing written"), which tells why the run went wrong
+// when it did, else the tool's own finding of what went wrong ("the level house did not start").
+// Empty when there is neither.
+std::string WhyTheRunIsNotKept(const std::string& folder, const std::string& finding);
+
 } // namespace zq::tools

@@ -1,5 +1,7 @@
 #include "tools/zqicon/LanternIcon.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -102,21 +104,60 @@ std::vector<uint32_t> CLanternIcon::Draw()
     return pixels;
 }
 
-bool CLanternIcon::Write(const std::string& path, std::string& error)
+namespace {
+
+// SDL's calls on a file in memory (its BMP writer seeks back to fill in the sizes).
+CBytesFile& Of(SDL_RWops* rw)
+{
+    return *static_cast<CBytesFile*>(rw->hidden.unknown.data1);
+}
+
+SDL_RWops* OpenInMemory(CBytesFile& file)
+{
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw)
+        return nullptr;
+    rw->hidden.unknown.data1 = &file;
+    rw->size = [](SDL_RWops* self) -> Sint64 { return Of(self).Size(); };
+    rw->seek = [](SDL_RWops* self, Sint64 offset, int whence) -> Sint64 {
+        const Sint64 at = Of(self).Seek(offset, whence);
+        return at < 0 ? SDL_SetError("seek before the start") : at;
+    };
+    rw->read = [](SDL_RWops* self, void* data, size_t size, size_t count) -> size_t {
+        return size == 0 ? 0 : Of(self).Read(data, size * count) / size;
+    };
+    rw->write = [](SDL_RWops* self, const void* data, size_t size, size_t count) -> size_t {
+        return size == 0 ? 0 : Of(self).Write(data, size * count) / size;
+    };
+    rw->close = [](SDL_RWops* self) -> int {
+        SDL_FreeRW(self);
+        return 0;
+    };
+    return rw;
+}
+
+} // namespace
+
+bool CLanternIcon::Encode(std::string& bmp, std::string& error)
 {
     std::vector<uint32_t> pixels = Draw();
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), kSize, kSize, 32, kSize * 4,
                                                               SDL_PIXELFORMAT_ARGB8888);
-    if (!surface) {
-        error = SDL_GetError();
-        return false;
-    }
+    CBytesFile file;
+    SDL_RWops* rw = surface ? OpenInMemory(file) : nullptr;
     // A surface with alpha is written as a 32-bit BMP that keeps it.
-    const bool written = SDL_SaveBMP(surface, path.c_str()) == 0;
-    if (!written)
-        error = path + ": " + SDL_GetError();
+    const bool encoded = rw && SDL_SaveBMP_RW(surface, rw, 1) == 0;
+    if (!encoded)
+        error = std::string("the icon cannot be encoded: ") + SDL_GetError();
     SDL_FreeSurface(surface);
-    return written;
+    bmp.swap(file.Bytes());
+    return encoded;
+}
+
+bool CLanternIcon::Write(const std::string& path, std::string& error)
+{
+    std::string bmp;
+    return Encode(bmp, error) && WriteWholeFile(path, bmp, error);
 }
 
 } // namespace zq::tools

@@ -14,7 +14,10 @@ public:
 
     // kSize x kSize pixels, 0xAARRGGBB, row by row from the top.
     static std::vector<uint32_t> Draw();
-    // As a 32-bit BMP with its alpha channel (what the window takes); false with the reason in error.
+    // The picture as a 32-bit BMP with its alpha channel (what the window takes); false with the
+    // reason in error.
+    static bool Encode(std::string& bmp, std::string& error);
+    // That BMP at the path, whole or not at all (WriteWholeFile); false with the reason in error.
     static bool Write(const std::string& path, std::string& error);
 };
 

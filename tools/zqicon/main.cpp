@@ -4,6 +4,8 @@
 
 #include "tools/zqicon/LanternIcon.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <cstdio>
 #include <string>
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!zq::tools::CLanternIcon::Write(std::string(argv[1]) + "/icon.bmp", error)) {
         std::fprintf(stderr, "zqicon: %s\n", error.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -269,6 +269,11 @@ bool CPackBuilder::Write(const std::string& path)
     std::string stopped;
     if (Stopped(stopped))
         return Fail(stopped);
+    // Made before the file, so gone after it when the write is given up.
+    COutputFolders folders;
+    folders.Add(path);
+    if (!folders.Make(stopped))
+        return Fail(stopped);
     platform::AtomicFile file;
     if (!file.Open(path))
         return Fail("cannot create the pack beside " + path + ": " + std::strerror(file.GetError()));
@@ -283,9 +288,12 @@ bool CPackBuilder::Write(const std::string& path)
     // A write that failed on its way (a full disk) is told by the system's reason, not by the stream's.
     if (file.GetError() != 0 || (emitted && !file.Commit()))
         return Fail("cannot write " + path + ": " + std::strerror(file.GetError() ? file.GetError() : EIO));
-    if (!emitted)
+    if (!emitted) {
         file.Abort();
-    return emitted;
+        return false;
+    }
+    folders.Keep();
+    return true;
 }
 
 } // namespace zq::tools

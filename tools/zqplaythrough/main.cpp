@@ -99,21 +99,20 @@ int main(int argc, char** argv)
     record.Stop();
 
     int status = 0;
+    std::string failure;
+    if (!session.GetFailure().empty())
+        failure = "stuck at \"" + session.GetFailure() + "\"";
+    else if (!session.IsFinished() || !closed)
+        failure = "the game did not end (last step \"" + session.GetCurrentStep() + "\", " +
+                  std::to_string(headless.GetFrames()) + " frames)";
     // A recording of a game that met damaged files is not the game's.
-    const std::string problems = zq::tools::LoggedProblems(scratch);
+    failure = zq::tools::WhyTheRunIsNotKept(scratch, failure);
     std::string stopped;
     if (zq::tools::Stopped(stopped)) {
         std::fprintf(stderr, "zqplaythrough: %s\n", stopped.c_str());
         status = 1;
-    } else if (!problems.empty()) {
-        std::fprintf(stderr, "zqplaythrough: the game logged %s; nothing written\n", problems.c_str());
-        status = 1;
-    } else if (!session.GetFailure().empty()) {
-        std::fprintf(stderr, "zqplaythrough: stuck at \"%s\"\n", session.GetFailure().c_str());
-        status = 1;
-    } else if (!session.IsFinished() || !closed) {
-        std::fprintf(stderr, "zqplaythrough: the game did not end (last step \"%s\", %d frames)\n",
-                     session.GetCurrentStep().c_str(), headless.GetFrames());
+    } else if (!failure.empty()) {
+        std::fprintf(stderr, "zqplaythrough: %s\n", failure.c_str());
         status = 1;
     }
     if (status == 0) {

@@ -4,10 +4,10 @@
 //
 // The quest file "properties/quest.xml" is read as the game reads it, through the folder's game.pack
 // or its loose files; a cache already in the folder (or in its pack) is not read, and the one in the
-// folder is replaced whole once the new one is checked. A refused quest leaves it as it was. Every level of the new cache is
-// built once before the tool reports success. A quest file the parser refuses, or one the game could
-// not play whole (see CQuestCheck), ends the tool with its reason and exit status 1, so that a build
-// running it stops there.
+// folder is replaced whole once the new one is checked: every level of the new cache is built from it
+// once before it is written. A refused quest leaves the old one as it was. A quest file the parser
+// refuses, one the cache cannot hold, or one the game could not play whole (see CQuestCheck), ends the
+// tool with its reason and exit status 1, so that a build running it stops there.
 
 #include "tools/common/FileOutput.h"
 #include "tools/common/PackFile.h"
@@ -74,6 +74,21 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqquest: properties/quest.xml is refused: %s (in %s)\n", reason.c_str(), folder.c_str());
         return 1;
     }
+    // The new cache is checked before it replaces the old one: every level it lists builds.
+    qe::CQuestImageReader reader(data.GetImage(), data.GetImageSize());
+    std::vector<std::string> ids;
+    if (!reader.ListLevels(ids)) {
+        std::fprintf(stderr, "zqquest: the cache built does not read back: %s (in %s)\n",
+                     reader.GetError().c_str(), folder.c_str());
+        return 1;
+    }
+    for (const std::string& id : ids) {
+        if (!reader.CreateLevel(id.c_str())) {
+            std::fprintf(stderr, "zqquest: level %s does not build from the cache: %s (in %s)\n", id.c_str(),
+                         reader.GetError().c_str(), folder.c_str());
+            return 1;
+        }
+    }
     std::string written;
     if (!zq::tools::WriteWholeFile("properties/quest.bindump",
                                    std::string(reinterpret_cast<const char*>(data.GetImage()), data.GetImageSize()),
@@ -81,19 +96,6 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqquest: %s (in %s)\n", written.c_str(), folder.c_str());
         return zq::tools::EndStatus(1);
     }
-    qe::CQuestImageReader reader(data.GetImage(), data.GetImageSize());
-    std::vector<std::string> ids(256);
-    std::size_t count = 0;
-    if (!reader.ListLevels(ids.data(), ids.size(), count) || count > ids.size()) {
-        std::fprintf(stderr, "zqquest: the cache written does not read back: %s\n", reader.GetError().c_str());
-        return 1;
-    }
-    for (std::size_t i = 0; i < count; ++i) {
-        if (!reader.CreateLevel(ids[i].c_str())) {
-            std::fprintf(stderr, "zqquest: level %s does not build from the cache\n", ids[i].c_str());
-            return 1;
-        }
-    }
-    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", count, data.GetImageSize());
+    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(), data.GetImageSize());
     return zq::tools::EndStatus(0);
 }

@@ -116,10 +116,9 @@ int main(int argc, char** argv)
         // As the game does at its end: the audio device's thread stops before the process ends.
         zq::core::CAudioManager::DestroyInstance();
     }
-    // A picture of a game that met damaged files shows what it made of them.
-    const std::string problems = zq::tools::LoggedProblems(scratch);
-    if (error.empty() && !problems.empty())
-        error = "the game logged " + problems + "; nothing written";
+    // A picture of a game that met damaged files shows what it made of them; what the game met also
+    // tells why it did not start.
+    error = zq::tools::WhyTheRunIsNotKept(scratch, error);
     // A run stopped by a signal is no fault of the game's.
     zq::tools::Stopped(error);
     std::error_code ec;

@@ -1,11 +1,13 @@
 #include "tools/zqsoundgen/SampleSounds.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <sndfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
+#include <utility>
 
 namespace zq::tools {
 
@@ -300,15 +302,40 @@ std::vector<float> MakeVoice()
     return out;
 }
 
-bool WriteFile(const std::string& path, const CSampleSounds::File& file, std::string& error)
+// libsndfile's calls on a file in memory.
+CBytesFile& Of(void* data)
+{
+    return *static_cast<CBytesFile*>(data);
+}
+
+SF_VIRTUAL_IO InMemory()
+{
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* data) -> sf_count_t { return Of(data).Size(); };
+    io.seek = [](sf_count_t offset, int whence, void* data) -> sf_count_t { return Of(data).Seek(offset, whence); };
+    io.read = [](void* out, sf_count_t count, void* data) -> sf_count_t {
+        return static_cast<sf_count_t>(Of(data).Read(out, static_cast<size_t>(count)));
+    };
+    io.write = [](const void* in, sf_count_t count, void* data) -> sf_count_t {
+        return static_cast<sf_count_t>(Of(data).Write(in, static_cast<size_t>(count)));
+    };
+    io.tell = [](void* data) -> sf_count_t { return Of(data).Tell(); };
+    return io;
+}
+
+// The file's bytes as libsndfile writes them; false with the reason in error.
+bool Encode(const CSampleSounds::File& file, std::string& bytes, std::string& error)
 {
     SF_INFO info{};
     info.samplerate = CSampleSounds::kRate;
     info.channels = 1;
     info.format = file.vorbis ? (SF_FORMAT_OGG | SF_FORMAT_VORBIS) : (SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-    SNDFILE* out = sf_open(path.c_str(), SFM_WRITE, &info);
+    // In memory, so that the files go to the disk whole or not at all.
+    CBytesFile memory;
+    SF_VIRTUAL_IO io = InMemory();
+    SNDFILE* out = sf_open_virtual(&io, SFM_WRITE, &info, &memory);
     if (!out) {
-        error = path + ": " + sf_strerror(nullptr);
+        error = file.name + ": " + sf_strerror(nullptr);
         return false;
     }
     if (file.vorbis) {
@@ -318,11 +345,12 @@ bool WriteFile(const std::string& path, const CSampleSounds::File& file, std::st
     const sf_count_t frames = static_cast<sf_count_t>(file.samples.size());
     const bool written = sf_writef_float(out, file.samples.data(), frames) == frames;
     if (!written)
-        error = path + ": " + sf_strerror(out);
+        error = file.name + ": " + sf_strerror(out);
     if (sf_close(out) != 0 && written) {
-        error = path + ": not closed";
+        error = file.name + ": not closed";
         return false;
     }
+    bytes.swap(memory.Bytes());
     return written;
 }
 
@@ -340,17 +368,15 @@ std::vector<CSampleSounds::File> CSampleSounds::Make()
 
 bool CSampleSounds::Write(const std::string& folder, std::string& error)
 {
-    const std::string sounds = folder + "/sounds";
-    std::error_code ec;
-    std::filesystem::create_directories(sounds, ec);
-    if (ec) {
-        error = sounds + ": " + ec.message();
-        return false;
-    }
-    for (const File& file : Make())
-        if (!WriteFile(sounds + "/" + file.name, file, error))
+    // All of them or none, each whole: a full disk or a size limit leaves the earlier files.
+    CFileOutputs outputs;
+    for (const File& file : Make()) {
+        std::string bytes;
+        if (!Encode(file, bytes, error))
             return false;
-    return true;
+        outputs.Add(folder + "/sounds/" + file.name, std::move(bytes));
+    }
+    return outputs.Write(error);
 }
 
 } // namespace zq::tools

@@ -21,7 +21,8 @@ public:
 
     // Every file with its samples, in a fixed order.
     static std::vector<File> Make();
-    // Writes them into "<folder>/sounds/"; false with the reason in error.
+    // Writes them into "<folder>/sounds/", all of them whole or none (the earlier files kept: see
+    // CFileOutputs); false with the reason in error.
     static bool Write(const std::string& folder, std::string& error);
 };
 

@@ -4,6 +4,8 @@
 
 #include "tools/zqsoundgen/SampleSounds.h"
 
+#include "tools/common/FileOutput.h"
+
 #include <cstdio>
 #include <string>
 
@@ -16,7 +18,7 @@ int main(int argc, char** argv)
     std::string error;
     if (!zq::tools::CSampleSounds::Write(argv[1], error)) {
         std::fprintf(stderr, "zqsoundgen: %s\n", error.c_str());
-        return 1;
+        return zq::tools::EndStatus(1);
     }
-    return 0;
+    return zq::tools::EndStatus(0);
 }

@@ -5,6 +5,7 @@
 #include "engine/platform/sys/Random.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -30,7 +31,7 @@ int OpenFile(const char* path, int flags, mode_t mode)
     return ::open(path, flags, mode);
 }
 
-constexpr AtomicFile::Calls kSystemCalls{OpenFile, ::write, ::fsync, ::rename, ::fsync, ::link};
+constexpr AtomicFile::Calls kSystemCalls{OpenFile, ::write, ::fsync, ::rename, ::fsync, ::link, ::fchmod};
 AtomicFile::Calls g_Calls = kSystemCalls;
 
 std::string Folder(const std::string& path)
@@ -153,18 +154,75 @@ int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::str
     return error;
 }
 
-// Whether a refused link(target, ...) means that the target's file system has no hard links at all:
-// FAT and exFAT refuse with EPERM, some FUSE and network file systems with EOPNOTSUPP (ENOTSUP) or
-// ENOSYS. EPERM also comes from the kernel's protected_hardlinks for another user's file, which a file
-// system with hard links refuses for that file only: it counts for a file of ours alone. EMLINK (the
-// file has as many links as it may), EXDEV (the target is a mount of its own, which no rename replaces
-// either) and the rest are faults of this file or this write.
-bool MeansNoHardLinks(int error, const std::string& target)
+// Whether a refused link of the target means that its file system has no hard links at all: FAT and
+// exFAT refuse with EPERM, some FUSE and network file systems with EOPNOTSUPP (ENOTSUP) or ENOSYS.
+// EPERM also comes from the kernel's protected_hardlinks for another user's file, which a file system
+// with hard links refuses for that file only; and on a mount for all (exFAT with umask=0) every file,
+// ours too, is root's. So EPERM counts only when a link of the new file, which this write just made,
+// is refused too (its second name a temporary one of the target, which the next Open removes should
+// the writer be killed meanwhile). EMLINK (the file has as many links as it may), EXDEV (the target
+// is a mount of its own, which no rename replaces either) and the rest are faults of this file or
+// this write.
+bool MeansNoHardLinks(int error, const std::string& target, const std::string& fresh)
 {
     if (error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS)
         return true;
-    struct stat st {};
-    return error == EPERM && ::lstat(target.c_str(), &st) == 0 && st.st_uid == ::geteuid();
+    if (error != EPERM)
+        return false;
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(target, name))
+            return false;
+        if (g_Calls.Link(fresh.c_str(), name.c_str()) == 0) {
+            ::unlink(name.c_str());
+            return false;
+        }
+        if (errno != EEXIST)
+            return errno == EPERM;
+    }
+    return false;
+}
+
+// Refusals that say the file system keeps no permission bits at all.
+bool HasNoModes(int error)
+{
+    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+}
+
+// Whether a file made beside the target (under one of its temporary names, gone at once) is refused
+// 0600 too: then its file system keeps no bits to set, for any file of this user.
+bool NewFileRefusesModes(const std::string& target)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(target, name))
+            return false;
+        const int fd = g_Calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return false;
+        }
+        const bool refused = g_Calls.ChangeMode(fd, 0600) != 0 && (errno == EPERM || HasNoModes(errno));
+        ::close(fd);
+        ::unlink(name.c_str());
+        return refused;
+    }
+    return false;
+}
+
+bool SetOwnerOnly(int fd, const std::string& native, bool made, bool& withoutModes)
+{
+    withoutModes = false;
+    if (g_Calls.ChangeMode(fd, 0600) == 0)
+        return true;
+    const int error = errno;
+    if (HasNoModes(error) || (error == EPERM && (made || NewFileRefusesModes(native)))) {
+        withoutModes = true;
+        return true;
+    }
+    errno = error;
+    return false;
 }
 
 // Makes a finished rename durable. A folder that cannot be synced at all on its file system (EINVAL)
@@ -268,17 +326,36 @@ bool AtomicFile::Open(const std::string& path, Access access)
         return Failed(EEXIST);
     if (access == OwnerOnly) {
         // The umask may take bits away, never add them; exactly 0600 is what is promised.
-        if (::fchmod(m_Fd, 0600) != 0)
+        bool withoutModes = false;
+        if (!SetOwnerOnly(m_Fd, m_Path, true, withoutModes))
             return Failed(errno);
+        if (withoutModes)
+            LogWithoutModes(m_Path);
         return true;
     }
     struct stat old;
     if (::stat(m_Path.c_str(), &old) == 0 && S_ISREG(old.st_mode)) {
         // Only the permission bits are carried over; failing to do so does not endanger the data.
-        if (::fchmod(m_Fd, old.st_mode & 07777) != 0) {
+        if (g_Calls.ChangeMode(m_Fd, old.st_mode & 07777) != 0) {
         }
     }
     return true;
+}
+
+bool AtomicFile::MakeOwnerOnly(int fd, const std::string& path, bool made, bool& withoutModes)
+{
+    return SetOwnerOnly(fd, NativePath(path), made, withoutModes);
+}
+
+void AtomicFile::LogWithoutModes(const std::string& path)
+{
+    static std::atomic<bool> logged{false};
+    if (logged.exchange(true))
+        return;
+    diag::CLog::Instance().Print("platform", diag::LogWarning,
+                                 "%s is kept without permissions: its file system has none to set, so its "
+                                 "folder's access alone guards it (said once, for every such file)",
+                                 path.c_str());
 }
 
 bool AtomicFile::Write(const void* data, size_t size)
@@ -334,14 +411,17 @@ bool AtomicFile::CommitRevertibly()
         std::string name;
         if (!MakeTemporaryName(m_Path, name))
             return Failed(errno);
-        if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0)
+        if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0) {
             old = name;
-        else if (errno == ENOENT)
+            continue;
+        }
+        const int refused = errno;
+        if (refused == ENOENT)
             none = true;
-        else if (MeansNoHardLinks(errno, m_Path))
-            notKept = errno;
-        else if (errno != EEXIST)
-            return Failed(errno);
+        else if (MeansNoHardLinks(refused, m_Path, m_TempPath))
+            notKept = refused;
+        else if (refused != EEXIST)
+            return Failed(refused);
     }
     if (old.empty() && !none && notKept == 0)
         return Failed(EEXIST);

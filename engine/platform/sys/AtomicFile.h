@@ -16,7 +16,8 @@ namespace zq::platform {
 class AtomicFile {
 public:
     // Who may read the file. Shared: a new file gets 0666 less the umask and a replaced one keeps
-    // the old one's permission bits. OwnerOnly: the file is 0600 whatever the umask or the old file.
+    // the old one's permission bits. OwnerOnly: the file is 0600 whatever the umask or the old file
+    // (on a file system without permissions, what the mount gives: see MakeOwnerOnly).
     enum Access { Shared, OwnerOnly };
 
     // The system calls that touch the disk, replaceable as a whole so that tests can make any step
@@ -29,6 +30,8 @@ public:
         int (*SyncFolder)(int fd);
         // The second name CommitRevertibly gives the old file.
         int (*Link)(const char* from, const char* to);
+        // The permission bits a file is given (MakeOwnerOnly, and a replaced file's bits).
+        int (*ChangeMode)(int fd, mode_t mode);
     };
     static Calls SystemCalls();
     static void SetCallsForTest(const Calls& calls);
@@ -58,8 +61,9 @@ public:
     // Revert puts it back or DropOld drops it: a writer of several files can take its commits back.
     // False, the target untouched, when the old file cannot be kept or the commit fails. On a file
     // system that has no hard links (FAT and exFAT, some network and FUSE mounts: the link is refused
-    // with EPERM for a file of ours, EOPNOTSUPP or ENOSYS) the old file cannot be kept: the commit is
-    // a plain one, and only a new file that replaced none can be taken back.
+    // with EOPNOTSUPP or ENOSYS, or with EPERM that a link of the new file meets too, whoever owns
+    // the old one) the old file cannot be kept: the commit is a plain one, and only a new file that
+    // replaced none can be taken back.
     bool CommitRevertibly();
     // After CommitRevertibly: the target as it was before, the old file back or no file when there
     // was none, and the folder synced. False, with the errno in GetError, when it cannot be; the
@@ -99,6 +103,19 @@ public:
     // Whether a name in the target's folder is one this class gives its temporary files for the
     // target (its file name, without folder).
     static bool IsTemporaryName(const std::string& targetName, const std::string& name);
+
+    // Makes an open file (at the UTF-8 path) readable and writable by its owner alone, 0600 whatever
+    // the umask took away or an older file had. Where its file system keeps no permissions to set
+    // (FAT and exFAT, some FUSE mounts) the folder's access, which the mount decides, is all that
+    // guards the file: that is no failure, and withoutModes says so. Such a file system is told by
+    // the refusal: ENOSYS, EOPNOTSUPP or ENOTSUP; EPERM for a file the caller has just made (made:
+    // created 0600, it is no looser than asked wherever bits are kept), or for an older file when a
+    // file made beside it is refused too. EPERM for an older file alone (another user's, on a file
+    // system with owners) and any other error are failures: false, with errno.
+    static bool MakeOwnerOnly(int fd, const std::string& path, bool made, bool& withoutModes);
+    // Says in the log, the first time in the process, that a file (UTF-8 path) is kept without
+    // permissions, so that no such save goes unsaid.
+    static void LogWithoutModes(const std::string& path);
 
 private:
     // Leaves what the object did before and takes the path: false (the error set) for a path the

@@ -1,5 +1,6 @@
 #include "engine/platform/sys/LogFile.h"
 
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 
 #include <cerrno>
@@ -10,10 +11,12 @@
 
 namespace zq::platform {
 
-std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldElsewhere)
+std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldElsewhere, bool* withoutModes)
 {
     if (heldElsewhere)
         *heldElsewhere = false;
+    if (withoutModes)
+        *withoutModes = false;
     if (!AcceptPath(path))
         return nullptr;
     // A link planted at the name must not get its target emptied and chmodded; a pipe or a device
@@ -26,12 +29,16 @@ std::FILE* OpenLogFile(const std::string& path, LogSharing sharing, bool* heldEl
         close(fd);
         return nullptr;
     }
-    // Only the copy that gets the claim starts the file afresh, for its owner alone.
+    // Only the copy that gets the claim starts the file afresh, for its owner alone (or as the mount
+    // has it, where the file system keeps no permissions).
     if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        if (ftruncate(fd, 0) != 0 || fchmod(fd, 0600) != 0) {
+        bool noModes = false;
+        if (!AtomicFile::MakeOwnerOnly(fd, path, false, noModes) || ftruncate(fd, 0) != 0) {
             close(fd);
             return nullptr;
         }
+        if (withoutModes)
+            *withoutModes = noModes;
     } else if (errno == EWOULDBLOCK) {
         if (heldElsewhere)
             *heldElsewhere = true;
