@@ -131,6 +131,12 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
         }
         widget->SetLayer(layer);
     }
+    // A child of a widget let go of has no parent (GetParentWidget): the list it is in lets it go.
+    if (CBaseWidget* former = widget->GetListedIn()) {
+        WidgetList& list = former->m_Widgets;
+        list.erase(std::remove(list.begin(), list.end(), widget), list.end());
+        former->LetGoOfChild(*widget);
+    }
     const auto place = std::find_if(m_Widgets.begin(), m_Widgets.end(),
                                     [&](const WidgetPtr& child) { return child->GetLayer() <= widget->GetLayer(); });
     m_Widgets.insert(place, widget);
@@ -139,10 +145,21 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
 
 bool CBaseWidget::RemoveWidget(CWidget* widget)
 {
-    if (!widget || widget->GetParentWidget() != this)
+    if (!widget || widget->GetListedIn() != this)
         return false;
     widget->AddFlags(FlagDead);
     return true;
+}
+
+void CBaseWidget::LetGoOfChild(CWidget& child)
+{
+    child.ResetParentWidget();
+    // The child's place in this widget's layout goes with it, whichever box holds it: its own, or the
+    // one it had before it was emptied.
+    const LayoutBoxPtr place = child.m_LayoutBox ? child.m_LayoutBox : child.m_FormerLayoutBox.lock();
+    child.m_FormerLayoutBox.reset();
+    if (place && m_LayoutBox)
+        m_LayoutBox->Remove(place);
 }
 
 void CBaseWidget::RemoveDeadWidgets()
@@ -154,15 +171,8 @@ void CBaseWidget::RemoveDeadWidgets()
     if (dropped.empty())
         return;
     m_Widgets.swap(kept);
-    for (const WidgetPtr& child : dropped) {
-        child->ResetParentWidget();
-        // The child's place in this widget's layout goes with it, whichever box holds it: its own, or
-        // the one it had before it was emptied.
-        const LayoutBoxPtr place = child->m_LayoutBox ? child->m_LayoutBox : child->m_FormerLayoutBox.lock();
-        child->m_FormerLayoutBox.reset();
-        if (place && m_LayoutBox)
-            m_LayoutBox->Remove(place);
-    }
+    for (const WidgetPtr& child : dropped)
+        LetGoOfChild(*child);
 }
 
 void CBaseWidget::RemoveAllWidgets()

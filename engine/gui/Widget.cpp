@@ -57,18 +57,19 @@ void CWidget::LayInFront(CWidget* other)
 
 misc::Vector<float> CWidget::GetAbsPos(bool throughWindows) const
 {
-    return m_Parent ? GetOffset() + m_Parent->GetAbsPos(throughWindows) : GetOffset();
+    const CBaseWidget* parent = GetParentWidget();
+    return parent ? GetOffset() + parent->GetAbsPos(throughWindows) : GetOffset();
 }
 
 void CWidget::SetChildFocused(CWidget* widget)
 {
-    if (m_Parent)
-        m_Parent->SetChildFocused(widget);
+    if (CBaseWidget* parent = GetParentWidget())
+        parent->SetChildFocused(widget);
 }
 
 void CWidget::OnChildAction(const char* action, CWidget* sender)
 {
-    CBaseWidget* parent = m_Parent;
+    CBaseWidget* parent = GetParentWidget();
     if (!parent)
         return;
     // A parent may go on with its own work after its parents' handlers, which may let go of it: it is

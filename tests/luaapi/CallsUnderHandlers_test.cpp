@@ -129,4 +129,10 @@ TEST_F(CallsUnderHandlersTest, HandlersLettingGoOfTheirCallersWidgets)
     RunScript("hostile_let_go_under_calls.lua");
 }
 
+TEST_F(CallsUnderHandlersTest, AWidgetLetGoOfIsNoParent)
+{
+    EnterSampleGame();
+    RunScript("retired_parents.lua");
+}
+
 } // namespace callsunderhandlers
