@@ -257,18 +257,17 @@ void CBaseWidget::AddToolTip(const std::wstring& text)
 }
 
 // The layout asks the widgets for their sizes and gives them sizes and places, which may run scripts
-// that empty or reload this widget: each walk holds the widget and the box it started with.
+// that empty or reload this widget: each walk holds the box it started with (the widget lives to the
+// end of the running call).
 
 void CBaseWidget::UpdateLayout()
 {
-    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->UpdateLayout();
 }
 
 void CBaseWidget::UpdateLayoutOffsets()
 {
-    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->Position(0.0f, 0.0f, true);
 }
@@ -282,7 +281,6 @@ void CBaseWidget::Update()
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
-    const auto self = misc::HoldIfHeld(this);
     const auto isStillIn = [this](const CEffect::Ptr& effect) {
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
@@ -302,8 +300,8 @@ void CBaseWidget::Update()
 
 void CBaseWidget::Draw(graphics::CRenderer& renderer)
 {
-    // A drawing handler may let go of this widget; the effects it began with end their drawing.
-    const auto self = misc::HoldIfHeld(this);
+    // A drawing handler may let go of this widget (which lives to the end of the running call); the
+    // effects it began with end their drawing.
     renderer.PushState();
     misc::Vector<float> offset = m_Offset;
     if (!(m_Flags & FlagDrawFloatRect))

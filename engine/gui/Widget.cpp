@@ -69,13 +69,8 @@ void CWidget::SetChildFocused(CWidget* widget)
 
 void CWidget::OnChildAction(const char* action, CWidget* sender)
 {
-    CBaseWidget* parent = GetParentWidget();
-    if (!parent)
-        return;
-    // A parent may go on with its own work after its parents' handlers, which may let go of it: it is
-    // held for the report.
-    const auto hold = misc::HoldIfHeld(parent);
-    parent->OnChildAction(action, sender);
+    if (CBaseWidget* parent = GetParentWidget())
+        parent->OnChildAction(action, sender);
 }
 
 void CWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)

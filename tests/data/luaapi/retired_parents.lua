@@ -101,6 +101,27 @@ assert(#Heard == 0, "focus: " .. table.concat(Heard, ", "))
 Edit = nil
 collect()
 
+-- (c) Input: a click handed to the window's children; the one in front lets go of the window, and the
+-- one behind it hears nothing of that click.
+Front.OnMouseDown = function()
+    Heard = {}
+    free(Win)
+    collect()
+    return false
+end
+Win = gui.CWindow()
+Win.Load(load_document('<window id="w" width="300" height="200">'
+    .. '<lua_widget id="behind" lua="main" lua_overload_table="Behind" abs_pos="true" x="100" y="100" width="50" '
+    .. 'height="50"/>'
+    .. '<lua_widget id="front" lua="main" lua_overload_table="Front" abs_pos="true" x="100" y="100" width="50" '
+    .. 'height="50"/></window>'), templates)
+collect()
+-- A method of the window's own class: the call holds no view of it through a base class.
+Win.SuperOnMouseDown(misc.IntVector(110, 110), 1, 0, false)
+assert(#Heard == 0, "input: " .. table.concat(Heard, ", "))
+Win = nil
+collect()
+
 -- A widget a script keeps after its parent was let go of goes into another parent at once, and stays
 -- there when the one let go of is deleted.
 Win = load_window(reports)
