@@ -176,7 +176,6 @@ void CSceneWidget::CloseScene()
 {
     m_Dead = true;
     if (zq::lua::CLua* lua = LevelLua()) {
-        Ptr self(this);
         mluabind::CallLuaFunction<void>(*lua, "quest.OnCloseScene", this);
         mluabind::CallLuaFunction<void>(*lua, "quest.OnLevelChanged");
     }
@@ -184,7 +183,6 @@ void CSceneWidget::CloseScene()
 
 void CSceneWidget::OnChildAction(const char* action, zq::gui::CWidget* sender)
 {
-    Ptr self(this);
     CWidget::OnChildAction(action, sender);
     if (!m_CloseButton || sender != m_CloseButton.get() || !action || strcasecmp(action, "pressed") != 0)
         return;
@@ -312,13 +310,11 @@ bool CSceneWidget::OnMouseUp(const Vector<int>& pos, int button, unsigned modifi
 
 void CSceneWidget::HandleSceneClick(const Vector<int>& pos)
 {
-    Ptr self(this);
     const Vector<float> abs = GetAbsPos(false);
     const Vector<float> position(abs.x + static_cast<float>(pos.x), abs.y + static_cast<float>(pos.y));
     if (m_Scene) {
         const Vector<float> local(static_cast<float>(pos.x) - m_SceneOrigin.x, static_cast<float>(pos.y) - m_SceneOrigin.y);
         if (CBaseSceneObject* hit = HitTest(local)) {
-            boost::intrusive_ptr<CBaseSceneObject> keep(hit);
             RunMouseCickScript(hit, position);
             return;
         }
@@ -336,7 +332,6 @@ void CSceneWidget::RunMouseCickScript(CBaseSceneObject* object, const Vector<flo
     zq::lua::CLua* lua = LevelLua();
     if (!lua || !object || IsClickThread(*lua))
         return;
-    boost::intrusive_ptr<CBaseSceneObject> keep(object);
     mluabind::CallLuaFunction<void>(*lua, "quest.SetModifyFlag", false);
     CCursor::Instance().SetIsDrag(false);
     mluabind::CallLuaFunction<void>(*lua, "quest.SetClickPos", position);
@@ -386,7 +381,6 @@ void CSceneWidget::RunObjectScript(int kind, CBaseSceneObject* object, bool even
     }
     if (text.empty() && !wrongItem)
         return;
-    boost::intrusive_ptr<CBaseSceneObject> keep(owner);
 
     CObjectScriptCache& cache = CObjectScriptCache::Instance();
     std::string name = cache.Find(owner, kind);

@@ -131,6 +131,12 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
         }
         widget->SetLayer(layer);
     }
+    // A child of a widget let go of has no parent (GetParentWidget): the list it is in lets it go.
+    if (CBaseWidget* former = widget->GetListedIn()) {
+        WidgetList& list = former->m_Widgets;
+        list.erase(std::remove(list.begin(), list.end(), widget), list.end());
+        former->LetGoOfChild(*widget);
+    }
     const auto place = std::find_if(m_Widgets.begin(), m_Widgets.end(),
                                     [&](const WidgetPtr& child) { return child->GetLayer() <= widget->GetLayer(); });
     m_Widgets.insert(place, widget);
@@ -139,10 +145,21 @@ void CBaseWidget::AddWidget(const WidgetPtr& widget)
 
 bool CBaseWidget::RemoveWidget(CWidget* widget)
 {
-    if (!widget || widget->GetParentWidget() != this)
+    if (!widget || widget->GetListedIn() != this)
         return false;
     widget->AddFlags(FlagDead);
     return true;
+}
+
+void CBaseWidget::LetGoOfChild(CWidget& child)
+{
+    child.ResetParentWidget();
+    // The child's place in this widget's layout goes with it, whichever box holds it: its own, or the
+    // one it had before it was emptied.
+    const LayoutBoxPtr place = child.m_LayoutBox ? child.m_LayoutBox : child.m_FormerLayoutBox.lock();
+    child.m_FormerLayoutBox.reset();
+    if (place && m_LayoutBox)
+        m_LayoutBox->Remove(place);
 }
 
 void CBaseWidget::RemoveDeadWidgets()
@@ -154,15 +171,8 @@ void CBaseWidget::RemoveDeadWidgets()
     if (dropped.empty())
         return;
     m_Widgets.swap(kept);
-    for (const WidgetPtr& child : dropped) {
-        child->ResetParentWidget();
-        // The child's place in this widget's layout goes with it, whichever box holds it: its own, or
-        // the one it had before it was emptied.
-        const LayoutBoxPtr place = child->m_LayoutBox ? child->m_LayoutBox : child->m_FormerLayoutBox.lock();
-        child->m_FormerLayoutBox.reset();
-        if (place && m_LayoutBox)
-            m_LayoutBox->Remove(place);
-    }
+    for (const WidgetPtr& child : dropped)
+        LetGoOfChild(*child);
 }
 
 void CBaseWidget::RemoveAllWidgets()
@@ -247,18 +257,17 @@ void CBaseWidget::AddToolTip(const std::wstring& text)
 }
 
 // The layout asks the widgets for their sizes and gives them sizes and places, which may run scripts
-// that empty or reload this widget: each walk holds the widget and the box it started with.
+// that empty or reload this widget: each walk holds the box it started with (the widget lives to the
+// end of the running call).
 
 void CBaseWidget::UpdateLayout()
 {
-    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->UpdateLayout();
 }
 
 void CBaseWidget::UpdateLayoutOffsets()
 {
-    const auto self = misc::HoldIfHeld(this);
     if (const LayoutBoxPtr box = m_LayoutBox)
         box->Position(0.0f, 0.0f, true);
 }
@@ -272,7 +281,6 @@ void CBaseWidget::Update()
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
-    const auto self = misc::HoldIfHeld(this);
     const auto isStillIn = [this](const CEffect::Ptr& effect) {
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
@@ -292,8 +300,8 @@ void CBaseWidget::Update()
 
 void CBaseWidget::Draw(graphics::CRenderer& renderer)
 {
-    // A drawing handler may let go of this widget; the effects it began with end their drawing.
-    const auto self = misc::HoldIfHeld(this);
+    // A drawing handler may let go of this widget (which lives to the end of the running call); the
+    // effects it began with end their drawing.
     renderer.PushState();
     misc::Vector<float> offset = m_Offset;
     if (!(m_Flags & FlagDrawFloatRect))

@@ -198,6 +198,8 @@ private:
     // one, gives it its place in the parent's layout. Let go of for none (RemoveAllWidgets), the old
     // box keeps the widget's place until a box comes again (a Load).
     void LetGoOfLayoutBox(const LayoutBoxPtr& box);
+    // The child, out of the child list already, has no parent any more, nor a place in the layout.
+    void LetGoOfChild(CWidget& child);
 
     misc::PooledName m_Id;
     misc::Vector<float> m_Offset;

@@ -45,8 +45,6 @@ int CBaseWindow::DoModal(const Ptr& window)
 {
     if (!window)
         return 0;
-    // The nested loop may replace this window as the main window; it stays until the loop is over.
-    const auto self = misc::HoldIfHeld(this);
     if (!CanTakeChildWindow(*window))
         return 0;
     AddChildWindow(window);

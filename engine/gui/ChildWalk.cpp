@@ -23,7 +23,6 @@ CChildWalk::CChildWalk(const CBaseWidget& parent, Kind kind)
       m_Kind(kind),
       m_Outer(g_Innermost),
       m_Began(m_Outer && m_Outer->m_Kind == kind && m_Outer->m_Visiting == &parent ? m_Outer->m_Began : ++g_Clock),
-      m_Hold(misc::HoldIfHeld(&parent)),
       m_Children(parent.GetWidgetList())
 {
     g_Innermost = this;

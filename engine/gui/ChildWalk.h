@@ -2,17 +2,16 @@
 
 #include "engine/gui/BaseWidget.h"
 
-#include <boost/intrusive_ptr.hpp>
-
 #include <cstdint>
 
 namespace zq::gui {
 
 // A walk over a widget's children that calls into them (input, updates, drawing, resizing). Any of
 // those calls may run a script that changes the children, empties the widget or lets it go: the walk
-// holds the widget and the children it started with for its whole length, a child that left the
-// widget meanwhile gets nothing more from it, and a child put into it meanwhile (a new one, or one
-// moved over from a widget walked before) waits for the next walk. (A child marked dead stays the
+// holds the children it started with for its whole length (the widget lives to the end of the running
+// call the walk is part of), a child that left the widget meanwhile gets nothing more from it, nor does
+// any child once the widget was let go of, and a child put into it meanwhile (a new one, or one moved
+// over from a widget walked before) waits for the next walk. (A child marked dead stays the
 // widget's until its next Update, as removal is deferred; the walks that skip dead children say so
 // themselves.)
 //
@@ -48,7 +47,6 @@ private:
     CChildWalk* const m_Outer;
     const uint64_t m_Began;
     mutable const CBaseWidget* m_Visiting = nullptr;
-    const boost::intrusive_ptr<const CBaseWidget> m_Hold;
     const CBaseWidget::WidgetList m_Children;
 };
 

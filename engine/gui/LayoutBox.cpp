@@ -143,7 +143,6 @@ void CBaseWidget::CLayoutBox::SetSize(float width, float height)
 {
     m_Size = Max(m_MinSize, Vector<float>(width, height));
     if (CBaseWidget* owner = m_Owner) {
-        const auto held = misc::HoldIfHeld(owner);
         owner->SetSize(m_Size.x, m_Size.y);
         // Still this box's owner unless its handlers let go of the box meanwhile.
         if (m_Owner)
@@ -191,7 +190,6 @@ void CBaseWidget::CLayoutBox::Distribute()
 void CBaseWidget::CLayoutBox::Position(float x, float y, bool isRoot)
 {
     if (CBaseWidget* owner = m_Owner; owner && !isRoot) {
-        const auto held = misc::HoldIfHeld(owner);
         owner->SetOffset(x, y);
         x = 0.0f;
         y = 0.0f;
@@ -259,7 +257,6 @@ misc::Vector<float> CBaseWidget::CLayoutBox::OwnerPreferredSize() const
     CBaseWidget* owner = m_Owner;
     if (!owner)
         return Vector<float>();
-    const auto held = misc::HoldIfHeld(owner);
     return owner->GetPreferredSize();
 }
 

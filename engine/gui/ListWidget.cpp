@@ -100,9 +100,6 @@ void CListWidget::RemoveLine(unsigned n)
 {
     if (n >= m_Lines.size())
         return;
-    // The selection's report runs the parent's handlers, which may let go of the list (a combo box
-    // loaded again lets go of its list): it lives to the end of its work.
-    const auto self = misc::HoldIfHeld(this);
     if (static_cast<int>(n) == m_HoverLine) {
         m_Lines[n]->SetColor(m_Colors[ListColorTextNormal]);
         m_HoverLine = -1;
@@ -209,7 +206,6 @@ void CListWidget::UpdateLines()
 {
     if (!m_Font)
         return;
-    const auto self = misc::HoldIfHeld(this);
     if (m_Scroll) {
         const float visible = (GetSize().y - GetInsets().top - GetInsets().bottom) / GetLineHeight();
         if (m_Lines.empty()) {

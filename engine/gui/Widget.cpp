@@ -57,24 +57,20 @@ void CWidget::LayInFront(CWidget* other)
 
 misc::Vector<float> CWidget::GetAbsPos(bool throughWindows) const
 {
-    return m_Parent ? GetOffset() + m_Parent->GetAbsPos(throughWindows) : GetOffset();
+    const CBaseWidget* parent = GetParentWidget();
+    return parent ? GetOffset() + parent->GetAbsPos(throughWindows) : GetOffset();
 }
 
 void CWidget::SetChildFocused(CWidget* widget)
 {
-    if (m_Parent)
-        m_Parent->SetChildFocused(widget);
+    if (CBaseWidget* parent = GetParentWidget())
+        parent->SetChildFocused(widget);
 }
 
 void CWidget::OnChildAction(const char* action, CWidget* sender)
 {
-    CBaseWidget* parent = m_Parent;
-    if (!parent)
-        return;
-    // A parent may go on with its own work after its parents' handlers, which may let go of it: it is
-    // held for the report.
-    const auto hold = misc::HoldIfHeld(parent);
-    parent->OnChildAction(action, sender);
+    if (CBaseWidget* parent = GetParentWidget())
+        parent->OnChildAction(action, sender);
 }
 
 void CWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)

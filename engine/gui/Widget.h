@@ -36,8 +36,13 @@ public:
     explicit CWidget(const Id& id = Id(), unsigned layer = LayerTop, int broadcastMask = 0);
     ~CWidget() override;
 
-    CBaseWidget* GetParentWidget() { return m_Parent; }
-    const CBaseWidget* GetParentWidget() const { return m_Parent; }
+    // The parent; none once the parent was let go of. A widget let go of while a call runs waits for
+    // the call's end to be deleted, but is no parent meanwhile, as after its deletion: its children's
+    // reports, focus requests and input go nowhere.
+    CBaseWidget* GetParentWidget() { return IsParentLive() ? m_Parent : nullptr; }
+    const CBaseWidget* GetParentWidget() const { return IsParentLive() ? m_Parent : nullptr; }
+    // The widget whose child list holds this one, let go of or not.
+    CBaseWidget* GetListedIn() const { return m_Parent; }
     // When the widget was last put into a parent (CChildWalk's clock; 0 for never): a walk under way
     // since before then passes it over.
     uint64_t GetPutIn() const { return m_PutIn; }
@@ -68,6 +73,8 @@ protected:
     void Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates) override;
 
 private:
+    bool IsParentLive() const { return m_Parent && !m_Parent->IsRetired(); }
+
     // Not owning: the parent holds this widget in its child list and resets this when it lets go.
     CBaseWidget* m_Parent = nullptr;
     uint64_t m_PutIn = 0;

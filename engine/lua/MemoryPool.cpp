@@ -22,12 +22,32 @@ uint32_t RoundUp(std::size_t n)
 // The smallest block a split may leave behind.
 constexpr uint32_t kMinRest = 8;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 } // namespace
 
 CMemoryPool& CMemoryPool::Instance()
 {
     // Never destroyed: Lua states closed while the process ends still return their blocks here.
-    static CMemoryPool* pool = new CMemoryPool;
+    static CMemoryPool* pool = [] {
+        auto* shared = new CMemoryPool;
+        // Under the address sanitizer the Lua states' blocks come from the heap, whose frees the
+        // sanitizer sees (and does not hand out again at once): a read of a freed Lua object is
+        // found there, which inside the arena it would not be. Pools made for one purpose (the
+        // pool's own tests) keep their arena.
+        shared->m_HeapOnly = kSanitized;
+        return shared;
+    }();
     return *pool;
 }
 
@@ -144,7 +164,7 @@ void CMemoryPool::Free(void* p)
 
 void* CMemoryPool::TakeFromArena(uint32_t a)
 {
-    if (!m_Arena)
+    if (!m_Arena || m_HeapOnly)
         return nullptr;
     const uint32_t bin = a / 8;
     SHeader* h = nullptr;
@@ -190,7 +210,7 @@ void* CMemoryPool::TakeFromArena(uint32_t a)
 
 void* CMemoryPool::TakeFromHeap(uint32_t a)
 {
-    if (!m_HeapLogged) {
+    if (!m_HeapLogged && !m_HeapOnly) {
         m_HeapLogged = true;
         zq::diag::CLog::Instance().Print(
             "lua", zq::diag::LogWarning,

@@ -49,6 +49,8 @@ public:
     // the size cannot be laid out or when the arena exists already (both logged).
     int Create(std::size_t size);
     bool IsCreated() const { return m_Arena != nullptr; }
+    // Every block from the heap, none from the arena: the shared pool under the address sanitizer.
+    bool IsHeapOnly() const { return m_HeapOnly; }
 
     // A block of at least n bytes (at least 8), 8-byte aligned; null only when n > kMaxRequest or
     // when neither the arena nor the heap has the memory.
@@ -131,6 +133,8 @@ private:
     std::size_t m_HeapBytes = 0;
     std::size_t m_HeapBlocks = 0;
     bool m_HeapLogged = false;
+    // Every block from the heap, none from the arena (the shared pool under the address sanitizer).
+    bool m_HeapOnly = false;
 };
 
 } // namespace mluabind

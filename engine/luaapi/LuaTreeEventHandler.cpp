@@ -62,18 +62,17 @@ LuaTreeEventHandler::LuaTreeEventHandler(const std::string& hostName, const std:
 
 bool LuaTreeEventHandler::operator()(CTreeWidget& tree, CTreeWidget::Events event, CNode& node, CNode* other) const
 {
-    // Copies: the function may replace the tree's handler, which destroys this object mid-call.
-    const std::string hostName = m_HostName;
-    const std::string functionName = m_FunctionName;
-    CLua* host = CLua::GetLua(hostName);
+    CLua* host = CLua::GetLua(m_HostName);
     if (!host || !host->GetLuaState()) {
         diag::CLog::Instance().Print("lua", diag::LogError,
                                      "Tree event handler %s: no Lua host '%s' any more, the event is refused",
-                                     functionName.c_str(), hostName.c_str());
+                                     m_FunctionName.c_str(), m_HostName.c_str());
         return false;
     }
     Call call{&tree, static_cast<int>(event), &node, other};
-    mluabind::LuaCallRequest request{host, functionName.c_str(), true, &PushArguments, &ConvertResult, &call};
+    // The function may replace the tree's handler, which destroys this object mid-call: nothing of it
+    // is read after the call (the request owns the name).
+    mluabind::LuaCallRequest request{host, m_FunctionName, true, &PushArguments, &ConvertResult, &call};
     // A failed call or an unconvertible result was reported by the call itself.
     return mluabind::RunLuaCall(request) && call.answer;
 }

@@ -44,13 +44,4 @@ private:
     mutable bool m_Waiting = false;
 };
 
-// A hold on an object for a call that may run scripts, which may let go of it. An object that nobody
-// holds yet (one being made, or one kept on the stack) is not held: letting go of the only hold would
-// delete it.
-template <typename T>
-boost::intrusive_ptr<T> HoldIfHeld(T* object)
-{
-    return object && object->GetRefCount() > 0 ? boost::intrusive_ptr<T>(object) : boost::intrusive_ptr<T>();
-}
-
 } // namespace zq::misc

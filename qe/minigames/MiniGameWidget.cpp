@@ -58,10 +58,8 @@ void CMiniGameWidget::SetOnLoadScriptName(const std::string& loadName, const std
     m_OnLoad = loadName;
     m_LuaName = hostName;
     zq::lua::CLua* lua = GetLua();
-    if (lua && !m_OnLoad.empty()) {
-        Ptr self(this);
+    if (lua && !m_OnLoad.empty())
         mluabind::CallLuaFunction<void>(*lua, m_OnLoad, this);
-    }
 }
 
 std::string CMiniGameWidget::Handler(const std::string& name, zq::lua::CLua*& lua) const
@@ -91,7 +89,6 @@ Vector<float> CMiniGameWidget::GetPreferredSize() const
 
 void CMiniGameWidget::OnChildAction(const char* action, zq::gui::CWidget* sender)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnChildAction, lua);
     if (lua)
@@ -101,7 +98,6 @@ void CMiniGameWidget::OnChildAction(const char* action, zq::gui::CWidget* sender
 
 bool CMiniGameWidget::OnChar(uint16_t character, unsigned modifiers, int keyData, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnChar, lua);
     const std::string text = CharacterText(character);
@@ -113,7 +109,6 @@ bool CMiniGameWidget::OnChar(uint16_t character, unsigned modifiers, int keyData
 
 bool CMiniGameWidget::OnKeyDown(int key, unsigned modifiers, int keyData, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnKeyDown, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, key, static_cast<int>(modifiers), keyData,
@@ -124,7 +119,6 @@ bool CMiniGameWidget::OnKeyDown(int key, unsigned modifiers, int keyData, bool b
 
 bool CMiniGameWidget::OnKeyUp(int key, unsigned modifiers, int keyData, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnKeyUp, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, key, static_cast<int>(modifiers), keyData,
@@ -135,7 +129,6 @@ bool CMiniGameWidget::OnKeyUp(int key, unsigned modifiers, int keyData, bool bro
 
 bool CMiniGameWidget::OnMouseMove(const Vector<int>& pos, unsigned modifiers, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseMove, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, static_cast<int>(modifiers), broadcast))
@@ -145,7 +138,6 @@ bool CMiniGameWidget::OnMouseMove(const Vector<int>& pos, unsigned modifiers, bo
 
 bool CMiniGameWidget::OnMouseDown(const Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseDown, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, button, static_cast<int>(modifiers),
@@ -156,7 +148,6 @@ bool CMiniGameWidget::OnMouseDown(const Vector<int>& pos, int button, unsigned m
 
 bool CMiniGameWidget::OnMouseUp(const Vector<int>& pos, int button, unsigned modifiers, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseUp, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, button, static_cast<int>(modifiers),
@@ -167,7 +158,6 @@ bool CMiniGameWidget::OnMouseUp(const Vector<int>& pos, int button, unsigned mod
 
 bool CMiniGameWidget::OnDoubleClick(const Vector<int>& pos, unsigned modifiers, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnDoubleClick, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, static_cast<int>(modifiers), broadcast))
@@ -177,7 +167,6 @@ bool CMiniGameWidget::OnDoubleClick(const Vector<int>& pos, unsigned modifiers, 
 
 bool CMiniGameWidget::OnMouseWheel(const Vector<int>& pos, int delta, unsigned modifiers, bool broadcast)
 {
-    Ptr self(this);
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnMouseWheel, lua);
     if (lua && mluabind::CallLuaFunction<bool>(*lua, name, this, pos, delta, static_cast<int>(modifiers),
@@ -197,10 +186,8 @@ void CMiniGameWidget::DoUpdate()
 {
     zq::lua::CLua* lua = nullptr;
     const std::string name = Handler(m_OnUpdate, lua);
-    if (lua) {
-        Ptr self(this);
+    if (lua)
         mluabind::CallLuaFunction<void>(*lua, name, this);
-    }
 }
 
 } // namespace vminigames

@@ -3,6 +3,7 @@
 
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
+#include "engine/misc/CallScope.h"
 
 #include <algorithm>
 #include <functional>
@@ -213,7 +214,12 @@ TEST_F(ComboBoxTest, AHandlerLoadingTheBoxAgainAsItsListChanges)
         const zq::gui::CListWidget* changed = combo->GetList().get();
         const auto heard =
             LoadAgainOnReport(*parent, c.action, *combo, plain->GetFirstChild(), templates->GetFirstChild());
-        c.change(*combo);
+        {
+            // As in the program, where the change is part of a running call: the list the load
+            // lets go of lives to its end.
+            const zq::misc::CCallScope call;
+            c.change(*combo);
+        }
         EXPECT_EQ(*heard, 1) << c.what;
         EXPECT_NE(combo->GetList().get(), changed) << c.what;
         EXPECT_EQ(combo->EnumLines(), 0u) << c.what;

@@ -6,6 +6,7 @@
 
 #include "engine/gui/WidgetFactory.h"
 #include "engine/gui/WidgetLoad.h"
+#include "engine/misc/CallScope.h"
 
 #include <gtest/gtest.h>
 
@@ -164,7 +165,9 @@ TEST_F(HandlerWalksTest, AHandlerChangingWhatIsWalkedLeavesTheWalkSound)
              window->RemoveDeadWidgets();
          },
          true, true},
-        {"lets the window go", [&](CWidget&) { window.reset(); }, true, true},
+        // The window lives to the end of the running call, out of reach: its layout ends its walk,
+        // and it is no parent (a widget let go of hands nothing to its children).
+        {"lets the window go", [&](CWidget&) { window.reset(); }, true, false},
     };
     for (const auto& w : walks) {
         for (const auto& c : changes) {
@@ -173,7 +176,11 @@ TEST_F(HandlerWalksTest, AHandlerChangingWhatIsWalkedLeavesTheWalkSound)
             Stage stage{w.hook, c.change, false, {}};
             g_Stage = &stage;
             CBaseWindow* walked = window.get();
-            w.walk(*walked);
+            {
+                // As in the program, where every walk is part of a running call.
+                const zq::misc::CCallScope call;
+                w.walk(*walked);
+            }
             g_Stage = nullptr;
             ASSERT_TRUE(stage.ran) << what;
             ASSERT_FALSE(stage.log.empty());

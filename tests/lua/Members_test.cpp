@@ -218,6 +218,16 @@ TEST_F(MembersTest, AMemberReferenceKeepsItsObjectAlive)
     // An object deleted by an explicit __gc call is not reached through its members either.
     EXPECT_EQ(Eval("local s = gfx.Sprite() local m = s.shape getmetatable(s).__gc(s) return m.GetId()"), "none");
     EXPECT_EQ(TakeReports(), "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Square is gone!\n");
+    // Nor once a script cut the reference's tie to it (debug.setfenv) and it was collected: the freed
+    // userdata is not read (the sanitizer build sees Lua's frees).
+    EXPECT_EQ(Run("shape = gfx.Sprite().shape debug.setfenv(shape, {})"), "");
+    Collect();
+    Collect();
+    EXPECT_EQ(Census::Alive("Sprite"), 0);
+    EXPECT_EQ(Eval("return shape.GetId()"), "none");
+    EXPECT_EQ(TakeReports(),
+              "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Square is gone!\n");
+    EXPECT_EQ(Run("shape = nil"), "");
 }
 
 TEST_F(MembersTest, AssigningATextToAWideMemberUsesATemporaryFreedByTheStatement)

@@ -578,9 +578,16 @@ TEST(MemoryPoolTest, AllocatorWithoutUserValueUsesTheSharedPool)
     if (!shared.IsCreated()) {
         ASSERT_EQ(shared.Create(1024 * 1024), 0);
     }
+    // Under the address sanitizer every block of the shared pool comes from the heap, whose frees the
+    // sanitizer sees.
+#if defined(__SANITIZE_ADDRESS__)
+    EXPECT_TRUE(shared.IsHeapOnly());
+#else
+    EXPECT_FALSE(shared.IsHeapOnly());
+#endif
     const std::size_t before = shared.GetUsedBytes();
     void* p = CMemoryPool::LuaAllocator(nullptr, nullptr, 0, 30);
-    EXPECT_TRUE(shared.IsInArena(p));
+    EXPECT_EQ(shared.IsInArena(p), !shared.IsHeapOnly());
     EXPECT_EQ(shared.GetUsedBytes(), before + 32 + H);
     EXPECT_EQ(CMemoryPool::LuaAllocator(nullptr, p, 30, 0), nullptr);
     EXPECT_EQ(shared.GetUsedBytes(), before);

@@ -142,6 +142,22 @@ TEST_F(TypeFunctionsTest, AViewKeepsItsObjectAndHandsOwnershipToIt)
     EXPECT_EQ(TakeReports(), "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Shape is gone!\n");
 }
 
+TEST_F(TypeFunctionsTest, AViewWhoseTieAScriptCutIsGoneOnceItsOriginalIsCollected)
+{
+    // debug.setfenv takes away what ties a view to the userdata it was made from; that userdata is
+    // collected with the object it owns. The view reads as gone, without reading the freed userdata
+    // (the sanitizer build sees Lua's frees).
+    EXPECT_EQ(Run("view = __cast(zq.test.Square(4, 2), zq.test.Shape) debug.setfenv(view, {})"), "");
+    Collect();
+    Collect();
+    EXPECT_EQ(Census::Alive("Square"), 0);
+    EXPECT_EQ(Eval("return view.GetId()"), "none");
+    EXPECT_EQ(TakeReports(),
+              "GenericClass::LuaMethodCallProxieFunction: panic - the object of zq.test.Shape is gone!\n");
+    EXPECT_EQ(Run("view = nil"), "");
+    Collect();
+}
+
 TEST_F(TypeFunctionsTest, ABareHostRaisesCastErrors)
 {
     CHost bare;

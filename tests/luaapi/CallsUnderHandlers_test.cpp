@@ -74,11 +74,12 @@ protected:
         lua_setglobal(L, "Exported");
     }
 
-    std::set<std::string> Reached()
+    // The rows whose call ran the handler, as the script noted them in the global table.
+    std::set<std::string> Reached(const char* table)
     {
         std::set<std::string> reached;
         lua_State* L = m_Lua->GetLuaState();
-        lua_getglobal(L, "Reached");
+        lua_getglobal(L, table);
         if (lua_istable(L, -1)) {
             lua_pushnil(L);
             while (lua_next(L, -2)) {
@@ -102,7 +103,7 @@ TEST_F(CallsUnderHandlersTest, EveryWidgetMethodLivesThroughHandlersThatLetGoOfE
     RunScript("hostile_calls_under_handlers.lua");
     // The table reaches the handlers through every kind of call: reports, focus, adding, selecting,
     // loading, scrolling, updating, the mini-games.
-    const std::set<std::string> reached = Reached();
+    const std::set<std::string> reached = Reached("Reached");
     for (const char* method :
          {"zq.gui.CSliderWidget.SetValue", "zq.gui.CCheckboxWidget.Check", "zq.gui.CRadioButtonGroupWidget.Check",
           "zq.gui.CTableWidget.SelectRow", "zq.gui.CTabWidget.SelectPanel", "zq.gui.CBaseWidget.SetChildFocused",
@@ -110,12 +111,28 @@ TEST_F(CallsUnderHandlersTest, EveryWidgetMethodLivesThroughHandlersThatLetGoOfE
           "zq.gui.CBaseWidget.Update", "zq.gui.CBaseWidget.UpdateLayout", "zq.gui.CBaseWidget.OnMouseDown",
           "vminigames.CMiniGameWidget.OnEndGame", "zq.gui.CTimeLineWidget.SetCurrentFrame"})
         EXPECT_TRUE(reached.count(method)) << method << " ran no handler";
+    // The handlers that change the widget ran from the same kinds of call: reports through the
+    // window's action script, the radio group's walk over its buttons, a mini-game's load script, a
+    // tree's event, input, updates and layout.
+    const std::set<std::string> changed = Reached("ReachedByChange");
+    for (const char* method :
+         {"zq.gui.CSliderWidget.SetValue", "zq.gui.CRadioButtonGroupWidget.Check",
+          "zq.gui.CTabWidget.SelectPanel", "zq.gui.CTableWidget.SelectRow", "zq.gui.CTreeWidget.AddNode",
+          "zq.gui.CBaseWidget.Update", "zq.gui.CBaseWidget.UpdateLayout", "zq.gui.CBaseWidget.OnMouseDown",
+          "vminigames.CMiniGameWidget.SetOnLoadScriptName", "vminigames.CMiniGameWidget.OnEndGame"})
+        EXPECT_TRUE(changed.count(method)) << method << " ran no changing handler";
 }
 
 TEST_F(CallsUnderHandlersTest, HandlersLettingGoOfTheirCallersWidgets)
 {
     EnterSampleGame();
     RunScript("hostile_let_go_under_calls.lua");
+}
+
+TEST_F(CallsUnderHandlersTest, AWidgetLetGoOfIsNoParent)
+{
+    EnterSampleGame();
+    RunScript("retired_parents.lua");
 }
 
 } // namespace callsunderhandlers

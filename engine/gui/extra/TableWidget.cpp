@@ -336,9 +336,7 @@ bool CTableWidget::OnMouseDown(const misc::Vector<int>& pos, int button, unsigne
 
 bool CTableWidget::OnDoubleClick(const misc::Vector<int>& pos, unsigned modifiers, bool broadcast)
 {
-    // One report for every cell under the point, found before the first; the table is held, since
-    // the parent's handlers may let it go.
-    const auto self = misc::HoldIfHeld(this);
+    // One report for every cell under the point, found before the first.
     for (std::size_t n = RowsUnder(pos, m_HasTitle).size(); n > 0; --n) {
         if (CBaseWidget* parent = GetParentWidget())
             parent->OnChildAction("table_double_click", this);

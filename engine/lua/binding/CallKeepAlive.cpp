@@ -41,14 +41,8 @@ CallKeepAlive::~CallKeepAlive()
 
 void CallKeepAlive::Let(UserdataHolder* holder)
 {
-    // The holder is not read after this: the collector may take it at its next step.
-    if (--holder->calls == 0 && holder->keptForCalls) {
-        holder->keptForCalls = 0;
-        lua_checkstack(m_L, 2);
-        lua_pushlightuserdata(m_L, holder);
-        lua_pushnil(m_L);
-        lua_rawset(m_L, LUA_REGISTRYINDEX);
-    }
+    --holder->calls;
+    ReleaseKeptHolder(m_L, holder);
 }
 
 } // namespace mluabind

@@ -30,7 +30,7 @@ int CallProtected(lua_State* L)
     auto* state = static_cast<CallState*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     const LuaCallRequest& request = *state->request;
-    if (!CHost::PushGlobalByPath(L, request.name)) {
+    if (!CHost::PushGlobalByPath(L, request.name.c_str())) {
         state->missing = true;
         return 0;
     }
@@ -84,7 +84,7 @@ bool RunLuaCall(const LuaCallRequest& request)
 {
     CHost* host = request.host;
     lua_State* L = host ? host->GetLuaState() : nullptr;
-    if (!L || !request.name)
+    if (!L)
         return false;
     // Each host limits only its own nesting: handlers that have the engine call handlers in other
     // hosts would nest across them until the native stack overflows.
@@ -108,15 +108,16 @@ bool RunLuaCall(const LuaCallRequest& request)
     if (state.missing) {
         Report(host, L, std::string("CallLuaFunction: error - can't find function ") + request.name + ".");
     } else if (state.failed && state.errorType) {
-        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning, "CallLuaFunction: %s failed with a %s value",
-                                         request.name, state.errorType);
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
+                                         "CallLuaFunction: %s failed with a %s value", request.name.c_str(),
+                                         state.errorType);
     } else if (state.failed) {
         Report(host, L, state.errorText);
     } else if (state.unconvertible) {
         Report(host, L, "CallLuaFunction: return value can't be converted to desired type.");
     } else if (status != 0) {
-        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "CallLuaFunction: %s: %s", request.name,
-                                         raised.c_str());
+        zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "CallLuaFunction: %s: %s",
+                                         request.name.c_str(), raised.c_str());
     }
     PopCurrentLua();
     return status == 0 && !state.missing && !state.failed && !state.unconvertible;

@@ -9,10 +9,12 @@
 
 namespace mluabind {
 
-// One call from the engine into Lua, apart from the argument and result types.
+// One call from the engine into Lua, apart from the argument and result types. It owns the name: the
+// caller's text may be one the function replaces (a window's action script, a mini-game's load
+// script), and the name is read again after the call, for the report of a failure.
 struct LuaCallRequest {
     CHost* host;
-    const char* name;
+    std::string name;
     bool wantsResult;
     // Pushes the arguments; returns how many.
     int (*pushArguments)(lua_State* L, void* context);
@@ -52,6 +54,12 @@ R CallLuaFunction(CHost& host, const char* name, const A&... args)
         std::conditional_t<std::is_void<R>::value, int, R> result{};
     } context{std::tuple<const A&...>(args...)};
 
+    if (!name) {
+        if constexpr (!std::is_void<R>::value)
+            return R{};
+        else
+            return;
+    }
     LuaCallRequest request{&host, name, !std::is_void<R>::value, nullptr, nullptr, &context};
     request.pushArguments = [](lua_State* L, void* raw) {
         auto* c = static_cast<Context*>(raw);
@@ -105,6 +113,8 @@ inline void CallLuaFunctionNoArgs(CHost& host, const char* name)
 // One result requested and dropped.
 inline void CallLuaFunctionNoArgsWithResult(CHost& host, const char* name)
 {
+    if (!name)
+        return;
     LuaCallRequest request{&host, name, true, [](lua_State*, void*) { return 0; },
                            [](lua_State*, int, void*) { return true; }, nullptr};
     RunLuaCall(request);

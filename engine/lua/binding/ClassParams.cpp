@@ -144,6 +144,7 @@ int PushMemberReference(lua_State* L, const std::type_info& type, void* member, 
     holder->genericClass = cls;
     holder->isConst = isConst ? 1 : 0;
     holder->container = ToHolder(L, ownerIndex);
+    LinkHolder(holder);
     cls->SetMetatable(L);
     KeepOwnerAlive(L, ownerIndex);
     return 1;

@@ -227,14 +227,14 @@ void GenericClass::LetGoOfHeldObject(lua_State* L, UserdataHolder* holder)
     // The holder's memory is Lua's, and its destructor never runs: the weak reference to a tracked
     // object's life is let go of here (the holder reads as gone from now on).
     holder->life.reset();
-    // Calls that count themselves in the holder read it when they end: it stays until then
-    // (CallKeepAlive lets it go).
-    if (holder->calls && !holder->keptForCalls) {
-        lua_pushlightuserdata(L, holder);
-        lua_pushvalue(L, 1);
-        lua_rawset(L, LUA_REGISTRYINDEX);
-        holder->keptForCalls = 1;
-    }
+    ReleaseHeldObject(holder);
+    // Calls and views that count themselves in the holder read it until they end: it stays until
+    // then (CallKeepAlive and the views' own finalisation let it go).
+    UnlinkHolder(L, holder, 1);
+}
+
+void GenericClass::ReleaseHeldObject(UserdataHolder* holder)
+{
     if (holder->sharedOwner) {
         holder->object = nullptr;
         // The last share deletes the object: while a call runs, the share waits for its end.
@@ -347,6 +347,7 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
     }
     UserdataHolder* closureView = PushHolderUserdata(L);
     closureView->origin = ToHolder(L, objectIndex);
+    LinkHolder(closureView);
     view->genericClass->HoldObject(closureView, view->object);
     closureView->genericClass = view->genericClass;
     closureView->isConst = view->isConst;

@@ -101,7 +101,8 @@ public:
     // shared owner, or deletes the object it owns, as the type of the holder's own record. The holder
     // is cleared, so that the object reads as gone at once and a second __gc does nothing. While a
     // call is running, what would be deleted waits for the outermost call to end
-    // (zq::misc::CCallScope): a call below may still read it.
+    // (zq::misc::CCallScope): a call below may still read it. A view or member reference lets go of
+    // the holder it depends on and reads as gone.
     static void LetGoOfHeldObject(lua_State* L, UserdataHolder* holder);
 
     // Builder side.
@@ -171,6 +172,8 @@ public:
     static int ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_State* L);
 
 private:
+    // LetGoOfHeldObject's part for the object itself.
+    static void ReleaseHeldObject(UserdataHolder* holder);
     // The run of methods named name, as [first, first + count).
     std::pair<const MethodEntry*, int> FindMethodRun(const char* name) const;
     void PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex, bool isView);

@@ -69,6 +69,7 @@ void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int o
     view->owned = 0;
     view->isConst = isConst ? 1 : 0;
     view->origin = origin;
+    LinkHolder(view);
     if (origin)
         KeepOwnerAlive(L, originIndex);
     if (counted)

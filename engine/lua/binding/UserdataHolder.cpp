@@ -43,6 +43,49 @@ UserdataHolder* PushHolderUserdata(lua_State* L)
     return new (lua_newuserdata(L, sizeof(UserdataHolder))) UserdataHolder();
 }
 
+void LinkHolder(UserdataHolder* holder)
+{
+    UserdataHolder* target = holder->origin ? holder->origin : holder->container;
+    if (!target || holder->linked)
+        return;
+    ++target->links;
+    holder->linked = 1;
+}
+
+void UnlinkHolder(lua_State* L, UserdataHolder* holder, int index)
+{
+    if (holder->linked) {
+        UserdataHolder* target = holder->origin ? holder->origin : holder->container;
+        holder->linked = 0;
+        // Gone from now on: nothing of the holder it depended on is read any more.
+        holder->object = nullptr;
+        holder->origin = nullptr;
+        holder->container = nullptr;
+        --target->links;
+        ReleaseKeptHolder(L, target);
+    }
+    if ((holder->calls || holder->links) && !holder->kept) {
+        if (index < 0 && index > LUA_REGISTRYINDEX)
+            index = lua_gettop(L) + index + 1;
+        lua_pushlightuserdata(L, holder);
+        lua_pushvalue(L, index);
+        lua_rawset(L, LUA_REGISTRYINDEX);
+        holder->kept = 1;
+    }
+}
+
+void ReleaseKeptHolder(lua_State* L, UserdataHolder* holder)
+{
+    // The holder is not read after this: the collector may take it at its next step.
+    if (!holder->kept || holder->calls || holder->links)
+        return;
+    holder->kept = 0;
+    lua_checkstack(L, 2);
+    lua_pushlightuserdata(L, holder);
+    lua_pushnil(L);
+    lua_rawset(L, LUA_REGISTRYINDEX);
+}
+
 void KeepOwnerAlive(lua_State* L, int ownerIndex)
 {
     if (ownerIndex < 0 && ownerIndex > LUA_REGISTRYINDEX)
@@ -77,6 +120,7 @@ void TieToObject(lua_State* L, int objectIndex)
         lua_settop(L, top + 1);
     }
     result->container = ToHolder(L, top + 1);
+    LinkHolder(result);
     lua_pushvalue(L, top);
     KeepOwnerAlive(L, top + 1);
     lua_settop(L, top);

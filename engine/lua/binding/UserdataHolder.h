@@ -26,15 +26,23 @@ struct UserdataHolder {
     // The holder keeps one counted reference to a reference-counted object, released by __gc in
     // place of the owned rule.
     uint8_t counted = 0;
-    // The collector finalised the userdata while calls still counted themselves in it (a view's
-    // original, once a script cut the view's tie to it): the registry keeps it until they end.
-    uint8_t keptForCalls = 0;
+    // The collector finalised the userdata while calls or views still counted themselves in it (a
+    // view's original, once a script cut the view's tie to it with debug.setfenv): the registry keeps
+    // it until the last of them lets it go.
+    uint8_t kept = 0;
+    // Counted in the holder it depends on (links of its origin or its container), until its own
+    // finalisation lets that holder go.
+    uint8_t linked = 0;
     // The holder has the life of its object (see life).
     uint8_t tracked = 0;
     uint32_t tag = kTag;
     // Calls of the binding running on the object through this holder (or through a view of it, a
     // member of it), each with a CallKeepAlive.
     uint32_t calls = 0;
+    // Views and member references depending on this holder (their origin or container) that were not
+    // finalised yet: they read it (whether the object is gone, whom ownership changes go to) until
+    // then, whatever became of the ties a script can reach.
+    uint32_t links = 0;
     // A view's holder that owns the object (a method's object seen through a base class, a cast
     // view); ownership changes go there. Null for a holder that is its own owner.
     UserdataHolder* origin = nullptr;
@@ -72,6 +80,14 @@ void* GlobalHeldObject(lua_State* L, const char* path);
 
 // A new full userdata holding a cleared holder, left on the top of the stack without a metatable.
 UserdataHolder* PushHolderUserdata(lua_State* L);
+
+// The holder's origin or container is set: it counts itself in that holder.
+void LinkHolder(UserdataHolder* holder);
+// The holder's userdata (at index) is finalised: it lets go of the holder it depends on, and reads as
+// gone from now on; the registry keeps it while calls or views still count themselves in it.
+void UnlinkHolder(lua_State* L, UserdataHolder* holder, int index);
+// A call or view let go of the holder: the registry lets go of it once nothing counts in it.
+void ReleaseKeptHolder(lua_State* L, UserdataHolder* holder);
 
 // Makes the userdata on the top of the stack keep the value at ownerIndex alive (through its
 // environment table), for views and member references that point into another userdata's object.
