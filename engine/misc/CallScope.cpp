@@ -10,7 +10,6 @@ namespace {
 
 struct Deferred {
     CCallScope::Action action;
-    const void* context;
     void* object;
     uint64_t born;
 };
@@ -81,13 +80,13 @@ void RetireObject(CRefCountedObj* object)
     CCallScope::s_Fresh = true;
 }
 
-void CCallScope::Defer(Action action, const void* context, void* object, uint64_t born)
+void CCallScope::Defer(Action action, void* object, uint64_t born)
 {
     if (!IsOpen()) {
-        action(context, object);
+        action(object);
         return;
     }
-    DeferredActions().push_back({action, context, object, born});
+    DeferredActions().push_back({action, object, born});
     s_Pending = true;
     s_Fresh = true;
 }
@@ -111,7 +110,7 @@ void CCallScope::DeleteRetired(uint64_t bornAfter)
         // The deferred actions first: what a script owned may point at a counted object of the same
         // round (a view of it, a pointer to it) and read it as it goes.
         for (const Deferred& deferred : actions)
-            deferred.action(deferred.context, deferred.object);
+            deferred.action(deferred.object);
         for (CRefCountedObj* object : objects) {
             object->m_Waiting = false;
             // Held again meanwhile (engine code that keeps it by its address): its holders delete it.

@@ -25,21 +25,20 @@ public:
 
     static bool IsOpen() { return s_Depth > 0; }
 
-    // Runs action(context, object) now when no call is open, or when the outermost call returns:
+    // Runs action(object) now when no call is open, or when the outermost call returns:
     // for objects deleted otherwise than by a count (those a script owns). born is the birth serial
     // (NewBirthSerial) of what the action lets go of, taken when it was made: a frame nested in a
     // call (a modal window's) runs the action at its own end when it was made after the frame's
     // barrier. 0 is "not known": the action waits for the outermost call.
-    using Action = void (*)(const void* context, void* object);
-    static void Defer(Action action, const void* context, void* object, uint64_t born = 0);
+    using Action = void (*)(void* object);
+    static void Defer(Action action, void* object, uint64_t born = 0);
     // The holder (a shared pointer, an owning pointer) let go of when the outermost call returns, or
     // now outside any call.
     template <typename Holder>
     static void DeferRelease(Holder holder, uint64_t born)
     {
         if (IsOpen())
-            Defer([](const void*, void* kept) { delete static_cast<Holder*>(kept); }, nullptr,
-                  new Holder(std::move(holder)), born);
+            Defer([](void* kept) { delete static_cast<Holder*>(kept); }, new Holder(std::move(holder)), born);
     }
 
     // A serial for something being made, later than every one given before.

@@ -23,6 +23,17 @@ struct Node : CRefCountedObj {
 };
 using NodePtr = boost::intrusive_ptr<Node>;
 
+// A deferred action's object: it writes its name when it runs.
+struct Note {
+    std::vector<std::string>* log;
+    const char* name;
+    static void Run(void* note)
+    {
+        auto* n = static_cast<Note*>(note);
+        n->log->push_back(n->name);
+    }
+};
+
 } // namespace
 
 TEST(CallScope, WhatIsLetGoOfDuringACallIsDeletedWhenTheOutermostCallReturns)
@@ -106,15 +117,13 @@ TEST(CallScope, DeletionsThatLetGoOfMoreDeleteThatTooInTheSamePass)
 TEST(CallScope, DeferredActionsRunNowOutsideACallAndAtItsEndInside)
 {
     std::vector<std::string> ran;
-    const auto note = [](const void* context, void* object) {
-        static_cast<std::vector<std::string>*>(object)->push_back(static_cast<const char*>(context));
-    };
-    CCallScope::Defer(note, "outside", &ran);
+    Note notes[] = {{&ran, "outside"}, {&ran, "first"}, {&ran, "second"}};
+    CCallScope::Defer(&Note::Run, &notes[0]);
     EXPECT_EQ(ran, std::vector<std::string>{"outside"});
     {
         const CCallScope call;
-        CCallScope::Defer(note, "first", &ran);
-        CCallScope::Defer(note, "second", &ran);
+        CCallScope::Defer(&Note::Run, &notes[1]);
+        CCallScope::Defer(&Note::Run, &notes[2]);
         EXPECT_EQ(ran.size(), 1u);
     }
     EXPECT_EQ(ran, (std::vector<std::string>{"outside", "first", "second"}));
@@ -125,22 +134,21 @@ TEST(CallScope, DeferredActionsRunNowOutsideACallAndAtItsEndInside)
 TEST(CallScope, DeferredActionsOfARoundRunBeforeItsCountedObjectsAreDeleted)
 {
     std::vector<std::string> deleted;
-    struct Reader
-    {
+    struct Reader {
+        const std::vector<std::string>* deleted;
         Node* node;
         std::string read;
-    } reader{nullptr, ""};
+    } reader{&deleted, nullptr, ""};
     {
         const CCallScope call;
         NodePtr a(new Node(&deleted, "a"));
         reader.node = a.get();
         CCallScope::Defer(
-            [](const void* log, void* object) {
+            [](void* object) {
                 auto* r = static_cast<Reader*>(object);
-                const auto* gone = static_cast<const std::vector<std::string>*>(log);
-                r->read = gone->empty() ? r->node->m_Name : "deleted first";
+                r->read = r->deleted->empty() ? r->node->m_Name : "deleted first";
             },
-            &deleted, &reader, CCallScope::NewBirthSerial());
+            &reader, CCallScope::NewBirthSerial());
         a.reset();
     }
     EXPECT_EQ(reader.read, "a");
@@ -164,9 +172,8 @@ TEST(CallScope, AFrameNestedInACallDeletesWhatWasMadeAfterItsLoopBeganAndLeavesT
     NodePtr before(new Node(&deleted, "before"));
     NodePtr kept;
     std::vector<std::string> ran;
-    const auto note = [](const void* name, void* log) {
-        static_cast<std::vector<std::string>*>(log)->push_back(static_cast<const char*>(name));
-    };
+    Note owned{&ran, "owned, made in frame 1"};
+    Note unknown{&ran, "owned, of no known birth"};
     {
         const CCallScope call; // the bound call that runs the nested loop
         // Made and let go of in the call before its loop: the call's own, it waits for the call's end.
@@ -177,8 +184,8 @@ TEST(CallScope, AFrameNestedInACallDeletesWhatWasMadeAfterItsLoopBeganAndLeavesT
             NodePtr made(new Node(&deleted, "made in frame 1"));
             made.reset();
             kept.reset(new Node(&deleted, "kept from frame 1"));
-            CCallScope::Defer(note, "owned, made in frame 1", &ran, CCallScope::NewBirthSerial());
-            CCallScope::Defer(note, "owned, of no known birth", &ran);
+            CCallScope::Defer(&Note::Run, &owned, CCallScope::NewBirthSerial());
+            CCallScope::Defer(&Note::Run, &unknown);
         });
         EXPECT_EQ(deleted, std::vector<std::string>{"made in frame 1"});
         EXPECT_EQ(ran, std::vector<std::string>{"owned, made in frame 1"});

@@ -85,13 +85,13 @@ public:
     zq::misc::CCallScope::Action OwnedDeleter() const override
     {
         if constexpr (IsPointerToCounted<T>::value)
-            return [](const void*, void* object) {
+            return [](void* object) {
                 T* pointer = static_cast<T*>(object);
                 pointer->detach();
                 delete pointer;
             };
         else if constexpr (!kRefCounted && std::is_destructible<T>::value)
-            return [](const void*, void* object) { LuaOwnedDeleter<T>::Delete(static_cast<T*>(object)); };
+            return [](void* object) { LuaOwnedDeleter<T>::Delete(static_cast<T*>(object)); };
         else
             return nullptr;
     }
@@ -105,7 +105,7 @@ public:
     zq::misc::CCallScope::Action CountedReleaser() const override
     {
         if constexpr (kRefCounted && !kIntrusive)
-            return [](const void*, void* object) { CountedUses<T>::Release(static_cast<T*>(object)); };
+            return [](void* object) { CountedUses<T>::Release(static_cast<T*>(object)); };
         else
             return nullptr;
     }

@@ -252,12 +252,12 @@ void GenericClass::LetGoOfHeldObject(lua_State* L, UserdataHolder* holder)
     if (counted) {
         // The engine's own count retires the object itself when this was its last holder.
         if (zq::misc::CCallScope::Action release = cls->CountedReleaser())
-            zq::misc::CCallScope::Defer(release, nullptr, object, holder->born);
+            zq::misc::CCallScope::Defer(release, object, holder->born);
         else
             cls->ReleaseObjectRef(object);
     } else if (zq::misc::CCallScope::Action destroy = cls->OwnedDeleter()) {
         cls->ReleasePointee(object, holder->born);
-        zq::misc::CCallScope::Defer(destroy, nullptr, object, holder->born);
+        zq::misc::CCallScope::Defer(destroy, object, holder->born);
     } else {
         cls->DeleteObject(object);
     }
