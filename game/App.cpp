@@ -42,7 +42,7 @@ CApp::~CApp()
     SetSystemIntegration(nullptr);
 }
 
-bool CApp::Init()
+bool CApp::DoInit()
 {
     m_Steps->SetMemoryPoolSize(kLuaPoolSize);
     m_Steps->SetLoadAllClipObjects(false);

@@ -34,7 +34,7 @@ public:
     explicit CApp(std::unique_ptr<CAppSteps> steps = nullptr);
     ~CApp() override;
 
-    bool Init() override;
+    bool DoInit() override;
     void OnClose() override;
     zq::platform::LResult OnMessage() override;
     void Draw(zq::graphics::CRenderer& renderer) override;

@@ -96,7 +96,7 @@ void CAppSteps::LimitFPS(zq::core::CApplication& app, unsigned fps)
 
 bool CAppSteps::InitApplication(zq::core::CApplication& app)
 {
-    return app.zq::core::CApplication::Init();
+    return app.zq::core::CApplication::DoInit();
 }
 
 void CAppSteps::LoadProperties(zq::core::CApplication& app, const std::string& path)

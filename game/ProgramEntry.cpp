@@ -15,7 +15,6 @@
 #include "engine/graphics/TexturesLoader.h"
 #include "engine/gui/WidgetLoad.h"
 #include "engine/misc/FileWatcher.h"
-#include "engine/misc/CallScope.h"
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/AtomicFile.h"
@@ -78,8 +77,6 @@ std::unique_ptr<CApp> CEntrySteps::CreateApp()
 
 bool CEntrySteps::InitApp(CApp& app)
 {
-    // The scripts the start runs are running calls until it is done.
-    const zq::misc::CCallScope starting;
     return app.Init();
 }
 
@@ -108,7 +105,6 @@ void CEntrySteps::RunLoadingWindow(CApp& app)
     const zq::core::CSettingsGroup& templates = app.GetSettings().GetChild("GUITemplates");
     const zq::core::CSettingsGroup* element = app.GetSettings().GetChildByAttributeRef("window", "id", "loading", true);
     {
-        const zq::misc::CCallScope loading;
         CLoadWindow::Ptr window(new CLoadWindow());
         if (element) {
             const zq::gui::CWidgetLoad load(*window, *element, templates);

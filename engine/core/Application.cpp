@@ -13,6 +13,7 @@
 #include "engine/graphics/TextureManager.h"
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/WidgetManager.h"
+#include "engine/misc/CallScope.h"
 #include "engine/misc/StringTable.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
@@ -128,6 +129,12 @@ void CApplication::OpenLog()
 
 bool CApplication::Init()
 {
+    const misc::CCallScope starting;
+    return DoInit();
+}
+
+bool CApplication::DoInit()
+{
     diag::CLog& log = diag::CLog::Instance();
     log.Print(kChannel, diag::LogInfo, "app init...");
     m_Renderer->EnumerateResolutions();
@@ -206,7 +213,10 @@ void CApplication::Load()
 {
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "loading...");
     m_State = StateLoading;
-    DoLoad();
+    {
+        const misc::CCallScope loading;
+        DoLoad();
+    }
     if (m_State != StateShutDown)
         m_State = StateLoaded;
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "loading complete");

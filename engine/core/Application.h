@@ -62,14 +62,20 @@ public:
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
+    // Starts the application (DoInit) as a running call (misc::CCallScope): what the scripts of the
+    // start let go of is deleted when it is done.
+    bool Init();
     // The platform's services, the single-instance check and the managers; false on a second
     // instance (asked to come to the front) or when the platform cannot make a window.
-    virtual bool Init();
+    virtual bool DoInit();
     // Once only: releases the windows and the device, destroys the main window, stops the frame
     // limiter. Afterwards Tick and Render do nothing and the message loop ends.
     virtual void DoShutdown();
     // Called by Stop before the message loop is told to end.
     virtual void OnClose();
+    // Handles the platform's current message (OnMessage) as a frame of the loop (misc::CFrameScope)
+    // and returns its result: the platform's window procedure calls it.
+    platform::LResult HandleMessage();
     // Handles the platform's current message and returns its result.
     virtual platform::LResult OnMessage();
     // Called last when the engine's Lua API is registered into a host, for the game's own bindings.
@@ -91,6 +97,7 @@ public:
 
     // Runs the platform's message loop until it is stopped.
     void Run();
+    // DoLoad, as a running call (misc::CCallScope).
     void Load();
     // OnClose, then the message loop ends after the current dispatch.
     void Stop();
@@ -110,6 +117,7 @@ public:
     // The main window followed through its child windows; null without a main window.
     WindowPtr GetTopWindow() const;
 
+    // A frame step and the drawing of a frame, each a frame of the loop (misc::CFrameScope).
     void Tick();
     void Render();
     bool IsActive() const { return !m_Minimized && m_Focused; }

@@ -36,7 +36,7 @@ void CApplication::Tick()
     CFrameLimiter::Instance().Wait();
     {
         // A frame step is a running call: what its handlers let go of is deleted when it ends.
-        const misc::CCallScope step;
+        const misc::CFrameScope step;
         replay::CPlayback::Instance().Step(*m_WidgetManager);
         lua::CLua::StepGarbageCollectors();
         m_WidgetManager->Update();
@@ -66,7 +66,7 @@ void CApplication::Render()
     if (m_ShutDown || m_Minimized || !m_Renderer->BeginScene())
         return;
     // Drawing handlers run: what they let go of is deleted when the frame is drawn.
-    const misc::CCallScope drawing;
+    const misc::CFrameScope drawing;
     Draw(*m_Renderer);
     replay::CPlayback::Instance().DrawIndicator(*m_Renderer);
     replay::CRecord::Instance().DrawIndicator(*m_Renderer);
@@ -165,6 +165,13 @@ bool CApplication::TogglePlaybackKey(const platform::Message& message)
         playback.Start();
     }
     return true;
+}
+
+platform::LResult CApplication::HandleMessage()
+{
+    // Handling a message is a running call: what its handlers let go of is deleted when it ends.
+    const misc::CFrameScope handling;
+    return OnMessage();
 }
 
 platform::LResult CApplication::OnMessage()

@@ -1,6 +1,7 @@
 #include "engine/core/SettingsGroup.h"
 
 #include "engine/core/Log.h"
+#include "engine/misc/CallScope.h"
 #include "engine/misc/TreeDepth.h"
 
 #include <algorithm>
@@ -18,35 +19,14 @@ bool Equal(const misc::PooledName& pooled, const CSettingsGroup::Name& name)
 
 namespace {
 int g_LiveGroups = 0;
-// Walks in progress, and the nodes removed from their trees meanwhile.
-int g_Walks = 0;
-std::vector<CSettingsGroup::Ptr>& RemovedDuringWalks()
-{
-    static std::vector<CSettingsGroup::Ptr> removed;
-    return removed;
-}
 } // namespace
 
-CSettingsGroup::CWalk::CWalk()
-{
-    ++g_Walks;
-}
-
-CSettingsGroup::CWalk::~CWalk()
-{
-    if (--g_Walks > 0)
-        return;
-    // Emptied before the nodes go, so the list is never read while it changes.
-    std::vector<Ptr> removed;
-    removed.swap(RemovedDuringWalks());
-}
-
-CSettingsGroup::CSettingsGroup()
+CSettingsGroup::CSettingsGroup() : m_Born(misc::CCallScope::NewBirthSerial())
 {
     ++g_LiveGroups;
 }
 
-CSettingsGroup::CSettingsGroup(const Name& name) : m_Name(name)
+CSettingsGroup::CSettingsGroup(const Name& name) : m_Name(name), m_Born(misc::CCallScope::NewBirthSerial())
 {
     ++g_LiveGroups;
 }
@@ -189,8 +169,7 @@ bool CSettingsGroup::RemoveChild(const CSettingsGroup& child)
         m_NamedChildren.erase(named);
     if (keep->m_Parent == this)
         keep->m_Parent = nullptr;
-    if (g_Walks > 0)
-        RemovedDuringWalks().push_back(keep);
+    misc::CCallScope::DeferRelease(keep, keep->m_Born);
     const std::size_t position = static_cast<std::size_t>(it - m_Children.begin());
     m_Children.erase(it);
     for (std::size_t i = position; i < m_Children.size(); ++i) {

@@ -9,6 +9,7 @@
 #include <boost/shared_ptr.hpp>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,18 +48,6 @@ public:
     const Name& GetId() const { return m_Name.Get(); }
     CSettingsGroup* GetParent() const { return m_Parent; }
 
-    // While one lives, the nodes removed from their trees are kept until the last one ends: a walk
-    // that runs scripts between its steps (a widget's load runs its children's Load handlers) goes on
-    // reading the nodes it stands on after a script took one, or an ancestor, out of its tree. Such a
-    // node has no parent any more, so a walk along its siblings ends at it.
-    class CWalk {
-    public:
-        CWalk();
-        ~CWalk();
-        CWalk(const CWalk&) = delete;
-        CWalk& operator=(const CWalk&) = delete;
-    };
-
     // Appends the child and, under a non-empty object name, registers it in the named children.
     // Refused with a log line for a null child, the shared empty group, a child that has a parent
     // (RemoveChild takes it out first), a child that is this node or one of its ancestors (the tree
@@ -66,7 +55,11 @@ public:
     // the root.
     bool AddChild(const Ptr& child, const Name& objectName = Name());
     // False when the node is not a child of this one; otherwise it leaves the children, its first
-    // named-children entry and its parent.
+    // named-children entry and its parent. While a call runs (misc::CCallScope: a widget's load, a
+    // script's call, a frame), the tree's share of the node is kept until the outermost call ends: a
+    // walk that runs scripts between its steps (a widget's load runs its children's Load handlers)
+    // goes on reading the nodes it stands on after a script took one, or an ancestor, out of its
+    // tree. Such a node has no parent any more, so a walk along its siblings ends at it.
     bool RemoveChild(const CSettingsGroup& child);
 
     // Children with that name; all children for an empty name.
@@ -188,6 +181,8 @@ private:
     std::vector<Ptr> m_Children;
     std::vector<NamedChild> m_NamedChildren;
     std::vector<Attribute> m_Attributes;
+    // When it was made (misc::CCallScope::NewBirthSerial), for the wait of a removed node.
+    uint64_t m_Born;
 };
 
 // The key's text as a name (empty when absent); a longer text is cut to the name's 87 characters,

@@ -3,7 +3,6 @@
 #include "engine/core/Application.h"
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
-#include "engine/misc/CallScope.h"
 #include "engine/platform/win/Messages.h"
 
 namespace zq::core {
@@ -134,9 +133,7 @@ platform::LResult CStandaloneApplicationWindows::WindowProc()
     }
     if (!g_Application)
         return DefaultMessageHandler();
-    // Handling a message is a running call: what its handlers let go of is deleted when it ends.
-    const misc::CCallScope handling;
-    return g_Application->OnMessage();
+    return g_Application->HandleMessage();
 }
 
 bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int width, int height)

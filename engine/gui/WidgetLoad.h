@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/SettingsGroup.h"
+#include "engine/misc/CallScope.h"
 
 #include <functional>
 
@@ -11,13 +12,14 @@ class CBaseWidget;
 // The way a widget is loaded from a document, by the engine, the program and the scripts alike.
 //
 // A load runs scripts (the Load handlers of the lua_widgets it makes, its own handler for a Lua
-// widget), and they may take nodes out of the document: for its whole life a load keeps those nodes
-// (a CSettingsGroup::CWalk), so the caller reads on in the element after the load while the load
-// lives. For the whole of the widget's virtual Load, the work of the overrides before and after the
-// base class's included, the widget is loading; a load of it meanwhile (a handler loading its widget,
-// its window, or the table its cell is in) would start the load over under the one in progress, and
-// is refused with a log line. The mark is taken off however the load ends, a C++ exception (which a
-// Lua error is in this build) included.
+// widget), and they may take nodes out of the document or let go of widgets: for its whole life a
+// load is a running call (misc::CCallScope), so what they let go of, those nodes among it, lives
+// while the load does, and the caller reads on in the element after the load while the load lives.
+// For the whole of the widget's virtual Load, the work of the overrides before and after the base
+// class's included, the widget is loading; a load of it meanwhile (a handler loading its widget, its
+// window, or the table its cell is in) would start the load over under the one in progress, and is
+// refused with a log line. The mark is taken off however the load ends, a C++ exception (which a Lua
+// error is in this build) included.
 //
 // The caller keeps the widget alive for the load.
 class CWidgetLoad {
@@ -36,7 +38,7 @@ public:
     bool Loaded() const { return m_Loaded; }
 
 private:
-    const core::CSettingsGroup::CWalk m_Walk;
+    const misc::CCallScope m_Call;
     bool m_Loaded = false;
 };
 

@@ -127,7 +127,7 @@ public:
         message.wParam = wParam;
         message.lParam = lParam;
         message.modifiers = modifiers;
-        return zq::core::g_Application->OnMessage();
+        return zq::core::g_Application->HandleMessage();
     }
 
     // The message loop: frames until Quit (this loop) or Stop (every loop), at most maxFrames in all.
@@ -193,6 +193,13 @@ public:
         if (onUpdate)
             onUpdate();
     }
+    bool DoInit() override
+    {
+        const bool started = CApplication::DoInit();
+        if (onInit)
+            onInit();
+        return started;
+    }
     void DoLoad() override
     {
         CApplication::DoLoad();
@@ -205,6 +212,8 @@ public:
         const zq::platform::Message& message = GetSystemIntegration()->GetCurrentMessage();
         if (message.msg >= zq::platform::kFirstRegisteredMessage)
             m_Events.push_back("registered message");
+        if (onMessage)
+            onMessage();
         return CApplication::OnMessage();
     }
 
@@ -218,7 +227,9 @@ public:
     bool allowScreenMode = true;
     std::vector<bool> activations;
     std::function<void()> onUpdate;
+    std::function<void()> onInit;
     std::function<void()> onLoad;
+    std::function<void()> onMessage;
     std::function<void(zq::graphics::CRenderer&)> onDraw;
 
 private:

@@ -343,3 +343,49 @@ TEST_F(AppTest, EachRunSeedsTheRandomGeneratorDifferently)
     }
     EXPECT_FALSE(firsts[0] == firsts[1] && firsts[1] == firsts[2]);
 }
+
+// Every piece of work the engine itself starts that can run a script is a running call: a handler
+// in it lets go of the last holder of what the work reads next, and that still lives, reading as
+// gone, until the work is done; then it is deleted. Programs on the engine get this without opening
+// anything themselves.
+TEST_F(AppTest, TheEnginesOwnWorkKeepsWhatItsHandlersLetGoOfUntilItIsDone)
+{
+    struct Probe : zq::misc::CRefCountedObj {
+        explicit Probe(bool& deleted) : m_Deleted(deleted) {}
+        ~Probe() override { m_Deleted = true; }
+        bool& m_Deleted;
+    };
+    TestApplication& app = MakeApp();
+    app.GetRenderer()->SetSourceResolution(1024, 768);
+    ASSERT_TRUE(app.ChangeScreenMode(false, true, 1024, 768));
+    std::function<void()> onDraw;
+    app.onDraw = [&](zq::graphics::CRenderer&) { onDraw(); };
+    const struct {
+        const char* work;
+        std::function<void()>& handler;
+        std::function<void()> run;
+    } cases[] = {
+        {"the start", app.onInit, [&] { ASSERT_TRUE(app.Init()); }},
+        {"the load", app.onLoad, [&] { app.Load(); }},
+        {"a frame step", app.onUpdate, [&] { app.Tick(); }},
+        {"the drawing of a frame", onDraw, [&] { app.Render(); }},
+        {"a message", app.onMessage, [&] { m_Platform.Send(zq::platform::WM_MOUSEMOVE); }},
+    };
+    for (const auto& c : cases) {
+        bool deleted = false;
+        boost::intrusive_ptr<Probe> probe(new Probe(deleted));
+        Probe* read = probe.get();
+        bool livedThrough = false;
+        bool readAsGone = false;
+        c.handler = [&] {
+            probe.reset();
+            livedThrough = !deleted;
+            readAsGone = read->IsRetired();
+        };
+        c.run();
+        c.handler = nullptr;
+        EXPECT_TRUE(livedThrough) << c.work << ": deleted under the work";
+        EXPECT_TRUE(readAsGone) << c.work;
+        EXPECT_TRUE(deleted) << c.work << ": still waiting after the work";
+    }
+}

@@ -242,7 +242,10 @@ TEST_F(ToolTipTest, RestingPointerShowsTheTipBelowItAndLeavingHidesIt)
                                  "tool_tip_text=\"Hello\"/></window>");
     const auto t = ParseSettings(kWindowTemplates);
     CWindow::Ptr window(new CWindow());
-    const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
+    {
+        // A load is a running call: the removed widget below must not wait for its end.
+        const zq::gui::CWidgetLoad load(*window, e->GetFirstChild(), t->GetFirstChild());
+    }
     m_App->GetWidgetManager().SetMainWindow(window);
     AppFrames(20);
     const zq::gui::CLabelWidget::Ptr label = window->GetToolTipLabel();

@@ -1,6 +1,7 @@
 #include "tests/lua/BindingFixture.h"
 
 #include "engine/lua/CurrentLuaStack.h"
+#include "engine/misc/CallScope.h"
 
 namespace bindtest {
 namespace {
@@ -171,6 +172,51 @@ TEST_F(PtrTTest, AnOwnedUserdataNeverDeletesACountedObject)
     Collect();
     EXPECT_EQ(Census::Alive("Widget"), 1);
     EXPECT_EQ(widget->GetRefCount(), 1u);
+}
+
+// A script that lets go of the last holder of a counted object while a call runs: through a plain
+// handle or through a pointer (as the sample's scripts hold windows), the object reads as gone at
+// once and lives, whole, until the call ends.
+TEST_F(PtrTTest, AnObjectLetGoOfThroughAPointerReadsAsGoneAtOnceLikeOneLetGoOfThroughAHandle)
+{
+    const char* const makes[] = {"h = ui.Widget(1)", "h = ui.WidgetPtrT(ui.Widget(1))", "h = ui.MakeWidget(1)"};
+    for (const char* make : makes) {
+        SCOPED_TRACE(make);
+        ASSERT_EQ(Run(make), "");
+        void* held = GlobalHeldObject(m_Host->GetLuaState(), "h");
+        ASSERT_NE(held, nullptr);
+        const bool pointer = Eval("return __get_typeex(h)").rfind("ui.WidgetPtrT", 0) == 0;
+        Widget* widget = pointer ? static_cast<WidgetPtr*>(held)->get() : static_cast<Widget*>(held);
+        {
+            const zq::misc::CCallScope call;
+            ASSERT_EQ(Run("h = nil"), "");
+            Collect();
+            EXPECT_TRUE(widget->IsRetired());
+            EXPECT_EQ(widget->GetRefCount(), 0u);
+            EXPECT_EQ(Census::Alive("Widget"), 1);
+        }
+        EXPECT_EQ(Census::Alive("Widget"), 0);
+    }
+    EXPECT_EQ(TakeReports(), "");
+}
+
+// Code suspended below a modal window's loop may hold a pointer made before the loop; a frame of the
+// loop that swaps a new object into it and lets both go does not delete the new object at its end.
+TEST_F(PtrTTest, AnObjectSwappedIntoAPointerOlderThanANestedLoopWaitsForTheLoopsCall)
+{
+    ASSERT_EQ(Run("old = ui.MakeWidget(1)"), "");
+    {
+        const zq::misc::CCallScope call;
+        { const zq::misc::CFrameScope first; }
+        {
+            const zq::misc::CFrameScope frame;
+            ASSERT_EQ(Run("young = ui.MakeWidget(2) old.swap(young) old, young = nil, nil"), "");
+            Collect();
+        }
+        EXPECT_EQ(Census::Alive("Widget"), 2);
+    }
+    EXPECT_EQ(Census::Alive("Widget"), 0);
+    EXPECT_EQ(TakeReports(), "");
 }
 
 TEST_F(PtrTTest, ObjectsStillHeldWhenTheHostClosesAreReleased)

@@ -84,15 +84,28 @@ public:
     }
     zq::misc::CCallScope::Action OwnedDeleter() const override
     {
-        if constexpr (!kRefCounted && std::is_destructible<T>::value)
-            return [](const void*, void* object) { LuaOwnedDeleter<T>::Delete(static_cast<T*>(object)); };
+        if constexpr (IsPointerToCounted<T>::value)
+            return [](void* object) {
+                T* pointer = static_cast<T*>(object);
+                pointer->detach();
+                delete pointer;
+            };
+        else if constexpr (!kRefCounted && std::is_destructible<T>::value)
+            return [](void* object) { LuaOwnedDeleter<T>::Delete(static_cast<T*>(object)); };
         else
             return nullptr;
+    }
+    void ReleasePointee(void* object, uint64_t born) const override
+    {
+        if constexpr (IsPointerToCounted<T>::value) {
+            if (const auto* pointee = static_cast<T*>(object)->get())
+                zq::misc::ReleaseHeldSince(pointee, born);
+        }
     }
     zq::misc::CCallScope::Action CountedReleaser() const override
     {
         if constexpr (kRefCounted && !kIntrusive)
-            return [](const void*, void* object) { CountedUses<T>::Release(static_cast<T*>(object)); };
+            return [](void* object) { CountedUses<T>::Release(static_cast<T*>(object)); };
         else
             return nullptr;
     }

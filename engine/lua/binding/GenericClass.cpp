@@ -238,13 +238,7 @@ void GenericClass::ReleaseHeldObject(UserdataHolder* holder)
     if (holder->sharedOwner) {
         holder->object = nullptr;
         // The last share deletes the object: while a call runs, the share waits for its end.
-        if (!zq::misc::CCallScope::IsOpen()) {
-            holder->sharedOwner.reset();
-            return;
-        }
-        auto* share = new boost::shared_ptr<const void>(std::move(holder->sharedOwner));
-        zq::misc::CCallScope::Defer(
-            [](const void*, void* raw) { delete static_cast<boost::shared_ptr<const void>*>(raw); }, nullptr, share);
+        zq::misc::CCallScope::DeferRelease(std::move(holder->sharedOwner), holder->born);
         return;
     }
     if (!holder->object || !holder->genericClass || (!holder->owned && !holder->counted))
@@ -258,11 +252,12 @@ void GenericClass::ReleaseHeldObject(UserdataHolder* holder)
     if (counted) {
         // The engine's own count retires the object itself when this was its last holder.
         if (zq::misc::CCallScope::Action release = cls->CountedReleaser())
-            zq::misc::CCallScope::Defer(release, nullptr, object);
+            zq::misc::CCallScope::Defer(release, object, holder->born);
         else
             cls->ReleaseObjectRef(object);
     } else if (zq::misc::CCallScope::Action destroy = cls->OwnedDeleter()) {
-        zq::misc::CCallScope::Defer(destroy, nullptr, object);
+        cls->ReleasePointee(object, holder->born);
+        zq::misc::CCallScope::Defer(destroy, object, holder->born);
     } else {
         cls->DeleteObject(object);
     }

@@ -76,6 +76,10 @@ public:
     // it).
     virtual zq::misc::CCallScope::Action OwnedDeleter() const = 0;
     virtual zq::misc::CCallScope::Action CountedReleaser() const { return nullptr; }
+    // For a pointer to a counted object (a ...PtrT) a script owns and lets go of: its reference goes
+    // at once, as a handle's does, so that the object reads as gone alike; the pointer's own memory
+    // waits with the OwnedDeleter, which then leaves the count alone. born is the holder's.
+    virtual void ReleasePointee(void*, uint64_t) const {}
     // Classes whose objects shared pointers own and can name (boost::enable_shared_from_this): a
     // shared owner of the object, empty when no shared pointer owns it.
     virtual boost::shared_ptr<const void> SharedOwnerOf(void*) const { return {}; }

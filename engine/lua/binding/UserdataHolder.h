@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/misc/CallScope.h"
+
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
 
@@ -54,6 +56,8 @@ struct UserdataHolder {
     // For an object its owner may delete while the script holds it (a tracked object,
     // zq::misc::CTrackedObj): its life, which expires when the object is deleted.
     boost::weak_ptr<const void> life;
+    // When the holder was made: what it lets go of is reckoned born then (zq::misc::CFrameScope).
+    uint64_t born = zq::misc::CCallScope::NewBirthSerial();
 
     // The holder ownership changes apply to.
     UserdataHolder* Owner()
