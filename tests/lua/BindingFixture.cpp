@@ -301,10 +301,11 @@ void BindFixture(CHost& host)
 
 namespace {
 
-// Counts seen inside calls: a parameter's own reference is part of them.
+// The references the script and the engine hold, seen inside a call: a pointer taken by const
+// reference is the call's own copy, whose reference is not counted here.
 int RefsOf(const WidgetPtr& pointer)
 {
-    return pointer ? static_cast<int>(pointer->GetRefCount()) : -1;
+    return pointer ? static_cast<int>(pointer->GetRefCount()) - 1 : -1;
 }
 int CountOf(const Widget* widget)
 {

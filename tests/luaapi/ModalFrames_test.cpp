@@ -33,5 +33,10 @@ TEST_F(ModalFramesTest, WhatTheFramesOfAModalWindowMakeAndLetGoOfGoesWithEachFra
     RunScript("modal_frames.lua");
 }
 
+TEST_F(ModalFramesTest, AModalWindowsResultIsReadFromTheWindowItWasGivenNotFromTheScriptsPointer)
+{
+    RunScript("modal_pointer.lua");
+}
+
 } // namespace
 } // namespace luaapitest

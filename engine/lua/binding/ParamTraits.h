@@ -268,9 +268,22 @@ struct IsOptional<std::optional<T>> : std::true_type {};
 template <typename T>
 constexpr bool IsBoundClass = std::is_class<T>::value && !IsOptional<T>::value;
 
+template <typename T>
+struct IsPointerToCounted : std::false_type {};
+template <typename U>
+struct IsPointerToCounted<boost::intrusive_ptr<U>> : std::is_base_of<zq::misc::CRefCountedObj, U> {};
+
+// A counted pointer (a ...PtrT) taken by const reference: the parameter rule below gives the call a
+// copy of its own rather than a reference into the script's pointer.
+template <typename P>
+constexpr bool IsPointerByConstReference =
+    std::is_reference<P>::value && std::is_const<std::remove_reference_t<P>>::value &&
+    IsPointerToCounted<std::remove_cv_t<std::remove_reference_t<P>>>::value;
+
 // Bound classes by value, reference and pointer.
 template <typename P>
-struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove_reference_t<P>>>>> {
+struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove_reference_t<P>>> &&
+                                       !IsPointerByConstReference<P>>> {
     using Class = std::remove_cv_t<std::remove_reference_t<P>>;
     // Only a const reference (or a const value) admits const objects.
     static constexpr bool kConst = std::is_reference<P>::value && std::is_const<std::remove_reference_t<P>>::value;
@@ -292,6 +305,38 @@ struct ParamTraits<P, std::enable_if_t<IsBoundClass<std::remove_cv_t<std::remove
         out.Append(TypeText(host, typeid(Class), kConst));
         if (std::is_reference<P>::value)
             out += "&";
+    }
+};
+
+// A counted pointer by const reference is the call's own copy, taken when the arguments are
+// converted: a reference into the script's pointer would follow what a handler running under the call
+// does to it (a swap, a new object put in), and the native code reading its parameter after that
+// handler (a modal window's result, read once its loop is over) would find another object, or none.
+template <typename P>
+struct ParamTraits<P, std::enable_if_t<IsPointerByConstReference<P>>> {
+    using Class = std::remove_cv_t<std::remove_reference_t<P>>;
+    struct Storage {
+        Class pointer;
+        bool valid = false;
+    };
+    // A value the pointer can be built from (the object itself) becomes a temporary pointer.
+    static constexpr bool kMakesTemporaries = true;
+    static int Match(lua_State* L, int index, int allowImplicit)
+    {
+        return MatchClass(L, index, typeid(Class), false, allowImplicit);
+    }
+    static Storage Extract(lua_State* L, int index)
+    {
+        const Class* pointer =
+            static_cast<const Class*>(ExtractClass(L, index, typeid(Class), false, &DisposeTemporary<Class>));
+        return pointer ? Storage{*pointer, true} : Storage{};
+    }
+    static bool Valid(const Storage& value) { return value.valid; }
+    static const Class& Pass(const Storage& value) { return value.pointer; }
+    static void AppendTypeText(SmallString& out, CHost* host)
+    {
+        out.Append(TypeText(host, typeid(Class), true));
+        out += "&";
     }
 };
 
@@ -399,11 +444,6 @@ struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const 
         return 1;
     }
 };
-
-template <typename T>
-struct IsPointerToCounted : std::false_type {};
-template <typename U>
-struct IsPointerToCounted<boost::intrusive_ptr<U>> : std::is_base_of<zq::misc::CRefCountedObj, U> {};
 
 // CreateCustomLuaVariable<ByVal>: a new userdata that owns a copy.
 template <typename T>
