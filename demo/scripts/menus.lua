@@ -663,8 +663,8 @@ function Game.OnLevelEnd(level_id, result)
 end
 
 function Game.DoUpdate(window)
-  -- The font viewer over the level holds it as it is: the records do not take its place meanwhile.
-  if FontViewer.shown then
+  -- A level held (the font viewer over it) stays as it is: the records do not take its place meanwhile.
+  if Game.held_since then
     return false
   end
   if Game.ended then
@@ -683,9 +683,24 @@ end
 Game.WIN_MESSAGE_TIME = 2500
 
 -- The ms the player's run of the level has been played: before this Play (kept in the level save)
--- and since. The application's clock is 32-bit ms, which wrap after 24 days.
+-- and since, less the time the level was held. The application's clock is 32-bit ms, which wrap
+-- after 24 days.
 function Game.Played()
-  return Game.played + (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) % 2 ^ 32
+  local now = zq.core.g_Application.GetTimeManager().GetTime()
+  local held = Game.held_since and (now - Game.held_since) % 2 ^ 32 or 0
+  return Game.played + (now - Game.started) % 2 ^ 32 - held
+end
+
+-- While a window of the game's own (the font viewer) is over the level, the level is held: its time
+-- is not played time, also for a leave meanwhile (the window closed), and the level is not ended.
+function Game.Hold(held)
+  local now = zq.core.g_Application.GetTimeManager().GetTime()
+  if held then
+    Game.held_since = now
+  elseif Game.held_since then
+    Game.started = (Game.started or now) + (now - Game.held_since) % 2 ^ 32
+    Game.held_since = nil
+  end
 end
 
 -- The score: a thousand, less two a second played, half again on the hard level; never below a
@@ -785,12 +800,9 @@ function FontViewer.Open()
   while top.GetChildWindow().get() do
     top = top.GetChildWindow().get()
   end
-  local clock = zq.core.g_Application.GetTimeManager()
-  local opened = clock.GetTime()
   FontViewer.shown = true
+  Game.Hold(true)
   top.DoModal(viewer)
+  Game.Hold(false)
   FontViewer.shown = false
-  if Game.running then
-    Game.started = Game.started + (clock.GetTime() - opened) % 2 ^ 32
-  end
 end

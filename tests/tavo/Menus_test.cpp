@@ -1453,36 +1453,49 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
 }
 
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
-// signal comes while a save is under way, and nothing after it runs.
+// signal comes while a save is under way, and nothing after it runs. With the font viewer open over
+// the level, the level is saved as under it, and the time in the viewer is not played time.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
 {
+    enum When
+    {
+        InTheLevel,
+        InTheLeave,
+        InTheFontViewer
+    };
     const struct {
         const char* what;
-        bool inTheLeave;
+        When when;
     } cases[] = {
-        {"in the level", false},
-        {"while the level's leave saves", true},
+        {"in the level", InTheLevel},
+        {"while the level's leave saves", InTheLeave},
+        {"a second into the font viewer over the level", InTheFontViewer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        NewSession(c.inTheLeave ? "leave" : "level");
+        NewSession("home" + std::to_string(c.when));
         AddNewPlayerPlays("Hal");
-        if (c.inTheLeave) {
+        const auto doorOpened = [] {
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+        };
+        if (c.when == InTheLeave) {
             zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
             calls.Write = [](int fd, const void* data, size_t size) {
                 ::kill(::getpid(), SIGHUP);
                 return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
             };
-            AddMenuPressedInGame(
-                kSettle,
-                [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); },
-                calls);
+            AddMenuPressedInGame(kSettle, doorOpened, calls);
         } else {
             m_Session.Add(kSettle, [&] {
                 ASSERT_EQ(TopId(), "game");
-                EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
-                ::kill(::getpid(), SIGHUP);
+                doorOpened();
+                if (c.when == InTheLevel)
+                    ::kill(::getpid(), SIGHUP);
+                else
+                    Input().Key(SDLK_F12);
             });
+            if (c.when == InTheFontViewer)
+                m_Session.Add(50, [&] { ::kill(::getpid(), SIGHUP); });
         }
         m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after SIGHUP"; });
         EXPECT_EQ(PlayElsewhere(
@@ -1490,6 +1503,10 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
                           const std::string save = LevelSave("Hal");
                           if (save.find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
                               return "the level is not saved with the door open:\n" + save;
+                          // Half a second in the level.
+                          const size_t at = save.find(" played_time=\"");
+                          if (at == std::string::npos || std::stod(save.substr(at + 14)) >= 1200)
+                              return "the time played is not the level's alone:\n" + save;
                           return "";
                       },
                       false),
