@@ -403,6 +403,11 @@ function Game.Start(window)
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
   Game.level, Game.played = Game.PlayedOn(profile)
+  -- A level save that could not be read, or that held what no run gives, is told over the level
+  -- with where it is kept: the level starting afresh is not all there was.
+  local kept = Copy(tavo.CSavesFile.TakeKeptAside(profile.GetSaveFileName()))
+  Game.Notice(kept ~= "" and ("The saved level could not be read; it is kept in " .. kept ..
+    ". The level starts afresh.") or nil)
   if not Game.level then
     Game.played = 0
     -- A new run of the level: the records know it by its own identity.
@@ -662,10 +667,22 @@ function Game.OnLevelEnd(level_id, result)
   end
 end
 
+-- How long a notice is shown over the level, in ms.
+Game.NOTICE_TIME = 8000
+
+-- A line over the level for a while (nil: none).
+function Game.Notice(text)
+  Widget(Game.window, "notice", gui.CLabelWidget).SetText(text or "")
+  Game.notice_until = text and zq.core.g_Application.GetTimeManager().GetTime() + Game.NOTICE_TIME
+end
+
 function Game.DoUpdate(window)
   -- A level held (the font viewer over it) stays as it is: the records do not take its place meanwhile.
   if Game.held_since then
     return false
+  end
+  if Game.notice_until and zq.core.g_Application.GetTimeManager().GetTime() >= Game.notice_until then
+    Game.Notice(nil)
   end
   if Game.ended then
     Game.ended = false

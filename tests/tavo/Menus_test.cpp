@@ -207,8 +207,10 @@ protected:
         zq::platform::FakeClock clock(1000.0);
         SessionEntry entry(clock, m_Session, m_GameFolder);
         m_Entry = &entry;
+        m_Clock = &clock;
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         m_Entry = nullptr;
+        m_Clock = nullptr;
         m_Input.reset();
         EXPECT_EQ(m_Session.Finished(), toTheLastStep);
     }
@@ -392,6 +394,8 @@ protected:
     std::string m_Previous;
     Session m_Session;
     SessionEntry* m_Entry = nullptr;
+    // The game's clock while the session plays: a step may move it on at once.
+    zq::platform::FakeClock* m_Clock = nullptr;
     std::unique_ptr<guitest::UserInput> m_Input;
 };
 
@@ -914,14 +918,18 @@ TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
 }
 
 // A level save that cannot be read (cut short, as by a crash while it was written) is logged and the
-// level starts afresh as a new run, whose leaving saves over it.
+// level starts afresh as a new run, whose leaving saves over it. The player is told so over the level
+// for a while, with where the save is kept.
 TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
 {
     const std::string broken = "<Save level_state=\"1\"><level id=\"house\"><scene id=\"hall\" fl";
     std::string path;
     std::string run;
     AddNewPlayerPlays("Lee");
-    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), L"");
+        EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+    });
     m_Session.Add(kSettle, [&] {
         path = LevelSavePath("Lee");
         ASSERT_NE(zqtest::ReadFile(path).find("object_flags=\"2\" id=\"door_closed\""), std::string::npos)
@@ -930,7 +938,15 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
         ASSERT_TRUE(zqtest::WriteFile(path, broken));
         Click(App().GetMainWindow(), "play");
     });
-    AddMenuPressedInGame(kSettle, [&] {
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "notice"),
+                  zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " + path +
+                                       ".damaged. The level starts afresh."));
+    });
+    // Eight seconds later it is gone.
+    m_Session.Add(1, [&] { m_Clock->Advance(8000); });
+    AddMenuPressedInGame(2, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), L"");
         EXPECT_NE(RunGuid("Lee"), run) << "a new run";
         EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                             ".IsCurrent('door_closed'))"));
@@ -1024,6 +1040,11 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
             SCOPED_TRACE(c.what);
             const std::string damaged = path + ".damaged";
             const std::string log = Log().substr(logFrom);
+            EXPECT_EQ(Text(Top(), "notice"),
+                      c.refused.empty()
+                          ? L""
+                          : zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " +
+                                                 damaged + ". The level starts afresh."));
             if (!c.refused.empty()) {
                 EXPECT_TRUE(InLevel("local door = __cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                                     " assert(door.IsCurrent('door_closed') and not door.IsCurrent('door_open'))"
@@ -1065,7 +1086,13 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
         ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
         Click(App().GetMainWindow(), "play");
     });
-    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)")); });
+    // Kept where it is until the leave keeps it aside.
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)"));
+        EXPECT_EQ(Text(Top(), "notice"),
+                  zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " + path +
+                                       ". The level starts afresh."));
+    });
     EXPECT_EQ(PlayElsewhere([&]() -> std::string {
                   const std::string damaged = path + ".damaged";
                   if (::chmod(damaged.c_str(), 0600) != 0 || zqtest::ReadFile(damaged) != first)
