@@ -360,9 +360,14 @@ bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& pa
         zq::core::SetNamedFullAccess(path, false);
         return true;
     }
+    NoteUnwritten(path, error);
+    return false;
+}
+
+void CSavesFile::NoteUnwritten(const std::wstring& path, int error)
+{
     const std::wstring inTheWay = WhatIsInTheWay(path);
     NoteFailure(inTheWay.empty() ? zq::misc::Utf8ToWide(std::strerror(error)) : inTheWay);
-    return false;
 }
 
 std::wstring CSavesFile::TakeFailure()

@@ -63,6 +63,9 @@ public:
     // out once, so that the player is told of it once. A saves folder that cannot be made, and a
     // folder that Load finds in a file's place, count as such failures.
     static std::wstring TakeFailure();
+    // Notes a file of the saves folder written otherwise than by Save that did not reach the disk,
+    // for TakeFailure: what is in the way, else the system's words for the error.
+    static void NoteUnwritten(const std::wstring& path, int error);
 
     // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
     // killed before their end left beside them (whole copies of what they saved; those AtomicFile's

@@ -1403,8 +1403,9 @@ TEST_F(TavoMenusRefusingDiskTest, AFullDisk)
 
 // What the start finds in the saves folder and cannot use is told under the menu's buttons once, as a
 // damaged list of players is: a damaged records.xml or options.xml, with where each is kept; a file
-// where the saves folder should be, a folder named saves.xml, each with what is in the way, and Create
-// says the same. Once the file in the way is moved, Create works without a restart.
+// where the saves folder should be, a folder named saves.xml or lang, each with what is in the way,
+// and Create says the same where it cannot save. Once the file in the way is moved, Create works
+// without a restart.
 TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInTheWay)
 {
     const struct {
@@ -1439,6 +1440,11 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
          [](const std::string& saves) { std::filesystem::create_directory(saves + "saves.xml"); },
          "Nothing is saved now: the saves cannot be written (a folder is where %ssaves.xml should be)",
          "Cannot create Ann: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         {}},
+        {"a folder named lang (the language file)",
+         [](const std::string& saves) { std::filesystem::create_directory(saves + "lang"); },
+         "Nothing is saved now: the saves cannot be written (a folder is where %slang should be)",
+         "",
          {}},
     };
     const auto with = [](std::string text, const std::string& path) {
