@@ -405,9 +405,11 @@ function Game.Start(window)
   Game.level, Game.played = Game.PlayedOn(profile)
   -- A level save that could not be read, or that held what no run gives, is told over the level
   -- with where it is kept: the level starting afresh is not all there was.
+  local lines = {}
   local kept = Copy(tavo.CSavesFile.TakeKeptAside(profile.GetSaveFileName()))
-  Game.Notice(kept ~= "" and ("The saved level could not be read; it is kept in " .. kept ..
-    ". The level starts afresh.") or nil)
+  if kept ~= "" then
+    table.insert(lines, "The saved level could not be read; it is kept in " .. kept .. ". The level starts afresh.")
+  end
   if not Game.level then
     Game.played = 0
     -- A new run of the level: the records know it by its own identity.
@@ -417,6 +419,13 @@ function Game.Start(window)
     Profiles().Save()
     Game.level = qe.g_QuestData.Instance().CreateLevel("house")
   end
+  -- So is a run the saves cannot keep (its start, or its save in the way), at once: the next start
+  -- would not play it on.
+  local unkept = KeptForThisRun("The level is kept")
+  if unkept then
+    table.insert(lines, unkept)
+  end
+  Game.Notice(#lines > 0 and table.concat(lines, "\n") or nil)
   Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
 end
 

@@ -1136,6 +1136,29 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
         << Log();
 }
 
+// A new run of the level whose start the saves cannot keep (a full disk as Play is pressed) is told over
+// the level at once, not at the next save: a leave that the disk takes again says nothing more.
+TEST_F(TavoMenusTest, ANewRunTheSavesCannotKeepIsToldAsTheLevelStarts)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] {
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        Click(App().GetMainWindow(), "play");
+    });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(
+            Text(Top(), "notice"),
+            L"The level is kept for this run only: the saves cannot be written (No space left on device)");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
+    Play();
+    EXPECT_NE(LevelSave("Ann").find("<Save level_state=\"1\""), std::string::npos);
+}
+
 // A level save whose folder cannot be synced afterwards (a saves folder the player may write to but
 // not read) has taken the old save's place: the log says it is saved but not synced, and the sample's
 // script does not call it lost.
