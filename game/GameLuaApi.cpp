@@ -273,6 +273,7 @@ void BindGame(zq::lua::CLua& lua)
     savesFile->AddFunction(MakeFunctionClass("Load", &LoadSavesFile))
         .AddFunction(MakeFunctionClass("Save", &SaveSavesFile))
         .AddFunction(MakeFunctionClass("KeepRefused", &CSavesFile::KeepRefused))
+        .AddFunction(MakeFunctionClass("TakeKeptAside", &CSavesFile::TakeKeptAside))
         .AddFunction(MakeFunctionClass("Read", &ReadSavesText))
         .AddFunction(MakeFunctionClass("TakeFailure", &CSavesFile::TakeFailure));
 

@@ -107,7 +107,6 @@ private:
     ProfileOptions m_SavedOptions;
     ScreenModeInfo m_SavedScreenMode;
     std::wstring m_SavesFolder;
-    std::wstring m_UnreadFile;
     const zq::core::CSettingsGroup* m_Settings;
 };
 

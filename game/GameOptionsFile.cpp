@@ -25,18 +25,15 @@ void WriteOption(zq::misc::CXmlElement& parent, const char* id, float value)
 
 bool CGameOptions::Load()
 {
-    m_UnreadFile.clear();
-    const CSavesFile::LoadResult result = CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName),
-                                                           "Options", m_Document, &m_UnreadFile);
+    const CSavesFile::LoadResult result =
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Options", m_Document);
     ReadDocument();
     return result == CSavesFile::Loaded;
 }
 
 std::wstring CGameOptions::TakeUnreadFile()
 {
-    std::wstring kept;
-    kept.swap(m_UnreadFile);
-    return kept;
+    return CSavesFile::TakeKeptAside(zq::core::AppendPath(m_SavesFolder, kFileName));
 }
 
 bool CGameOptions::LoadText(const char* text, std::size_t size)

@@ -56,9 +56,8 @@ void CProfileManager::SetSavesFolder(const std::wstring& folder)
 
 bool CProfileManager::Load()
 {
-    m_UnreadList.clear();
     const CSavesFile::LoadResult result =
-        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document, &m_UnreadList);
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Profiles", m_Document);
     ReadDocument();
     StoreNewIdentities();
     FinishDeletions();
@@ -85,9 +84,7 @@ void CProfileManager::StoreNewIdentities()
 
 std::wstring CProfileManager::TakeUnreadList()
 {
-    std::wstring kept;
-    kept.swap(m_UnreadList);
-    return kept;
+    return CSavesFile::TakeKeptAside(zq::core::AppendPath(m_SavesFolder, kFileName));
 }
 
 bool CProfileManager::LoadText(const char* text, std::size_t size)

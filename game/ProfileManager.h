@@ -41,9 +41,8 @@ public:
     // DeleteProfile), so the options are loaded first. Profiles that share a name or a save file (an
     // edited file) are all kept, and logged. True when the file was read.
     bool Load();
-    // Where the list the last Load could not read is kept (the copy kept as damaged, or the file
-    // itself while it cannot be read or copied), handed out once, so that the player is told once;
-    // empty when the list was read or there was none.
+    // Where the list the last Load could not read is kept, handed out once (CSavesFile::TakeKeptAside
+    // for saves.xml); empty when the list was read or there was none.
     std::wstring TakeUnreadList();
     // The same from the bytes of a file.
     bool LoadText(const char* text, std::size_t size);
@@ -106,7 +105,6 @@ private:
     // Profiles the last document read listed without an identity.
     unsigned m_NewIdentities = 0;
     std::wstring m_SavesFolder;
-    std::wstring m_UnreadList;
     CGameOptions& m_Options;
 };
 

@@ -2,6 +2,7 @@
 
 #include "game/App.h"
 #include "game/LoadWindow.h"
+#include "game/SavesFile.h"
 
 #include "engine/anim/ClipsLoader.h"
 #include "engine/anim/ParticlesLoader.h"
@@ -40,16 +41,17 @@ bool IsLowerLetter(char c)
 }
 
 // Written as the saves are: whole or not at all, for the user alone, and a link planted at the name
-// is replaced, never written through.
+// is replaced, never written through; a failure is told as theirs is.
 void WriteLanguageFile(const std::wstring& path, const std::string& code)
 {
     zq::platform::AtomicFile file;
     zq::diag::CLog& log = zq::diag::CLog::Instance();
     if (!file.Open(zq::misc::WideToUtf8(path), zq::platform::AtomicFile::OwnerOnly) ||
-        !file.Write(code.data(), code.size()) || !file.Commit())
+        !file.Write(code.data(), code.size()) || !file.Commit()) {
         log.PrintW(kChannel, zq::diag::LogError, L"cannot write the language file %ls: %hs", path.c_str(),
                    std::strerror(file.GetError()));
-    else if (!file.IsSynced())
+        CSavesFile::NoteUnwritten(path, file.GetError());
+    } else if (!file.IsSynced())
         log.PrintW(kChannel, zq::diag::LogWarning, L"the language file %ls is written, but not synced: %hs",
                    path.c_str(), std::strerror(file.GetError()));
 }

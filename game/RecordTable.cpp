@@ -59,18 +59,15 @@ void CRecordTable::SetSavesFolder(const std::wstring& folder)
 bool CRecordTable::Load()
 {
     zq::core::CSettings document;
-    m_UnreadFile.clear();
     const CSavesFile::LoadResult result =
-        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Records", document, &m_UnreadFile);
+        CSavesFile::Load(zq::core::AppendPath(m_SavesFolder, kFileName), "Records", document);
     ReadDocument(document);
     return result == CSavesFile::Loaded;
 }
 
 std::wstring CRecordTable::TakeUnreadFile()
 {
-    std::wstring kept;
-    kept.swap(m_UnreadFile);
-    return kept;
+    return CSavesFile::TakeKeptAside(zq::core::AppendPath(m_SavesFolder, kFileName));
 }
 
 bool CRecordTable::LoadText(const char* text, std::size_t size)

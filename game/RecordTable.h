@@ -67,7 +67,6 @@ private:
     Records m_Records;
     std::wstring m_SavesFolder;
     std::wstring m_DefaultPlayerName;
-    std::wstring m_UnreadFile;
 };
 
 } // namespace tavo

@@ -39,6 +39,14 @@ std::map<std::wstring, UnkeptFile>& UnkeptDamage()
     return files;
 }
 
+// Where each saves file that Load found damaged, or that its reader refused, is kept, by the file's
+// path, until the player is told (TakeKeptAside).
+std::map<std::wstring, std::wstring>& UntoldKeptAside()
+{
+    static std::map<std::wstring, std::wstring> kept;
+    return kept;
+}
+
 // Why the first save that failed since the player was last told did not reach the disk; empty when
 // every save did.
 std::wstring& UntoldFailure()
@@ -128,8 +136,8 @@ std::wstring KeepDamagedCopy(const std::wstring& path, const uint8_t* data, std:
 }
 
 // A file that cannot be read cannot be copied: it is kept whole under the first free copy name, as
-// it is, owner and bits included.
-bool MoveUnreadableAside(const std::wstring& path)
+// it is, owner and bits included. The copy's name, empty when it could not be kept.
+std::wstring MoveUnreadableAside(const std::wstring& path)
 {
     zq::diag::CLog& log = zq::diag::CLog::Instance();
     const std::string from = zq::misc::WideToUtf8(path);
@@ -138,35 +146,43 @@ bool MoveUnreadableAside(const std::wstring& path)
         if (zq::platform::RenameNoReplace(from, zq::misc::WideToUtf8(copyPath))) {
             log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read; it is kept as %ls", path.c_str(),
                        copyPath.c_str());
-            return true;
+            return copyPath;
         }
         if (errno != EEXIST) {
             log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read and cannot be kept as %ls: %hs", path.c_str(),
                        copyPath.c_str(), std::strerror(errno));
-            return false;
+            return std::wstring();
         }
     }
     log.PrintW(kChannel, zq::diag::LogError, L"%ls cannot be read and cannot be kept: %d copies exist already",
                path.c_str(), kMaxDamagedCopies);
-    return false;
+    return std::wstring();
 }
 
 // Tries again to keep the damaged file that is still at the path. True when nothing is left to keep:
-// the copy is written, the file is gone, or it was mended meanwhile. A file that could not be read
-// or was refused when it was loaded is kept whatever it holds now: what the game would save did not
-// come from it.
-bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept)
+// the copy is written (its name in keptIn, when given), the file is gone, or it was mended meanwhile.
+// A file that could not be read or was refused when it was loaded is kept whatever it holds now: what
+// the game would save did not come from it.
+bool KeepUnkeptDamage(const std::wstring& path, const UnkeptFile& unkept, std::wstring* keptIn = nullptr)
 {
+    std::wstring copy;
     std::size_t size = 0;
     const uint8_t* data = zq::core::MapFileW(path, &size);
-    if (!data)
-        return !IsUnreadable(path) || MoveUnreadableAside(path);
-    zq::core::CSettings document;
-    const bool kept = unkept.root.empty()
-                          ? !KeepDamagedCopy(path, data, size, unkept.what.c_str()).empty()
-                          : CSavesFile::Parse(reinterpret_cast<const char*>(data), size, unkept.root.c_str(), document) ||
-                                !KeepDamagedCopy(path, data, size, L"is damaged, defaults are used").empty();
-    zq::core::UnmapFile(data);
+    bool kept = false;
+    if (!data) {
+        kept = !IsUnreadable(path) || !(copy = MoveUnreadableAside(path)).empty();
+    } else {
+        zq::core::CSettings document;
+        kept = (!unkept.root.empty() && CSavesFile::Parse(reinterpret_cast<const char*>(data), size,
+                                                          unkept.root.c_str(), document)) ||
+               !(copy = KeepDamagedCopy(path, data, size,
+                                        unkept.root.empty() ? unkept.what.c_str()
+                                                            : L"is damaged, defaults are used"))
+                    .empty();
+        zq::core::UnmapFile(data);
+    }
+    if (keptIn)
+        *keptIn = copy;
     return kept;
 }
 
@@ -252,10 +268,11 @@ bool CSavesFile::Parse(const char* text, std::size_t size, const char* root, zq:
     return ParseAsWritten(text, size, root, document, repaired);
 }
 
-CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* root, zq::core::CSettings& document,
-                                        std::wstring* keptIn)
+CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* root,
+                                        zq::core::CSettings& document)
 {
     zq::diag::CLog& log = zq::diag::CLog::Instance();
+    UntoldKeptAside().erase(path);
     std::size_t size = 0;
     const uint8_t* data = zq::core::MapFileW(path, &size);
     if (!data) {
@@ -266,8 +283,7 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
             log.PrintW(kChannel, zq::diag::LogError, L"cannot read %ls: %hs; defaults are used", path.c_str(),
                        std::strerror(error));
             UnkeptDamage()[path] = UnkeptFile{"", L"could not be read when it was loaded"};
-            if (keptIn)
-                *keptIn = path;
+            UntoldKeptAside()[path] = path;
             return Damaged;
         }
         const std::wstring inTheWay = WhatIsInTheWay(path);
@@ -294,18 +310,30 @@ CSavesFile::LoadResult CSavesFile::Load(const std::wstring& path, const char* ro
         UnkeptDamage()[path] = UnkeptFile{root, L""};
     zq::core::UnmapFile(data);
     // Not kept aside, the damaged file stays where it is, and saves refuse to replace it.
-    if (!ok && keptIn)
-        *keptIn = copy.empty() ? path : copy;
+    if (!ok)
+        UntoldKeptAside()[path] = copy.empty() ? path : copy;
     return ok ? Loaded : Damaged;
 }
 
 void CSavesFile::KeepRefused(const std::wstring& path, const std::string& reason)
 {
     const UnkeptFile refused{"", L"is refused (" + zq::misc::Utf8ToWide(reason) + L"), defaults are used"};
-    if (KeepUnkeptDamage(path, refused))
+    std::wstring copy;
+    if (KeepUnkeptDamage(path, refused, &copy))
         UnkeptDamage().erase(path);
     else
         UnkeptDamage()[path] = refused;
+    UntoldKeptAside()[path] = copy.empty() ? path : copy;
+}
+
+std::wstring CSavesFile::TakeKeptAside(const std::wstring& path)
+{
+    const auto kept = UntoldKeptAside().find(path);
+    if (kept == UntoldKeptAside().end())
+        return std::wstring();
+    const std::wstring where = kept->second;
+    UntoldKeptAside().erase(kept);
+    return where;
 }
 
 bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& path)
@@ -332,9 +360,14 @@ bool CSavesFile::Save(const zq::misc::CXmlWriter& writer, const std::wstring& pa
         zq::core::SetNamedFullAccess(path, false);
         return true;
     }
+    NoteUnwritten(path, error);
+    return false;
+}
+
+void CSavesFile::NoteUnwritten(const std::wstring& path, int error)
+{
     const std::wstring inTheWay = WhatIsInTheWay(path);
     NoteFailure(inTheWay.empty() ? zq::misc::Utf8ToWide(std::strerror(error)) : inTheWay);
-    return false;
 }
 
 std::wstring CSavesFile::TakeFailure()

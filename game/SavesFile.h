@@ -34,11 +34,9 @@ public:
 
     // Reads the file into the document, which is emptied first. The document counts as the expected
     // kind when it has a top-level element named root. Bytes that are not UTF-8 are read as U+FFFD,
-    // as every save writes them (logged), so a value reads back after a save as it was read. For a
-    // damaged file, keptIn (when given) receives where its content is now: the copy kept beside it,
-    // or the file itself while it cannot be read or copied.
-    static LoadResult Load(const std::wstring& path, const char* root, zq::core::CSettings& document,
-                           std::wstring* keptIn = nullptr);
+    // as every save writes them (logged), so a value reads back after a save as it was read. Where a
+    // damaged file is kept is handed out by TakeKeptAside.
+    static LoadResult Load(const std::wstring& path, const char* root, zq::core::CSettings& document);
     // The same from bytes in memory (nothing is kept aside, and the replacement is not logged); true
     // when they were accepted.
     static bool Parse(const char* text, std::size_t size, const char* root, zq::core::CSettings& document);
@@ -47,6 +45,11 @@ public:
     // never writes there): kept aside as a damaged file is, the reason in the log line; until the
     // copy is written, saves refuse to replace the file.
     static void KeepRefused(const std::wstring& path, const std::string& reason);
+
+    // Where the content of the file at the path is kept when the last Load found it damaged, or its
+    // reader refused it since (the copy kept beside it, or the file itself while it cannot be read or
+    // copied), handed out once, so that the player is told once; empty when it was read or missing.
+    static std::wstring TakeKeptAside(const std::wstring& path);
 
     // Replaces the file with the writer's text, readable and writable by the user alone; false, the
     // old file kept, on failure (logged, and kept for TakeFailure). A damaged file whose copy could
@@ -60,6 +63,9 @@ public:
     // out once, so that the player is told of it once. A saves folder that cannot be made, and a
     // folder that Load finds in a file's place, count as such failures.
     static std::wstring TakeFailure();
+    // Notes a file of the saves folder written otherwise than by Save that did not reach the disk,
+    // for TakeFailure: what is in the way, else the system's words for the error.
+    static void NoteUnwritten(const std::wstring& path, int error);
 
     // Removes the file, every copy of it kept as damaged and the temporary files that saves of them
     // killed before their end left beside them (whole copies of what they saved; those AtomicFile's

@@ -403,6 +403,13 @@ function Game.Start(window)
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
   Game.level, Game.played = Game.PlayedOn(profile)
+  -- A level save that could not be read, or that held what no run gives, is told over the level
+  -- with where it is kept: the level starting afresh is not all there was.
+  local lines = {}
+  local kept = Copy(tavo.CSavesFile.TakeKeptAside(profile.GetSaveFileName()))
+  if kept ~= "" then
+    table.insert(lines, "The saved level could not be read; it is kept in " .. kept .. ". The level starts afresh.")
+  end
   if not Game.level then
     Game.played = 0
     -- A new run of the level: the records know it by its own identity.
@@ -412,6 +419,13 @@ function Game.Start(window)
     Profiles().Save()
     Game.level = qe.g_QuestData.Instance().CreateLevel("house")
   end
+  -- So is a run the saves cannot keep (its start, or its save in the way), at once: the next start
+  -- would not play it on.
+  local unkept = KeptForThisRun("The level is kept")
+  if unkept then
+    table.insert(lines, unkept)
+  end
+  Game.Notice(#lines > 0 and table.concat(lines, "\n") or nil)
   Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
 end
 
@@ -662,10 +676,22 @@ function Game.OnLevelEnd(level_id, result)
   end
 end
 
+-- How long a notice is shown over the level, in ms.
+Game.NOTICE_TIME = 8000
+
+-- A line over the level for a while (nil: none).
+function Game.Notice(text)
+  Widget(Game.window, "notice", gui.CLabelWidget).SetText(text or "")
+  Game.notice_until = text and zq.core.g_Application.GetTimeManager().GetTime() + Game.NOTICE_TIME
+end
+
 function Game.DoUpdate(window)
-  -- The font viewer over the level holds it as it is: the records do not take its place meanwhile.
-  if FontViewer.shown then
+  -- A level held (the font viewer over it) stays as it is: the records do not take its place meanwhile.
+  if Game.held_since then
     return false
+  end
+  if Game.notice_until and zq.core.g_Application.GetTimeManager().GetTime() >= Game.notice_until then
+    Game.Notice(nil)
   end
   if Game.ended then
     Game.ended = false
@@ -683,9 +709,24 @@ end
 Game.WIN_MESSAGE_TIME = 2500
 
 -- The ms the player's run of the level has been played: before this Play (kept in the level save)
--- and since. The application's clock is 32-bit ms, which wrap after 24 days.
+-- and since, less the time the level was held. The application's clock is 32-bit ms, which wrap
+-- after 24 days.
 function Game.Played()
-  return Game.played + (zq.core.g_Application.GetTimeManager().GetTime() - Game.started) % 2 ^ 32
+  local now = zq.core.g_Application.GetTimeManager().GetTime()
+  local held = Game.held_since and (now - Game.held_since) % 2 ^ 32 or 0
+  return Game.played + (now - Game.started) % 2 ^ 32 - held
+end
+
+-- While a window of the game's own (the font viewer) is over the level, the level is held: its time
+-- is not played time, also for a leave meanwhile (the window closed), and the level is not ended.
+function Game.Hold(held)
+  local now = zq.core.g_Application.GetTimeManager().GetTime()
+  if held then
+    Game.held_since = now
+  elseif Game.held_since then
+    Game.started = (Game.started or now) + (now - Game.held_since) % 2 ^ 32
+    Game.held_since = nil
+  end
 end
 
 -- The score: a thousand, less two a second played, half again on the hard level; never below a
@@ -785,12 +826,9 @@ function FontViewer.Open()
   while top.GetChildWindow().get() do
     top = top.GetChildWindow().get()
   end
-  local clock = zq.core.g_Application.GetTimeManager()
-  local opened = clock.GetTime()
   FontViewer.shown = true
+  Game.Hold(true)
   top.DoModal(viewer)
+  Game.Hold(false)
   FontViewer.shown = false
-  if Game.running then
-    Game.started = Game.started + (clock.GetTime() - opened) % 2 ^ 32
-  end
 end

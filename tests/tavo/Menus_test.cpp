@@ -207,8 +207,10 @@ protected:
         zq::platform::FakeClock clock(1000.0);
         SessionEntry entry(clock, m_Session, m_GameFolder);
         m_Entry = &entry;
+        m_Clock = &clock;
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         m_Entry = nullptr;
+        m_Clock = nullptr;
         m_Input.reset();
         EXPECT_EQ(m_Session.Finished(), toTheLastStep);
     }
@@ -392,6 +394,8 @@ protected:
     std::string m_Previous;
     Session m_Session;
     SessionEntry* m_Entry = nullptr;
+    // The game's clock while the session plays: a step may move it on at once.
+    zq::platform::FakeClock* m_Clock = nullptr;
     std::unique_ptr<guitest::UserInput> m_Input;
 };
 
@@ -914,14 +918,18 @@ TEST_F(TavoMenusTest, TheScoreCountsTheTimePlayedAcrossEveryPlay)
 }
 
 // A level save that cannot be read (cut short, as by a crash while it was written) is logged and the
-// level starts afresh as a new run, whose leaving saves over it.
+// level starts afresh as a new run, whose leaving saves over it. The player is told so over the level
+// for a while, with where the save is kept.
 TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
 {
     const std::string broken = "<Save level_state=\"1\"><level id=\"house\"><scene id=\"hall\" fl";
     std::string path;
     std::string run;
     AddNewPlayerPlays("Lee");
-    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), L"");
+        EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+    });
     m_Session.Add(kSettle, [&] {
         path = LevelSavePath("Lee");
         ASSERT_NE(zqtest::ReadFile(path).find("object_flags=\"2\" id=\"door_closed\""), std::string::npos)
@@ -930,7 +938,15 @@ TEST_F(TavoMenusTest, AnUnreadableLevelSaveIsLoggedAndTheLevelStartsAfresh)
         ASSERT_TRUE(zqtest::WriteFile(path, broken));
         Click(App().GetMainWindow(), "play");
     });
-    AddMenuPressedInGame(kSettle, [&] {
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "notice"),
+                  zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " + path +
+                                       ".damaged. The level starts afresh."));
+    });
+    // Eight seconds later it is gone.
+    m_Session.Add(1, [&] { m_Clock->Advance(8000); });
+    AddMenuPressedInGame(2, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), L"");
         EXPECT_NE(RunGuid("Lee"), run) << "a new run";
         EXPECT_TRUE(InLevel("assert(__cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                             ".IsCurrent('door_closed'))"));
@@ -1024,6 +1040,11 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
             SCOPED_TRACE(c.what);
             const std::string damaged = path + ".damaged";
             const std::string log = Log().substr(logFrom);
+            EXPECT_EQ(Text(Top(), "notice"),
+                      c.refused.empty()
+                          ? L""
+                          : zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " +
+                                                 damaged + ". The level starts afresh."));
             if (!c.refused.empty()) {
                 EXPECT_TRUE(InLevel("local door = __cast(quest.level.FindObjectById('door', false, true), 'qe.CSceneGroup')"
                                     " assert(door.IsCurrent('door_closed') and not door.IsCurrent('door_open'))"
@@ -1065,7 +1086,13 @@ TEST_F(TavoMenusTest, ALevelSaveThePlayerCannotReadIsKeptAsideAtTheNextLeave)
         ASSERT_EQ(::chmod(path.c_str(), 0000), 0);
         Click(App().GetMainWindow(), "play");
     });
-    AddMenuPressedInGame(kSettle, [] { EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)")); });
+    // Kept where it is until the leave keeps it aside.
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_TRUE(InLevel("assert(quest.box.EnumObjects() == 0)"));
+        EXPECT_EQ(Text(Top(), "notice"),
+                  zq::misc::Utf8ToWide("The saved level could not be read; it is kept in " + path +
+                                       ". The level starts afresh."));
+    });
     EXPECT_EQ(PlayElsewhere([&]() -> std::string {
                   const std::string damaged = path + ".damaged";
                   if (::chmod(damaged.c_str(), 0600) != 0 || zqtest::ReadFile(damaged) != first)
@@ -1107,6 +1134,29 @@ TEST_F(TavoMenusTest, TheLevelSaveIsThePlayersAloneAndAFailedOneIsLogged)
     EXPECT_EQ(LevelSave("Kim"), first);
     EXPECT_NE(Log().find("[game][3]: the level's state is not saved; the player's last save is kept"), std::string::npos)
         << Log();
+}
+
+// A new run of the level whose start the saves cannot keep (a full disk as Play is pressed) is told over
+// the level at once, not at the next save: a leave that the disk takes again says nothing more.
+TEST_F(TavoMenusTest, ANewRunTheSavesCannotKeepIsToldAsTheLevelStarts)
+{
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] {
+        zqtest::ScopedDiskCalls disk(zqtest::FullDiskCalls());
+        Click(App().GetMainWindow(), "play");
+    });
+    AddMenuPressedInGame(kSettle, [&] {
+        EXPECT_EQ(
+            Text(Top(), "notice"),
+            L"The level is kept for this run only: the saves cannot be written (No space left on device)");
+    });
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
+    Play();
+    EXPECT_NE(LevelSave("Ann").find("<Save level_state=\"1\""), std::string::npos);
 }
 
 // A level save whose folder cannot be synced afterwards (a saves folder the player may write to but
@@ -1376,8 +1426,9 @@ TEST_F(TavoMenusRefusingDiskTest, AFullDisk)
 
 // What the start finds in the saves folder and cannot use is told under the menu's buttons once, as a
 // damaged list of players is: a damaged records.xml or options.xml, with where each is kept; a file
-// where the saves folder should be, a folder named saves.xml, each with what is in the way, and Create
-// says the same. Once the file in the way is moved, Create works without a restart.
+// where the saves folder should be, a folder named saves.xml or lang, each with what is in the way,
+// and Create says the same where it cannot save. Once the file in the way is moved, Create works
+// without a restart.
 TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInTheWay)
 {
     const struct {
@@ -1412,6 +1463,11 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
          [](const std::string& saves) { std::filesystem::create_directory(saves + "saves.xml"); },
          "Nothing is saved now: the saves cannot be written (a folder is where %ssaves.xml should be)",
          "Cannot create Ann: the saves cannot be written (a folder is where %ssaves.xml should be)",
+         {}},
+        {"a folder named lang (the language file)",
+         [](const std::string& saves) { std::filesystem::create_directory(saves + "lang"); },
+         "Nothing is saved now: the saves cannot be written (a folder is where %slang should be)",
+         "",
          {}},
     };
     const auto with = [](std::string text, const std::string& path) {
@@ -1453,36 +1509,49 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
 }
 
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
-// signal comes while a save is under way, and nothing after it runs.
+// signal comes while a save is under way, and nothing after it runs. With the font viewer open over
+// the level, the level is saved as under it, and the time in the viewer is not played time.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
 {
+    enum When
+    {
+        InTheLevel,
+        InTheLeave,
+        InTheFontViewer
+    };
     const struct {
         const char* what;
-        bool inTheLeave;
+        When when;
     } cases[] = {
-        {"in the level", false},
-        {"while the level's leave saves", true},
+        {"in the level", InTheLevel},
+        {"while the level's leave saves", InTheLeave},
+        {"a second into the font viewer over the level", InTheFontViewer},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        NewSession(c.inTheLeave ? "leave" : "level");
+        NewSession("home" + std::to_string(c.when));
         AddNewPlayerPlays("Hal");
-        if (c.inTheLeave) {
+        const auto doorOpened = [] {
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+        };
+        if (c.when == InTheLeave) {
             zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
             calls.Write = [](int fd, const void* data, size_t size) {
                 ::kill(::getpid(), SIGHUP);
                 return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
             };
-            AddMenuPressedInGame(
-                kSettle,
-                [] { EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))")); },
-                calls);
+            AddMenuPressedInGame(kSettle, doorOpened, calls);
         } else {
             m_Session.Add(kSettle, [&] {
                 ASSERT_EQ(TopId(), "game");
-                EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
-                ::kill(::getpid(), SIGHUP);
+                doorOpened();
+                if (c.when == InTheLevel)
+                    ::kill(::getpid(), SIGHUP);
+                else
+                    Input().Key(SDLK_F12);
             });
+            if (c.when == InTheFontViewer)
+                m_Session.Add(50, [&] { ::kill(::getpid(), SIGHUP); });
         }
         m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after SIGHUP"; });
         EXPECT_EQ(PlayElsewhere(
@@ -1490,6 +1559,10 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
                           const std::string save = LevelSave("Hal");
                           if (save.find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
                               return "the level is not saved with the door open:\n" + save;
+                          // Half a second in the level.
+                          const size_t at = save.find(" played_time=\"");
+                          if (at == std::string::npos || std::stod(save.substr(at + 14)) >= 1200)
+                              return "the time played is not the level's alone:\n" + save;
                           return "";
                       },
                       false),
