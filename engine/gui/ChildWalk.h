@@ -15,9 +15,8 @@ namespace zq::gui {
 // let go of meanwhile reads as gone (no parent to its own children) as it does outside a walk. A child
 // that left the widget meanwhile gets nothing more from it, nor does any child once the widget was let
 // go of, and a child put into it meanwhile (a new one, or one moved over from a widget walked before)
-// waits for the next walk. (A child marked dead stays the
-// widget's until its next Update, as removal is deferred; the walks that skip dead children say so
-// themselves.)
+// waits for the next walk. (A child marked dead stays the widget's until its next Update, as removal
+// is deferred; the walks that skip dead children say so themselves.)
 //
 // Walks nest: a key broadcast handed to a child is handed on by the child's own walk over its
 // children, and so are the update, the drawing and the resizing. Such a walk, started on the child
