@@ -9,7 +9,7 @@ namespace tavo {
 
 CLoadWindow::CLoadWindow() : CLoadWindow(CBranch::Ptr(new CBranch())) {}
 
-CLoadWindow::CLoadWindow(const CBranch::Ptr& slideshow) : m_Branch(slideshow.get())
+CLoadWindow::CLoadWindow(const CBranch::Ptr& slideshow) : m_Branch(slideshow)
 {
     if (!slideshow)
         return;
@@ -18,6 +18,11 @@ CLoadWindow::CLoadWindow(const CBranch::Ptr& slideshow) : m_Branch(slideshow.get
 }
 
 CLoadWindow::~CLoadWindow() = default;
+
+CBranch* CLoadWindow::GetSlideshow() const
+{
+    return m_Branch && m_Branch->GetListedIn() == this ? m_Branch.get() : nullptr;
+}
 
 void CLoadWindow::Load(const zq::core::CSettingsGroup& element, const zq::core::CSettingsGroup& templates)
 {
@@ -47,7 +52,9 @@ void CLoadWindow::DoUpdate()
     zq::core::CApplication* app = zq::core::g_Application;
     if (!app)
         return;
-    if ((!m_Branch || m_Branch->IsFinished()) && app->GetState() == zq::core::CApplication::StateCreated) {
+    // A slideshow taken out of the window is over: nothing shows it any more.
+    const CBranch* slideshow = GetSlideshow();
+    if ((!slideshow || slideshow->IsFinished()) && app->GetState() == zq::core::CApplication::StateCreated) {
         app->Load();
         SetColor(zq::graphics::Color(0xFFFFFFFFu));
         RestartClips();

@@ -17,7 +17,8 @@ public:
     explicit CLoadWindow(const CBranch::Ptr& slideshow);
     ~CLoadWindow() override;
 
-    CBranch* GetSlideshow() const { return m_Branch; }
+    // Null once the slideshow left the window (a script emptied it): it shows nothing any more.
+    CBranch* GetSlideshow() const;
     bool IsStarted() const { return m_Started; }
 
     void DoUpdate() override;
@@ -28,7 +29,8 @@ protected:
 private:
     void RestartClips();
 
-    CBranch* m_Branch = nullptr;
+    // Held: a script may take it out of the window, and this one reads it at every update.
+    CBranch::Ptr m_Branch;
     bool m_Started = false;
 };
 

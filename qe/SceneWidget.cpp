@@ -165,8 +165,8 @@ void CSceneWidget::CloseChildScenesWhere(const std::function<bool(const CSceneWi
     // (a close run from a close handler): a child taken out or closed (by an earlier close, or
     // before) is not closed again, one put in waits for the next call.
     const zq::gui::CChildWalk walk(*this, zq::gui::CChildWalk::Kind::Close);
-    for (const WidgetPtr& child : walk.Children()) {
-        auto* scene = dynamic_cast<CSceneWidget*>(child.get());
+    for (zq::gui::CWidget* child : walk.Children()) {
+        auto* scene = dynamic_cast<CSceneWidget*>(child);
         if (scene && walk.Visits(*child) && !scene->IsDead() && accept(*scene))
             scene->CloseScene();
     }

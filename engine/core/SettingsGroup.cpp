@@ -169,7 +169,16 @@ bool CSettingsGroup::RemoveChild(const CSettingsGroup& child)
         m_NamedChildren.erase(named);
     if (keep->m_Parent == this)
         keep->m_Parent = nullptr;
-    misc::CCallScope::DeferRelease(keep, keep->m_Born);
+    if (misc::CCallScope::IsOpen() && !keep->m_Waiting) {
+        keep->m_Waiting = true;
+        misc::CCallScope::Defer(
+            [](void* kept) {
+                auto* share = static_cast<Ptr*>(kept);
+                (*share)->m_Waiting = false;
+                delete share;
+            },
+            new Ptr(keep), keep->m_Born);
+    }
     const std::size_t position = static_cast<std::size_t>(it - m_Children.begin());
     m_Children.erase(it);
     for (std::size_t i = position; i < m_Children.size(); ++i) {

@@ -56,10 +56,12 @@ public:
     bool AddChild(const Ptr& child, const Name& objectName = Name());
     // False when the node is not a child of this one; otherwise it leaves the children, its first
     // named-children entry and its parent. While a call runs (misc::CCallScope: a widget's load, a
-    // script's call, a frame), the tree's share of the node is kept until the outermost call ends: a
-    // walk that runs scripts between its steps (a widget's load runs its children's Load handlers)
-    // goes on reading the nodes it stands on after a script took one, or an ancestor, out of its
-    // tree. Such a node has no parent any more, so a walk along its siblings ends at it.
+    // script's call, a frame), the tree's share of the node is kept as anything a running call lets go
+    // of is (to the outermost call's end, or to the end of the nested frame that made the node), one
+    // share however often the node is taken out meanwhile: a walk that runs scripts between its steps
+    // (a widget's load runs its children's Load handlers) goes on reading the nodes it stands on after
+    // a script took one, or an ancestor, out of its tree. Such a node has no parent any more, so a
+    // walk along its siblings ends at it.
     bool RemoveChild(const CSettingsGroup& child);
 
     // Children with that name; all children for an empty name.
@@ -183,6 +185,9 @@ private:
     std::vector<Attribute> m_Attributes;
     // When it was made (misc::CCallScope::NewBirthSerial), for the wait of a removed node.
     uint64_t m_Born;
+    // A share of the node waits for the running calls (RemoveChild): one at a time, however often
+    // the node is put back and taken out meanwhile, since every one would wait as long.
+    bool m_Waiting = false;
 };
 
 // The key's text as a name (empty when absent); a longer text is cut to the name's 87 characters,

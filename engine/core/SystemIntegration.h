@@ -25,7 +25,9 @@ public:
     virtual bool CheckSingleInstance() = 0;
     // Runs a nested message loop (a modal window) until Quit or Stop.
     virtual void RunLoop() = 0;
-    // Ends the innermost loop.
+    // Ends the innermost loop running. A quit asked before a nested loop begins (a modal window
+    // ended, then another opened in the same frame) is the loop's it was asked in: the nested loop
+    // runs until a quit of its own, and the one it was asked in ends once the nested one returns.
     virtual void Quit() = 0;
     // Creates or restyles the main window with a client area of width x height. The colour depth is
     // not the window's concern.

@@ -288,7 +288,7 @@ void CBaseWidget::Update()
     {
         // Ended before DoUpdate, whose walks are its own.
         const CChildWalk walk(*this, CChildWalk::Kind::Update);
-        for (const WidgetPtr& child : walk.Children()) {
+        for (CWidget* child : walk.Children()) {
             if (walk.Visits(*child))
                 child->Update();
         }
@@ -334,7 +334,7 @@ void CBaseWidget::SetSize(float width, float height)
         box->Position(0.0f, 0.0f, true);
     }
     if (old != m_Size) {
-        for (const WidgetPtr& child : walk.Children()) {
+        for (CWidget* child : walk.Children()) {
             if (walk.Visits(*child))
                 child->OnParentResized(old.x, old.y);
         }
@@ -404,7 +404,7 @@ void CBaseWidget::DoDraw(graphics::CRenderer& renderer)
         renderer.RenderLine(misc::Vector<float>(w, h), misc::Vector<float>(0, h), m_Color);
     }
     const CChildWalk walk(*this, CChildWalk::Kind::Draw);
-    const WidgetList& children = walk.Children();
+    const CChildWalk::ChildList& children = walk.Children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         if (walk.Visits(**it) && !((*it)->GetFlags() & FlagHidden))
             (*it)->Draw(renderer);

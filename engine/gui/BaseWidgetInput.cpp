@@ -22,7 +22,7 @@ bool RouteMouse(const CBaseWidget& widget, const misc::Vector<int>& pos, unsigne
 {
     const CChildWalk walk(widget, CChildWalk::Kind::Input);
     bool taken = false;
-    for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
+    for (CWidget* child : walk.Children()) {
         if (!walk.Visits(*child) || !TakesInput(*child))
             continue;
         if (!broadcast) {
@@ -47,7 +47,7 @@ template <typename Call>
 void BroadcastKey(const CBaseWidget& widget, unsigned bit, const Call& call)
 {
     const CChildWalk walk(widget, CChildWalk::Kind::Input);
-    for (const CBaseWidget::WidgetPtr& child : walk.Children()) {
+    for (CWidget* child : walk.Children()) {
         if (walk.Visits(*child) && TakesInput(*child) && (child->GetChildrenBroadcastMask() & bit))
             call(*child);
     }

@@ -5,6 +5,9 @@
 #include "engine/core/SystemIntegration.h"
 #include "engine/misc/TreeDepth.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace zq::gui {
 
 namespace {
@@ -31,6 +34,22 @@ core::CSystemIntegration* Platform()
     return core::g_Application ? core::g_Application->GetSystemIntegration() : nullptr;
 }
 
+// The windows whose modal loop runs, the innermost last; each lives while its DoModal runs.
+std::vector<CBaseWindow*>& RunningModals()
+{
+    static auto* modals = new std::vector<CBaseWindow*>;
+    return *modals;
+}
+
+// A modal loop under way, however it ends.
+class CRunningModal {
+public:
+    explicit CRunningModal(CBaseWindow* window) { RunningModals().push_back(window); }
+    ~CRunningModal() { RunningModals().pop_back(); }
+    CRunningModal(const CRunningModal&) = delete;
+    CRunningModal& operator=(const CRunningModal&) = delete;
+};
+
 } // namespace
 
 CBaseWindow::CBaseWindow(const Id& id) : CBaseWidget(id) {}
@@ -48,10 +67,19 @@ int CBaseWindow::DoModal(const Ptr& window)
     if (!CanTakeChildWindow(*window))
         return 0;
     AddChildWindow(window);
-    if (core::CSystemIntegration* system = Platform())
-        system->RunLoop();
-    else
+    if (core::CSystemIntegration* system = Platform()) {
+        window->m_ModalEnded = false;
+        {
+            const CRunningModal running(window.get());
+            system->RunLoop();
+        }
+        // A window under this one that was ended while this one was up ends its loop now.
+        const std::vector<CBaseWindow*>& modals = RunningModals();
+        if (!modals.empty() && modals.back()->m_ModalEnded)
+            system->Quit();
+    } else {
         diag::CLog::Instance().Print("gui", diag::LogError, "CBaseWindow::DoModal: no platform to run the loop");
+    }
     RemoveChildWindow();
     return window->m_ModalResult;
 }
@@ -59,7 +87,14 @@ int CBaseWindow::DoModal(const Ptr& window)
 void CBaseWindow::EndModal(int result)
 {
     m_ModalResult = result;
-    if (core::CSystemIntegration* system = Platform())
+    // Only the window's own loop ends: a quit asked of the platform ends the innermost loop, which
+    // is another window's, or the main loop, when this one runs none or has others over it.
+    const std::vector<CBaseWindow*>& modals = RunningModals();
+    if (m_ModalEnded || std::find(modals.begin(), modals.end(), this) == modals.end())
+        return;
+    m_ModalEnded = true;
+    core::CSystemIntegration* system = Platform();
+    if (system && modals.back() == this)
         system->Quit();
 }
 

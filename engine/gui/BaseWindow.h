@@ -18,10 +18,12 @@ public:
     explicit CBaseWindow(const Id& id = Id());
     ~CBaseWindow() override;
 
-    // Shows the window as the child window and runs frames until EndModal or the application stops;
-    // then takes it away and returns its modal result. A window AddChildWindow refuses gives 0.
+    // Shows the window as the child window and runs frames until its EndModal or the application
+    // stops; then takes it away and returns its modal result. A window AddChildWindow refuses gives 0.
     int DoModal(const Ptr& window);
-    // On the modal window itself: stores the result and ends the innermost frame loop.
+    // On the modal window itself: stores the result and ends the window's own frame loop, at once
+    // when it is the innermost, else once the loops of the windows opened over it have returned. A
+    // window that runs no loop keeps the result, and no loop ends.
     void EndModal(int result);
     int GetModalResult() const { return m_ModalResult; }
 
@@ -71,6 +73,8 @@ private:
     CWidget::Ptr KeyTarget() const;
 
     int m_ModalResult = 0;
+    // Its modal loop runs and was ended (EndModal): the loop ends when it is the innermost.
+    bool m_ModalEnded = false;
     // Not owning: the parent holds this window through its child pointer and resets this when it
     // lets go or goes.
     CBaseWindow* m_ParentWindow = nullptr;

@@ -11,6 +11,15 @@ uint64_t g_Clock = 0;
 // The innermost walk under way.
 CChildWalk* g_Innermost = nullptr;
 
+CChildWalk::ChildList Addresses(const CBaseWidget::WidgetList& list)
+{
+    CChildWalk::ChildList children;
+    children.reserve(list.size());
+    for (const CBaseWidget::WidgetPtr& child : list)
+        children.push_back(child.get());
+    return children;
+}
+
 } // namespace
 
 uint64_t CChildWalk::PutInNow()
@@ -23,7 +32,7 @@ CChildWalk::CChildWalk(const CBaseWidget& parent, Kind kind)
       m_Kind(kind),
       m_Outer(g_Innermost),
       m_Began(m_Outer && m_Outer->m_Kind == kind && m_Outer->m_Visiting == &parent ? m_Outer->m_Began : ++g_Clock),
-      m_Children(parent.GetWidgetList())
+      m_Children(Addresses(parent.GetWidgetList()))
 {
     g_Innermost = this;
 }

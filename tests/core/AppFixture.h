@@ -131,14 +131,17 @@ public:
     }
 
     // The message loop: frames until Quit (this loop) or Stop (every loop), at most maxFrames in all.
+    // A quit asked before it began is the enclosing loop's, as the platform's.
     void Loop()
     {
+        const bool enclosingQuit = quit;
+        quit = false;
         while (!quit && !stopped && frames < maxFrames) {
             ++frames;
             TickApplication();
             RenderApplication();
         }
-        quit = false;
+        quit = enclosingQuit;
     }
 
     bool initResult = true;

@@ -118,4 +118,27 @@ TEST_F(LoadWindowTest, LoadingWaitsForTheSlideshow)
     EXPECT_LE(Dot("lantern")->GetTime(), 200);
 }
 
+// A widget of the loading window (a game's lua_widget, say) whose update empties the window, the
+// slideshow with it: the slideshow is over, and the game loads.
+TEST_F(LoadWindowTest, ASlideshowTakenOutOfTheWindowIsOver)
+{
+    class Emptying : public zq::gui::CWidget {
+    public:
+        void DoUpdate() override
+        {
+            if (CBaseWidget* window = GetParentWidget())
+                window->RemoveAllWidgets();
+        }
+    };
+    ASSERT_TRUE(gametest::WriteLogo(m_Work.File("logo.png"), 8, 8));
+    Open({m_Work.File("logo.png")});
+    Advance(100);
+    ASSERT_NE(m_Window->GetSlideshow(), nullptr);
+    m_Window->AddWidget(zq::gui::CWidget::Ptr(new Emptying));
+    Advance(100);
+    EXPECT_EQ(m_Window->GetSlideshow(), nullptr);
+    EXPECT_EQ(m_App->GetState(), CApplication::StateLoaded);
+    EXPECT_TRUE(m_Window->IsStarted());
+}
+
 } // namespace

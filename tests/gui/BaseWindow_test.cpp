@@ -270,3 +270,105 @@ TEST_F(ModalTest, ADeadDialogIsTakenAwayButTheLoopWaitsForEndModal)
     EXPECT_EQ(dialog->updates, 2);
     EXPECT_EQ(m_Platform.frames, m_Platform.maxFrames) << "the loop ran on after the dialog went";
 }
+
+namespace {
+
+// A dialog that runs the test's handler at each of its updates, with their count.
+class HandlerDialog : public LogWindow {
+public:
+    HandlerDialog(const char* name, Log& log) : LogWindow(name, log) {}
+    void DoUpdate() override
+    {
+        ++updates;
+        if (onUpdate)
+            onUpdate(updates);
+        CBaseWindow::DoUpdate();
+    }
+    int updates = 0;
+    std::function<void(int)> onUpdate;
+};
+
+} // namespace
+
+// EndModal ends the loop of its own window and no other: a window that runs no loop keeps the
+// result, a dialog under the innermost one ends once the dialogs over it have returned, and a dialog
+// opened in the frame that ended another runs until it is ended itself.
+TEST_F(ModalTest, EndModalEndsTheLoopOfItsOwnWindowAlone)
+{
+    apptest::TestApplication& app = MakeApp();
+    Log log;
+    WindowPtr main(new LogWindow("main", log));
+    app.SetMainWindow(main);
+    Frame();
+    using DialogPtr = boost::intrusive_ptr<HandlerDialog>;
+    struct Case {
+        const char* name;
+        // What the first dialog's update n does to it, the second dialog and a window of no loop.
+        std::function<void(int, HandlerDialog&, const DialogPtr&, CBaseWindow&)> first;
+        std::function<void(int, HandlerDialog&, HandlerDialog&)> second;
+        int firstResult;
+        int secondResult;
+        int secondUpdates;
+    };
+    std::vector<int> nested;
+    const Case cases[] = {
+        {"a window of no loop ended from a dialog's frame",
+         [](int n, HandlerDialog& a, const DialogPtr&, CBaseWindow& idle) {
+             if (n == 2)
+                 idle.EndModal(9);
+             if (n == 6)
+                 a.EndModal(1);
+         },
+         nullptr, 1, 0, 0},
+        {"the dialog under the innermost ended",
+         [&](int n, HandlerDialog& a, const DialogPtr& b, CBaseWindow&) {
+             if (n == 2)
+                 nested.push_back(a.DoModal(b));
+         },
+         [](int n, HandlerDialog& a, HandlerDialog& b) {
+             if (n == 2)
+                 a.EndModal(1);
+             if (n == 5)
+                 b.EndModal(2);
+         },
+         1, 2, 5},
+        {"a dialog ended, then another opened in the same frame",
+         [&](int n, HandlerDialog& a, const DialogPtr& b, CBaseWindow&) {
+             if (n == 2) {
+                 a.EndModal(1);
+                 nested.push_back(a.DoModal(b));
+             }
+         },
+         [](int n, HandlerDialog&, HandlerDialog& b) {
+             if (n == 4)
+                 b.EndModal(2);
+         },
+         1, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nested.clear();
+        const DialogPtr a(new HandlerDialog("a", log));
+        const DialogPtr b(new HandlerDialog("b", log));
+        const WindowPtr idle(new LogWindow("idle", log));
+        int firstAfterSecond = 0;
+        a->onUpdate = [&](int n) {
+            if (!nested.empty())
+                ++firstAfterSecond;
+            c.first(n, *a, b, *idle);
+        };
+        if (c.second)
+            b->onUpdate = [&](int n) { c.second(n, *a, *b); };
+        m_Platform.maxFrames = m_Platform.frames + 50;
+        EXPECT_EQ(main->DoModal(a), c.firstResult);
+        EXPECT_LT(m_Platform.frames, m_Platform.maxFrames) << "a loop ran on after its window was ended";
+        if (!c.second) {
+            EXPECT_EQ(a->updates, 6);
+            EXPECT_EQ(idle->GetModalResult(), 9);
+            continue;
+        }
+        EXPECT_EQ(nested, std::vector<int>{c.secondResult});
+        EXPECT_EQ(b->updates, c.secondUpdates) << "the second dialog's loop ended before the dialog did";
+        EXPECT_EQ(firstAfterSecond, 0) << "the first dialog's loop ran on after the second returned";
+    }
+}

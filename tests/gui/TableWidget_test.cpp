@@ -371,7 +371,8 @@ TEST_F(TableTest, StoredRowsReloadAfterTheirSettingsAreGone)
 // A handler run by the table's walk changes the rows: the walk goes on over the rows it began with,
 // and a cell taken out meanwhile (its row removed, the table cleared or emptied) is neither measured
 // nor drawn by it: the probe, in the first row after the handler's cell, is reached only while it
-// stays in the table.
+// stays in the table. Nor does the walk hold a cell: the probe, once the table let go of it (its row
+// removed and the table updated), is no parent to the widget inside it.
 TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
 {
     zq::gui::WidgetFactory::Instance().Register("table_sized_test_widget", [] { return new TableSizedWidget(); });
@@ -430,9 +431,13 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
                 kTableTemplates);
             parent->AddWidget(table);
             table->FitCells();
+            const CWidget::Ptr inProbe(new CWidget());
+            table->GetCell(0, 1)->AddWidget(inProbe);
+            bool probeIsParent = true;
             const auto change = [&] {
                 c.change(*table);
                 TableSizedWidget::ProbeVisits() = 0;
+                probeIsParent = inProbe->GetParentWidget() != nullptr;
             };
             std::vector<std::string> heard;
             parent->heard = [&](const std::string& action) {
@@ -454,6 +459,7 @@ TEST_F(TableTest, AHandlerChangingTheRowsTheTableWalks)
             EXPECT_EQ(TableSizedWidget::ProbeVisits() > 0, click.walksAfter && c.probeStays)
                 << what << ": the probe was reached " << TableSizedWidget::ProbeVisits() << " times";
             TableSizedWidget::ProbeVisits() = -1;
+            EXPECT_EQ(probeIsParent, std::string(c.what) != "removes the row and updates the table") << what;
             EXPECT_EQ(table->GetCellsCount().y, c.rows) << what;
             table->FitCells();
             table->Update();

@@ -308,3 +308,32 @@ TEST_F(SdlEvents, ArriveTranslatedWithTheStateOfTheEventsBefore)
 }
 
 } // namespace
+
+// A frame that sets quit for its own loop and then runs a nested loop (a modal window ended, and
+// another opened, in one frame): the nested loop runs until its own quit, and the outer one ends
+// once it returns.
+TEST(MessagePump, AQuitSetBeforeANestedLoopBeginsEndsTheLoopItWasSetIn)
+{
+    CMessagePump pump;
+    bool stop = false;
+    bool quit = false;
+    int outerFrames = 0;
+    int innerFrames = 0;
+    pump.RunLoop(stop, quit, [&] {
+        // A second frame means the quit set below was lost: stop, so that the test ends.
+        if (++outerFrames > 1) {
+            stop = true;
+            return;
+        }
+        quit = true;
+        pump.RunLoop(stop, quit, [&] {
+            if (++innerFrames == 3)
+                quit = true;
+            stop = innerFrames > 10;
+        });
+    });
+    EXPECT_EQ(innerFrames, 3);
+    EXPECT_EQ(outerFrames, 1);
+    EXPECT_FALSE(stop);
+    EXPECT_FALSE(quit);
+}

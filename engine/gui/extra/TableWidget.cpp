@@ -22,6 +22,35 @@ bool ReachesCell(const CChildWalk& walk, const CWidget& widget)
     return walk.Visits(widget) && !(widget.GetFlags() & CBaseWidget::FlagDead);
 }
 
+// A cell as a walk over the rows sees it: its widgets by their address, as the walk (a running call)
+// keeps the table's children, so that a cell let go of meanwhile reads as gone.
+struct WalkedCell {
+    CWidget* content;
+    CWidget* back;
+    int flex;
+    misc::Vector<float> size;
+};
+using WalkedRows = std::vector<std::vector<WalkedCell>>;
+
+WalkedRows RowsOfWalk(const std::vector<CTableWidget::Row>& rows)
+{
+    WalkedRows walked(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        for (const CTableWidget::Cell& cell : rows[i])
+            walked[i].push_back({cell.content.get(), cell.back.get(), cell.flex, cell.size});
+    }
+    return walked;
+}
+
+// The cell's pictures that the walk still finds in the table.
+void DrawCell(graphics::CRenderer& renderer, const WalkedCell& cell, const CChildWalk& walk)
+{
+    for (CWidget* widget : {cell.back, cell.content}) {
+        if (widget && ReachesCell(walk, *widget))
+            widget->Draw(renderer);
+    }
+}
+
 } // namespace
 
 CTableWidget::CTableWidget(const Id& id, unsigned layer, int broadcastMask) : CWidget(id, layer, broadcastMask)
@@ -196,17 +225,17 @@ float CTableWidget::RowsHeight(int n) const
 CTableWidget::Measures CTableWidget::Measure() const
 {
     // The cells' preferred sizes run their widgets' handlers, which may change the rows: the walk
-    // measures the rows it started with, held, and skips the cells taken out of the table meanwhile
+    // measures the rows it started with and skips the cells taken out of the table meanwhile
     // (removed with their row or the table cleared, or no longer the table's).
     const CChildWalk walk(*this, CChildWalk::Kind::Measure);
-    const std::vector<Row> rows = m_Rows;
+    const WalkedRows rows = RowsOfWalk(m_Rows);
     Measures m;
     m.widths.assign(m_CellsCount.x, 0.0f);
     m.flexes.assign(m_CellsCount.x, 0);
     m.heights.assign(rows.size(), 0.0f);
     for (size_t i = 0; i < rows.size(); ++i) {
         for (size_t j = 0; j < rows[i].size() && j < m.widths.size(); ++j) {
-            const Cell& cell = rows[i][j];
+            const WalkedCell& cell = rows[i][j];
             misc::Vector<float> preferred;
             if (cell.content && ReachesCell(walk, *cell.content)) {
                 if (const LayoutBoxPtr box = cell.content->GetLayoutBox())
@@ -261,10 +290,10 @@ void CTableWidget::SetSize(float width, float height)
     }
     // Sizing a cell may run its widgets' handlers, which may change the rows.
     const CChildWalk walk(*this, CChildWalk::Kind::Resize);
-    const std::vector<Row> rows = m_Rows;
-    for (const Row& row : rows) {
-        for (const Cell& cell : row) {
-            for (const CWidget::Ptr& widget : {cell.content, CWidget::Ptr(cell.back)}) {
+    const WalkedRows rows = RowsOfWalk(m_Rows);
+    for (const std::vector<WalkedCell>& row : rows) {
+        for (const WalkedCell& cell : row) {
+            for (CWidget* widget : {cell.content, cell.back}) {
                 if (widget && ReachesCell(walk, *widget))
                     widget->SetSize(cell.size.x, cell.size.y);
             }
@@ -443,14 +472,6 @@ void CTableWidget::Load(const core::CSettingsGroup& element, const core::CSettin
     CWidget::Load(element, templates);
 }
 
-void CTableWidget::DrawCell(graphics::CRenderer& renderer, const Cell& cell, const CChildWalk& walk)
-{
-    for (const CWidget::Ptr& widget : {CWidget::Ptr(cell.back), cell.content}) {
-        if (widget && ReachesCell(walk, *widget))
-            widget->Draw(renderer);
-    }
-}
-
 void CTableWidget::DrawPiece(graphics::CRenderer& renderer, int piece, float x, float y, float width,
                              float height) const
 {
@@ -469,10 +490,10 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     const float B = IsPaged() ? RowsHeight(m_TableHeight) : R;
     const float s = IsActiveScroll() ? -m_Scroll->GetValue() : 0.0f;
     // Drawing a cell may run its widgets' handlers, which may change the rows: the rows are drawn as
-    // they were, held, without the cells taken out of the table meanwhile (removed, or cleared and
-    // marked dead).
+    // they were, without the cells taken out of the table meanwhile (removed, or cleared and marked
+    // dead).
     const CChildWalk walk(*this, CChildWalk::Kind::Draw);
-    const std::vector<Row> rows = m_Rows;
+    const WalkedRows rows = RowsOfWalk(m_Rows);
     // The separators between columns and between rows, centred on the cells' edges.
     std::vector<float> xs, ys;
     float edge = 0;
@@ -490,7 +511,7 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
     size_t firstRow = 0;
     if (titled) {
         const float h0 = RowHeight(0);
-        for (const Cell& cell : rows[0])
+        for (const WalkedCell& cell : rows[0])
             DrawCell(renderer, cell, walk);
         DrawPiece(renderer, PieceTopBorder, 0, 0, W, r);
         DrawPiece(renderer, PieceLeftBorder, 0, 0, q, B);
@@ -512,7 +533,7 @@ void CTableWidget::DoDraw(graphics::CRenderer& renderer)
         firstRow = 1;
     }
     for (size_t i = rows.size(); i-- > firstRow;) {
-        for (const Cell& cell : rows[i])
+        for (const WalkedCell& cell : rows[i])
             DrawCell(renderer, cell, walk);
     }
     for (float y : ys)

@@ -121,8 +121,6 @@ private:
     // The sum of the first n rows' heights.
     float RowsHeight(int n) const;
     void SetCellBack(Cell& cell, const String<char, 88>& texture);
-    // The cell's pictures that the walk still finds in the table.
-    static void DrawCell(graphics::CRenderer& renderer, const Cell& cell, const CChildWalk& walk);
     void DrawPiece(graphics::CRenderer& renderer, int piece, float x, float y, float width, float height) const;
     bool IsActiveScroll() const { return m_Scroll && !(m_Scroll->GetFlags() & FlagDisabled); }
 

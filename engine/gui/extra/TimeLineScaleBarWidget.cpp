@@ -103,8 +103,11 @@ bool CTimeLineWidget::CScaleBarWidget::OnMouseUp(const misc::Vector<int>& pos, i
 void CTimeLineWidget::CScaleBarWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup&)
 {
     const float o = m_TimeLine ? m_TimeLine->GetScaleOffset() : 0.0f;
-    if (m_Drawer)
+    if (m_Drawer) {
+        // A script may keep the old drawer, which outlives the timeline then.
+        m_Drawer->ResetTimeLine();
         RemoveWidget(m_Drawer.get());
+    }
     if (m_Thumb)
         RemoveWidget(m_Thumb.get());
     RemoveDeadWidgets();

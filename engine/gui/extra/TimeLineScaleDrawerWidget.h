@@ -27,7 +27,7 @@ public:
     void DoDraw(graphics::CRenderer& renderer) override;
 
 private:
-    CTimeLineWidget* m_TimeLine; // not owned: the timeline outlives its ruler
+    CTimeLineWidget* m_TimeLine; // not owned: the scale bar holds the drawer and resets this when it lets go
     int m_First = -1;
     int m_Last = -1;
 };

@@ -234,6 +234,9 @@ uint32_t CMessagePump::RegisterMessage(const std::wstring& name)
 
 void CMessagePump::RunLoop(const bool& stop, bool& quit, const std::function<void()>& frame)
 {
+    // A quit asked before this loop began is the enclosing loop's: it ends that one once this returns.
+    const bool enclosingQuit = quit;
+    quit = false;
     while (!quit) {
         Message m;
         while (!stop && PeekMessage(m, true))
@@ -243,7 +246,7 @@ void CMessagePump::RunLoop(const bool& stop, bool& quit, const std::function<voi
         if (frame)
             frame();
     }
-    quit = false;
+    quit = enclosingQuit;
 }
 
 } // namespace zq::platform

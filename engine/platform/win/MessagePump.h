@@ -78,8 +78,9 @@ public:
 
     // A message loop for a program or a modal window. Until quit is set: dispatches the queued
     // messages, checking stop before each one and leaving when it is set, then runs one frame once
-    // the queue is empty. Leaving clears quit. Loops nest: a frame or a handler may run another;
-    // quit ends the innermost, stop every one.
+    // the queue is empty. Loops nest: a frame or a handler may run another; quit ends the innermost,
+    // stop every one. A quit set when a loop begins is the enclosing loop's: the loop starts with it
+    // clear and leaves it as it found it, so that the enclosing loop ends next.
     void RunLoop(const bool& stop, bool& quit, const std::function<void()>& frame);
 
 private:

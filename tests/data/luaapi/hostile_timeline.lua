@@ -14,3 +14,19 @@ for _, action in ipairs({ "key_point_selected", "animation_selected", "key_point
 end
 assert(bar.GetSelectedKeyPoint() == nil and timeline.GetSelectedKeyPoint() == nil)
 assert(timeline.GetCurrentFrame() == 0 and timeline.EnumAnimationBars() == 1)
+
+-- A part of the timeline that a script kept after its holder let go of it reads the timeline no more:
+-- the ruler's drawer, replaced when its scale bar is loaded again, is drawn in another window after
+-- the timeline is gone.
+local drawer = window.GetWidget("drawer", true)
+local empty = zq.core.CSettingsGroup("empty")
+drawer.GetParentWidget().Load(empty, empty)
+assert(window.GetWidget("drawer", true) ~= drawer)
+window.RemoveAllWidgets()
+timeline, bar = nil, nil
+collect()
+local other = gui.CWindowPtrT(gui.CWindow())
+other.SetSize(600, 200)
+drawer.SetSize(300, 20)
+other.AddWidget(drawer)
+other.Draw(zq.core.g_Application.GetRenderer())

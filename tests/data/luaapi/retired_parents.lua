@@ -122,6 +122,27 @@ assert(#Heard == 0, "input: " .. table.concat(Heard, ", "))
 Win = nil
 collect()
 
+-- (d) A walk: the window's update reaches a Lua widget that empties the window, then sets the slider
+-- it kept; the walk was to reach the slider's Lua widget next, and lets go of it with the window.
+Trigger.DoUpdate = function()
+    Heard = {}
+    Win.RemoveAllWidgets()
+    collect()
+    Slider.SetValue(0, true)
+    return false
+end
+Win = load_window('<window id="w" lua="main" width="300" height="200">'
+    .. '<lua_widget id="trigger" lua="main" lua_overload_table="Trigger" width="10" height="10"/>'
+    .. '<lua_widget id="holder" lua="main" lua_overload_table="Holder" width="200" height="100">'
+    .. '<slider_widget id="slider" width="100"/></lua_widget></window>')
+Slider = __cast(Win.GetWidget("slider", true), "zq.gui.CSliderWidget")
+Slider.SetValue(5, false)
+Win.Update()
+assert(#Heard == 0, "a walk: " .. table.concat(Heard, ", "))
+Trigger.DoUpdate = nil
+Win, Slider = nil, nil
+collect()
+
 -- A widget a script keeps after its parent was let go of goes into another parent at once, and stays
 -- there when the one let go of is deleted.
 Win = load_window(reports)
