@@ -89,3 +89,18 @@ TEST(MediaMemory, RunningOutOfMemoryWhileASoundDecodesFailsTheDecodeAlone)
     ASSERT_TRUE(report.read) << report.text;
     EXPECT_FALSE(report.decoded);
 }
+
+// A video at the largest picture, 4096 x 4096 (made by ffmpeg), takes 64 MiB a frame besides its
+// decoder. Memory running out for a frame, here with room for the decoder and no frame, ends the
+// video where it is: the process goes on.
+TEST(MediaMemory, RunningOutOfMemoryForAVideoFrameEndsTheVideoAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when memory runs out";
+#endif
+    const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(
+        "ogv-clip", zqtest::TestDataPath("video_file") + "/valid-4096-solid.ogv", 170);
+    ASSERT_TRUE(report.read) << report.text;
+    EXPECT_TRUE(report.decoded) << report.text;
+    EXPECT_LT(report.grewKiB, 170 * kMiB) << report.text;
+}

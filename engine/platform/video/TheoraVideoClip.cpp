@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zq::platform::video {
 
@@ -286,6 +287,19 @@ bool TheoraVideoClip::DecodeNextFrame()
 {
     if (m_EndOfData)
         return false;
+    // A frame of the largest picture is 64 MiB, and the queue holds several: memory running out
+    // here, on the kit's worker thread, would end the process. The clip ends instead, and says so.
+    try {
+        return DecodeFrame();
+    } catch (const std::bad_alloc&) {
+        m_OutOfMemory = true;
+        m_EndOfData = true;
+        return false;
+    }
+}
+
+bool TheoraVideoClip::DecodeFrame()
+{
     ogg_packet packet;
     for (;;) {
         const int out = ogg_stream_packetout(&m_TheoraStream, &packet);

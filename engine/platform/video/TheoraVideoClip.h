@@ -57,6 +57,8 @@ public:
     bool IsDone();
     // Whether undecodable data was met (and skipped) since the last call.
     bool TakeDamaged() { return m_Damaged.exchange(false); }
+    // Whether memory ran out for a frame since the last call (the clip then ends there).
+    bool TakeOutOfMemory() { return m_OutOfMemory.exchange(false); }
 
 private:
     friend class TheoraVideoManager;
@@ -77,8 +79,10 @@ private:
 
     // Whether the queue has room and the data has not ended (decoding thread).
     bool WantsFrame();
-    // Decodes the next picture into the queue; false when the data has ended (decoding thread).
+    // Decodes the next picture into the queue; false when the data has ended, or memory ran out,
+    // which ends it too (decoding thread).
     bool DecodeNextFrame();
+    bool DecodeFrame();
     void Convert(const th_ycbcr_buffer& yuv, TheoraVideoFrame& frame) const;
 
     std::unique_ptr<TheoraDataSource> m_Source;
@@ -123,6 +127,7 @@ private:
     std::vector<std::unique_ptr<TheoraVideoFrame>> m_Free;
     std::atomic<bool> m_EndOfData{false};
     std::atomic<bool> m_Damaged{false};
+    std::atomic<bool> m_OutOfMemory{false};
 };
 
 } // namespace zq::platform::video
