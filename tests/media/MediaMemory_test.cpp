@@ -55,6 +55,10 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
     std::string hugeFrame = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-solid.ogv");
     ASSERT_TRUE(zqtest::SetTheoraFrameSize(hugeFrame, 8192, 8192));
     const std::string wholeVideo = zqtest::EncodeVideo(zqtest::SolidFrames(1024, 768, {zqtest::kRed}));
+    const auto soundRated = [](uint32_t rate) {
+        std::string bytes = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-sound-32.ogv");
+        return zqtest::SetVorbisRate(bytes, rate) ? bytes : std::string();
+    };
 
     // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
     // allocator keeps each step's memory after it is freed.
@@ -63,6 +67,10 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         {"a coded frame of 8192x8192 to the stream", "ogv-stream", hugeFrame, false, 0, 4 * kMiB},
         {"a whole video of 1024x768 to the kit", "ogv-clip", wholeVideo, true, 8 * kMiB, 32 * kMiB},
         {"a whole video of 1024x768 to the stream", "ogv-stream", wholeVideo, true, 4 * kMiB, 32 * kMiB},
+        {"a sound track claiming 32 channels at 2^31-1 Hz", "ogv-sound", soundRated(0x7FFFFFFF), true, 0,
+         4 * kMiB},
+        {"a sound track of the largest shape, 32 channels at 1 MHz", "ogv-sound", soundRated(1000000), true,
+         0, 8 * kMiB},
         {"a frame over the limit by its header's count", "sound",
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),

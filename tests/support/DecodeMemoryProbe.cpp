@@ -31,6 +31,7 @@
 #include "fuzz/VideoFileCheck.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -114,6 +115,9 @@ int main(int argc, char** argv)
     const auto size = static_cast<uint32_t>(bytes.size());
     const std::string kind = argv[1];
 
+    // Each thread that allocates would reserve an arena of 64 MiB of address space, which the decode
+    // does not use: the audio library's mixing thread would count as if the decoder had taken it.
+    mallopt(M_ARENA_MAX, 1);
     zq::misc::imagelib::ImageBuffer image;
     // The audio library is loaded and its device opened before the measure starts.
     std::unique_ptr<zq::graphics::CBassInterfaceFactory> sound;

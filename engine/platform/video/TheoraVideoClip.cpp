@@ -1,5 +1,6 @@
 #include "engine/platform/video/TheoraVideoClip.h"
 
+#include "engine/platform/audio/AudioLibraryTypes.h"
 #include "engine/platform/video/TheoraAudioInterface.h"
 #include "engine/platform/video/TheoraFrameSize.h"
 
@@ -98,7 +99,14 @@ bool TheoraVideoClip::Open(TheoraAudioInterfaceFactory* factory, std::string& er
     m_Height = static_cast<int>(m_Info.pic_height);
     m_Fps = static_cast<float>(static_cast<double>(m_Info.fps_numerator) / m_Info.fps_denominator);
 
-    if (m_HasVorbis) {
+    // A sound track of a shape the audio library does not play is not decoded: the decoder's memory
+    // and the sound's buffers are sized by what its header claims.
+    if (m_HasVorbis && !audio::IsPlayableShape(m_VorbisInfo.channels, m_VorbisInfo.rate)) {
+        m_SoundRefusal = "its sound track of " + std::to_string(m_VorbisInfo.channels) + " channels at " +
+                         std::to_string(m_VorbisInfo.rate) + " Hz is not played: sound plays with 1 to " +
+                         std::to_string(audio::kMaxSoundChannels) + " channels at 1 to " +
+                         std::to_string(audio::kMaxSoundRate) + " Hz";
+    } else if (m_HasVorbis) {
         if (vorbis_synthesis_init(&m_VorbisDsp, &m_VorbisInfo) == 0) {
             vorbis_block_init(&m_VorbisDsp, &m_VorbisBlock);
             m_VorbisReady = true;

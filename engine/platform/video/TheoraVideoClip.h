@@ -47,6 +47,8 @@ public:
     // Every sound frame of the data has gone to the audio interface: its sound will get no more.
     bool IsAudioEnded() const { return m_AudioEnded; }
     const std::string& GetName() const { return m_Name; }
+    // Why the sound track is not played (a shape the audio library does not play), empty when it is.
+    const std::string& GetSoundRefusal() const { return m_SoundRefusal; }
 
     // The oldest decoded frame whose time has come, or null.
     TheoraVideoFrame* GetNextFrame();
@@ -87,6 +89,7 @@ private:
 
     std::unique_ptr<TheoraDataSource> m_Source;
     std::string m_Name;
+    std::string m_SoundRefusal;
 
     ogg_sync_state m_Sync;
     ogg_stream_state m_TheoraStream;

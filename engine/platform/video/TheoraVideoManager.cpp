@@ -51,6 +51,9 @@ TheoraVideoClip* TheoraVideoManager::CreateVideoClip(TheoraDataSource* source, i
         delete clip;
         return nullptr;
     }
+    if (!clip->GetSoundRefusal().empty())
+        diag::CLog::Instance().Print("video", diag::LogWarning, "video %s: %s", clip->GetName().c_str(),
+                                     clip->GetSoundRefusal().c_str());
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Clips.push_back(clip);
