@@ -3,12 +3,12 @@
 #include "engine/core/FileAccess.h"
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
-#include "engine/platform/sys/AtomicFile.h"
 #include "engine/core/MessageBox.h"
 #include "engine/graphics/FontDescription.h"
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/platform/sys/AtomicFile.h"
 
 #include <cstdio>
 #include <cstring>

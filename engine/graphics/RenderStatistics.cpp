@@ -1,11 +1,11 @@
 #include "engine/graphics/RenderStatistics.h"
 
 #include "engine/core/Log.h"
-#include "engine/platform/sys/AtomicFile.h"
 #include "engine/core/Paths.h"
 #include "engine/graphics/Surface.h"
 #include "engine/misc/FormatText.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 
 #include <algorithm>
