@@ -169,6 +169,10 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
          [&](const std::string& d) { Put(d + "/cut.ttf", FirstPart(font, 95)); },
          tooltest::Quoted(ZQ_FONT_TOOL) + " --font cut.ttf --size 12 --name f --out out",
          "zqfontgen: the font cut.ttf is cut short: its table '"},
+        {"zqfontgen, a file FreeType does not take for a font",
+         [](const std::string& d) { Put(d + "/none.ttf", std::string(1000, 'x')); },
+         tooltest::Quoted(ZQ_FONT_TOOL) + " --font none.ttf --size 12 --name f --out out",
+         "zqfontgen: cannot read the font none.ttf (unknown file format)"},
         {"zqfontgen, its declarations cut short",
          [](const std::string& d) { Put(d + "/out/fonts.xml", "<?xml version=\"1.0\"?>\n<fonts><font id"); },
          tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + ZQ_DEJAVU_FONTS_DIR +
