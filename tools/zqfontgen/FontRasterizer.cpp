@@ -12,27 +12,25 @@ namespace zq::tools {
 namespace {
 
 // FreeType's own words for its error codes, which this build of the library does not keep.
-const char* FreeTypeReason(FT_Error error)
+struct FreeTypeError
 {
+    int code;
+    const char* text;
+};
+// clang-format off
 #undef FTERRORS_H_
 #define FT_ERRORDEF(code, value, text) {value, text},
 #define FT_ERROR_START_LIST {
-#define FT_ERROR_END_LIST                                                                                    \
-    {                                                                                                        \
-        0, nullptr                                                                                           \
-    }                                                                                                        \
-    }                                                                                                        \
-    ;
-    static const struct
-    {
-        int code;
-        const char* text;
-    } kReasons[] =
+#define FT_ERROR_END_LIST {0, nullptr}};
+const FreeTypeError kFreeTypeErrors[] =
 #include FT_ERRORS_H
-        for (const auto& reason : kReasons)
-    {
-        if (reason.text && reason.code == error)
-            return reason.text;
+    // clang-format on
+
+    const char * FreeTypeReason(FT_Error error)
+{
+    for (const FreeTypeError& known : kFreeTypeErrors) {
+        if (known.text && known.code == error)
+            return known.text;
     }
     return "unknown error";
 }
