@@ -45,11 +45,12 @@ std::string SoundFile(const char* name)
 // Videos and sounds, measured as pictures are (tests/graphics/PictureMemory_test.cpp): a file that
 // claims more than it holds, or more than the engine keeps, takes no memory for the claim. A video's
 // decoder is sized by the coded frame its headers give, whatever its picture, so each reader refuses
-// a frame over the largest side before the decoder is made. A sound kept in memory is decoded to
-// floats, so a kilobyte of FLAC silence may claim gigabytes: its header's count is refused past the
-// limit before anything is decoded, and a count the header does not give is found by reading no
-// further than the limit. Whole files, and a sound at the limit, take what their result needs, which
-// shows the probe sees that memory.
+// a frame over the largest side before the decoder is made; a sound track beside the pictures is
+// buffered by the frames it takes at a time, not by the rate its header claims, which a 32-bit field
+// may put at 2^31-1 Hz. A sound kept in memory is decoded to floats, so a kilobyte of FLAC silence
+// may claim gigabytes: its header's count is refused past the limit before anything is decoded, and
+// a count the header does not give is found by reading no further than the limit. Whole files, and a sound at
+// the limit, take what their result needs, which shows the probe sees that memory.
 TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
 {
     std::string hugeFrame = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-solid.ogv");

@@ -16,10 +16,10 @@
 // made the sample), the peak size of the address space during the decode less its size before (what
 // the decoder and its libraries took, touched or not), and the decode's time.
 
+#include "engine/core/TimeManager.h"
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
-#include "engine/core/TimeManager.h"
 #include "engine/media/BassInterface.h"
 #include "engine/media/TheoraStream.h"
 #include "engine/platform/audio/lib/AudioMixer.h"
