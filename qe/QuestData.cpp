@@ -6,6 +6,7 @@
 #include "engine/core/MessageBox.h"
 #include "engine/core/Settings.h"
 #include "engine/misc/XmlParser.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "qe/Level.h"
 #include "qe/QuestImageBuilder.h"
 #include "qe/QuestImageReader.h"
@@ -121,15 +122,10 @@ bool CQuestData::SaveImage() const
 {
     if (!m_Image || !m_Built)
         return false;
-    std::FILE* file = zq::core::FileOpenW(L"properties/quest.bindump", L"wb");
-    if (!file) {
-        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: cannot open %s to write", kCachePath);
-        return false;
-    }
-    const bool written = std::fwrite(m_Image, 1, m_ImageSize, file) == m_ImageSize;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: writing %s failed", kCachePath);
+    // Whole or not at all: the cache read at the next start is this one or the earlier one.
+    if (const int error = zq::platform::AtomicFile::WriteWhole(kCachePath, m_Image, m_ImageSize)) {
+        zq::diag::CLog::Instance().Print("quest", zq::diag::LogError, "quest cache: cannot write %s: %s",
+                                         kCachePath, std::strerror(error));
         return false;
     }
     return true;

@@ -123,9 +123,12 @@ bool CQuestImageBuilder::Fail(const char* what, const std::string& where)
 bool CQuestImageBuilder::AppendText(const std::string& text, bool wide, uint32_t& size, const char* what)
 {
     // As written, bytes that are not UTF-8 too: the level made from the cache is the one the quest file
-    // makes, so the game refuses what zqquest refuses (a hint a save would not give back, say).
-    // Only the text before a NUL survives a reader that stops there.
-    const std::size_t length = std::strlen(text.c_str());
+    // makes, so the game refuses what zqquest refuses (a hint a save would not give back, say). A
+    // stored text ends at its first NUL (a reference "&#x0;" in the file): a text holding one would be
+    // another text in the game, so it is refused rather than cut.
+    const std::size_t length = text.size();
+    if (text.find('\0') != std::string::npos)
+        return Fail("text holding a NUL byte, at which the cache would cut it", what);
     const std::size_t stored = QuestTextSize(length);
     if (!wide && stored > std::numeric_limits<uint16_t>::max())
         return Fail("text too long for its size field", what);

@@ -17,7 +17,8 @@ namespace qe {
 class CQuestImageBuilder {
 public:
     // The image of the document's levels; false, with a log line, when a value does not fit its
-    // field (a text of more than 65531 bytes, more than 65535 objects in a scene, an image over 4 GB).
+    // field (a text of more than 65531 bytes or holding a NUL, more than 65535 objects in a scene, an
+    // image over 4 GB).
     bool Build(const zq::core::CSettingsGroup& document);
     // Why the last Build failed, with where ("text too long for its size field (object lamp)").
     const std::string& GetError() const { return m_Error; }

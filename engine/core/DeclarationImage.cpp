@@ -96,11 +96,10 @@ bool CDeclarationImage::Save(const char* path, const char* channel) const
 {
     if (!m_Owned || !m_Image)
         return false;
-    platform::AtomicFile file;
-    if (file.Open(path) && file.Write(m_Image.get(), m_Size) && file.Commit())
+    const int error = platform::AtomicFile::WriteWhole(path, m_Image.get(), m_Size);
+    if (error == 0)
         return true;
-    diag::CLog::Instance().Print(channel, diag::LogError, "Cannot write %s (error %d)", path,
-                                 file.GetError());
+    diag::CLog::Instance().Print(channel, diag::LogError, "Cannot write %s (error %d)", path, error);
     return false;
 }
 

@@ -62,6 +62,7 @@ void CLog::Open(const std::wstring& path, bool waitIfShared)
     CloseFile();
     m_CreationTick = platform::Clock::TickCount();
     m_LostLines = 0;
+    m_LostError = 0;
     m_Path = misc::WideToUtf8(path);
     bool heldElsewhere = false;
     bool withoutModes = false;
@@ -168,9 +169,11 @@ void CLog::WriteLine(const char* channel, int level, const char* message, std::s
     if (m_File) {
         // One write a line: a watcher sees whole lines, a crash loses none, and a copy writing
         // behind another's lines never cuts into one.
+        errno = 0;
         const bool whole = std::fwrite(line.data(), 1, line.size(), m_File) == line.size();
         if (std::fflush(m_File) != 0 || !whole) {
-            ++m_LostLines;
+            if (m_LostLines++ == 0)
+                m_LostError = errno != 0 ? errno : EIO;
             std::clearerr(m_File);
         }
     } else if (m_Waiting && m_Held.size() + line.size() <= kMaxHeldBytes) {

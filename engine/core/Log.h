@@ -56,6 +56,8 @@ public:
     // How many lines logged since Open did not reach the file whole (a full disk, a file size limit):
     // what they said is lost to whoever reads the file, an error among them.
     std::size_t GetLostLines() const { return m_LostLines; }
+    // Why the first of them was lost (errno), 0 when none was.
+    int GetLostError() const { return m_LostError; }
 
     // Closes the file so that tests can start from a log without one; the program never calls it.
     void Close();
@@ -75,6 +77,7 @@ private:
 
     std::FILE* m_File = nullptr;
     std::size_t m_LostLines = 0;
+    int m_LostError = 0;
     uint32_t m_CreationTick = 0;
     // A log waiting for Claim or Abandon: its path and the lines held meanwhile.
     bool m_Waiting = false;

@@ -95,10 +95,9 @@ bool CRecord::SaveEvents(const std::wstring& path) const
         m_Events[i].Write(bytes.data() + kReplayHeaderSize + i * InputEvent::kSize);
 
     const std::string file = misc::WideToUtf8(path);
-    platform::AtomicFile out;
-    if (!out.Open(file) || !out.Write(bytes.data(), bytes.size()) || !out.Commit()) {
-        diag::CLog::Instance().Print("replay", diag::LogError, "cannot write the replay file %s: %s", file.c_str(),
-                                     std::strerror(out.GetError()));
+    if (const int error = platform::AtomicFile::WriteWhole(file, bytes.data(), bytes.size())) {
+        diag::CLog::Instance().Print("replay", diag::LogError, "cannot write the replay file %s: %s",
+                                     file.c_str(), std::strerror(error));
         return false;
     }
     return true;

@@ -1,10 +1,13 @@
 #include "engine/graphics/FillRateMeter.h"
 
 #include "engine/core/Log.h"
+#include "engine/misc/FormatText.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/ShellOpen.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -74,7 +77,7 @@ float CFillRateMeter::GetAverageSourcePixels(const Id& id) const
     return it == m_Source.end() ? 0.0f : Average(it->second);
 }
 
-void CFillRateMeter::WriteSection(std::FILE* file, const Map& map)
+void CFillRateMeter::WriteSection(std::string& text, const Map& map)
 {
     std::vector<std::pair<const char*, float>> rows;
     rows.reserve(map.size());
@@ -83,27 +86,21 @@ void CFillRateMeter::WriteSection(std::FILE* file, const Map& map)
     // Equal averages keep the order of their ids.
     std::stable_sort(rows.begin(), rows.end(), [](const auto& l, const auto& r) { return l.second < r.second; });
     for (const auto& row : rows)
-        std::fprintf(file, "%30s - %.0f\n", row.first, static_cast<double>(row.second));
+        text += misc::FormatText("%30s - %.0f\n", row.first, static_cast<double>(row.second));
 }
 
 bool CFillRateMeter::WriteStatistics() const
 {
     const std::string path = platform::TempFolder() + "/zq_particles_workload_stat.txt";
-    // The temporary folder is shared with other users.
-    std::FILE* file = platform::CreateFileNoFollow(path);
-    if (!file) {
-        diag::CLog::Instance().Print("graphics", diag::LogError, "particle statistics: cannot create %s",
-                                     path.c_str());
-        return false;
-    }
-    std::fputs("==== Fillrate statistics ===\n", file);
-    WriteSection(file, m_Fill);
-    std::fputs("\n==== Source pixels usage statistics ===\n", file);
-    WriteSection(file, m_Source);
-    const bool written = !std::ferror(file);
-    if (std::fclose(file) != 0 || !written) {
-        diag::CLog::Instance().Print("graphics", diag::LogError, "particle statistics: cannot write %s",
-                                     path.c_str());
+    std::string text = "==== Fillrate statistics ===\n";
+    WriteSection(text, m_Fill);
+    text += "\n==== Source pixels usage statistics ===\n";
+    WriteSection(text, m_Source);
+    // The temporary folder is shared with other users: the file is made under a name nobody can
+    // guess and renamed into place, which no other user's file or link at the name can redirect.
+    if (const int error = platform::AtomicFile::WriteWhole(path, text.data(), text.size())) {
+        diag::CLog::Instance().Print("graphics", diag::LogError, "particle statistics: cannot write %s: %s",
+                                     path.c_str(), std::strerror(error));
         return false;
     }
     platform::ShellOpen::OpenForEditing(path);

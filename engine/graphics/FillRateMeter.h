@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <map>
+#include <string>
 
 namespace zq::graphics {
 
@@ -58,7 +59,7 @@ private:
     // system's particles are drawn).
     static History& Entry(Map& map, Map::iterator& last, const Id& id);
     // The section of one map: a line per declaration, sorted by average.
-    static void WriteSection(std::FILE* file, const Map& map);
+    static void WriteSection(std::string& text, const Map& map);
 
     History m_TotalFill{};
     History m_TotalSource{};

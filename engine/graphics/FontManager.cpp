@@ -8,6 +8,7 @@
 #include "engine/graphics/Texture.h"
 #include "engine/graphics/TextureInfo.h"
 #include "engine/graphics/TextureManager.h"
+#include "engine/platform/sys/AtomicFile.h"
 
 #include <cstdio>
 #include <cstring>
@@ -169,12 +170,10 @@ bool CFontManager::SaveDumps()
         if (entry.owned != 1)
             continue;
         const std::string path = file + ".bindump";
-        std::FILE* out = FileOpenA(path.c_str(), "wb");
-        bool written = out && std::fwrite(entry.image, 1, entry.size, out) == entry.size;
-        if (out && std::fclose(out) != 0)
-            written = false;
-        if (!written) {
-            diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write font cache '%s'", path.c_str());
+        // Whole or not at all: a cache cut short would be read at the next start.
+        if (const int error = platform::AtomicFile::WriteWhole(path, entry.image, entry.size)) {
+            diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write font cache '%s': %s",
+                                         path.c_str(), std::strerror(error));
             saved = false;
         }
     }

@@ -26,6 +26,7 @@ bool CImageDecoder::Decode(const uint8_t*, uint32_t, ImageBuffer&)
 
 template <typename Step> bool CImageDecoder::WithFileData(const char* path, Step step)
 {
+    m_Failure.clear();
     if (!path)
         return false;
     core::CGamePack& pack = core::CGamePack::Instance();
@@ -61,6 +62,7 @@ void CImageDecoder::SetSource(const uint8_t* data, uint32_t size)
     m_Size = data ? size : 0;
     m_Position = 0;
     m_Damage.clear();
+    m_Failure.clear();
 }
 
 uint32_t CImageDecoder::Read(void* destination, uint32_t n)
@@ -73,8 +75,9 @@ uint32_t CImageDecoder::Read(void* destination, uint32_t n)
     return count;
 }
 
-void CImageDecoder::LogFailure(const char* kind, const char* reason) const
+void CImageDecoder::LogFailure(const char* kind, const char* reason)
 {
+    m_Failure = reason && *reason ? reason : "refused";
     if (m_Path)
         diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot decode %s \"%s\": %s", kind, m_Path,
                                      reason);

@@ -25,6 +25,9 @@ public:
     // pixels it filled in itself. The picture still decodes (the game shows what there is); a tool
     // that converts it must not take it for whole. Empty for a whole picture or a refused one.
     const std::string& GetDamage() const { return m_Damage; }
+    // Why the last picture was refused, as logged; empty when it decoded (or, for a file, was not
+    // there). A tool that refuses a picture says this, since it keeps no log.
+    const std::string& GetFailure() const { return m_Failure; }
 
 protected:
     // Starts reading from the bytes.
@@ -32,8 +35,9 @@ protected:
     // Copies min(n, what is left) bytes from the current position and advances; the count copied.
     uint32_t Read(void* destination, uint32_t n);
 
-    // Logs "Cannot decode <kind> "<path>": <reason>" (without the path for bytes from memory).
-    void LogFailure(const char* kind, const char* reason) const;
+    // Logs "Cannot decode <kind> "<path>": <reason>" (without the path for bytes from memory) and
+    // keeps the reason for GetFailure.
+    void LogFailure(const char* kind, const char* reason);
     void LogWarning(const char* kind, const char* reason) const;
     // Keeps the first damage of the picture being decoded.
     void NoteDamage(const char* reason);
@@ -44,6 +48,7 @@ protected:
 
 private:
     std::string m_Damage;
+    std::string m_Failure;
     // The file being decoded, for log lines; null for bytes from memory.
     const char* m_Path = nullptr;
 

@@ -45,7 +45,7 @@ bool GetImageFileInfo(const char* path, uint32_t& width, uint32_t& height)
     return false;
 }
 
-bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage)
+bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage, std::string* failure)
 {
     CPNGDecoder png;
     CJPEGDecoder jpeg;
@@ -63,6 +63,8 @@ bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage)
     const bool decoded = decoder && decoder->DecodeFile(path, image);
     if (damage)
         *damage = decoded ? decoder->GetDamage() : std::string();
+    if (failure)
+        *failure = decoder && !decoded ? decoder->GetFailure() : std::string();
     return decoded;
 }
 

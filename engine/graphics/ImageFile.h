@@ -15,7 +15,9 @@ namespace zq::misc::imagelib {
 bool GetImageFileInfo(const char* path, uint32_t& width, uint32_t& height);
 
 // Decodes the whole picture into the buffer; the buffer is left as it was on failure. A damage
-// gets the decoder's GetDamage of a picture decoded (empty when it decoded whole).
-bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage = nullptr);
+// gets the decoder's GetDamage of a picture decoded (empty when it decoded whole); a failure, its
+// GetFailure of one refused (empty when it decoded, or was not there).
+bool LoadImageFile(const char* path, ImageBuffer& image, std::string* damage = nullptr,
+                   std::string* failure = nullptr);
 
 } // namespace zq::misc::imagelib

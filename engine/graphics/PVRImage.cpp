@@ -13,12 +13,6 @@ namespace {
 
 const char kChannel[] = "imagelib";
 
-void LogRefusal(const char* name, const std::string& reason)
-{
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot read PVR \"%s\": %s",
-                                 name ? name : "(memory)", reason.c_str());
-}
-
 // Levels a picture of that size has below its first one (down to 1×1).
 uint32_t MaxMipMapCount(uint32_t width, uint32_t height)
 {
@@ -53,6 +47,7 @@ void CPVRImage::Release()
 bool CPVRImage::Load(const char* path)
 {
     Release();
+    m_Refusal.clear();
     if (!path || !*path)
         return false;
     core::CGamePack& pack = core::CGamePack::Instance();
@@ -72,13 +67,21 @@ bool CPVRImage::Load(const char* path)
     return true;
 }
 
+void CPVRImage::Refuse(const char* name, const std::string& reason)
+{
+    m_Refusal = reason;
+    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot read PVR \"%s\": %s",
+                                 name ? name : "(memory)", reason.c_str());
+}
+
 bool CPVRImage::LoadFromMemory(const uint8_t* data, std::size_t size, bool compressed, const char* name)
 {
     Release();
+    m_Refusal.clear();
     if (compressed) {
         std::string error;
         if (!m_Unpacked.Unpack(data, size, error)) {
-            LogRefusal(name, error);
+            Refuse(name, error);
             return false;
         }
         data = m_Unpacked.GetData();
@@ -95,27 +98,26 @@ bool CPVRImage::Check(const uint8_t* file, std::size_t size, const char* name)
 {
     PVRHeader header;
     if (!PVRHeader::Parse(file, size, header)) {
-        LogRefusal(name, "the file is shorter than the " + std::to_string(PVRHeader::kSize) + "-byte header");
+        Refuse(name, "the file is shorter than the " + std::to_string(PVRHeader::kSize) + "-byte header");
         return false;
     }
     if (header.magic != PVRHeader::kMagic) {
-        LogRefusal(name, "the magic is not \"PVR!\"");
+        Refuse(name, "the magic is not \"PVR!\"");
         return false;
     }
     const uint32_t type = header.PixelType();
     const uint32_t formatCode = PVRHeader::FormatCode(type);
     if (formatCode == 0) {
-        LogRefusal(name, "unsupported pixel type " + std::to_string(type));
+        Refuse(name, "unsupported pixel type " + std::to_string(type));
         return false;
     }
     const std::string sizeText = std::to_string(header.width) + "x" + std::to_string(header.height);
     if (!IsImageSizeAllowed(header.width, header.height)) {
-        LogRefusal(name, "a picture of " + sizeText + " pixels is not allowed");
+        Refuse(name, "a picture of " + sizeText + " pixels is not allowed");
         return false;
     }
     if (header.mipMapCount > MaxMipMapCount(header.width, header.height)) {
-        LogRefusal(name,
-                   std::to_string(header.mipMapCount) + " mip-map levels for a " + sizeText + " picture");
+        Refuse(name, std::to_string(header.mipMapCount) + " mip-map levels for a " + sizeText + " picture");
         return false;
     }
     uint64_t levels = 0;
@@ -129,8 +131,8 @@ bool CPVRImage::Check(const uint8_t* file, std::size_t size, const char* name)
     const uint64_t claimed = required > header.dataSize ? required : header.dataSize;
     const uint64_t held = size - PVRHeader::kSize;
     if (held < claimed) {
-        LogRefusal(name, "the file holds " + std::to_string(held) + " bytes of pixels but claims " +
-                             std::to_string(claimed));
+        Refuse(name, "the file holds " + std::to_string(held) + " bytes of pixels but claims " +
+                         std::to_string(claimed));
         return false;
     }
     m_Header = header;

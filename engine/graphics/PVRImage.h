@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace zq::misc::imagelib {
 
@@ -30,6 +31,8 @@ public:
     void Release();
 
     bool IsLoaded() const { return m_Pixels != nullptr; }
+    // Why the last load refused the picture, as logged; empty when it loaded or was not there.
+    const std::string& GetRefusal() const { return m_Refusal; }
     const PVRHeader& GetHeader() const { return m_Header; }
     uint32_t GetWidth() const { return m_Header.width; }
     uint32_t GetHeight() const { return m_Header.height; }
@@ -42,6 +45,8 @@ public:
 
 private:
     bool Check(const uint8_t* file, std::size_t size, const char* name);
+    // Logs the refusal and keeps its reason.
+    void Refuse(const char* name, const std::string& reason);
 
     const uint8_t* m_PackData = nullptr; // handed back to the pack on release
     CLZOBuffer m_Unpacked;
@@ -49,6 +54,7 @@ private:
     uint32_t m_FormatCode = 0;
     const uint8_t* m_Pixels = nullptr;
     std::size_t m_PixelBytes = 0;
+    std::string m_Refusal;
 };
 
 // The PVR file's size and format code (each output may be null), after the same checks as

@@ -5,6 +5,7 @@
 #include "engine/graphics/Surface.h"
 #include "engine/misc/FormatText.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 
 #include <algorithm>
@@ -240,16 +241,10 @@ bool CRenderStatistics::Write(const std::wstring& folder) const
     const std::string path =
         misc::WideToUtf8(core::AppendPath(base, misc::Utf8ToWide(SnapshotFileName(local))));
 
-    std::FILE* file = platform::OpenFile(path, "wt");
-    if (!file) {
-        diag::CLog::Instance().Print(kChannel, diag::LogError, "render snapshot: cannot create %s", path.c_str());
-        return false;
-    }
     const std::string text = Report();
-    const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        diag::CLog::Instance().Print(kChannel, diag::LogError, "render snapshot: cannot write %s", path.c_str());
+    if (const int error = platform::AtomicFile::WriteWhole(path, text.data(), text.size())) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "render snapshot: cannot write %s: %s",
+                                     path.c_str(), std::strerror(error));
         return false;
     }
     diag::CLog::Instance().Print(kChannel, diag::LogInfo, "render snapshot written to %s", path.c_str());

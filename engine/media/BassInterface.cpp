@@ -9,13 +9,15 @@
 namespace zq::graphics {
 
 CBassInterface::CBassInterface(platform::video::TheoraVideoClip* clip, int channels, int frequency)
-    : TheoraAudioInterface(clip, channels, frequency),
-      m_Capacity(static_cast<uint32_t>(std::max(channels, 1)) * static_cast<uint32_t>(std::max(frequency, 1))),
-      m_Buffer(new float[m_Capacity])
+    : TheoraAudioInterface(clip, channels, frequency)
 {
-    m_Stream = sound::BassStreamCreate(static_cast<uint32_t>(frequency), static_cast<uint32_t>(channels));
+    if (platform::audio::IsPlayableShape(channels, frequency))
+        m_Stream = sound::BassStreamCreate(static_cast<uint32_t>(frequency), static_cast<uint32_t>(channels));
     m_Volume = GetVideoVolume();
     if (m_Stream) {
+        // The buffer is sized by the frames it takes at a time, not by the rate the header claims.
+        m_Capacity = static_cast<uint32_t>(channels) * kBufferFrames;
+        m_Buffer.reset(new float[m_Capacity]);
         sound::BassChannelSetVolume(m_Stream, m_Volume);
         sound::BassChannelPlay(m_Stream, true);
         if (clip)

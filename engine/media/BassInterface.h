@@ -21,7 +21,8 @@ public:
     CBassInterface(const CBassInterface&) = delete;
     CBassInterface& operator=(const CBassInterface&) = delete;
 
-    // Interleaves the channels into a one-second buffer, pushed whenever it fills and at the end.
+    // Interleaves the channels into a buffer of kBufferFrames frames, pushed whenever it fills and at
+    // the end.
     void InsertData(const float* const* channels, int frames) override;
 
     void Update(float seconds) override;
@@ -32,8 +33,10 @@ public:
     platform::audio::AudioHandle GetStream() const { return m_Stream; }
     uint32_t GetCapacity() const { return m_Capacity; }
 
+    static constexpr uint32_t kBufferFrames = 4096;
+
 private:
-    uint32_t m_Capacity;
+    uint32_t m_Capacity = 0;
     std::unique_ptr<float[]> m_Buffer;
     platform::audio::AudioHandle m_Stream = 0;
     float m_Volume = 0.0f;

@@ -61,10 +61,10 @@ void OnText(void* user, XmlElementRecord* records, int depth, bool)
 
 bool WriteImage(const char* path, const std::vector<uint8_t>& bytes)
 {
-    platform::AtomicFile file;
-    if (file.Open(path) && file.Write(bytes.data(), bytes.size()) && file.Commit())
+    const int error = platform::AtomicFile::WriteWhole(path, bytes.data(), bytes.size());
+    if (error == 0)
         return true;
-    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s: %s", path, std::strerror(file.GetError()));
+    diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write %s: %s", path, std::strerror(error));
     return false;
 }
 

@@ -5,11 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/TickCount.h"
 #include "engine/core/TimeManager.h"
+#include "engine/misc/FormatText.h"
+#include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/sound/AudioLibrary.h"
 #include "engine/sound/SoundsLoader.h"
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace zq::core {
@@ -544,9 +547,7 @@ void CAudioManager::WriteStatistics()
     do
         letter = static_cast<char>(g_StatCounter++);
     while (letter == '\0' || letter == '/' || letter == '\\');
-    FILE* file = platform::OpenFile(std::string("sound_stat_") + letter, "wt");
-    if (!file)
-        return;
+    std::string text;
     for (const auto& entry : m_SoundTypes) {
         int live = 0;
         for (const auto& sound : m_Sounds) {
@@ -554,9 +555,12 @@ void CAudioManager::WriteStatistics()
                 ++live;
         }
         if (live > 0)
-            std::fprintf(file, "%20s %i\n", entry.first.c_str(), live);
+            text += misc::FormatText("%20s %i\n", entry.first.c_str(), live);
     }
-    std::fclose(file);
+    const std::string path = std::string("sound_stat_") + letter;
+    if (const int error = platform::AtomicFile::WriteWhole(path, text.data(), text.size()))
+        diag::CLog::Instance().Print("sound", diag::LogError, "cannot write %s: %s", path.c_str(),
+                                     std::strerror(error));
 }
 
 const char* CAudioManager::GetSoundTypeName(const CSoundType* type) const

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -179,6 +182,36 @@ TEST(PackBuilder, BuildsAFolderWithItsOverlaysAndLeavesThePackItselfAndItsTempor
 
     zq::tools::CPackBuilder missing;
     EXPECT_FALSE(missing.AddFolder(dir.File("nothing")));
+}
+
+// What is neither a file nor a real folder would be left out of the pack without a word: the build
+// is refused, saying what it is.
+TEST(PackBuilder, RefusesWhatIsNeitherAFileNorAFolder)
+{
+    const struct
+    {
+        const char* what;
+        std::function<int(const std::string& at)> make;
+        const char* error;
+    } cases[] = {
+        {"a link to nothing", [](const std::string& at) { return ::symlink("/nothing/here", at.c_str()); },
+         "scripts/odd is a link to nothing"},
+        {"a link to a folder", [](const std::string& at) { return ::symlink("..", at.c_str()); },
+         "scripts/odd is a link to a folder, which is not packed"},
+        {"a named pipe", [](const std::string& at) { return ::mkfifo(at.c_str(), 0600); },
+         "scripts/odd is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        const std::string root = dir.File("game");
+        std::filesystem::create_directories(root + "/scripts");
+        ASSERT_TRUE(zqtest::WriteFile(root + "/scripts/main.lua", "main"));
+        ASSERT_EQ(c.make(root + "/scripts/odd"), 0);
+        zq::tools::CPackBuilder builder;
+        EXPECT_FALSE(builder.AddFolder(root, dir.File("game.pack")));
+        EXPECT_EQ(builder.GetError(), c.error);
+    }
 }
 
 // A file that changed while the pack was built fails the build, and the pack that was there stays

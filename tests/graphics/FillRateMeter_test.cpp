@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <unistd.h>
 
 #include <string>
@@ -103,29 +105,23 @@ TEST_F(FillRateReportTest, AveragesSortedSmallestFirstThenOpened)
 
 TEST_F(FillRateReportTest, FalseWhenTheFileCannotBeWritten)
 {
-    const std::string missing = m_Temp.File("missing");
+    m_Env.Set("TMPDIR", m_Temp.File("missing").c_str());
+    meter.AddFillRate("smoke", 1.0f, 1);
+    EXPECT_FALSE(meter.WriteStatistics());
+    EXPECT_TRUE(opened.empty());
+}
+
+// The temporary folder is shared: a link planted at the report's name is replaced by the report, whole,
+// and nothing is written through it.
+TEST_F(FillRateReportTest, ALinkPlantedAtTheNameIsReplacedNotWrittenThrough)
+{
     const std::string planted = m_Temp.File("planted");
-    struct Case {
-        const char* name;
-        std::string folder;
-        bool link;
-    };
-    const Case cases[] = {
-        {"no such temporary folder", missing, false},
-        {"a link planted at the file's name", m_Temp.Path(), true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        m_Env.Set("TMPDIR", c.folder.c_str());
-        if (c.link) {
-            ASSERT_TRUE(zqtest::WriteFile(planted, "keep"));
-            ASSERT_EQ(::symlink(planted.c_str(), ReportPath().c_str()), 0);
-        }
-        meter.AddFillRate("smoke", 1.0f, 1);
-        EXPECT_FALSE(meter.WriteStatistics());
-        EXPECT_TRUE(opened.empty());
-        if (c.link) {
-            EXPECT_EQ(zqtest::ReadFile(planted), "keep");
-        }
-    }
+    m_Env.Set("TMPDIR", m_Temp.Path().c_str());
+    ASSERT_TRUE(zqtest::WriteFile(planted, "keep"));
+    ASSERT_EQ(::symlink(planted.c_str(), ReportPath().c_str()), 0);
+    meter.AddFillRate("smoke", 1.0f, 1);
+    EXPECT_TRUE(meter.WriteStatistics());
+    EXPECT_EQ(zqtest::ReadFile(planted), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(ReportPath()));
+    EXPECT_EQ(zqtest::ReadFile(ReportPath()).rfind("==== Fillrate statistics ===\n", 0), 0u);
 }

@@ -3,11 +3,14 @@
 #include "engine/core/ResourceDeclarations.h"
 #include "engine/graphics/FontImage.h"
 #include "support/CurrentFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -189,6 +192,38 @@ TEST(FontManager, CacheRoundTripsAndIsUsedInPlace)
     EXPECT_EQ(font->GetPixHeight(), 24);
     EXPECT_EQ(font->GetStringWidth(L"AV"), 19);
     EXPECT_EQ(CFontManager::Instance().GetItem("twin")->GetImage(), font->GetImage());
+}
+
+namespace fontcache {
+
+// Saves the font's cache over an earlier one past a file size limit of 64 bytes: 0 when the save fails
+// and the earlier cache is as it was, nothing else left beside it.
+int SaveOverAnEarlierCachePastALimit()
+{
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+    zqtest::FontTextures textures(200, 100);
+    CResourceDeclarations declarations;
+    LoadDeclarations(declarations);
+    const CFont* font = CFontManager::Instance().GetItem("main");
+    if (!font || ImageBytes(*font).size() <= 64)
+        return 2;
+    std::filesystem::create_directories(pack.Dir().File("fonts"));
+    if (!zqtest::WriteFile(pack.Dir().File("fonts/main.xml.bindump"), "an earlier cache"))
+        return 2;
+    const zqtest::CurrentFolder folder(pack.Dir().Path());
+    if (!zqtest::LimitFileSizes(64) || CFontManager::Instance().SaveDumps())
+        return 3;
+    const bool kept = zqtest::ReadFile(pack.Dir().File("fonts/main.xml.bindump")) == "an earlier cache";
+    return kept && zqtest::FolderListing(pack.Dir().File("fonts"), false).size() == 1 ? 0 : 4;
+}
+
+} // namespace fontcache
+
+// A cache the disk does not take whole is not saved at all: the earlier one stays for the next start.
+TEST(FontManagerDeathTest, ACacheThatCannotBeSavedWholeLeavesTheEarlierOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(fontcache::SaveOverAnEarlierCachePastALimit()), ::testing::ExitedWithCode(0), "");
 }
 
 // A damaged cache is reported and the description is read instead.

@@ -216,7 +216,7 @@ TEST_F(RenderSnapshotTest, UnwritableFolderIsLogged)
     m_Render->RequestSnapshot();
     ASSERT_TRUE(m_Render->BeginScene());
     m_Render->EndScene();
-    EXPECT_TRUE(log.Contains("render snapshot: cannot create")) << log.Text();
+    EXPECT_TRUE(log.Contains("render snapshot: cannot write ")) << log.Text();
     EXPECT_FALSE(m_Render->IsSnapshotRequested());
 }
 

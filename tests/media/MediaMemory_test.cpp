@@ -45,16 +45,21 @@ std::string SoundFile(const char* name)
 // Videos and sounds, measured as pictures are (tests/graphics/PictureMemory_test.cpp): a file that
 // claims more than it holds, or more than the engine keeps, takes no memory for the claim. A video's
 // decoder is sized by the coded frame its headers give, whatever its picture, so each reader refuses
-// a frame over the largest side before the decoder is made. A sound kept in memory is decoded to
-// floats, so a kilobyte of FLAC silence may claim gigabytes: its header's count is refused past the
-// limit before anything is decoded, and a count the header does not give is found by reading no
-// further than the limit. Whole files, and a sound at the limit, take what their result needs, which
-// shows the probe sees that memory.
+// a frame over the largest side before the decoder is made; a sound track beside the pictures is
+// buffered by the frames it takes at a time, not by the rate its header claims, which a 32-bit field
+// may put at 2^31-1 Hz. A sound kept in memory is decoded to floats, so a kilobyte of FLAC silence
+// may claim gigabytes: its header's count is refused past the limit before anything is decoded, and
+// a count the header does not give is found by reading no further than the limit. Whole files, and a sound at
+// the limit, take what their result needs, which shows the probe sees that memory.
 TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
 {
     std::string hugeFrame = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-solid.ogv");
     ASSERT_TRUE(zqtest::SetTheoraFrameSize(hugeFrame, 8192, 8192));
     const std::string wholeVideo = zqtest::EncodeVideo(zqtest::SolidFrames(1024, 768, {zqtest::kRed}));
+    const auto soundRated = [](uint32_t rate) {
+        std::string bytes = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-sound-32.ogv");
+        return zqtest::SetVorbisRate(bytes, rate) ? bytes : std::string();
+    };
 
     // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
     // allocator keeps each step's memory after it is freed.
@@ -63,6 +68,10 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         {"a coded frame of 8192x8192 to the stream", "ogv-stream", hugeFrame, false, 0, 4 * kMiB},
         {"a whole video of 1024x768 to the kit", "ogv-clip", wholeVideo, true, 8 * kMiB, 32 * kMiB},
         {"a whole video of 1024x768 to the stream", "ogv-stream", wholeVideo, true, 4 * kMiB, 32 * kMiB},
+        {"a sound track claiming 32 channels at 2^31-1 Hz", "ogv-sound", soundRated(0x7FFFFFFF), true, 0,
+         4 * kMiB},
+        {"a sound track of the largest shape, 32 channels at 1 MHz", "ogv-sound", soundRated(1000000), true,
+         0, 8 * kMiB},
         {"a frame over the limit by its header's count", "sound",
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),
@@ -88,4 +97,19 @@ TEST(MediaMemory, RunningOutOfMemoryWhileASoundDecodesFailsTheDecodeAlone)
     const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe("sound", path, 8);
     ASSERT_TRUE(report.read) << report.text;
     EXPECT_FALSE(report.decoded);
+}
+
+// A video at the largest picture, 4096 x 4096 (made by ffmpeg), takes 64 MiB a frame besides its
+// decoder. Memory running out for a frame, here with room for the decoder and no frame, ends the
+// video where it is: the process goes on.
+TEST(MediaMemory, RunningOutOfMemoryForAVideoFrameEndsTheVideoAlone)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer's allocator ends the process when memory runs out";
+#endif
+    const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(
+        "ogv-clip", zqtest::TestDataPath("video_file") + "/valid-4096-solid.ogv", 170);
+    ASSERT_TRUE(report.read) << report.text;
+    EXPECT_TRUE(report.decoded) << report.text;
+    EXPECT_LT(report.grewKiB, 170 * kMiB) << report.text;
 }

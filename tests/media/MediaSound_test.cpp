@@ -211,7 +211,7 @@ TEST_F(MediaSoundTest, MoreThanABufferOfSamplesReachesTheStreamInOrder)
 {
     auto interface = std::make_unique<CBassInterface>(nullptr, 2, 44100);
     ASSERT_NE(interface->GetStream(), 0u);
-    EXPECT_EQ(interface->GetCapacity(), 88200u);
+    EXPECT_EQ(interface->GetCapacity(), 2 * CBassInterface::kBufferFrames);
     const int frames = 44100 + 10000;
     std::vector<float> left(frames), right(frames);
     for (int i = 0; i < frames; ++i) {

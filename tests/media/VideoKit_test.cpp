@@ -402,3 +402,63 @@ TEST(VideoKit, ACodedFrameOverTheLargestSideIsRefusedBeforeTheDecoderIsMade)
         }
     }
 }
+
+// A sound track (oggenc's, beside the pictures of valid-solid.ogv) whose header claims a shape the
+// audio library does not play is not decoded, and the log says why: the video plays silently. The
+// rate is a 32-bit field, set here with the page's checksum; the channels come from the encoder.
+TEST(VideoKit, ASoundTrackOfAShapeTheAudioLibraryDoesNotPlayIsNotDecoded)
+{
+    const std::string folder = zqtest::TestDataPath("video_file");
+    const auto rated = [&](const char* name, uint32_t rate) {
+        std::string bytes = zqtest::ReadFile(folder + "/" + name);
+        return zqtest::SetVorbisRate(bytes, rate) ? bytes : std::string();
+    };
+    const struct
+    {
+        std::string bytes;
+        int channels; // what the audio interface was made for, 0 for none
+        int rate;
+        const char* logged;
+    } cases[] = {
+        {zqtest::ReadFile(folder + "/valid-sound-32.ogv"), 32, 8000, nullptr},
+        {rated("valid-sound-32.ogv", 1000000), 32, 1000000, nullptr},
+        {rated("valid-sound-32.ogv", 1000001), 0, 0,
+         "its sound track of 32 channels at 1000001 Hz is not played: sound plays with 1 to 32 channels at 1 "
+         "to 1000000 Hz"},
+        {rated("valid-sound-32.ogv", 0x7FFFFFFF), 0, 0,
+         "its sound track of 32 channels at 2147483647 Hz is not played"},
+        {rated("valid-sound-32.ogv", 0xFFFFFFFF), 0, 0,
+         "its sound track of 32 channels at 4294967295 Hz is not played"},
+        {zqtest::ReadFile(folder + "/valid-sound-33.ogv"), 0, 0,
+         "its sound track of 33 channels at 8000 Hz is not played"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged ? c.logged : std::to_string(c.rate));
+        ASSERT_FALSE(c.bytes.empty());
+        zqtest::LogCapture log;
+        TheoraVideoManager kit(0);
+        RecordingAudioFactory factory;
+        kit.SetAudioInterfaceFactory(&factory);
+        TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(c.bytes), TH_BGRX);
+        ASSERT_NE(clip, nullptr);
+        EXPECT_EQ(factory.log.channels, c.channels);
+        EXPECT_EQ(factory.log.frequency, c.rate);
+        EXPECT_EQ(clip->GetAudioInterface() != nullptr, c.channels != 0);
+        int shown = 0;
+        for (int step = 0; step < 100 && !clip->IsDone(); ++step) {
+            kit.Update(0.1f);
+            for (; clip->GetNextFrame(); ++shown)
+                clip->PopFrame();
+        }
+        EXPECT_TRUE(clip->IsDone());
+        EXPECT_GT(shown, 0);
+        if (c.logged) {
+            EXPECT_TRUE(log.Contains(std::string("video test bytes: ") + c.logged)) << log.Text();
+        } else {
+            EXPECT_FALSE(log.Contains("is not played")) << log.Text();
+            ASSERT_FALSE(factory.log.samples.empty());
+            EXPECT_FALSE(factory.log.samples[0].empty());
+        }
+        kit.DestroyVideoClip(clip);
+    }
+}

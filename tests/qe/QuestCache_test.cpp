@@ -7,9 +7,12 @@
 #include "qe/QuestImageReader.h"
 #include "qe/QuestRecords.h"
 #include "support/CurrentFolder.h"
+#include "support/FileSizeLimit.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/ScopedPack.h"
 
+#include <cstdlib>
 #include <cstring>
 
 using namespace questtest;
@@ -376,6 +379,37 @@ TEST_F(QuestCacheTest, DataLoadsTheCacheOrBuildsFromTheXmlAndSavesIt)
     EXPECT_TRUE(log.Contains("caption: Error\nmessage: quest.bindump has incompatible version.")) << log.Text();
     EXPECT_EQ(data.GetImage(), nullptr);
     EXPECT_EQ(data.CreateLevel("house"), nullptr);
+}
+
+namespace questcache {
+
+// Saves the cache built from the quest file over an earlier one past a file size limit of 64 bytes:
+// 0 when the save fails and the earlier cache is as it was, nothing else left beside it.
+int SaveOverAnEarlierCachePastALimit(const std::string& quest)
+{
+    zqtest::ScopedPack pack({});
+    pack.WriteLoose("properties/quest.xml", quest);
+    qe::CQuestData& data = qe::CQuestData::Instance();
+    data.Load();
+    if (!data.IsBuilt() || data.GetImageSize() <= 64)
+        return 2;
+    pack.WriteLoose("properties/quest.bindump", "an earlier cache");
+    const zqtest::CurrentFolder folder(pack.Dir().Path());
+    if (!zqtest::LimitFileSizes(64) || data.SaveImage())
+        return 3;
+    const bool kept = zqtest::ReadFile(pack.Dir().File("properties/quest.bindump")) == "an earlier cache";
+    return kept && zqtest::FolderListing(pack.Dir().File("properties"), false).size() == 2 ? 0 : 4;
+}
+
+} // namespace questcache
+
+// A cache the disk does not take whole is not saved at all: the earlier one stays for the next start.
+TEST(QuestCacheDeathTest, ACacheThatCannotBeSavedWholeLeavesTheEarlierOne)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(std::exit(questcache::SaveOverAnEarlierCachePastALimit(
+                    std::string("<?xml version=\"1.0\"?>\n") + kQuest)),
+                ::testing::ExitedWithCode(0), "");
 }
 
 TEST_F(QuestCacheTest, AQuestFileThatCannotBeReadBuildsNothing)

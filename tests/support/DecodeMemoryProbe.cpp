@@ -6,24 +6,32 @@
 //   png|jpg|bmp   a picture (bmp: read as the window icon is)
 //   ogv-clip      a video played through the video kit to its end
 //   ogv-stream    a video read by the video objects' stream to its end
+//   ogv-sound     a video played through the video kit with its sound track going to the engine's
+//                 audio library (on SDL's dummy device), as the video player plays it
 //   sound         a sound decoded into memory as a sample
+//   sound-stream  a sound opened as a stream, then played (read) to its end
 // With <MiB>, the address space may grow by that much and no more during the decode (so that an
 // allocation fails as it would when memory runs out).
 // Prints "decoded=<0|1> grew=<KiB> ms=<ms>": whether the decoder made a picture (opened the video,
 // made the sample), the peak size of the address space during the decode less its size before (what
 // the decoder and its libraries took, touched or not), and the decode's time.
 
+#include "engine/core/TimeManager.h"
 #include "engine/graphics/ImageBuffer.h"
 #include "engine/graphics/JPEGDecoder.h"
 #include "engine/graphics/PNGDecoder.h"
+#include "engine/media/BassInterface.h"
 #include "engine/media/TheoraStream.h"
 #include "engine/platform/audio/lib/AudioMixer.h"
+#include "engine/platform/audio/lib/AudioSource.h"
 #include "engine/platform/video/TheoraVideoManager.h"
 #include "engine/platform/win/BmpPicture.h"
+#include "engine/sound/AudioManager.h"
 
 #include "fuzz/VideoFileCheck.h"
 
 #include <SDL.h>
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <chrono>
@@ -32,7 +40,9 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -48,10 +58,13 @@ long StatusKiB(const char* name)
     return -1;
 }
 
-bool PlayClip(const std::string& bytes)
+using zq::platform::video::TheoraAudioInterfaceFactory;
+
+bool PlayClip(const std::string& bytes, TheoraAudioInterfaceFactory* sound = nullptr)
 {
     using namespace zq::platform::video;
     TheoraVideoManager kit(0);
+    kit.SetAudioInterfaceFactory(sound);
     TheoraVideoClip* clip = kit.CreateVideoClip(
         new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), TH_BGRX);
     if (!clip)
@@ -77,6 +90,17 @@ bool ReadStream(const std::string& bytes)
     return true;
 }
 
+bool PlayStream(const std::string& bytes)
+{
+    zq::platform::audio::CFileStreamSource stream;
+    if (!stream.Open(bytes.data(), bytes.size()))
+        return false;
+    std::vector<float> frame(stream.GetChannels());
+    for (int64_t i = 0; stream.GetFrame(i, frame.data()); ++i) {
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -91,7 +115,19 @@ int main(int argc, char** argv)
     const auto size = static_cast<uint32_t>(bytes.size());
     const std::string kind = argv[1];
 
+    // Each thread that allocates would reserve an arena of 64 MiB of address space, which the decode
+    // does not use: the audio library's mixing thread would count as if the decoder had taken it.
+    mallopt(M_ARENA_MAX, 1);
     zq::misc::imagelib::ImageBuffer image;
+    // The audio library is loaded and its device opened before the measure starts.
+    std::unique_ptr<zq::graphics::CBassInterfaceFactory> sound;
+    if (kind == "ogv-sound") {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        zq::core::CTimeManager::Instance();
+        if (!zq::core::CAudioManager::Instance().IsAudioAvailable())
+            return 3;
+        sound = std::make_unique<zq::graphics::CBassInterfaceFactory>();
+    }
     const long before = StatusKiB("VmSize");
     if (argc == 4) {
         const rlim_t limit = static_cast<rlim_t>(before + std::atol(argv[3]) * 1024) * 1024;
@@ -112,13 +148,17 @@ int main(int argc, char** argv)
         SDL_FreeSurface(surface);
     } else if (kind == "ogv-clip")
         decoded = PlayClip(bytes);
+    else if (kind == "ogv-sound")
+        decoded = PlayClip(bytes, sound.get());
     else if (kind == "ogv-stream")
         decoded = ReadStream(bytes);
     else if (kind == "sound") {
         int error = 0;
         decoded =
             zq::platform::audio::CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error) != nullptr;
-    } else
+    } else if (kind == "sound-stream")
+        decoded = PlayStream(bytes);
+    else
         return 2;
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)

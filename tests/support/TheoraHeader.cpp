@@ -6,20 +6,44 @@
 
 namespace zqtest {
 
+namespace {
+
+constexpr std::size_t kPageHeader = 27;
+
+// The page at `at`: where its body starts and how long it is; false past the data or for no page.
+bool PageAt(const std::string& ogg, std::size_t at, std::size_t& body, std::size_t& bodySize)
+{
+    // A 27-byte header, its segment table, then the body.
+    if (ogg.size() < at + kPageHeader || ogg.compare(at, 4, "OggS") != 0)
+        return false;
+    const std::size_t segments = static_cast<unsigned char>(ogg[at + 26]);
+    body = at + kPageHeader + segments;
+    bodySize = 0;
+    for (std::size_t i = 0; i < segments && at + kPageHeader + i < ogg.size(); ++i)
+        bodySize += static_cast<unsigned char>(ogg[at + kPageHeader + i]);
+    return body + bodySize <= ogg.size();
+}
+
+void SetChecksum(std::string& ogg, std::size_t at, std::size_t body, std::size_t bodySize)
+{
+    ogg_page page;
+    page.header = reinterpret_cast<unsigned char*>(&ogg[at]);
+    page.header_len = static_cast<long>(body - at);
+    page.body = reinterpret_cast<unsigned char*>(&ogg[body]);
+    page.body_len = static_cast<long>(bodySize);
+    ogg_page_checksum_set(&page);
+}
+
+} // namespace
+
 bool SetTheoraFrameSize(std::string& ogg, uint32_t width, uint32_t height)
 {
-    // The first page: a 27-byte header, its segment table, then the identification packet.
-    constexpr std::size_t kPageHeader = 27;
-    if (ogg.size() < kPageHeader || ogg.compare(0, 4, "OggS") != 0)
-        return false;
-    const std::size_t segments = static_cast<unsigned char>(ogg[26]);
-    const std::size_t body = kPageHeader + segments;
+    // The identification packet on the first page.
+    std::size_t body = 0;
     std::size_t bodySize = 0;
-    for (std::size_t i = 0; i < segments && kPageHeader + i < ogg.size(); ++i)
-        bodySize += static_cast<unsigned char>(ogg[kPageHeader + i]);
     // The packet: 0x80 "theora", three version bytes, then the frame's width and height in
     // macroblocks, 16 bits each, most significant byte first.
-    if (body + bodySize > ogg.size() || bodySize < 14 || ogg.compare(body, 7, "\x80theora") != 0)
+    if (!PageAt(ogg, 0, body, bodySize) || bodySize < 14 || ogg.compare(body, 7, "\x80theora") != 0)
         return false;
     const uint32_t columns = (width + 15) / 16;
     const uint32_t rows = (height + 15) / 16;
@@ -29,13 +53,25 @@ bool SetTheoraFrameSize(std::string& ogg, uint32_t width, uint32_t height)
     ogg[body + 11] = static_cast<char>(columns);
     ogg[body + 12] = static_cast<char>(rows >> 8);
     ogg[body + 13] = static_cast<char>(rows);
-    ogg_page page;
-    page.header = reinterpret_cast<unsigned char*>(&ogg[0]);
-    page.header_len = static_cast<long>(body);
-    page.body = reinterpret_cast<unsigned char*>(&ogg[body]);
-    page.body_len = static_cast<long>(bodySize);
-    ogg_page_checksum_set(&page);
+    SetChecksum(ogg, 0, body, bodySize);
     return true;
+}
+
+bool SetVorbisRate(std::string& ogg, uint32_t rate)
+{
+    std::size_t body = 0;
+    std::size_t bodySize = 0;
+    for (std::size_t at = 0; PageAt(ogg, at, body, bodySize); at = body + bodySize) {
+        // 0x01 "vorbis", a 32-bit version, the channels' byte, then the rate, least significant
+        // byte first.
+        if (bodySize < 16 || ogg.compare(body, 7, "\x01vorbis") != 0)
+            continue;
+        for (int i = 0; i < 4; ++i)
+            ogg[body + 12 + i] = static_cast<char>(rate >> (8 * i));
+        SetChecksum(ogg, at, body, bodySize);
+        return true;
+    }
+    return false;
 }
 
 } // namespace zqtest

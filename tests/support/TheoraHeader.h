@@ -11,4 +11,8 @@ namespace zqtest {
 // the file has no such header on its first page.
 bool SetTheoraFrameSize(std::string& ogg, uint32_t width, uint32_t height);
 
+// Changes the rate the Vorbis identification header of an Ogg file gives (on its own page, as every
+// Ogg writer puts it) and sets the page's checksum again. False when the file has no such page.
+bool SetVorbisRate(std::string& ogg, uint32_t rate);
+
 } // namespace zqtest

@@ -106,20 +106,30 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
         Put(d + "/game/a.png", tooltest::Picture());
     };
     tooltest::ExpectRefusals({
-        {"zqpvr, a JPEG cut in half", [&](const std::string& d) { Put(d + "/half.jpg", FirstPart(jpeg, 50)); },
-         pvr + " half.jpg out.pvr", "zqpvr: half.jpg is damaged (Premature end of JPEG file); nothing written"},
+        {"zqpvr, a JPEG cut in half",
+         [&](const std::string& d) { Put(d + "/half.jpg", FirstPart(jpeg, 50)); }, pvr + " half.jpg out.pvr",
+         "zqpvr: half.jpg is damaged (Premature end of JPEG file); nothing written"},
         {"zqpvr, a PNG with a damaged chunk", [&](const std::string& d) { Put(d + "/in.png", png); },
          pvr + " in.png out.pvr", "zqpvr: in.png is damaged (sRGB: CRC error); nothing written"},
-        {"zqpvr, a PNG cut short", [](const std::string& d) { Put(d + "/in.png", FirstPart(tooltest::Picture(8), 80)); },
-         pvr + " in.png out.pvr", "zqpvr: in.png is not a picture this engine can decode"},
+        {"zqpvr, a PNG cut short",
+         [](const std::string& d) { Put(d + "/in.png", FirstPart(tooltest::Picture(8), 80)); },
+         pvr + " in.png out.pvr", "zqpvr: in.png is not a picture this engine can decode (Read Error)"},
+        {"zqpvr, a picture the engine refuses",
+         [](const std::string& d) { Put(d + "/in.jpg", damagedinputs::Data("images/invalid-cmyk.jpg")); },
+         pvr + " in.jpg out.pvr",
+         "zqpvr: in.jpg is not a picture this engine can decode (CMYK pictures are not supported)"},
+        {"zqalpha, a picture the engine refuses",
+         game("a.jpg", damagedinputs::Data("images/invalid-cmyk.jpg")), alpha,
+         "zqalpha: the picture \"a.jpg\" cannot be decoded (CMYK pictures are not supported)"},
         {"zqalpha, a JPEG cut in half", game("a.jpg", FirstPart(jpeg, 50)), alpha,
          "zqalpha: the picture \"a.jpg\" is damaged: Premature end of JPEG file"},
         {"zqalpha, a PNG with a damaged chunk", game("a.png", png), alpha,
          "zqalpha: the picture \"a.png\" is damaged: sRGB: CRC error"},
         {"zqalpha, a PNG cut short", game("a.png", FirstPart(tooltest::Picture(8), 80)), alpha,
-         "zqalpha: the picture \"a.png\" cannot be decoded"},
-        {"zqalpha, a PVR cut short", game("a.pvr", FirstPart(damagedinputs::Data("images/valid-argb8888.pvr"), 80)),
-         alpha, "zqalpha: the picture \"a.pvr\" cannot be read as PVR"},
+         "zqalpha: the picture \"a.png\" cannot be decoded (Read Error)"},
+        {"zqalpha, a PVR cut short",
+         game("a.pvr", FirstPart(damagedinputs::Data("images/valid-argb8888.pvr"), 80)), alpha,
+         "zqalpha: the picture \"a.pvr\" cannot be read as PVR (the file holds "},
         {"zqalpha, the declarations cut short",
          [](const std::string& d) {
              Put(d + "/game/properties/resources.xml", FirstPart(tooltest::kOwnDeclarations, 60));
@@ -132,8 +142,10 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
                  FirstPart(damagedinputs::TexturesCache(tooltest::kOwnDeclarations), 60));
              Put(d + "/game/a.png", tooltest::Picture());
          },
-         alpha, "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: its tables "
-                "need "},
+         alpha,
+         "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: its "
+         "tables "
+         "need "},
         // The picture's path with one byte changed, its hash kept: read as it is, it names no picture,
         // and the texture would be left out of a cache written all the same.
         {"zqalpha, a name in the declarations' cache changed",
@@ -145,19 +157,26 @@ TEST(DamagedInputs, AToolRefusesAnInputThatDecodesOnlyInPartAndWritesNothing)
              Put(d + "/game/a.png", tooltest::Picture());
          },
          alpha,
-         "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: surface 0 has a "
+         "zqalpha: no usable texture declarations in game: properties/resources.bindump is refused: surface "
+         "0 has a "
          "damaged path: it does not match the hash stored with it"},
         {"zqalpha, the pack cut short", cutPack, alpha, "zqalpha: game/game.pack is invalid: "},
         {"zqquest, the pack cut short", cutPack, tooltest::Quoted(ZQ_QUEST_TOOL) + " game",
          "zqquest: game.pack is invalid: "},
         {"zqpack, a pack cut short", cutPack, tooltest::Quoted(ZQ_PACK_TOOL) + " list game/game.pack",
          "zqpack: game/game.pack is invalid: "},
-        {"zqfontgen, a font cut short", [&](const std::string& d) { Put(d + "/cut.ttf", FirstPart(font, 95)); },
+        {"zqfontgen, a font cut short",
+         [&](const std::string& d) { Put(d + "/cut.ttf", FirstPart(font, 95)); },
          tooltest::Quoted(ZQ_FONT_TOOL) + " --font cut.ttf --size 12 --name f --out out",
          "zqfontgen: the font cut.ttf is cut short: its table '"},
+        {"zqfontgen, a file FreeType does not take for a font",
+         [](const std::string& d) { Put(d + "/none.ttf", std::string(1000, 'x')); },
+         tooltest::Quoted(ZQ_FONT_TOOL) + " --font none.ttf --size 12 --name f --out out",
+         "zqfontgen: cannot read the font none.ttf (unknown file format)"},
         {"zqfontgen, its declarations cut short",
          [](const std::string& d) { Put(d + "/out/fonts.xml", "<?xml version=\"1.0\"?>\n<fonts><font id"); },
-         tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + ZQ_DEJAVU_FONTS_DIR + "/DejaVuSans.ttf' --size 12 --name f --out out",
+         tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + ZQ_DEJAVU_FONTS_DIR +
+             "/DejaVuSans.ttf' --size 12 --name f --out out",
          "zqfontgen: out/fonts.xml is not XML the engine reads"},
     });
 }

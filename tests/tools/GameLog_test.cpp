@@ -36,8 +36,10 @@ int LogALongRun(rlim_t limit)
     const std::string problems = zq::tools::LoggedProblems(dir.Path());
     log.Close();
     std::fprintf(stderr, "problems: \"%s\"\n", problems.c_str());
-    const bool expected = limit != 0 ? problems.find(" lines that its log file could not take") != std::string::npos
-                                     : problems.empty();
+    const bool expected =
+        limit != 0
+            ? problems.find(" lines that its log file could not take (File too large)") != std::string::npos
+            : problems.empty();
     return expected ? 0 : 1;
 }
 

@@ -217,6 +217,12 @@ TEST(QuestTool, WhatTheCacheCannotHoldIsToldAndAnyNumberOfLevelsIsWritten)
          1,
          "zqquest: properties/quest.xml could not be built: text too long for its size field (object o) "
          "(in "},
+        {"a hint holding a NUL, at which the cache would cut it",
+         "<Quest><level id=\"a\"><scene id=\"s\"><objects><object id=\"o\" type=\"clip\" "
+         "hint=\"a lamp&#x0;lit\"/></objects></scene></level></Quest>",
+         1,
+         "zqquest: properties/quest.xml could not be built: text holding a NUL byte, at which the cache "
+         "would cut it (object o) (in "},
         {"257 levels", "<Quest>" + many + "</Quest>", 0, "zqquest: 257 levels, "},
     };
     for (const auto& c : cases) {

@@ -226,15 +226,16 @@ TEST(ToolInputs, AToolWhoseOutputCannotBeWrittenSaysWhyAndLeavesItsFolderAsItWas
         {"zqpvr", tooltest::Quoted(ZQ_PVR_TOOL) + " big.png out.pvr", "zqpvr: cannot write out.pvr: "},
         {"zqalpha", tooltest::Quoted(ZQ_ALPHA_TOOL) + " game",
          "zqalpha: cannot write game/properties/texturesalpha.bindump: "},
-        {"zqquest", tooltest::Quoted(ZQ_QUEST_TOOL) + " game", "zqquest: cannot write properties/quest.bindump: "},
+        {"zqquest", tooltest::Quoted(ZQ_QUEST_TOOL) + " game",
+         "zqquest: cannot write properties/quest.bindump: "},
         {"zqpack", tooltest::Quoted(ZQ_PACK_TOOL) + " build game game.pack", "cannot write game.pack: "},
         {"zqfontgen", tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 12 --name f --out game",
          "zqfontgen: cannot write game/"},
         {"zqgalleryart", tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game", "zqgalleryart: cannot write game/"},
         // The game it runs logs more than a KiB: that its log is cut short ends the tool first, since
         // what the game met may be among the lines lost.
-        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png",
-         "zqshot: the game logged ", "lines that its log file could not take; nothing written"},
+        {"zqshot", tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png", "zqshot: the game logged ",
+         "lines that its log file could not take (File too large); nothing written"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -151,3 +151,16 @@ TEST(ToolOutputs, TheSamplesIconAndSoundsAreWrittenWholeOrNotAtAll)
         }
     }
 }
+
+// The test card is its log: one the disk does not take whole (here past a file size limit of 300
+// bytes, set by util-linux's prlimit) ends zqcard with the reason, where it had said nothing.
+TEST(ToolOutputs, TheTestCardSaysWhyItsLogCannotBeWritten)
+{
+    zqtest::TempDir folder;
+    const tooltest::ToolRun run = tooltest::RunTool(
+        folder.Path(), "prlimit --fsize=300 " + tooltest::Quoted(ZQ_CARD_TOOL) + " card", true);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_NE(run.err.find("zqcard: cannot write "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("card/log.zqlog: File too large"), std::string::npos) << run.err;
+    EXPECT_EQ(tooltest::RunTool(folder.Path(), tooltest::Quoted(ZQ_CARD_TOOL) + " card").status, 0);
+}

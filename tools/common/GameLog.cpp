@@ -5,6 +5,7 @@
 
 #include <boost/algorithm/string/predicate.hpp>
 
+#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -61,7 +62,9 @@ std::string LoggedProblems(const std::string& folder)
     std::vector<std::string> problems;
     // A log the game could not write whole hides what it met (the failed save of a full disk, say).
     if (const std::size_t lost = diag::CLog::Instance().GetLostLines())
-        problems.push_back(std::to_string(lost) + (lost == 1 ? " line" : " lines") + " that its log file could not take");
+        problems.push_back(std::to_string(lost) + (lost == 1 ? " line" : " lines") +
+                           " that its log file could not take (" +
+                           std::strerror(diag::CLog::Instance().GetLostError()) + ")");
     AddProblems(folder, 0, problems);
     if (problems.size() <= 1)
         return problems.empty() ? std::string() : problems.front();

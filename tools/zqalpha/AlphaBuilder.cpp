@@ -18,6 +18,12 @@ namespace {
 
 using misc::imagelib::ImageBuffer;
 
+// A decoder's reason for a refusal, as the tool says it after its own words: " (<reason>)".
+std::string Why(const std::string& reason)
+{
+    return reason.empty() ? std::string() : " (" + reason + ")";
+}
+
 // The picture's pixels as 0xAARRGGBB; false with the reason. A picture that is there but does not
 // decode whole (cut short or damaged) is damaged.
 bool DecodePicture(const char* path, ImageBuffer& image, std::string& reason, bool& damaged)
@@ -26,16 +32,17 @@ bool DecodePicture(const char* path, ImageBuffer& image, std::string& reason, bo
     const bool there = core::CGamePack::Instance().FileExists(path);
     if (!std::strstr(path, ".pvr")) {
         std::string damage;
-        if (misc::imagelib::LoadImageFile(path, image, &damage) && damage.empty())
+        std::string failure;
+        if (misc::imagelib::LoadImageFile(path, image, &damage, &failure) && damage.empty())
             return true;
         damaged = there;
-        reason = damage.empty() ? "cannot be decoded" : "is damaged: " + damage;
+        reason = !damage.empty() ? "is damaged: " + damage : "cannot be decoded" + Why(failure);
         return false;
     }
     misc::imagelib::CPVRImage pvr;
     if (!pvr.Load(path)) {
         damaged = there;
-        reason = "cannot be read as PVR";
+        reason = "cannot be read as PVR" + Why(pvr.GetRefusal());
         return false;
     }
     const auto format = graphics::CSurface::DeviceFormat(static_cast<uint8_t>(pvr.GetFormatCode()));

@@ -7,6 +7,7 @@
 #include "engine/platform/sys/FreedMemory.h"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -43,6 +44,12 @@ int main(int argc, char** argv)
     diag::message::ShowA("zqcard", "message boxes are suppressed: this one is only logged");
     log.Print("app", diag::LogError, "an error line, on disk at once");
     log.Flush();
+    // A log the disk did not take whole (a full disk, a file size limit) is no card: say why.
+    if (log.GetLostLines() != 0) {
+        std::fprintf(stderr, "zqcard: cannot write %s: %s\n", logPath.c_str(),
+                     std::strerror(log.GetLostError()));
+        return 1;
+    }
 
     std::ifstream in(logPath, std::ios::binary);
     std::cout << in.rdbuf();

@@ -11,6 +11,30 @@ namespace zq::tools {
 
 namespace {
 
+// FreeType's own words for its error codes, which this build of the library does not keep.
+struct FreeTypeError
+{
+    int code;
+    const char* text;
+};
+// clang-format off
+#undef FTERRORS_H_
+#define FT_ERRORDEF(code, value, text) {value, text},
+#define FT_ERROR_START_LIST {
+#define FT_ERROR_END_LIST {0, nullptr}};
+const FreeTypeError kFreeTypeErrors[] =
+#include FT_ERRORS_H
+    // clang-format on
+
+    const char * FreeTypeReason(FT_Error error)
+{
+    for (const FreeTypeError& known : kFreeTypeErrors) {
+        if (known.text && known.code == error)
+            return known.text;
+    }
+    return "unknown error";
+}
+
 // 26.6 fixed point to whole pixels.
 long Floor26(long value)
 {
@@ -91,10 +115,11 @@ bool CFontRasterizer::Open(const std::string& path, int pixelSize)
         m_Library = nullptr;
         return Fail("cannot start FreeType");
     }
-    if (FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(m_FontBytes.data()),
-                           static_cast<FT_Long>(m_FontBytes.size()), 0, &m_Face) != 0) {
+    if (const FT_Error error =
+            FT_New_Memory_Face(m_Library, reinterpret_cast<const FT_Byte*>(m_FontBytes.data()),
+                               static_cast<FT_Long>(m_FontBytes.size()), 0, &m_Face)) {
         m_Face = nullptr;
-        return Fail("cannot read the font " + path);
+        return Fail("cannot read the font " + path + " (" + FreeTypeReason(error) + ")");
     }
     if (!FT_IS_SCALABLE(m_Face))
         return Fail("the font " + path + " has no outlines");

@@ -184,8 +184,19 @@ bool CPackBuilder::AddFolder(const std::string& folder, const std::string& skip)
     const std::string skipFolder = skipPath.has_parent_path() ? skipPath.parent_path().string() : ".";
     const std::string skipName = skipPath.filename().string();
     for (fs::recursive_directory_iterator it(root, ec), end; !ec && it != end; it.increment(ec)) {
-        if (!it->is_regular_file(ec))
+        // A real folder is walked into; anything else but a file (a link to nothing or to a folder,
+        // which is not walked, a pipe, a device) would be left out without a word, and the game would
+        // miss what the folder seemed to hold.
+        std::error_code kind;
+        if (it->is_directory(kind) && !it->is_symlink(kind))
             continue;
+        if (!it->is_regular_file(kind)) {
+            const std::string path = it->path().lexically_relative(root).generic_string();
+            if (it->is_symlink() && !fs::exists(it->path(), kind))
+                return Fail(path + " is a link to nothing");
+            return Fail(path + (it->is_directory(kind) ? " is a link to a folder, which is not packed"
+                                                       : " is not a regular file"));
+        }
         // The pack itself, and what a writer of it left, when it is written into the folder. Any other
         // file at its name is packed, and so never written over.
         const std::string name = it->path().filename().string();

@@ -78,7 +78,8 @@ int main(int argc, char** argv)
         return Usage();
     zq::misc::imagelib::ImageBuffer image;
     if (!decoder->Decode(data, size, image)) {
-        std::fprintf(stderr, "zqpvr: %s is not a picture this engine can decode\n", input.c_str());
+        std::fprintf(stderr, "zqpvr: %s is not a picture this engine can decode (%s)\n", input.c_str(),
+                     decoder->GetFailure().c_str());
         return 1;
     }
     // The decoder fills in what it could not read; such a picture is no source for a PVR.

@@ -44,6 +44,15 @@ constexpr uint32_t kActivePaused = 3;
 // The procedure argument of BASS_StreamCreate that makes a push stream.
 inline void* PushStreamProc() { return reinterpret_cast<void*>(static_cast<intptr_t>(-1)); }
 
+// The shape of every sound the library plays, decoded from a file or pushed: 1 to 32 channels at
+// 1 Hz to 1 MHz. A header claiming more is refused before anything is sized by it.
+constexpr uint32_t kMaxSoundChannels = 32;
+constexpr uint32_t kMaxSoundRate = 1000000;
+constexpr bool IsPlayableShape(int64_t channels, int64_t rate)
+{
+    return channels >= 1 && channels <= kMaxSoundChannels && rate >= 1 && rate <= kMaxSoundRate;
+}
+
 // The most samples (frames times channels) a sample may decode to: three minutes of stereo at
 // 48 kHz, 66 MiB of floats. A sound kept whole in memory is an effect of seconds, played many times
 // at once; music and speech are streamed (a declared maximum of 1), decoded as they play. Without a

@@ -358,6 +358,14 @@ void AtomicFile::LogWithoutModes(const std::string& path)
                                  path.c_str());
 }
 
+int AtomicFile::WriteWhole(const std::string& path, const void* data, size_t size, Access access)
+{
+    AtomicFile file;
+    if (file.Open(path, access) && file.Write(data, size) && file.Commit())
+        return 0;
+    return file.GetError() != 0 ? file.GetError() : EIO;
+}
+
 bool AtomicFile::Write(const void* data, size_t size)
 {
     if (m_Fd < 0)

@@ -94,6 +94,11 @@ public:
     // writer stays. The paths of the files that went are added to removed, when given.
     bool RemoveTemporaries(const std::vector<std::string>& paths, std::vector<std::string>* removed = nullptr);
 
+    // Replaces the file (UTF-8 path) with the bytes in one go: Open, Write, Commit. 0 once the file
+    // holds them, else the errno of the failure, the old file kept as it was. For every writer of
+    // one whole file, so that a full disk or a kill never leaves one cut.
+    static int WriteWhole(const std::string& path, const void* data, size_t size, Access access = Shared);
+
     // errno of the first failure, 0 when none.
     int GetError() const { return m_Error; }
     // True after a commit whose folder sync succeeded too; false after one whose sync failed: the

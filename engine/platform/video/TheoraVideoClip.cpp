@@ -1,10 +1,12 @@
 #include "engine/platform/video/TheoraVideoClip.h"
 
+#include "engine/platform/audio/AudioLibraryTypes.h"
 #include "engine/platform/video/TheoraAudioInterface.h"
 #include "engine/platform/video/TheoraFrameSize.h"
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace zq::platform::video {
 
@@ -97,7 +99,14 @@ bool TheoraVideoClip::Open(TheoraAudioInterfaceFactory* factory, std::string& er
     m_Height = static_cast<int>(m_Info.pic_height);
     m_Fps = static_cast<float>(static_cast<double>(m_Info.fps_numerator) / m_Info.fps_denominator);
 
-    if (m_HasVorbis) {
+    // A sound track of a shape the audio library does not play is not decoded: the decoder's memory
+    // and the sound's buffers are sized by what its header claims.
+    if (m_HasVorbis && !audio::IsPlayableShape(m_VorbisInfo.channels, m_VorbisInfo.rate)) {
+        m_SoundRefusal = "its sound track of " + std::to_string(m_VorbisInfo.channels) + " channels at " +
+                         std::to_string(m_VorbisInfo.rate) + " Hz is not played: sound plays with 1 to " +
+                         std::to_string(audio::kMaxSoundChannels) + " channels at 1 to " +
+                         std::to_string(audio::kMaxSoundRate) + " Hz";
+    } else if (m_HasVorbis) {
         if (vorbis_synthesis_init(&m_VorbisDsp, &m_VorbisInfo) == 0) {
             vorbis_block_init(&m_VorbisDsp, &m_VorbisBlock);
             m_VorbisReady = true;
@@ -286,6 +295,19 @@ bool TheoraVideoClip::DecodeNextFrame()
 {
     if (m_EndOfData)
         return false;
+    // A frame of the largest picture is 64 MiB, and the queue holds several: memory running out
+    // here, on the kit's worker thread, would end the process. The clip ends instead, and says so.
+    try {
+        return DecodeFrame();
+    } catch (const std::bad_alloc&) {
+        m_OutOfMemory = true;
+        m_EndOfData = true;
+        return false;
+    }
+}
+
+bool TheoraVideoClip::DecodeFrame()
+{
     ogg_packet packet;
     for (;;) {
         const int out = ogg_stream_packetout(&m_TheoraStream, &packet);

@@ -47,6 +47,8 @@ public:
     // Every sound frame of the data has gone to the audio interface: its sound will get no more.
     bool IsAudioEnded() const { return m_AudioEnded; }
     const std::string& GetName() const { return m_Name; }
+    // Why the sound track is not played (a shape the audio library does not play), empty when it is.
+    const std::string& GetSoundRefusal() const { return m_SoundRefusal; }
 
     // The oldest decoded frame whose time has come, or null.
     TheoraVideoFrame* GetNextFrame();
@@ -57,6 +59,8 @@ public:
     bool IsDone();
     // Whether undecodable data was met (and skipped) since the last call.
     bool TakeDamaged() { return m_Damaged.exchange(false); }
+    // Whether memory ran out for a frame since the last call (the clip then ends there).
+    bool TakeOutOfMemory() { return m_OutOfMemory.exchange(false); }
 
 private:
     friend class TheoraVideoManager;
@@ -77,12 +81,15 @@ private:
 
     // Whether the queue has room and the data has not ended (decoding thread).
     bool WantsFrame();
-    // Decodes the next picture into the queue; false when the data has ended (decoding thread).
+    // Decodes the next picture into the queue; false when the data has ended, or memory ran out,
+    // which ends it too (decoding thread).
     bool DecodeNextFrame();
+    bool DecodeFrame();
     void Convert(const th_ycbcr_buffer& yuv, TheoraVideoFrame& frame) const;
 
     std::unique_ptr<TheoraDataSource> m_Source;
     std::string m_Name;
+    std::string m_SoundRefusal;
 
     ogg_sync_state m_Sync;
     ogg_stream_state m_TheoraStream;
@@ -123,6 +130,7 @@ private:
     std::vector<std::unique_ptr<TheoraVideoFrame>> m_Free;
     std::atomic<bool> m_EndOfData{false};
     std::atomic<bool> m_Damaged{false};
+    std::atomic<bool> m_OutOfMemory{false};
 };
 
 } // namespace zq::platform::video

@@ -51,6 +51,9 @@ TheoraVideoClip* TheoraVideoManager::CreateVideoClip(TheoraDataSource* source, i
         delete clip;
         return nullptr;
     }
+    if (!clip->GetSoundRefusal().empty())
+        diag::CLog::Instance().Print("video", diag::LogWarning, "video %s: %s", clip->GetName().c_str(),
+                                     clip->GetSoundRefusal().c_str());
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Clips.push_back(clip);
@@ -70,6 +73,8 @@ void TheoraVideoManager::DestroyVideoClip(TheoraVideoClip* clip)
             return;
         m_Clips.erase(it);
     }
+    // What its last decoding met, which no update has told yet.
+    Report(clip);
     delete clip;
 }
 
@@ -105,9 +110,18 @@ void TheoraVideoManager::UpdateClip(TheoraVideoClip* clip, float seconds)
 void TheoraVideoManager::Step(TheoraVideoClip* clip, float seconds)
 {
     clip->GetTimer()->Update(seconds);
+    Report(clip);
+}
+
+void TheoraVideoManager::Report(TheoraVideoClip* clip)
+{
     if (clip->TakeDamaged())
         diag::CLog::Instance().Print("video", diag::LogWarning, "video %s: damaged data skipped",
                                      clip->GetName().c_str());
+    if (clip->TakeOutOfMemory())
+        diag::CLog::Instance().Print("video", diag::LogError,
+                                     "video %s: out of memory for a frame of %d x %d, the video ends here",
+                                     clip->GetName().c_str(), clip->GetWidth(), clip->GetHeight());
 }
 
 void TheoraVideoManager::Decode()

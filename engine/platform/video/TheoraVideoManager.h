@@ -50,6 +50,8 @@ public:
 
 private:
     void Step(TheoraVideoClip* clip, float seconds);
+    // Logs what the clip's decoding met since the last report: damaged data, memory running out.
+    void Report(TheoraVideoClip* clip);
     // Decodes ahead on the calling thread when there are no workers, else wakes them.
     void Decode();
     void WorkerLoop();

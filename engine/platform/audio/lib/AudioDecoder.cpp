@@ -1,5 +1,7 @@
 #include "engine/platform/audio/lib/AudioDecoder.h"
 
+#include "engine/platform/audio/AudioLibraryTypes.h"
+
 #include <algorithm>
 #include <cstring>
 #include <limits>
@@ -46,8 +48,7 @@ bool CAudioDecoder::Open(const void* data, std::size_t size, int64_t maxSamples)
     }
     // Limits keep the arithmetic of frame counts and byte lengths far from overflow.
     constexpr int64_t kMaxFrames = int64_t(1) << 40;
-    if (info.channels <= 0 || info.channels > 32 || info.samplerate <= 0 || info.samplerate > 1000000 ||
-        info.frames <= 0) {
+    if (!IsPlayableShape(info.channels, info.samplerate) || info.frames <= 0) {
         Close();
         return false;
     }

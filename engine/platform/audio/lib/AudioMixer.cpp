@@ -9,12 +9,6 @@
 
 namespace zq::platform::audio {
 
-namespace {
-
-constexpr uint32_t kMaxStreamChannels = 32;
-
-} // namespace
-
 AudioHandle CAudioMixer::NextHandle()
 {
     do {
@@ -200,7 +194,7 @@ bool CAudioMixer::SampleGetInfo(AudioHandle handle, AudioSampleInfo* info)
 
 AudioHandle CAudioMixer::StreamCreatePush(uint32_t freq, uint32_t chans, uint32_t flags)
 {
-    if (freq == 0 || freq > 1000000 || chans == 0 || chans > kMaxStreamChannels)
+    if (!IsPlayableShape(chans, freq))
         return Fail(kErrorIllegalParam, AudioHandle(0));
     if (!(flags & kFlagFloat))
         return Fail(kErrorNotAvailable, AudioHandle(0)); // only float data is taken
