@@ -47,17 +47,8 @@ TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
     coreBmp.height = 16384;
     coreBmp.bitCount = 32;
 
-    constexpr long kMiB = 1024;
-    struct Case
-    {
-        const char* what;
-        const char* kind;
-        std::string bytes;
-        bool decoded;
-        long atLeastKiB;
-        long atMostKiB;
-    };
-    const Case cases[] = {
+    constexpr long kMiB = zqtest::kMiBInKiB;
+    const zqtest::DecodeMemoryCase cases[] = {
         {"a text chunk of 1 GiB", "png", zqtest::ReadFile(images + "invalid-text-length.png"), false, 0,
          16 * kMiB},
         {"a PNG of 16384x4096", "png", hugePNG, false, 0, 16 * kMiB},
@@ -72,15 +63,6 @@ TEST(PictureMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         {"a whole BMP of 4096x4096", "bmp", zqtest::WriteBmp(blankBmp), true, 16 * kMiB, 32 * kMiB},
     };
     zqtest::TempDir folder;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_FALSE(c.bytes.empty());
-        const std::string path = folder.File("picture");
-        ASSERT_TRUE(zqtest::WriteFile(path, c.bytes));
-        const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(c.kind, path);
-        ASSERT_TRUE(report.read) << report.text;
-        EXPECT_EQ(report.decoded, c.decoded);
-        EXPECT_GE(report.grewKiB, c.atLeastKiB);
-        EXPECT_LE(report.grewKiB, c.atMostKiB);
-    }
+    for (const zqtest::DecodeMemoryCase& c : cases)
+        zqtest::ExpectDecodeMemory(c, folder.Path());
 }

@@ -10,30 +10,9 @@
 
 namespace {
 
-struct MediaMemoryCase
-{
-    const char* what;
-    const char* kind;
-    std::string bytes;
-    bool decoded;
-    long atLeastKiB;
-    long atMostKiB;
-};
-
-constexpr long kMiB = 1024;
-
-void ExpectDecodeMemory(const MediaMemoryCase& c, zqtest::TempDir& folder)
-{
-    SCOPED_TRACE(c.what);
-    ASSERT_FALSE(c.bytes.empty());
-    const std::string path = folder.File("media");
-    ASSERT_TRUE(zqtest::WriteFile(path, c.bytes));
-    const zqtest::DecodeMemoryReport report = zqtest::RunDecodeMemoryProbe(c.kind, path);
-    ASSERT_TRUE(report.read) << report.text;
-    EXPECT_EQ(report.decoded, c.decoded) << report.text;
-    EXPECT_GE(report.grewKiB, c.atLeastKiB) << report.text;
-    EXPECT_LE(report.grewKiB, c.atMostKiB) << report.text;
-}
+using zqtest::DecodeMemoryCase;
+using zqtest::ExpectDecodeMemory;
+constexpr long kMiB = zqtest::kMiBInKiB;
 
 std::string SoundFile(const char* name)
 {
@@ -63,7 +42,7 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
 
     // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
     // allocator keeps each step's memory after it is freed.
-    const MediaMemoryCase cases[] = {
+    const DecodeMemoryCase cases[] = {
         {"a coded frame of 8192x8192 to the kit", "ogv-clip", hugeFrame, false, 0, 4 * kMiB},
         {"a coded frame of 8192x8192 to the stream", "ogv-stream", hugeFrame, false, 0, 4 * kMiB},
         {"a whole video of 1024x768 to the kit", "ogv-clip", wholeVideo, true, 8 * kMiB, 32 * kMiB},
@@ -80,8 +59,8 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
          96 * kMiB},
     };
     zqtest::TempDir folder;
-    for (const MediaMemoryCase& c : cases)
-        ExpectDecodeMemory(c, folder);
+    for (const DecodeMemoryCase& c : cases)
+        ExpectDecodeMemory(c, folder.Path());
 }
 
 // Memory running out while a sound decodes (here the address space allowed a few MiB more than the

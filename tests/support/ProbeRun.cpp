@@ -1,5 +1,9 @@
 #include "support/ProbeRun.h"
 
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <filesystem>
 
@@ -33,6 +37,19 @@ DecodeMemoryReport RunDecodeMemoryProbe(const std::string& kind, const std::stri
                   report.text.find("exit status") == std::string::npos;
     report.decoded = decoded == 1;
     return report;
+}
+
+void ExpectDecodeMemory(const DecodeMemoryCase& c, const std::string& folder)
+{
+    SCOPED_TRACE(c.what);
+    ASSERT_FALSE(c.bytes.empty());
+    const std::string path = folder + "/decoded";
+    ASSERT_TRUE(WriteFile(path, c.bytes));
+    const DecodeMemoryReport report = RunDecodeMemoryProbe(c.kind, path);
+    ASSERT_TRUE(report.read) << report.text;
+    EXPECT_EQ(report.decoded, c.decoded) << report.text;
+    EXPECT_GE(report.grewKiB, c.atLeastKiB) << report.text;
+    EXPECT_LE(report.grewKiB, c.atMostKiB) << report.text;
 }
 
 } // namespace zqtest

@@ -24,4 +24,21 @@ struct DecodeMemoryReport
 // limit, the decode may grow the address space by that many MiB and no more.
 DecodeMemoryReport RunDecodeMemoryProbe(const std::string& kind, const std::string& path, long limitMiB = 0);
 
+// One row of a decode memory table: the bytes, decoded as the kind, give a picture, video or sound or
+// are refused (decoded), and grow the address space by between the two figures.
+struct DecodeMemoryCase
+{
+    const char* what;
+    const char* kind;
+    std::string bytes;
+    bool decoded;
+    long atLeastKiB;
+    long atMostKiB;
+};
+constexpr long kMiBInKiB = 1024;
+
+// Writes the case's bytes into the folder, runs the probe on them and checks the report (a gtest
+// failure, traced with the case's name, for each figure out of place).
+void ExpectDecodeMemory(const DecodeMemoryCase& c, const std::string& folder);
+
 } // namespace zqtest
