@@ -41,6 +41,19 @@ Run RunQuestTool(const zqtest::TempDir& game, const zqtest::TempDir& scratch)
     return run;
 }
 
+// Runs the tool on a game folder whose quest file holds `text`, beside an earlier cache holding
+// `earlierCache` when one is given.
+Run RunOnQuest(const zqtest::TempDir& game, const zqtest::TempDir& scratch, const std::string& text,
+               const char* earlierCache = "old")
+{
+    std::filesystem::create_directories(game.File("properties"));
+    EXPECT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), text));
+    if (earlierCache) {
+        EXPECT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), earlierCache));
+    }
+    return RunQuestTool(game, scratch);
+}
+
 } // namespace questtool
 
 TEST(QuestTool, AQuestFileItCannotReadFailsWithTheParsersReason)
@@ -60,11 +73,8 @@ TEST(QuestTool, AQuestFileItCannotReadFailsWithTheParsersReason)
         SCOPED_TRACE(c.what);
         zqtest::TempDir game;
         zqtest::TempDir scratch;
-        std::filesystem::create_directories(game.File("properties"));
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), c.text));
         // The cache of an earlier, whole quest file: the refused run leaves it.
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
-        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        const questtool::Run run = questtool::RunOnQuest(game, scratch, c.text);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("zqquest: properties/quest.xml cannot be read: XML rejected at byte "), std::string::npos)
             << run.err;
@@ -75,9 +85,7 @@ TEST(QuestTool, AQuestFileItCannotReadFailsWithTheParsersReason)
     // The same folder with a whole quest file.
     zqtest::TempDir game;
     zqtest::TempDir scratch;
-    std::filesystem::create_directories(game.File("properties"));
-    ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + quest));
-    const questtool::Run run = questtool::RunQuestTool(game, scratch);
+    const questtool::Run run = questtool::RunOnQuest(game, scratch, head + quest, nullptr);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("zqquest: 1 levels, ", 0), 0u) << run.out;
     EXPECT_TRUE(std::filesystem::exists(game.File("properties/quest.bindump")));
@@ -167,10 +175,7 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
         SCOPED_TRACE(c.what);
         zqtest::TempDir game;
         zqtest::TempDir scratch;
-        std::filesystem::create_directories(game.File("properties"));
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + c.quest));
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
-        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        const questtool::Run run = questtool::RunOnQuest(game, scratch, head + c.quest);
         EXPECT_EQ(run.status, 1);
         EXPECT_NE(run.err.find("zqquest: properties/quest.xml is refused: "), std::string::npos) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
@@ -180,7 +185,6 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
     // Every kind of element with its numbers as the game writes them passes.
     zqtest::TempDir game;
     zqtest::TempDir scratch;
-    std::filesystem::create_directories(game.File("properties"));
     // An id may be shared across lists: an object, a group's member and an area.
     const std::string whole = "<Quest>" +
                               level(" id=\"a\"", object + "<group id=\"g\" object_flags=\"2\">" + object + "</group>") +
@@ -190,8 +194,7 @@ TEST(QuestTool, AQuestTheGameCannotPlayWholeIsRefusedWithItsReason)
                                               "<object id=\"d\" type=\"clip\" color=\"#0xff 0x80 010\"/>"
                                               "<object id=\"e\" type=\"image\" color=\"-1056964609\" size=\"1e2 -.5\"/>") +
                               "</Quest>";
-    ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + whole));
-    const questtool::Run run = questtool::RunQuestTool(game, scratch);
+    const questtool::Run run = questtool::RunOnQuest(game, scratch, head + whole, nullptr);
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out.rfind("zqquest: 3 levels, ", 0), 0u) << run.out;
 }
@@ -229,10 +232,7 @@ TEST(QuestTool, WhatTheCacheCannotHoldIsToldAndAnyNumberOfLevelsIsWritten)
         SCOPED_TRACE(c.what);
         zqtest::TempDir game;
         zqtest::TempDir scratch;
-        std::filesystem::create_directories(game.File("properties"));
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.xml"), head + c.quest));
-        ASSERT_TRUE(zqtest::WriteFile(game.File("properties/quest.bindump"), "old"));
-        const questtool::Run run = questtool::RunQuestTool(game, scratch);
+        const questtool::Run run = questtool::RunOnQuest(game, scratch, head + c.quest);
         EXPECT_EQ(run.status, c.status) << run.err;
         EXPECT_NE((c.status == 0 ? run.out : run.err).find(c.said), std::string::npos) << run.out << run.err;
         const std::string cache = zqtest::ReadFile(game.File("properties/quest.bindump"));
