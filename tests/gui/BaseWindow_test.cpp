@@ -237,17 +237,24 @@ private:
     int m_EndAfter;
 };
 
-class ModalTest : public apptest::AppTest {};
+class ModalTest : public apptest::AppTest {
+protected:
+    // The application's main window, logging into `log`, after its first frame.
+    WindowPtr ShowMain(Log& log)
+    {
+        WindowPtr main(new LogWindow("main", log));
+        MakeApp().SetMainWindow(main);
+        Frame();
+        return main;
+    }
+};
 
 } // namespace
 
 TEST_F(ModalTest, DoModalRunsFramesUntilTheDialogEndsIt)
 {
-    apptest::TestApplication& app = MakeApp();
     Log log;
-    WindowPtr main(new LogWindow("main", log));
-    app.SetMainWindow(main);
-    Frame();
+    WindowPtr main = ShowMain(log);
     boost::intrusive_ptr<Dialog> dialog(new Dialog(log, 3));
     log.clear();
     EXPECT_EQ(main->DoModal(dialog), 42);
@@ -258,11 +265,8 @@ TEST_F(ModalTest, DoModalRunsFramesUntilTheDialogEndsIt)
 
 TEST_F(ModalTest, ADeadDialogIsTakenAwayButTheLoopWaitsForEndModal)
 {
-    apptest::TestApplication& app = MakeApp();
     Log log;
-    WindowPtr main(new LogWindow("main", log));
-    app.SetMainWindow(main);
-    Frame();
+    WindowPtr main = ShowMain(log);
     boost::intrusive_ptr<Dialog> dialog(new Dialog(log, 1000000));
     dialog->markDeadAt = 2;
     m_Platform.maxFrames = m_Platform.frames + 10;
@@ -295,11 +299,8 @@ public:
 // opened in the frame that ended another runs until it is ended itself.
 TEST_F(ModalTest, EndModalEndsTheLoopOfItsOwnWindowAlone)
 {
-    apptest::TestApplication& app = MakeApp();
     Log log;
-    WindowPtr main(new LogWindow("main", log));
-    app.SetMainWindow(main);
-    Frame();
+    WindowPtr main = ShowMain(log);
     using DialogPtr = boost::intrusive_ptr<HandlerDialog>;
     struct Case {
         const char* name;
