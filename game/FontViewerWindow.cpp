@@ -28,6 +28,20 @@ const zq::core::DeclarationGroup& ApplicationFonts()
     return zq::core::g_Application ? zq::core::g_Application->GetResourceDeclarations().GetRootGroup() : none;
 }
 
+// The sample: a label that owns the font it shows. A script may take it and keep it past the viewer,
+// whose list the font comes from.
+class CSampleLabel : public zq::gui::CLabelWidget {
+public:
+    CSampleLabel(const zq::graphics::CFont& font, const std::wstring& text)
+        : CLabelWidget(nullptr, text, Id("label_text"), 0, 0), m_Font(font)
+    {
+        SetFont(&m_Font);
+    }
+
+private:
+    zq::graphics::CFont m_Font;
+};
+
 } // namespace
 
 CFontViewerWindow::CFontViewerWindow() : CFontViewerWindow(ApplicationFonts()) {}
@@ -132,7 +146,7 @@ void CFontViewerWindow::RebuildLabel()
         return;
     auto entry = m_Entries.begin();
     std::advance(entry, line);
-    zq::gui::CLabelWidget::Ptr label(new zq::gui::CLabelWidget(&entry->font, edit->GetText(), Id("label_text"), 0, 0));
+    zq::gui::CLabelWidget::Ptr label(new CSampleLabel(entry->font, edit->GetText()));
     label->SetOffset(edit->GetOffset().x, edit->GetOffset().y + edit->GetSize().y + kLabelGap);
     AddWidget(label);
 }

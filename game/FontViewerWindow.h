@@ -25,8 +25,9 @@ struct FontViewerEntry {
 
 // A developer window for looking at the game's fonts: the combo box "combobox_fonts" lists the
 // declared fonts, the edit field "edit_text" takes a sample text and the label "label_text", made
-// by the window below the edit field, shows it in the chosen font (the first one from the start). A
-// rewritten description file refreshes the sample. Escape ends the window's modal loop.
+// by the window below the edit field, shows it in the chosen font (the first one from the start), a
+// copy of its own, so that a label a script keeps outlives the window whole. A rewritten description
+// file refreshes the sample. Escape ends the window's modal loop.
 class CFontViewerWindow : public zq::gui::CWindow {
 public:
     using Ptr = boost::intrusive_ptr<CFontViewerWindow>;

@@ -103,7 +103,8 @@ TEST_F(FontViewerTest, ListsTheDeclaredFontsAndShowsTheSampleInTheChosenOne)
 
     // The first line is chosen quietly, and its sample shows at once, below the edit field.
     ASSERT_EQ(Labels(), 1);
-    EXPECT_EQ(Label()->GetFont(), &m_Viewer->GetEntries().front().font);
+    EXPECT_STREQ(Label()->GetFont()->GetName().c_str(), "test_font");
+    EXPECT_EQ(Label()->GetFont()->GetImage(), m_Viewer->GetEntries().front().font.GetImage());
     EXPECT_EQ(Label()->GetOffset(), Edit()->GetOffset() + Vector<float>(0, Edit()->GetSize().y + 10));
     Edit()->SetText(L"Quick");
     Frame();
@@ -112,7 +113,8 @@ TEST_F(FontViewerTest, ListsTheDeclaredFontsAndShowsTheSampleInTheChosenOne)
     Combo()->SelectLine(0, true);
     Frame();
     ASSERT_EQ(Labels(), 1);
-    EXPECT_EQ(Label()->GetFont(), &m_Viewer->GetEntries().front().font);
+    EXPECT_STREQ(Label()->GetFont()->GetName().c_str(), "test_font");
+    EXPECT_EQ(Label()->GetFont()->GetImage(), m_Viewer->GetEntries().front().font.GetImage());
     EXPECT_EQ(Label()->GetText(), L"Quick");
 
     // Choosing again replaces the sample; there is only ever one.
@@ -120,11 +122,31 @@ TEST_F(FontViewerTest, ListsTheDeclaredFontsAndShowsTheSampleInTheChosenOne)
     Combo()->SelectLine(1, true);
     Frame();
     ASSERT_EQ(Labels(), 1);
-    EXPECT_EQ(Label()->GetFont(), &m_Viewer->GetEntries().back().font);
     EXPECT_STREQ(Label()->GetFont()->GetName().c_str(), "plain_font");
 
     Edit()->SetText(L"Brown fox");
     EXPECT_EQ(Label()->GetText(), L"Brown fox");
+}
+
+// The sample label may outlive the viewer (a script that took it keeps it, and may show it in another
+// window): it keeps the font it shows, not the address of the viewer's list entry.
+TEST_F(FontViewerTest, TheSampleLabelKeepsItsFontWhenTheViewerIsGone)
+{
+    Open("<fonts><font id=\"test_font\" image=\"test_font_tex\" file=\"fonts/test_font.xml\"/></fonts>");
+    Edit()->SetText(L"Kept");
+    const CLabelWidget::Ptr label(Label());
+    ASSERT_NE(label, nullptr);
+    const Vector<float> size = label->GetPreferredSize();
+    EXPECT_GT(size.x, 0.0f);
+    m_Main->RemoveChildWindow();
+    Frame();
+    m_Viewer.reset();
+    ASSERT_NE(label->GetFont(), nullptr);
+    EXPECT_STREQ(label->GetFont()->GetName().c_str(), "test_font");
+    EXPECT_EQ(label->GetPreferredSize(), size);
+    m_Main->AddWidget(label);
+    Frame();
+    EXPECT_EQ(label->GetPreferredSize(), size);
 }
 
 TEST_F(FontViewerTest, WithoutDeclaredFontsTheListStaysEmpty)

@@ -174,6 +174,44 @@ TEST_F(PtrTTest, AnOwnedUserdataNeverDeletesACountedObject)
     EXPECT_EQ(widget->GetRefCount(), 1u);
 }
 
+// A program that reads a host's global from outside gets the object only when it is of the class it
+// asks for (or derived from it): the script chose what the global holds, and a tool that read anything
+// else as that class would read memory that is not there.
+TEST_F(PtrTTest, AGlobalIsReadFromOutsideOnlyAsTheClassItsObjectIs)
+{
+    struct Case {
+        const char* set;
+        int asWidget; // the id read through GlobalHeld<Widget>; 0 for none
+        int asButton;
+    };
+    const Case cases[] = {
+        {"h = ui.Widget(1)", 1, 0},
+        {"h = ui.Button(2)", 2, 2},
+        {"h = ui.Panel()", 0, 0},
+        // A pointer is read as the object it points at.
+        {"h = ui.WidgetPtrT(ui.Widget(3))", 3, 0},
+        {"h = ui.WidgetPtrT(ui.Button(6))", 6, 6},
+        {"h = ui.WidgetPtrT(nil)", 0, 0},
+        {"h = 4", 0, 0},
+        {"h = {}", 0, 0},
+        {"h = io.stdout", 0, 0},
+        {"h = newproxy(true)", 0, 0},
+        {"h = nil", 0, 0},
+        {"h = ui.Widget(5) getmetatable(h).__gc(h)", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        ASSERT_EQ(Run(c.set), "");
+        const Widget* widget = GlobalHeld<Widget>(*m_Host, "h");
+        const Button* button = GlobalHeld<Button>(*m_Host, "h");
+        EXPECT_EQ(widget ? widget->GetId() : 0, c.asWidget);
+        EXPECT_EQ(button ? button->GetId() : 0, c.asButton);
+        // Not a path of tables: nothing, whatever h holds.
+        EXPECT_EQ(GlobalHeld<Widget>(*m_Host, "h.x"), nullptr);
+    }
+    EXPECT_EQ(TakeReports(), "");
+}
+
 // A script that lets go of the last holder of a counted object while a call runs: through a plain
 // handle or through a pointer (as the sample's scripts hold windows), the object reads as gone at
 // once and lives, whole, until the call ends.
@@ -183,10 +221,10 @@ TEST_F(PtrTTest, AnObjectLetGoOfThroughAPointerReadsAsGoneAtOnceLikeOneLetGoOfTh
     for (const char* make : makes) {
         SCOPED_TRACE(make);
         ASSERT_EQ(Run(make), "");
-        void* held = GlobalHeldObject(m_Host->GetLuaState(), "h");
-        ASSERT_NE(held, nullptr);
         const bool pointer = Eval("return __get_typeex(h)").rfind("ui.WidgetPtrT", 0) == 0;
-        Widget* widget = pointer ? static_cast<WidgetPtr*>(held)->get() : static_cast<Widget*>(held);
+        WidgetPtr* held = pointer ? GlobalHeld<WidgetPtr>(*m_Host, "h") : nullptr;
+        Widget* widget = held ? held->get() : GlobalHeld<Widget>(*m_Host, "h");
+        ASSERT_NE(widget, nullptr);
         {
             const zq::misc::CCallScope call;
             ASSERT_EQ(Run("h = nil"), "");

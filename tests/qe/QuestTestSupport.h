@@ -211,7 +211,7 @@ inline std::string Global(zq::lua::CLua& lua, const char* name)
 template <typename T>
 T* GlobalObject(zq::lua::CLua& lua, const char* path)
 {
-    return static_cast<T*>(mluabind::GlobalHeldObject(lua.GetLuaState(), path));
+    return mluabind::GlobalHeld<T>(lua, path);
 }
 
 // The sample level as its quest.lua shows it: Lua that answers the scene shown and the box's item

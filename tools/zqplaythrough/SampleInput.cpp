@@ -48,7 +48,7 @@ template <typename T>
 T* LevelObject(const char* path)
 {
     lua::CLua* host = LevelHost();
-    return host ? static_cast<T*>(mluabind::GlobalHeldObject(host->GetLuaState(), path)) : nullptr;
+    return host ? mluabind::GlobalHeld<T>(*host, path) : nullptr;
 }
 
 float LevelNumber(const char* path)

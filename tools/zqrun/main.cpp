@@ -109,14 +109,9 @@ private:
         zq::lua::BindZQ(*m_LevelLua);
         // The scripts put the level's widgets into the window.
         qe::StartLevel(m_LevelLua.get(), m_Window.get(), m_Level.get(), "", nullptr, "", L"", "", false);
-        lua_State* L = m_LevelLua->GetLuaState();
-        if (mluabind::CHost::PushGlobalByPath(L, "quest.scene_widget")) {
-            if (mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1)) {
-                if (const auto* scene = static_cast<const qe::CSceneWidget*>(holder->object))
-                    std::printf("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
-            }
-            lua_pop(L, 1);
-        }
+        // Whatever the scripts left in the global: only a scene widget is read as one.
+        if (const auto* scene = mluabind::GlobalHeld<qe::CSceneWidget>(*m_LevelLua, "quest.scene_widget"))
+            std::printf("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
     }
 
     unsigned long m_FrameLimit;

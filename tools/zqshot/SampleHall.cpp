@@ -121,18 +121,11 @@ bool CSampleHall::StartLevel()
     if (qe::StartLevel(m_LevelLua.get(), window, m_Level.get(), "", nullptr, "", L"", "", false) != 1)
         return false;
     // Scripts that cannot reach the window's class leave the scene widget to this program.
-    lua_State* L = m_LevelLua->GetLuaState();
-    bool shown = false;
-    if (mluabind::CHost::PushGlobalByPath(L, "quest.scene_widget")) {
-        if (mluabind::UserdataHolder* holder = mluabind::ToHolder(L, -1)) {
-            auto* scene = static_cast<qe::CSceneWidget*>(holder->object);
-            if (scene && !scene->GetParentWidget())
-                m_Window->AddWidget(gui::CWidget::Ptr(scene));
-            shown = scene != nullptr;
-        }
-        lua_pop(L, 1);
-    }
-    return shown;
+    // Whatever they left in the global: only a scene widget is taken as one.
+    qe::CSceneWidget* scene = mluabind::GlobalHeld<qe::CSceneWidget>(*m_LevelLua, "quest.scene_widget");
+    if (scene && !scene->GetParentWidget())
+        m_Window->AddWidget(gui::CWidget::Ptr(scene));
+    return scene != nullptr;
 }
 
 bool ReadFrame(int width, int height, std::vector<uint32_t>& pixels)

@@ -1,6 +1,7 @@
 #include "engine/lua/binding/UserdataHolder.h"
 
 #include "engine/lua/Host.h"
+#include "engine/lua/binding/GenericClass.h"
 
 #include <lua.hpp>
 
@@ -28,12 +29,15 @@ UserdataHolder* ToHolder(lua_State* L, int index)
     return holder->tag == UserdataHolder::kTag ? holder : nullptr;
 }
 
-void* GlobalHeldObject(lua_State* L, const char* path)
+void* GlobalHeldObject(CHost& host, const char* path, const std::type_info& type)
 {
-    if (!CHost::PushGlobalByPath(L, path))
+    lua_State* L = host.GetLuaState();
+    if (!L || !CHost::PushGlobalByPath(L, path))
         return nullptr;
     UserdataHolder* holder = ToHolder(L, -1);
-    void* object = holder ? holder->object : nullptr;
+    void* object = holder && holder->genericClass && !holder->IsGone()
+                       ? holder->genericClass->CastTo(&host, type, holder->object)
+                       : nullptr;
     lua_pop(L, 1);
     return object;
 }

@@ -6,11 +6,13 @@
 #include <boost/weak_ptr.hpp>
 
 #include <cstdint>
+#include <typeinfo>
 
 struct lua_State;
 
 namespace mluabind {
 
+class CHost;
 class GenericClass;
 
 // The whole block of every full userdata the binding makes. Other code's userdata (io files,
@@ -77,10 +79,17 @@ struct UserdataHolder {
 // The holder of the value at index when it is a full userdata made by the binding; null otherwise.
 UserdataHolder* ToHolder(lua_State* L, int index);
 
-// The object held by the binding's userdata that a dotted path of the globals names (as
-// CHost::PushGlobalByPath walks it); null when the path names nothing or no such userdata. The stack
-// is left as it was. For programs that look into a running host's scripts from outside.
-void* GlobalHeldObject(lua_State* L, const char* path);
+// The object of the class type held by the binding's userdata that a dotted path of the host's
+// globals names (as CHost::PushGlobalByPath walks it), as that class: cast from the userdata's own
+// class along the declared bases. Null when the path names nothing, no such userdata, an object that
+// is gone or one of another class: the script chose what the global holds. The stack is left as it
+// was. For programs that look into a running host's scripts from outside.
+void* GlobalHeldObject(CHost& host, const char* path, const std::type_info& type);
+template <typename T>
+T* GlobalHeld(CHost& host, const char* path)
+{
+    return static_cast<T*>(GlobalHeldObject(host, path, typeid(T)));
+}
 
 // A new full userdata holding a cleared holder, left on the top of the stack without a metatable.
 UserdataHolder* PushHolderUserdata(lua_State* L);
