@@ -56,6 +56,12 @@ void WriteLanguageFile(const std::wstring& path, const std::string& code)
                    path.c_str(), std::strerror(file.GetError()));
 }
 
+// A loader's image is written when it was built from XML in this run; one read from a cache stays.
+template <class Loader> bool SaveOwned(const Loader& loader)
+{
+    return !loader.IsOwned() || loader.SaveDump();
+}
+
 } // namespace
 
 CEntrySteps::~CEntrySteps() = default;
@@ -82,24 +88,27 @@ bool CEntrySteps::InitApp(CApp& app)
     return app.Init();
 }
 
-void CEntrySteps::WriteTexturesCache()
+bool CEntrySteps::WriteTexturesCache()
 {
     zq::graphics::CTexturesLoader textures;
     textures.Load();
-    textures.SaveDump();
+    const bool saved = SaveOwned(textures);
     textures.Release();
+    return saved;
 }
 
-void CEntrySteps::WriteOtherCaches()
+bool CEntrySteps::WriteOtherCaches()
 {
     zq::core::CSoundsLoader sounds;
     sounds.Load();
-    sounds.SaveDump();
-    zq::misc::anim::CClipsLoader::Instance()->SaveDump();
-    zq::graphics::CParticlesLoader::Instance().SaveDump();
-    zq::misc::CStringTable::Instance().SaveBinaryImages();
-    zq::core::CFontManager::Instance().SaveDumps();
+    bool saved = SaveOwned(sounds);
+    saved = SaveOwned(*zq::misc::anim::CClipsLoader::Instance()) && saved;
+    saved = SaveOwned(zq::graphics::CParticlesLoader::Instance()) && saved;
+    const zq::misc::CStringTable& strings = zq::misc::CStringTable::Instance();
+    saved = (!strings.IsLoaded() || strings.SaveBinaryImages()) && saved;
+    saved = zq::core::CFontManager::Instance().SaveDumps() && saved;
     sounds.Release();
+    return saved;
 }
 
 void CEntrySteps::RunLoadingWindow(CApp& app)
@@ -183,13 +192,14 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     PrepareLanguage(MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml")));
 
     std::unique_ptr<CApp> app = steps.CreateApp();
+    bool written = true;
     if (steps.InitApp(*app)) {
         const bool dumps = commandLine.find("--create-dumps") != std::string::npos;
         const bool textures = commandLine.find("--dump-textures") != std::string::npos;
         if (dumps || textures) {
-            steps.WriteTexturesCache();
+            written = steps.WriteTexturesCache();
             if (dumps)
-                steps.WriteOtherCaches();
+                written = steps.WriteOtherCaches() && written;
         } else {
             steps.RunLoadingWindow(*app);
         }
@@ -198,7 +208,7 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     app.reset();
     // The audio device's thread would otherwise go on mixing into the static destructors' end.
     zq::core::CAudioManager::DestroyInstance();
-    return 0;
+    return written ? 0 : 1;
 }
 
 } // namespace tavo

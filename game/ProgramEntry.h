@@ -18,16 +18,18 @@ public:
     virtual void SetFileWatchingDisabled(bool disabled);
     virtual std::unique_ptr<CApp> CreateApp();
     virtual bool InitApp(CApp& app);
-    virtual void WriteTexturesCache();
-    // Sounds, clips, particles, the string table's images and the fonts.
-    virtual void WriteOtherCaches();
+    // False when a cache built in this run could not be written (a cache read in is not written).
+    virtual bool WriteTexturesCache();
+    // Sounds, clips, particles, the string table's images and the fonts; false as above.
+    virtual bool WriteOtherCaches();
     // The loading window as the main window, then the frame loop until the game closes.
     virtual void RunLoadingWindow(CApp& app);
     virtual void Shutdown(CApp& app);
 };
 
 // The program: the saves folder and its language file, the application, then either the binary
-// caches ("--create-dumps", "--dump-textures" anywhere in the command line) or the game. Always 0.
+// caches ("--create-dumps", "--dump-textures" anywhere in the command line) or the game. 0, or 1 when
+// a cache could not be written: the build that runs it must not pack the earlier file.
 int WinMain(const std::string& commandLine, CEntrySteps& steps);
 
 // The attribute product of the settings element of the loose game.xml; empty without one.

@@ -4,6 +4,7 @@
 #include "game/ProgramEntry.h"
 
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <SDL.h>
 
@@ -13,6 +14,7 @@
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     // Mesa's libraries stay loaded until the process ends: unloaded with the window, the blocks they

@@ -4,11 +4,14 @@
 
 #include "core/ScopedEnv.h"
 #include "support/CurrentFolder.h"
+#include "support/AsPlayer.h"
 #include "support/FifoAtName.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
+#include "engine/core/GamePack.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
@@ -31,7 +34,10 @@ namespace {
 // Writes the steps down; the application is made but not started.
 class RecordingEntry : public tavo::CEntrySteps {
 public:
-    explicit RecordingEntry(bool initResult) : m_InitResult(initResult) {}
+    explicit RecordingEntry(bool initResult, bool texturesWritten = true, bool othersWritten = true)
+        : m_InitResult(initResult), m_TexturesWritten(texturesWritten), m_OthersWritten(othersWritten)
+    {
+    }
 
     std::vector<std::string> events;
 
@@ -50,13 +56,23 @@ public:
         events.push_back("InitApp");
         return m_InitResult;
     }
-    void WriteTexturesCache() override { events.push_back("WriteTexturesCache"); }
-    void WriteOtherCaches() override { events.push_back("WriteOtherCaches"); }
+    bool WriteTexturesCache() override
+    {
+        events.push_back("WriteTexturesCache");
+        return m_TexturesWritten;
+    }
+    bool WriteOtherCaches() override
+    {
+        events.push_back("WriteOtherCaches");
+        return m_OthersWritten;
+    }
     void RunLoadingWindow(tavo::CApp&) override { events.push_back("RunLoadingWindow"); }
     void Shutdown(tavo::CApp&) override { events.push_back("Shutdown"); }
 
 private:
     bool m_InitResult;
+    bool m_TexturesWritten;
+    bool m_OthersWritten;
 };
 
 // A user data folder and a game folder of its own; the interface language reads as "fr".
@@ -221,6 +237,53 @@ TEST_F(ProgramEntryTest, TheEntryRunsItsStepsInOrder)
     }
     // The saves folder and its language file are made before the application.
     EXPECT_EQ(zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves/lang"), "fr");
+}
+
+// A cache that could not be written ends the program with 1: the build that runs it checks only that
+// each cache is there, and would pack an earlier one beside the new XML. The real step tells a cache
+// built in this run and not written (past a file size limit, as on a full disk) from one read in.
+TEST_F(ProgramEntryTest, ACacheThatCannotBeWrittenEndsTheProgramWithOne)
+{
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("game.xml"),
+                                  "<?xml version=\"1.0\"?><settings product=\"Tavo Test\"/>"));
+    zqtest::CurrentFolder folder(m_Game.Path());
+    const struct
+    {
+        const char* commandLine;
+        bool textures;
+        bool others;
+        int status;
+    } cases[] = {
+        {"--create-dumps", true, true, 0},   {"--create-dumps", false, true, 1},
+        {"--create-dumps", true, false, 1},  {"--dump-textures", false, true, 1},
+        {"--dump-textures", true, false, 0}, {"", false, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.commandLine) + (c.textures ? " textures" : "") +
+                     (c.others ? " others" : ""));
+        RecordingEntry entry(true, c.textures, c.others);
+        EXPECT_EQ(tavo::WinMain(c.commandLine, entry), c.status);
+    }
+
+    std::filesystem::create_directories(m_Game.File("properties"));
+    ASSERT_TRUE(
+        zqtest::WriteFile(m_Game.File("properties/resources.xml"),
+                          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<resources >\n<surfaces >\n"
+                          "<surface path=\"a.png\" width=\"2\" height=\"2\" />\n</surfaces>\n"
+                          "<group id=\"g\" >\n<image id=\"a\" path=\"a.png\" />\n</group>\n</resources>\n"));
+    zq::core::CGamePack::Reopen(m_Game.Path());
+    const std::string cache = m_Game.File("properties/resources.bindump");
+    EXPECT_EQ(zqtest::InChildProcess([] { return tavo::CEntrySteps().WriteTexturesCache() ? "written" : ""; },
+                                     [] { return zqtest::LimitFileSizes(16); }),
+              "");
+    EXPECT_FALSE(std::filesystem::exists(cache));
+    EXPECT_TRUE(tavo::CEntrySteps().WriteTexturesCache());
+    EXPECT_TRUE(std::filesystem::exists(cache));
+    // Read in from the cache now: nothing to write, and nothing failed.
+    EXPECT_EQ(zqtest::InChildProcess([] { return tavo::CEntrySteps().WriteTexturesCache() ? "" : "refused"; },
+                                     [] { return zqtest::LimitFileSizes(16); }),
+              "");
+    zq::core::CGamePack::Reopen(".");
 }
 
 // A FIFO at the language file's name once held the start before the log and the window, and a

@@ -10,6 +10,8 @@
 //                 audio library (on SDL's dummy device), as the video player plays it
 //   sound         a sound decoded into memory as a sample
 //   sound-stream  a sound opened as a stream, then played (read) to its end
+//   font          a TrueType face made into a bitmap font of 16 pixels in memory, as zqfontgen makes
+//                 it (decoded: the font was made)
 // With <MiB>, the address space may grow by that much and no more during the decode (so that an
 // allocation fails as it would when memory runs out).
 // Prints "decoded=<0|1> grew=<KiB> ms=<ms>": whether the decoder made a picture (opened the video,
@@ -27,6 +29,7 @@
 #include "engine/platform/video/TheoraVideoManager.h"
 #include "engine/platform/win/BmpPicture.h"
 #include "engine/sound/AudioManager.h"
+#include "tools/zqfontgen/FontGenerator.h"
 
 #include "fuzz/VideoFileCheck.h"
 
@@ -158,7 +161,14 @@ int main(int argc, char** argv)
             zq::platform::audio::CAudioMixer::DecodeSample(bytes.data(), bytes.size(), &error) != nullptr;
     } else if (kind == "sound-stream")
         decoded = PlayStream(bytes);
-    else
+    else if (kind == "font") {
+        zq::tools::FontGenOptions options;
+        options.fontPath = argv[2];
+        options.name = "probe";
+        options.outDir = "unwritten"; // Build writes nothing
+        zq::tools::FontData font;
+        decoded = zq::tools::CFontGenerator().Build(options, font);
+    } else
         return 2;
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)

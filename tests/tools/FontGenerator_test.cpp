@@ -4,6 +4,7 @@
 #include "engine/core/Settings.h"
 #include "engine/misc/TextConvert.h"
 #include "support/AsPlayer.h"
+#include "support/ProbeRun.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -478,6 +479,34 @@ TEST(FontGenerator, RefusesBadInputAndWritesNothing)
         EXPECT_FALSE(generator.GetError().empty());
         EXPECT_FALSE(std::filesystem::exists(out.Path() + "/fonts"));
     }
+}
+
+// A face's outline points, not its file size, decide how large its glyphs are: a few hundred bytes
+// (tests/data/font_file/make.py) claim a glyph of 8000 pixels a side, or 95 of 3000, at 16 pixels.
+// What cannot fit the largest atlas is refused as it is measured, before FreeType makes its bitmap
+// (the first) or the next glyph is made (the second): the refusal takes a few MiB, where making the
+// glyphs took 125 MiB and 850 MiB (a glyph of 32000 pixels, 4 GiB and minutes). A whole face takes
+// what its atlas needs, which shows the probe sees the memory the font takes.
+TEST(FontGenerator, AFaceWhoseGlyphsCannotFitTheAtlasIsRefusedBeforeTheyAreMade)
+{
+    const std::string fonts = std::string(ZQ_TEST_DATA_DIR) + "/font_file/";
+    const zqtest::DecodeMemoryCase cases[] = {
+        {"DejaVu Sans", "font", zqtest::ReadFile(kDejaVuSans), true, 512, 16 * zqtest::kMiBInKiB},
+        {"a glyph larger than the atlas", "font", zqtest::ReadFile(fonts + "one_huge_glyph.ttf"), false, 0,
+         8 * zqtest::kMiBInKiB},
+        {"glyphs that together do not fit the atlas", "font", zqtest::ReadFile(fonts + "large_glyphs.ttf"),
+         false, 0, 64 * zqtest::kMiBInKiB},
+    };
+    zqtest::TempDir folder;
+    for (const zqtest::DecodeMemoryCase& c : cases)
+        zqtest::ExpectDecodeMemory(c, folder.Path());
+
+    CFontGenerator generator;
+    zq::tools::FontData font;
+    FontGenOptions options = Options(folder.Path() + "/out");
+    options.fontPath = fonts + "one_huge_glyph.ttf";
+    EXPECT_FALSE(generator.Build(options, font));
+    EXPECT_EQ(generator.GetError(), "the glyph for U+0041 is 8000x8000 pixels, more than 4096 a side");
 }
 
 // The atlas, its description and the declarations are written together or not at all: declarations

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -150,6 +151,39 @@ TEST(ToolOutputs, TheSamplesIconAndSoundsAreWrittenWholeOrNotAtAll)
             EXPECT_EQ(bytes.substr(0, magic.size()), magic) << name;
         }
     }
+}
+
+// A limit on the size of files set in the shell (here by util-linux's prlimit, SIGXFSZ at its
+// default action, as a shell with "ulimit -f" leaves it) fails the write of an output past it as a
+// full disk does: the tool says so and ends with status 1, nothing written and no temporary file
+// left, where SIGXFSZ had ended it with status 153 and not a word.
+TEST(ToolOutputs, AFileSizeLimitFailsAWriteInsteadOfEndingTheTool)
+{
+    const std::string limit = "prlimit --fsize=1024 ";
+    const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+    const std::vector<std::string> commands = {
+        tooltest::Quoted(ZQ_PVR_TOOL) + " a.png out.pvr",
+        tooltest::Quoted(ZQ_PACK_TOOL) + " build data out.pack",
+        tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 16 --name f --out fonts",
+        tooltest::Quoted(ZQ_ALPHA_TOOL) + " sample alpha.bin",
+        tooltest::Quoted(ZQ_QUEST_TOOL) + " sample",
+        tooltest::Quoted(ZQ_GALLERY_ART_TOOL) + " game",
+        tooltest::Quoted(ZQ_ICON_TOOL) + " game",
+        tooltest::Quoted(ZQ_SOUNDGEN_TOOL) + " game",
+        tooltest::Quoted(ZQ_SHOT_TOOL) + " menu sample shot.png",
+        tooltest::Quoted(ZQ_PLAYTHROUGH_TOOL) + " sample rec",
+    };
+    zqtest::TempDir folder;
+    tooltest::Put(folder.File("a.png"), tooltest::Picture(64));
+    tooltest::Put(folder.File("data/a.bin"), std::string(4096, 'a'));
+    std::filesystem::create_directories(folder.File("game"));
+    tooltest::PutSampleGame(folder.File("sample"));
+    const auto earlier = std::signal(SIGXFSZ, SIG_DFL);
+    for (const std::string& command : commands) {
+        SCOPED_TRACE(command);
+        tooltest::ExpectRefused(folder.Path(), limit + command, "File too large");
+    }
+    std::signal(SIGXFSZ, earlier);
 }
 
 // The test card is its log: one the disk does not take whole (here past a file size limit of 300

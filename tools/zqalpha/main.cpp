@@ -23,6 +23,7 @@
 #include "engine/misc/XmlParser.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -50,6 +51,7 @@ std::string CacheRefusal()
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqalpha [game folder] [output]\n");
         return 2;

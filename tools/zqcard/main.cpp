@@ -5,6 +5,7 @@
 #include "engine/core/MessageBox.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <cstring>
@@ -19,6 +20,7 @@ using namespace zq;
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
                                                   : std::filesystem::current_path() / "zqcard_data";
     std::error_code ec;

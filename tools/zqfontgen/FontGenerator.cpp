@@ -38,6 +38,11 @@ std::string TrimSlashes(std::string path)
     return path;
 }
 
+std::string NoRoomInAtlas()
+{
+    return "the glyphs do not fit in a " + std::to_string(CGlyphAtlas::kMaxSize) + " pixel atlas";
+}
+
 } // namespace
 
 std::vector<uint32_t> CFontGenerator::DefaultCharacters()
@@ -127,14 +132,23 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
     std::vector<RasterGlyph> rendered;
     // The outlines, one a glyph, when the font has them: the ink the cells must hold.
     std::vector<RasterGlyph> outlines;
+    // Ink that cannot fit the largest atlas is refused as it comes, side by side and in all, before
+    // the next glyph is made: the font's outline points, not its size, decide how much that is.
+    const int64_t kAtlasArea = int64_t(CGlyphAtlas::kMaxSize) * CGlyphAtlas::kMaxSize;
+    const int ring = 2 * options.outline;
+    int64_t inkArea = 0;
     for (uint32_t code : DefaultCharacters()) {
         if (!rasterizer.HasGlyph(code)) {
             m_Missing.push_back(code);
             continue;
         }
         RasterGlyph glyph;
-        if (!rasterizer.Render(code, glyph))
+        if (!rasterizer.Render(code, glyph, CGlyphAtlas::kMaxSize - ring))
             return Fail(rasterizer.GetError());
+        if (glyph.width > 0 && glyph.rows > 0)
+            inkArea += int64_t(glyph.width + ring) * (glyph.rows + ring);
+        if (inkArea > kAtlasArea)
+            return Fail(NoRoomInAtlas());
         if (options.outline > 0)
             outlines.push_back(CGlyphOutline::Make(glyph, options.outline));
         rendered.push_back(std::move(glyph));
@@ -186,7 +200,7 @@ bool CFontGenerator::Build(const FontGenOptions& options, FontData& font)
     }
     CGlyphAtlas atlas;
     if (!atlas.Pack(cells))
-        return Fail("the glyphs do not fit in a " + std::to_string(CGlyphAtlas::kMaxSize) + " pixel atlas");
+        return Fail(NoRoomInAtlas());
     const uint32_t ink = options.bakeColor ? options.color : kWhite;
     atlas.Clear(options.outline > 0 ? options.outlineColor : ink);
     const auto draw = [&](const CGlyphAtlas::Cell& cell, const RasterGlyph& glyph, uint32_t color) {

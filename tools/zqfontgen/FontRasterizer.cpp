@@ -4,8 +4,10 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 
 #include <algorithm>
+#include <cstdio>
 
 namespace zq::tools {
 
@@ -49,6 +51,13 @@ long Ceil26(long value)
 long Round26(long value)
 {
     return Floor26(value + 32);
+}
+
+std::string CodeText(uint32_t code)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "U+%04X", static_cast<unsigned>(code));
+    return text;
 }
 
 uint32_t Big32(const std::string& bytes, size_t at)
@@ -145,21 +154,37 @@ bool CFontRasterizer::HasGlyph(uint32_t code) const
     return m_Face && FT_Get_Char_Index(m_Face, code) != 0;
 }
 
-bool CFontRasterizer::Render(uint32_t code, RasterGlyph& glyph)
+bool CFontRasterizer::Render(uint32_t code, RasterGlyph& glyph, int maxSide)
 {
     if (!m_Face)
         return Fail("no font is open");
     const FT_UInt index = FT_Get_Char_Index(m_Face, code);
     if (index == 0)
-        return Fail("the font has no glyph for U+" + std::to_string(code));
-    if (FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0 ||
-        FT_Render_Glyph(m_Face->glyph, FT_RENDER_MODE_NORMAL) != 0)
-        return Fail("FreeType cannot render U+" + std::to_string(code));
-
+        return Fail("the font has no glyph for " + CodeText(code));
+    if (FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0)
+        return Fail("FreeType cannot render " + CodeText(code));
     const FT_GlyphSlot slot = m_Face->glyph;
+    const auto tooLarge = [&](long width, long rows) {
+        return Fail("the glyph for " + CodeText(code) + " is " + std::to_string(width) + "x" +
+                    std::to_string(rows) + " pixels, more than " + std::to_string(maxSide) + " a side");
+    };
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        FT_BBox box{};
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        // The bitmap covers the box rounded out to whole pixels.
+        const long width = Ceil26(box.xMax) - Floor26(box.xMin);
+        const long rows = Ceil26(box.yMax) - Floor26(box.yMin);
+        if (width > maxSide || rows > maxSide)
+            return tooLarge(width, rows);
+    }
+    if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0)
+        return Fail("FreeType cannot render " + CodeText(code));
+
     const FT_Bitmap& bitmap = slot->bitmap;
+    if (bitmap.width > static_cast<unsigned>(maxSide) || bitmap.rows > static_cast<unsigned>(maxSide))
+        return tooLarge(static_cast<long>(bitmap.width), static_cast<long>(bitmap.rows));
     if (bitmap.rows > 0 && bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO)
-        return Fail("FreeType rendered U+" + std::to_string(code) + " in an unexpected pixel mode");
+        return Fail("FreeType rendered " + CodeText(code) + " in an unexpected pixel mode");
     glyph.advance = static_cast<int>(Round26(slot->advance.x));
     glyph.left = slot->bitmap_left;
     glyph.top = slot->bitmap_top;

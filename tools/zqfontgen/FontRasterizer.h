@@ -44,8 +44,11 @@ public:
     int GetUnderlineDrop() const { return m_UnderlineDrop; }
 
     bool HasGlyph(uint32_t code) const;
-    // False, with GetError telling why, when the character has no glyph or FreeType fails on it.
-    bool Render(uint32_t code, RasterGlyph& glyph);
+    // False, with GetError telling why, when the character has no glyph, FreeType fails on it or its
+    // outline reaches over more than maxSide pixels a side: that is measured before FreeType makes
+    // the bitmap, whose size a few bytes of outline points decide (a glyph of a 16-unit em spanning
+    // 32000 units is a gigabyte at 16 pixels).
+    bool Render(uint32_t code, RasterGlyph& glyph, int maxSide);
     // The pen adjustment when right follows left, 0 when the face has no kerning for the pair.
     int GetKerning(uint32_t left, uint32_t right) const;
 

@@ -12,6 +12,7 @@
 #include "tools/common/FileOutput.h"
 
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,7 @@ bool ParseColor(const std::string& text, uint32_t& out)
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     zq::tools::FontGenOptions options;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {

@@ -5,12 +5,14 @@
 #include "tools/zqicon/LanternIcon.h"
 
 #include "tools/common/FileOutput.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqicon <game folder>\n");
         return 2;

@@ -13,6 +13,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -83,6 +84,7 @@ int Cat(const std::string& pack, const std::string& path)
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);

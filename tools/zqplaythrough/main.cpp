@@ -37,6 +37,7 @@ namespace fs = std::filesystem;
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 3) {
         std::fprintf(stderr, "usage: zqplaythrough <game folder> <output folder>\n");
         return 2;

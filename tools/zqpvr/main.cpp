@@ -15,6 +15,7 @@
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <strings.h>
 
@@ -42,6 +43,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     using zq::tools::CPVRWriter;
     if (argc < 3 || argc > 4)
         return Usage();

@@ -20,6 +20,7 @@
 #include "qe/Level.h"
 #include "qe/QuestData.h"
 #include "qe/QuestImageReader.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -30,6 +31,7 @@
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc > 2 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqquest [game folder]\n");
         return 2;

@@ -8,6 +8,7 @@
 #include "tools/common/FileOutput.h"
 
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <cstdio>
 #include <string>
@@ -15,6 +16,7 @@
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqgalleryart <game folder>\n");
         return 2;

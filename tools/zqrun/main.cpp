@@ -37,6 +37,7 @@
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/SceneWidget.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include <lua.hpp>
 
@@ -135,6 +136,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
 

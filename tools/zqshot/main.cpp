@@ -48,6 +48,7 @@ int Usage()
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
+    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
         return Usage();
     // The game would read the loose files in place of a pack it refuses.

@@ -110,4 +110,9 @@ bool CHangUpAsClose::TakeHangUp()
     return g_HungUp.exchange(false);
 }
 
+void FailWritesPastFileSizeLimit()
+{
+    std::signal(SIGXFSZ, SIG_IGN);
+}
+
 } // namespace zq::platform

@@ -2,6 +2,12 @@
 
 namespace zq::platform {
 
+// A write past the limit on the size of files (ulimit -f, a service's LimitFSIZE) fails with EFBIG,
+// which the writer reports and takes back as it does a full disk, instead of SIGXFSZ ending the
+// process there without a word, its temporary files left and the tool's status 153. Every program on
+// the engine calls it first.
+void FailWritesPastFileSizeLimit();
+
 // While an object of this class lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) are noted
 // instead of ending the process, so that a writer of several files stops where they are as they were
 // or whole: the handler only notes the signal, and the writer asks Noted at its safe points and takes
