@@ -1534,7 +1534,8 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
         {"the quit key while the level's leave saves", InTheLeave, SIGQUIT},
         {"SIGTERM in the level", InTheLevel, SIGTERM},
         {"Ctrl-C in the level", InTheLevel, SIGINT},
-        {"in the level, then the quit key and SIGTERM while the close saves", InTheLevelThenInTheClose, SIGHUP},
+        {"in the level, then the quit key and SIGTERM while the close saves", InTheLevelThenInTheClose,
+         SIGHUP},
     };
     int session = 0;
     for (const auto& c : cases) {
