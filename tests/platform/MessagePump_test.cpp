@@ -179,11 +179,11 @@ TEST(MessagePump, EventSourcesArePolledWhenTheQueueRunsDry)
     EXPECT_EQ(polls, 2);
 }
 
-// A closed terminal (SIGHUP) or its quit key (SIGQUIT) closes the program as SIGTERM does through
-// SDL: a quit request for the main window once the queue runs dry, and the process goes on. A process
+// A closed terminal (SIGHUP), its quit key (SIGQUIT), SIGUSR1 and SIGUSR2 close the program as
+// SIGTERM does through SDL: a quit request for the main window once the queue runs dry, and the process goes on. A process
 // that ignores the signal (nohup) or handles it itself keeps it so; the default action is back once
 // the pump is gone.
-TEST(MessagePump, AHangUpOrQuitKeyIsAQuitRequestWhereTheSignalHadItsDefaultAction)
+TEST(MessagePump, AHangUpQuitKeyOrUserSignalIsAQuitRequestWhereTheSignalHadItsDefaultAction)
 {
     static volatile std::sig_atomic_t ownHandler = 0;
     const struct {
@@ -195,7 +195,7 @@ TEST(MessagePump, AHangUpOrQuitKeyIsAQuitRequestWhereTheSignalHadItsDefaultActio
         {"ignored", SIG_IGN, false},
         {"a handler of the program's", [](int) { ownHandler = ownHandler + 1; }, false},
     };
-    for (const int signal : {SIGHUP, SIGQUIT}) {
+    for (const int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(strsignal(signal)) + ", " + c.what);
             ownHandler = 0;

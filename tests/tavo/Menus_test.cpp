@@ -1511,8 +1511,8 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
 // signal comes while a save is under way, and nothing after it runs. With the font viewer open over
 // the level, the level is saved as under it, and the time in the viewer is not played time. So does
-// the terminal's quit key (SIGQUIT), and SIGTERM and Ctrl-C (SIGINT); and the quit key and SIGTERM
-// that come while the close saves do not cut the save short.
+// the terminal's quit key (SIGQUIT), SIGUSR1, SIGTERM and Ctrl-C (SIGINT); and the quit key and
+// SIGTERM that come while the close saves do not cut the save short.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
 {
     enum When
@@ -1532,6 +1532,7 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
         {"a second into the font viewer over the level", InTheFontViewer, SIGHUP},
         {"the quit key in the level", InTheLevel, SIGQUIT},
         {"the quit key while the level's leave saves", InTheLeave, SIGQUIT},
+        {"SIGUSR1 in the level", InTheLevel, SIGUSR1},
         {"SIGTERM in the level", InTheLevel, SIGTERM},
         {"Ctrl-C in the level", InTheLevel, SIGINT},
         {"in the level, then the quit key and SIGTERM while the close saves", InTheLevelThenInTheClose,

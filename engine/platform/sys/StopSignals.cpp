@@ -34,7 +34,8 @@ extern "C" void NoteClose(int)
 // Signals given a handler while objects of one class live, each only where it has its default
 // action; the outermost object puts back what was there.
 struct DefaultTaken {
-    static constexpr int kMax = 2;
+    static constexpr int kMax = 4;
+    // Unused places are 0.
     int signals[kMax];
     void (*handler)(int);
     int depth = 0;
@@ -50,7 +51,7 @@ struct DefaultTaken {
         sigemptyset(&taken.sa_mask);
         // A write under way goes on to its end.
         taken.sa_flags = SA_RESTART;
-        for (int i = 0; i < kMax; ++i)
+        for (int i = 0; i < kMax && signals[i] != 0; ++i)
             installed[i] = ::sigaction(signals[i], nullptr, &previous[i]) == 0 &&
                            previous[i].sa_handler == SIG_DFL && ::sigaction(signals[i], &taken, nullptr) == 0;
     }
@@ -66,7 +67,7 @@ struct DefaultTaken {
     }
 };
 
-DefaultTaken g_Close{{SIGHUP, SIGQUIT}, NoteClose};
+DefaultTaken g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose};
 DefaultTaken g_FailedWrites{{SIGPIPE, SIGXFSZ}, SIG_IGN};
 
 } // namespace

@@ -21,12 +21,12 @@ public:
 };
 
 // While an object of this class lives, SIGHUP (the terminal the program runs in closed, the user's
-// session ended) and SIGQUIT (the terminal's quit key) ask a program with a window to close as
-// SIGTERM does through SDL: the handler only notes it, and the message loop asks TakeClose and closes
-// as a close of the window does, saving what a close saves. Only where the signal has its default
-// action, as SDL takes SIGINT and SIGTERM: a process set to ignore it (nohup) goes on ignoring it,
-// and a handler set before (a tool's CStopSignals) keeps it. Objects nest; the outermost one puts
-// the earlier handling back.
+// session ended), SIGQUIT (the terminal's quit key), SIGUSR1 and SIGUSR2 (which mean nothing to the
+// program, and would end it) ask a program with a window to close as SIGTERM does through SDL: the
+// handler only notes it, and the message loop asks TakeClose and closes as a close of the window
+// does, saving what a close saves. Only where the signal has its default action, as SDL takes SIGINT
+// and SIGTERM: a process set to ignore it (nohup) goes on ignoring it, and a handler set before (a
+// tool's CStopSignals) keeps it. Objects nest; the outermost one puts the earlier handling back.
 class CSignalsAsClose {
 public:
     CSignalsAsClose();
