@@ -3,6 +3,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/SystemMessageBox.h"
 #include "engine/platform/win/Messages.h"
 
 namespace zq::core {
@@ -65,6 +67,7 @@ void CStandaloneApplicationWindows::Shutdown()
     m_Window.Destroy();
     m_Pump.SetMainWindow(0);
     m_SingleInstance.Release();
+    m_DataFolder.Release();
 }
 
 bool CStandaloneApplicationWindows::CheckSingleInstance()
@@ -81,6 +84,32 @@ bool CStandaloneApplicationWindows::CheckSingleInstance()
         diag::CLog::Instance().Print("app", diag::LogWarning, "no single-instance guard: other copies may run");
         return true;
     case platform::CSingleInstance::Acquired:
+        break;
+    }
+    return HoldDataFolder(product);
+}
+
+// The first copy on the data folder cannot be asked to come to the front from another session: the
+// second one says why it ends.
+bool CStandaloneApplicationWindows::HoldDataFolder(const std::wstring& product)
+{
+    const std::wstring folder = g_Application->GetAppDataFolder();
+    if (folder.empty())
+        return true;
+    switch (m_DataFolder.Hold(misc::WideToUtf8(folder))) {
+    case platform::CFolderHold::HeldElsewhere:
+        diag::CLog::Instance().PrintW("app", diag::LogError, L"another copy runs on %ls: this one ends",
+                                      folder.c_str());
+        platform::ShowSystemMessageBox(misc::WideToUtf8(product),
+                                       "Another copy of the game runs on " + misc::WideToUtf8(folder) +
+                                           " (in another session). This one ends, so that neither saves over "
+                                           "what the other plays.");
+        return false;
+    case platform::CFolderHold::Unavailable:
+        diag::CLog::Instance().PrintW("app", diag::LogWarning, L"no guard on %ls: other copies may use it",
+                                      folder.c_str());
+        return true;
+    case platform::CFolderHold::Held:
         break;
     }
     return true;

@@ -68,6 +68,7 @@ private:
     platform::LResult WindowProc();
     void LoadIcon();
     void PollSingleInstance(platform::CMessagePump& pump);
+    bool HoldDataFolder(const std::wstring& product);
 
     // Declared first so that it goes last: the cursors and the window need video until they are gone.
     platform::CVideoSubsystem m_Video;
@@ -75,6 +76,8 @@ private:
     platform::CSystemCursor m_Cursors;
     platform::CMessagePump m_Pump;
     platform::CSingleInstance m_SingleInstance;
+    // The game's data folder (saves, log), held for this copy: see CFolderHold.
+    platform::CFolderHold m_DataFolder;
     bool m_Stop = false;
     bool m_Quit = false;
     uint32_t m_NotifyMessage = 0;

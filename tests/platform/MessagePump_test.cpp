@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
+#include <string>
 #include <vector>
 
 using namespace zq::platform;
@@ -177,10 +179,11 @@ TEST(MessagePump, EventSourcesArePolledWhenTheQueueRunsDry)
     EXPECT_EQ(polls, 2);
 }
 
-// A closed terminal (SIGHUP) closes the program as SIGTERM does through SDL: a quit request for the
-// main window once the queue runs dry, and the process goes on. A process that ignores the signal
-// (nohup) or handles it itself keeps it so; the default action is back once the pump is gone.
-TEST(MessagePump, AHangUpIsAQuitRequestWhereTheSignalHadItsDefaultAction)
+// A closed terminal (SIGHUP), its quit key (SIGQUIT), SIGUSR1 and SIGUSR2 close the program as
+// SIGTERM does through SDL: a quit request for the main window once the queue runs dry, and the process goes on. A process
+// that ignores the signal (nohup) or handles it itself keeps it so; the default action is back once
+// the pump is gone.
+TEST(MessagePump, AHangUpQuitKeyOrUserSignalIsAQuitRequestWhereTheSignalHadItsDefaultAction)
 {
     static volatile std::sig_atomic_t ownHandler = 0;
     const struct {
@@ -192,35 +195,37 @@ TEST(MessagePump, AHangUpIsAQuitRequestWhereTheSignalHadItsDefaultAction)
         {"ignored", SIG_IGN, false},
         {"a handler of the program's", [](int) { ownHandler = ownHandler + 1; }, false},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ownHandler = 0;
-        struct sigaction before {};
-        before.sa_handler = c.before;
-        sigemptyset(&before.sa_mask);
-        ASSERT_EQ(::sigaction(SIGHUP, &before, nullptr), 0);
-        {
-            CMessagePump pump;
-            pump.SetMainWindow(kPumpWindow);
-            ASSERT_EQ(::raise(SIGHUP), 0);
-            Message m;
-            const bool queued = pump.PeekMessage(m, true);
-            EXPECT_EQ(queued, c.quits);
-            if (queued) {
-                EXPECT_EQ(m.msg, WM_QUIT);
-                EXPECT_EQ(m.window, kPumpWindow);
+    for (const int signal : {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(strsignal(signal)) + ", " + c.what);
+            ownHandler = 0;
+            struct sigaction before {};
+            before.sa_handler = c.before;
+            sigemptyset(&before.sa_mask);
+            ASSERT_EQ(::sigaction(signal, &before, nullptr), 0);
+            {
+                CMessagePump pump;
+                pump.SetMainWindow(kPumpWindow);
+                ASSERT_EQ(::raise(signal), 0);
+                Message m;
+                const bool queued = pump.PeekMessage(m, true);
+                EXPECT_EQ(queued, c.quits);
+                if (queued) {
+                    EXPECT_EQ(m.msg, WM_QUIT);
+                    EXPECT_EQ(m.window, kPumpWindow);
+                }
+                // Once: the next pump finds nothing.
+                EXPECT_FALSE(pump.PeekMessage(m, true));
+                EXPECT_EQ(ownHandler, c.before == SIG_DFL || c.before == SIG_IGN ? 0 : 1);
             }
-            // Once: the next pump finds nothing.
-            EXPECT_FALSE(pump.PeekMessage(m, true));
-            EXPECT_EQ(ownHandler, c.before == SIG_DFL || c.before == SIG_IGN ? 0 : 1);
+            struct sigaction after {};
+            ASSERT_EQ(::sigaction(signal, nullptr, &after), 0);
+            EXPECT_EQ(after.sa_handler, c.before);
         }
-        struct sigaction after {};
-        ASSERT_EQ(::sigaction(SIGHUP, nullptr, &after), 0);
-        EXPECT_EQ(after.sa_handler, c.before);
+        struct sigaction defaults {};
+        defaults.sa_handler = SIG_DFL;
+        ::sigaction(signal, &defaults, nullptr);
     }
-    struct sigaction defaults {};
-    defaults.sa_handler = SIG_DFL;
-    ::sigaction(SIGHUP, &defaults, nullptr);
     // A hang-up that no loop took goes with the pump: the next program's loop does not close on it.
     {
         CMessagePump pump;

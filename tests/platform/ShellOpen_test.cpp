@@ -1,4 +1,5 @@
 #include "engine/platform/sys/ShellOpen.h"
+#include "engine/platform/sys/StopSignals.h"
 
 #include "core/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -8,6 +9,9 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstring>
+#include <string>
 #include <thread>
 
 using zq::platform::ShellOpen;
@@ -85,4 +89,24 @@ TEST_F(ShellOpenTest, ReplacedOpenerIsUsedInstead)
     ShellOpen::SetOpener(nullptr);
     EXPECT_EQ(seen, "/tmp/report.txt");
     EXPECT_TRUE(zqtest::ReadFile(m_Dir.File("args")).empty());
+}
+
+// The game ignores SIGPIPE and SIGXFSZ (CFailedWritesNotFatal); the handler it starts gets their
+// default actions back (an ignored signal would stay ignored across the exec).
+TEST_F(ShellOpenTest, TheHandlerGetsTheSignalsTheGameIgnoresBack)
+{
+    const std::string script = "#!/bin/sh\n"
+                               "/bin/grep SigIgn /proc/$$/status > '" + m_Dir.File("args.tmp") + "'\n"
+                               "/bin/mv '" + m_Dir.File("args.tmp") + "' '" + m_Dir.File("args") + "'\n";
+    zqtest::WriteFile(m_Dir.File("xdg-open"), script);
+    const zq::platform::CFailedWritesNotFatal game;
+    struct sigaction now {};
+    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &now), 0);
+    ASSERT_EQ(now.sa_handler, SIG_IGN);
+    ASSERT_TRUE(ShellOpen::OpenForEditing("/tmp/file.txt"));
+    const std::string line = Arguments();
+    ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
+    const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);
+    for (const int signal : {SIGPIPE, SIGXFSZ})
+        EXPECT_EQ(ignored & (1ull << (signal - 1)), 0u) << strsignal(signal);
 }

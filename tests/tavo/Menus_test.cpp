@@ -1412,12 +1412,12 @@ TEST_F(TavoMenusRefusingDiskTest, AReadOnlySavesFolder)
     Check([this] { ASSERT_EQ(::chmod(Saves().c_str(), 0500), 0); }, "Permission denied");
 }
 
-// A full disk, as a limit on the size of files makes it (SIGXFSZ ignored, the writes fail).
+// A full disk, as a limit on the size of files (ulimit -f) makes it: the game takes the SIGXFSZ that
+// would end it in the write, and the writes fail.
 TEST_F(TavoMenusRefusingDiskTest, AFullDisk)
 {
     Check(
         [] {
-            std::signal(SIGXFSZ, SIG_IGN);
             const rlimit fsize = {64, 64};
             ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &fsize), 0);
         },
@@ -1510,26 +1510,41 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
 
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the
 // signal comes while a save is under way, and nothing after it runs. With the font viewer open over
-// the level, the level is saved as under it, and the time in the viewer is not played time.
+// the level, the level is saved as under it, and the time in the viewer is not played time. So does
+// the terminal's quit key (SIGQUIT), SIGUSR1, SIGTERM and Ctrl-C (SIGINT); and the quit key and
+// SIGTERM that come while the close saves do not cut the save short.
 TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
 {
     enum When
     {
         InTheLevel,
         InTheLeave,
-        InTheFontViewer
+        InTheFontViewer,
+        InTheLevelThenInTheClose
     };
     const struct {
         const char* what;
         When when;
+        int signal;
     } cases[] = {
-        {"in the level", InTheLevel},
-        {"while the level's leave saves", InTheLeave},
-        {"a second into the font viewer over the level", InTheFontViewer},
+        {"in the level", InTheLevel, SIGHUP},
+        {"while the level's leave saves", InTheLeave, SIGHUP},
+        {"a second into the font viewer over the level", InTheFontViewer, SIGHUP},
+        {"the quit key in the level", InTheLevel, SIGQUIT},
+        {"the quit key while the level's leave saves", InTheLeave, SIGQUIT},
+        {"SIGUSR1 in the level", InTheLevel, SIGUSR1},
+        {"SIGTERM in the level", InTheLevel, SIGTERM},
+        {"Ctrl-C in the level", InTheLevel, SIGINT},
+        {"in the level, then the quit key and SIGTERM while the close saves", InTheLevelThenInTheClose,
+         SIGHUP},
     };
+    int session = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        NewSession("home" + std::to_string(c.when));
+        NewSession("home" + std::to_string(session++));
+        // The disk's calls below are plain functions: the signal reaches them here.
+        static int signal;
+        signal = c.signal;
         AddNewPlayerPlays("Hal");
         const auto doorOpened = [] {
             EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
@@ -1537,7 +1552,7 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
         if (c.when == InTheLeave) {
             zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
             calls.Write = [](int fd, const void* data, size_t size) {
-                ::kill(::getpid(), SIGHUP);
+                ::kill(::getpid(), signal);
                 return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
             };
             AddMenuPressedInGame(kSettle, doorOpened, calls);
@@ -1545,15 +1560,25 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
             m_Session.Add(kSettle, [&] {
                 ASSERT_EQ(TopId(), "game");
                 doorOpened();
-                if (c.when == InTheLevel)
-                    ::kill(::getpid(), SIGHUP);
-                else
+                if (c.when == InTheLevelThenInTheClose) {
+                    // For the rest of the session, which ends in the close.
+                    zq::platform::AtomicFile::Calls calls = zq::platform::AtomicFile::SystemCalls();
+                    calls.Write = [](int fd, const void* data, size_t size) {
+                        ::kill(::getpid(), SIGQUIT);
+                        ::kill(::getpid(), SIGTERM);
+                        return zq::platform::AtomicFile::SystemCalls().Write(fd, data, size);
+                    };
+                    zq::platform::AtomicFile::SetCallsForTest(calls);
+                }
+                if (c.when == InTheFontViewer)
                     Input().Key(SDLK_F12);
+                else
+                    ::kill(::getpid(), signal);
             });
             if (c.when == InTheFontViewer)
-                m_Session.Add(50, [&] { ::kill(::getpid(), SIGHUP); });
+                m_Session.Add(50, [&] { ::kill(::getpid(), signal); });
         }
-        m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after SIGHUP"; });
+        m_Session.Add(2, [] { ADD_FAILURE() << "the game went on after the signal"; });
         EXPECT_EQ(PlayElsewhere(
                       [&]() -> std::string {
                           const std::string save = LevelSave("Hal");

@@ -6,6 +6,7 @@
 #include <sys/wait.h>
 
 #include <cerrno>
+#include <csignal>
 #include <thread>
 #include <utility>
 
@@ -32,8 +33,19 @@ bool DesktopOpen(const std::string& path)
         argument = "./" + argument;
     char program[] = "xdg-open";
     char* argv[] = {program, &argument[0], nullptr};
+    // Signals the game ignores (see CFailedWritesNotFatal) stay ignored in a child unless set back.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    ::posix_spawnattr_setsigdefault(&attributes, &defaults);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     pid_t pid = 0;
-    if (::posix_spawnp(&pid, program, nullptr, nullptr, argv, environ) != 0)
+    const int spawned = ::posix_spawnp(&pid, program, nullptr, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
+    if (spawned != 0)
         return false;
     // Not waited for by the caller; a detached waiter collects the child so that it leaves no zombie.
     std::thread([pid]() {

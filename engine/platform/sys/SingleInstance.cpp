@@ -250,4 +250,38 @@ void CSingleInstance::Release()
     }
 }
 
+CFolderHold::~CFolderHold()
+{
+    Release();
+}
+
+CFolderHold::Result CFolderHold::Hold(const std::string& folder)
+{
+    Release();
+    // The folder itself is locked: no file of the game's is added to it, and a copy that ends, even
+    // killed, lets go of it with its descriptor.
+    const int fd = open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        LogError("cannot open", folder);
+        return Unavailable;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool taken = errno == EWOULDBLOCK;
+        if (!taken)
+            LogError("cannot lock", folder);
+        close(fd);
+        return taken ? HeldElsewhere : Unavailable;
+    }
+    m_Fd = fd;
+    return Held;
+}
+
+void CFolderHold::Release()
+{
+    if (m_Fd >= 0) {
+        close(m_Fd);
+        m_Fd = -1;
+    }
+}
+
 } // namespace zq::platform

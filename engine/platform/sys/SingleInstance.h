@@ -60,4 +60,31 @@ private:
     int m_ListenFd = -1;
 };
 
+// Holds a folder for this copy while it lives. The guard above keeps one copy per runtime folder,
+// so a copy started in another session (its own $XDG_RUNTIME_DIR, or none) or on another machine
+// sharing the home folder runs beside the first; on one data folder the two would write over each
+// other's saves and log. A lock on the folder itself is seen by both. Main thread only.
+class CFolderHold
+{
+public:
+    enum Result
+    {
+        Held,          // this copy holds the folder
+        HeldElsewhere, // another copy holds it
+        Unavailable,   // the folder cannot be locked (logged); the caller decides whether to run
+    };
+
+    CFolderHold() = default;
+    ~CFolderHold();
+    CFolderHold(const CFolderHold&) = delete;
+    CFolderHold& operator=(const CFolderHold&) = delete;
+
+    // A folder already held is let go of first.
+    Result Hold(const std::string& folder);
+    void Release();
+
+private:
+    int m_Fd = -1;
+};
+
 } // namespace zq::platform

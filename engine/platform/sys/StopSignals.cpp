@@ -23,16 +23,52 @@ extern "C" void NoteSignal(int signal)
 }
 
 // Lock-free, so that the handler may set it and the loop take it back at any moment.
-std::atomic<bool> g_HungUp{false};
+std::atomic<bool> g_CloseAsked{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-int g_HangUpDepth = 0;
-struct sigaction g_HangUpPrevious;
-bool g_HangUpInstalled = false;
 
-extern "C" void NoteHangUp(int)
+extern "C" void NoteClose(int)
 {
-    g_HungUp.store(true);
+    g_CloseAsked.store(true);
 }
+
+// Signals given a handler while objects of one class live, each only where it has its default
+// action; the outermost object puts back what was there.
+struct DefaultTaken {
+    static constexpr int kMax = 4;
+    // Unused places are 0.
+    int signals[kMax];
+    void (*handler)(int);
+    int depth = 0;
+    struct sigaction previous[kMax] = {};
+    bool installed[kMax] = {};
+
+    void Take()
+    {
+        if (depth++ > 0)
+            return;
+        struct sigaction taken {};
+        taken.sa_handler = handler;
+        sigemptyset(&taken.sa_mask);
+        // A write under way goes on to its end.
+        taken.sa_flags = SA_RESTART;
+        for (int i = 0; i < kMax && signals[i] != 0; ++i)
+            installed[i] = ::sigaction(signals[i], nullptr, &previous[i]) == 0 &&
+                           previous[i].sa_handler == SIG_DFL && ::sigaction(signals[i], &taken, nullptr) == 0;
+    }
+    void Give()
+    {
+        if (--depth > 0)
+            return;
+        for (int i = 0; i < kMax; ++i) {
+            if (installed[i])
+                ::sigaction(signals[i], &previous[i], nullptr);
+            installed[i] = false;
+        }
+    }
+};
+
+DefaultTaken g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose};
+DefaultTaken g_FailedWrites{{SIGPIPE, SIGXFSZ}, SIG_IGN};
 
 } // namespace
 
@@ -81,33 +117,32 @@ const char* CStopSignals::Name(int signal)
     }
 }
 
-CHangUpAsClose::CHangUpAsClose()
+CSignalsAsClose::CSignalsAsClose()
 {
-    if (g_HangUpDepth++ > 0)
-        return;
-    struct sigaction noting {};
-    noting.sa_handler = NoteHangUp;
-    sigemptyset(&noting.sa_mask);
-    // A save under way goes on to its end; the loop closes after it.
-    noting.sa_flags = SA_RESTART;
-    g_HangUpInstalled = ::sigaction(SIGHUP, nullptr, &g_HangUpPrevious) == 0 &&
-                        g_HangUpPrevious.sa_handler == SIG_DFL && ::sigaction(SIGHUP, &noting, nullptr) == 0;
+    g_Close.Take();
 }
 
-CHangUpAsClose::~CHangUpAsClose()
+CSignalsAsClose::~CSignalsAsClose()
 {
-    if (--g_HangUpDepth > 0)
-        return;
-    if (g_HangUpInstalled)
-        ::sigaction(SIGHUP, &g_HangUpPrevious, nullptr);
-    g_HangUpInstalled = false;
-    // A hang-up no loop took is no request to a program's next loop.
-    g_HungUp.store(false);
+    g_Close.Give();
+    // A close no loop took is no request to a program's next loop.
+    if (g_Close.depth == 0)
+        g_CloseAsked.store(false);
 }
 
-bool CHangUpAsClose::TakeHangUp()
+bool CSignalsAsClose::TakeClose()
 {
-    return g_HungUp.exchange(false);
+    return g_CloseAsked.exchange(false);
+}
+
+CFailedWritesNotFatal::CFailedWritesNotFatal()
+{
+    g_FailedWrites.Take();
+}
+
+CFailedWritesNotFatal::~CFailedWritesNotFatal()
+{
+    g_FailedWrites.Give();
 }
 
 void FailWritesPastFileSizeLimit()

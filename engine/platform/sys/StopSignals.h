@@ -27,20 +27,35 @@ public:
 };
 
 // While an object of this class lives, SIGHUP (the terminal the program runs in closed, the user's
-// session ended) asks a program with a window to close as SIGTERM does through SDL: the handler only
-// notes it, and the message loop asks TakeHangUp and closes as a close of the window does, saving
-// what a close saves. Only where the signal has its default action, as SDL takes SIGINT and SIGTERM:
-// a process set to ignore it (nohup) goes on ignoring it, and a handler set before (a tool's
-// CStopSignals) keeps it. Objects nest; the outermost one puts the earlier handling back.
-class CHangUpAsClose {
+// session ended), SIGQUIT (the terminal's quit key), SIGUSR1 and SIGUSR2 (which mean nothing to the
+// program, and would end it) ask a program with a window to close as SIGTERM does through SDL: the
+// handler only notes it, and the message loop asks TakeClose and closes as a close of the window
+// does, saving what a close saves. Only where the signal has its default action, as SDL takes SIGINT
+// and SIGTERM: a process set to ignore it (nohup) goes on ignoring it, and a handler set before (a
+// tool's CStopSignals) keeps it. Objects nest; the outermost one puts the earlier handling back.
+class CSignalsAsClose {
 public:
-    CHangUpAsClose();
-    ~CHangUpAsClose();
-    CHangUpAsClose(const CHangUpAsClose&) = delete;
-    CHangUpAsClose& operator=(const CHangUpAsClose&) = delete;
+    CSignalsAsClose();
+    ~CSignalsAsClose();
+    CSignalsAsClose(const CSignalsAsClose&) = delete;
+    CSignalsAsClose& operator=(const CSignalsAsClose&) = delete;
 
-    // True once for the hang-ups noted since the last call.
-    static bool TakeHangUp();
+    // True once for the closes asked since the last call.
+    static bool TakeClose();
+};
+
+// While an object of this class lives, SIGPIPE (a write to a pipe whose reader is gone) and SIGXFSZ
+// (a file written past the user's limit on file sizes) are ignored where they have their default
+// action: the write fails (EPIPE, EFBIG) and the writer tells it as it tells a full disk, instead of
+// the program ending in the write with nothing after it saved. For a program that keeps the player's
+// work, not for a tool in a pipeline that should end with its reader. Objects nest; the outermost one
+// puts the earlier handling back.
+class CFailedWritesNotFatal {
+public:
+    CFailedWritesNotFatal();
+    ~CFailedWritesNotFatal();
+    CFailedWritesNotFatal(const CFailedWritesNotFatal&) = delete;
+    CFailedWritesNotFatal& operator=(const CFailedWritesNotFatal&) = delete;
 };
 
 } // namespace zq::platform

@@ -80,7 +80,7 @@ void CMessagePump::PumpEvents()
             QueueSdlEvent(event);
         m_PumpClientSizes.clear();
     }
-    if (CHangUpAsClose::TakeHangUp())
+    if (CSignalsAsClose::TakeClose())
         PostMessage(m_MainWindow, WM_QUIT, 0, 0);
     // A source may add another source; index so that the loop survives the vector growing.
     for (std::size_t i = 0; i < m_Sources.size(); ++i) {

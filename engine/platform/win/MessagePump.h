@@ -34,8 +34,8 @@ public:
 
     // Without a procedure every message gets the default processing.
     void SetWindowProc(WindowProc proc) { m_Proc = std::move(proc); }
-    // The window a quit request from the system (SDL_QUIT, and a SIGHUP: see CHangUpAsClose) is
-    // addressed to.
+    // The window a quit request from the system (SDL_QUIT, and a SIGHUP or SIGQUIT: see
+    // CSignalsAsClose) is addressed to.
     void SetMainWindow(WindowHandle window) { m_MainWindow = window; }
     WindowHandle GetMainWindow() const { return m_MainWindow; }
     void AddEventSource(EventSource source);
@@ -87,8 +87,9 @@ private:
     InputState ReadInputState(const SDL_Event& event);
     void QueueSdlEvent(const SDL_Event& event);
 
-    // A closed terminal closes the program as SIGTERM does, whether or not SDL reads events.
-    CHangUpAsClose m_HangUp;
+    // A closed terminal or its quit key closes the program as SIGTERM does, whether or not SDL reads
+    // events.
+    CSignalsAsClose m_CloseSignals;
     std::deque<Message> m_Queue;
     CMessageStack m_Stack;
     WindowProc m_Proc;
