@@ -4,7 +4,6 @@
 #include "game/ProgramEntry.h"
 
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
 
 #include <SDL.h>
 
@@ -14,7 +13,6 @@
 int main(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
     // Mesa's libraries stay loaded until the process ends: unloaded with the window, the blocks they

@@ -4,8 +4,9 @@ namespace zq::platform {
 
 // A write past the limit on the size of files (ulimit -f, a service's LimitFSIZE) fails with EFBIG,
 // which the writer reports and takes back as it does a full disk, instead of SIGXFSZ ending the
-// process there without a word, its temporary files left and the tool's status 153. Every program on
-// the engine calls it first.
+// process there without a word, its temporary files left and the tool's status 153. Every tool calls
+// it first; the game's entry holds a CFailedWritesNotFatal (below), which does the same for the game's
+// run and also keeps a closed pipe from ending it, and gives both back to the programs it opens.
 void FailWritesPastFileSizeLimit();
 
 // While an object of this class lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) are noted
