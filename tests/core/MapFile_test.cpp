@@ -3,11 +3,13 @@
 #include "engine/core/TickCount.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
+#include "support/AsPlayer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -71,6 +73,47 @@ TEST(MapFile, TheTableHasNoFixedNumberOfSlots)
     }
     for (const uint8_t* data : held)
         UnmapFile(data);
+}
+
+// A file cut short on disk while mapped (rewritten in place) ended the program at the first read of
+// what it lost (SIGBUS). That part now reads as zeros; past the mappings the guard can watch at once
+// a file is read into memory of its own, which keeps what it held.
+TEST(MapFile, AFileCutShortOnDiskWhileMappedEndsNothing)
+{
+    zqtest::TempDir dir;
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string bytes(3 * page, 'a');
+    const struct
+    {
+        const char* what;
+        int before; // mappings held before the one cut
+        char past;  // what its cut part reads as
+    } cases[] = {{"watched", 0, '\0'}, {"past the watched ones", 300, 'a'}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string name = dir.File(std::string("cut") + std::to_string(c.before));
+        ASSERT_TRUE(zqtest::WriteFile(name, bytes));
+        EXPECT_EQ(zqtest::InChildProcess([&]() -> std::string {
+                      std::vector<const uint8_t*> held;
+                      for (int i = 0; i < c.before; ++i)
+                          held.push_back(MapFileA(name.c_str(), nullptr));
+                      std::size_t size = 0;
+                      const uint8_t* data = MapFileA(name.c_str(), &size);
+                      if (!data || size != bytes.size() || data[2 * page] != 'a')
+                          return "not mapped whole";
+                      if (::truncate(name.c_str(), 100) != 0)
+                          return "cannot cut";
+                      const std::string kept(reinterpret_cast<const char*>(data), 100);
+                      const char past = static_cast<char>(data[2 * page + 5]);
+                      if (kept != bytes.substr(0, 100) || past != c.past)
+                          return "reads " + std::string(1, past) + " past the cut";
+                      UnmapFile(data);
+                      for (const uint8_t* other : held)
+                          UnmapFile(other);
+                      return "";
+                  }),
+                  "");
+    }
 }
 
 TEST(TickCount, FollowsTheProcessClock)

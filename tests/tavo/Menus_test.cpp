@@ -1595,6 +1595,34 @@ TEST_F(TavoMenusTest, AClosedTerminalEndsTheGameAsACloseDoesWithTheLevelSaved)
     }
 }
 
+// The game's files rewritten in place while it runs (an update copied over them) cut its mappings
+// of them short: a read of what was lost ended the game at once, the level unsaved. It goes on, logs
+// the file, and the level is saved as it is left.
+TEST_F(TavoMenusTest, AGamePackCutShortOnDiskWhileTheLevelPlaysEndsNothingAndTheLevelIsSaved)
+{
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    const std::string pack = m_GameFolder + "/game.pack";
+    AddNewPlayerPlays("Hal");
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+        ASSERT_EQ(::truncate(pack.c_str(), 4096), 0);
+    });
+    AddMenuPressedInGame();
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "records"); });
+    EXPECT_EQ(PlayElsewhere([&]() -> std::string {
+                  if (LevelSave("Hal").find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
+                      return "the level is not saved with the door open:\n" + LevelSave("Hal");
+                  if (Log().find("game.pack was cut short on disk while the program read it") ==
+                      std::string::npos)
+                      return "the cut is not logged:\n" + Log();
+                  return "";
+              }),
+              "");
+}
+
 // A level the game now refuses (one the quest cannot make: here it has no quest at all) is not
 // played: the menu says so and stays, the player's save is left as it is for a game that can play it,
 // and no script fails.

@@ -1,16 +1,130 @@
 #include "engine/platform/sys/MappedFile.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/sys/FileSystem.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <utility>
 
 namespace zq::platform {
+
+namespace {
+
+// A mapped file cut short on disk while it is mapped (rewritten in place, truncated) makes a read of
+// its lost part raise SIGBUS, which ends the process, whichever thread read it (the sound mixer
+// streams from mappings). The handler puts a page of zeros where the fault was instead: the reader
+// gets bytes that make no sense to it, as from a damaged file, which it refuses; the program goes on,
+// and the next look at the pump logs the file. Slots hold what the handler may look at without locks.
+struct Slot
+{
+    std::atomic<uintptr_t> begin{0}; // 0 free, 1 being filled
+    std::atomic<uintptr_t> end{0};
+    char path[512] = {};
+};
+constexpr std::size_t kSlots = 256;
+Slot g_Slots[kSlots];
+struct sigaction g_Previous; // zeroed, as every global
+std::atomic<bool> g_Installed{false};
+std::atomic<int> g_Shrunk{-1};
+char g_ShrunkPath[sizeof(Slot::path)] = {};
+
+void OnBusError(int, siginfo_t* info, void*)
+{
+    const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+        const uintptr_t begin = g_Slots[i].begin.load();
+        if (begin <= 1 || at < begin || at >= g_Slots[i].end.load())
+            continue;
+        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
+        void* zeros = mmap(reinterpret_cast<void*>(at & ~(page - 1)), page, PROT_READ,
+                           MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
+        if (zeros == MAP_FAILED)
+            break;
+        if (g_Shrunk.exchange(static_cast<int>(i)) < 0)
+            std::memcpy(g_ShrunkPath, g_Slots[i].path, sizeof(g_ShrunkPath));
+        return;
+    }
+    // Not a mapping of ours: the fault comes again, to the handler there was before (or the default).
+    sigaction(SIGBUS, &g_Previous, nullptr);
+}
+
+void InstallHandler()
+{
+    if (g_Installed.exchange(true))
+        return;
+    struct sigaction action = {};
+    action.sa_sigaction = &OnBusError;
+    action.sa_flags = SA_SIGINFO | SA_NODEFER;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGBUS, &action, &g_Previous);
+}
+
+// The slot the view is guarded by, or null when all are taken.
+Slot* Guard(const void* view, std::size_t size, const std::string& path)
+{
+    for (Slot& slot : g_Slots) {
+        uintptr_t expected = 0;
+        if (!slot.begin.compare_exchange_strong(expected, 1))
+            continue;
+        std::strncpy(slot.path, path.c_str(), sizeof(slot.path) - 1);
+        slot.end.store(reinterpret_cast<uintptr_t>(view) + size);
+        slot.begin.store(reinterpret_cast<uintptr_t>(view));
+        return &slot;
+    }
+    return nullptr;
+}
+
+void Unguard(const void* view)
+{
+    for (Slot& slot : g_Slots) {
+        if (slot.begin.load() == reinterpret_cast<uintptr_t>(view)) {
+            slot.begin.store(1);
+            slot.end.store(0);
+            slot.begin.store(0);
+            return;
+        }
+    }
+}
+
+// With every slot taken the file is read into memory of its own, which no change on disk reaches.
+void* ReadWhole(int fd, std::size_t size)
+{
+    void* view = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (view == MAP_FAILED)
+        return view;
+    std::size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, static_cast<char*>(view) + done, size - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break; // cut short since: the rest stays zeros
+        done += static_cast<std::size_t>(n);
+    }
+    ::mprotect(view, size, PROT_READ);
+    return view;
+}
+
+} // namespace
+
+void MappedFile::LogCutShort()
+{
+    if (g_Shrunk.load() < 0)
+        return;
+    diag::CLog::Instance().Print(
+        "platform", diag::LogError,
+        "%s was cut short on disk while the program read it: what it lost reads as zeros", g_ShrunkPath);
+    g_Shrunk.store(-1);
+}
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
     : m_Data(std::exchange(other.m_Data, nullptr)), m_Size(std::exchange(other.m_Size, 0))
@@ -48,7 +162,12 @@ bool MappedFile::Open(const std::string& path)
         return false;
     }
     const auto size = static_cast<std::size_t>(st.st_size);
+    InstallHandler();
     void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (view != MAP_FAILED && !Guard(view, size, path)) {
+        ::munmap(view, size);
+        view = ReadWhole(fd, size);
+    }
     error = errno;
     ::close(fd);
     if (view == MAP_FAILED) {
@@ -62,8 +181,10 @@ bool MappedFile::Open(const std::string& path)
 
 void MappedFile::Close()
 {
-    if (m_Data)
+    if (m_Data) {
+        Unguard(m_Data);
         ::munmap(const_cast<uint8_t*>(m_Data), m_Size);
+    }
     m_Data = nullptr;
     m_Size = 0;
 }

@@ -7,8 +7,10 @@
 namespace zq::platform {
 
 // A whole file mapped read-only into memory. The descriptor is closed as soon as the view exists:
-// the mapping keeps the file's data reachable on its own.
-class MappedFile {
+// the mapping keeps the file's data reachable on its own. A file cut short on disk while mapped does
+// not end the program: what it lost reads as zeros (see LogCutShort).
+class MappedFile
+{
 public:
     MappedFile() = default;
     ~MappedFile() { Close(); }
@@ -26,6 +28,10 @@ public:
     const uint8_t* Data() const { return m_Data; }
     std::size_t Size() const { return m_Size; }
     bool IsOpen() const { return m_Data != nullptr; }
+
+    // Logs the file that was last found cut short on disk while mapped, if any since the last call.
+    // Main thread; the program's message loop calls it.
+    static void LogCutShort();
 
 private:
     const uint8_t* m_Data = nullptr;
