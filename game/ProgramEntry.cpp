@@ -20,6 +20,7 @@
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/AtomicFile.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "engine/platform/sys/MappedFile.h"
 #include "engine/platform/sys/StopSignals.h"
 #include "engine/sound/AudioManager.h"
 #include "engine/sound/SoundsLoader.h"
@@ -189,6 +190,8 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     // A pipe closed under the game's output, or a limit on file sizes, fails the write it hits, which
     // is told as a full disk is; the game does not end in it with the level unsaved.
     const zq::platform::CFailedWritesNotFatal failedWrites;
+    // Nor does it end when a file it reads in place is cut short on disk (an update copied over it).
+    zq::platform::MappedFile::OutliveCutShortFiles();
     // The log opens with the application; what the steps before it say is written then.
     zq::diag::CLog::Instance().HoldEarlyLines();
     steps.EnterExecutableFolder();

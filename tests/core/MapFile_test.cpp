@@ -3,6 +3,7 @@
 #include "engine/core/TickCount.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/Clock.h"
+#include "engine/platform/sys/MappedFile.h"
 #include "support/AsPlayer.h"
 #include "support/TempDir.h"
 
@@ -94,6 +95,7 @@ TEST(MapFile, AFileCutShortOnDiskWhileMappedEndsNothing)
         const std::string name = dir.File(std::string("cut") + std::to_string(c.before));
         ASSERT_TRUE(zqtest::WriteFile(name, bytes));
         EXPECT_EQ(zqtest::InChildProcess([&]() -> std::string {
+                      zq::platform::MappedFile::OutliveCutShortFiles();
                       std::vector<const uint8_t*> held;
                       for (int i = 0; i < c.before; ++i)
                           held.push_back(MapFileA(name.c_str(), nullptr));

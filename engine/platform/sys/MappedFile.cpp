@@ -20,10 +20,10 @@ namespace zq::platform {
 namespace {
 
 // A mapped file cut short on disk while it is mapped (rewritten in place, truncated) makes a read of
-// its lost part raise SIGBUS, which ends the process, whichever thread read it (the sound mixer
-// streams from mappings). The handler puts a page of zeros where the fault was instead: the reader
-// gets bytes that make no sense to it, as from a damaged file, which it refuses; the program goes on,
-// and the next look at the pump logs the file. Slots hold what the handler may look at without locks.
+// its lost part raise SIGBUS, which ends the process, whichever thread read it. In a program that
+// outlives such files, the handler puts a page of zeros where the fault was instead: the reader gets
+// bytes that make no sense to it, as from a damaged file, which it refuses, and the next look at the
+// message loop logs the file. Slots hold what the handler may look at without locks.
 struct Slot
 {
     std::atomic<uintptr_t> begin{0}; // 0 free, 1 being filled
@@ -34,6 +34,7 @@ constexpr std::size_t kSlots = 256;
 Slot g_Slots[kSlots];
 struct sigaction g_Previous; // zeroed, as every global
 std::atomic<bool> g_Installed{false};
+uintptr_t g_Page = 4096;
 std::atomic<int> g_Shrunk{-1};
 char g_ShrunkPath[sizeof(Slot::path)] = {};
 
@@ -44,8 +45,7 @@ void OnBusError(int, siginfo_t* info, void*)
         const uintptr_t begin = g_Slots[i].begin.load();
         if (begin <= 1 || at < begin || at >= g_Slots[i].end.load())
             continue;
-        const auto page = static_cast<uintptr_t>(sysconf(_SC_PAGESIZE));
-        void* zeros = mmap(reinterpret_cast<void*>(at & ~(page - 1)), page, PROT_READ,
+        void* zeros = mmap(reinterpret_cast<void*>(at & ~(g_Page - 1)), g_Page, PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED)
             break;
@@ -53,19 +53,11 @@ void OnBusError(int, siginfo_t* info, void*)
             std::memcpy(g_ShrunkPath, g_Slots[i].path, sizeof(g_ShrunkPath));
         return;
     }
-    // Not a mapping of ours: the fault comes again, to the handler there was before (or the default).
+    // Not a mapping of ours: the fault comes again, to the handler there was before (or the default);
+    // a SIGBUS sent, which comes not again, is sent again.
     sigaction(SIGBUS, &g_Previous, nullptr);
-}
-
-void InstallHandler()
-{
-    if (g_Installed.exchange(true))
-        return;
-    struct sigaction action = {};
-    action.sa_sigaction = &OnBusError;
-    action.sa_flags = SA_SIGINFO | SA_NODEFER;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGBUS, &action, &g_Previous);
+    if (info->si_code <= 0)
+        raise(SIGBUS);
 }
 
 // The slot the view is guarded by, or null when all are taken.
@@ -106,7 +98,13 @@ void* ReadWhole(int fd, std::size_t size)
         const ssize_t n = ::pread(fd, static_cast<char*>(view) + done, size - done, static_cast<off_t>(done));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            const int error = errno;
+            ::munmap(view, size);
+            errno = error;
+            return MAP_FAILED;
+        }
+        if (n == 0)
             break; // cut short since: the rest stays zeros
         done += static_cast<std::size_t>(n);
     }
@@ -115,6 +113,18 @@ void* ReadWhole(int fd, std::size_t size)
 }
 
 } // namespace
+
+void MappedFile::OutliveCutShortFiles()
+{
+    if (g_Installed.exchange(true))
+        return;
+    g_Page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    struct sigaction action = {};
+    action.sa_sigaction = &OnBusError;
+    action.sa_flags = SA_SIGINFO;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGBUS, &action, &g_Previous);
+}
 
 void MappedFile::LogCutShort()
 {
@@ -162,7 +172,6 @@ bool MappedFile::Open(const std::string& path)
         return false;
     }
     const auto size = static_cast<std::size_t>(st.st_size);
-    InstallHandler();
     void* view = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (view != MAP_FAILED && !Guard(view, size, path)) {
         ::munmap(view, size);

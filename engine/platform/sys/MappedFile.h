@@ -7,8 +7,8 @@
 namespace zq::platform {
 
 // A whole file mapped read-only into memory. The descriptor is closed as soon as the view exists:
-// the mapping keeps the file's data reachable on its own. A file cut short on disk while mapped does
-// not end the program: what it lost reads as zeros (see LogCutShort).
+// the mapping keeps the file's data reachable on its own. A file cut short on disk while mapped ends
+// the program at a read of what it lost (SIGBUS), unless the program outlives such files.
 class MappedFile
 {
 public:
@@ -29,6 +29,10 @@ public:
     std::size_t Size() const { return m_Size; }
     bool IsOpen() const { return m_Data != nullptr; }
 
+    // From now on, for the whole process, what a mapped file lost when cut short on disk reads as
+    // zeros, as a damaged file would, instead of ending the process. For the game, whose level would
+    // go unsaved; a tool is better ended than writing its output from zeros.
+    static void OutliveCutShortFiles();
     // Logs the file that was last found cut short on disk while mapped, if any since the last call.
     // Main thread; the program's message loop calls it.
     static void LogCutShort();
