@@ -35,7 +35,7 @@ Slot g_Slots[kSlots];
 struct sigaction g_Previous; // zeroed, as every global
 std::atomic<bool> g_Installed{false};
 uintptr_t g_Page = 4096;
-std::atomic<int> g_Shrunk{-1};
+std::atomic<bool> g_CutShort{false};
 char g_ShrunkPath[sizeof(Slot::path)] = {};
 
 void OnBusError(int, siginfo_t* info, void*)
@@ -49,7 +49,7 @@ void OnBusError(int, siginfo_t* info, void*)
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED)
             break;
-        if (g_Shrunk.exchange(static_cast<int>(i)) < 0)
+        if (!g_CutShort.exchange(true))
             std::memcpy(g_ShrunkPath, g_Slots[i].path, sizeof(g_ShrunkPath));
         return;
     }
@@ -128,12 +128,12 @@ void MappedFile::OutliveCutShortFiles()
 
 void MappedFile::LogCutShort()
 {
-    if (g_Shrunk.load() < 0)
+    if (!g_CutShort.load())
         return;
     diag::CLog::Instance().Print(
         "platform", diag::LogError,
         "%s was cut short on disk while the program read it: what it lost reads as zeros", g_ShrunkPath);
-    g_Shrunk.store(-1);
+    g_CutShort.store(false);
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept
