@@ -33,6 +33,11 @@ TEST_F(ModalFramesTest, WhatTheFramesOfAModalWindowMakeAndLetGoOfGoesWithEachFra
     RunScript("modal_frames.lua");
 }
 
+TEST_F(ModalFramesTest, WhatTheFramesOfAModalWindowTwoDeepMakeAndLetGoOfGoesWithEachFrame)
+{
+    RunScript("modal_frames_nested.lua");
+}
+
 TEST_F(ModalFramesTest, AModalWindowsResultIsReadFromTheWindowItWasGivenNotFromTheScriptsPointer)
 {
     RunScript("modal_pointer.lua");
