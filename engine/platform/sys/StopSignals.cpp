@@ -7,13 +7,7 @@ namespace zq::platform {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCount = sizeof(kSignals) / sizeof(kSignals[0]);
-
 volatile std::sig_atomic_t g_Noted = 0;
-int g_Depth = 0;
-struct sigaction g_Previous[kCount];
-bool g_Installed[kCount] = {};
 
 // Only what is safe in a handler: a flag set once.
 extern "C" void NoteSignal(int signal)
@@ -31,17 +25,23 @@ extern "C" void NoteClose(int)
     g_CloseAsked.store(true);
 }
 
-// Signals given a handler while objects of one class live, each only where it has its default
-// action; the outermost object puts back what was there.
-struct DefaultTaken {
+// Signals given a handler while objects of one class live: each where it has its default action, or
+// also over a handler set before when the class takes those too (never where it is ignored). The
+// outermost object puts back what was there.
+struct TakenSignals {
     static constexpr int kMax = 4;
     // Unused places are 0.
     int signals[kMax];
     void (*handler)(int);
+    bool overHandlers;
     int depth = 0;
     struct sigaction previous[kMax] = {};
     bool installed[kMax] = {};
 
+    bool Takes(const struct sigaction& was) const
+    {
+        return was.sa_handler == SIG_DFL || (overHandlers && was.sa_handler != SIG_IGN);
+    }
     void Take()
     {
         if (depth++ > 0)
@@ -49,11 +49,11 @@ struct DefaultTaken {
         struct sigaction taken {};
         taken.sa_handler = handler;
         sigemptyset(&taken.sa_mask);
-        // A write under way goes on to its end.
+        // A write under way goes on to its end; a writer looks at what was noted between its steps.
         taken.sa_flags = SA_RESTART;
         for (int i = 0; i < kMax && signals[i] != 0; ++i)
-            installed[i] = ::sigaction(signals[i], nullptr, &previous[i]) == 0 &&
-                           previous[i].sa_handler == SIG_DFL && ::sigaction(signals[i], &taken, nullptr) == 0;
+            installed[i] = ::sigaction(signals[i], nullptr, &previous[i]) == 0 && Takes(previous[i]) &&
+                           ::sigaction(signals[i], &taken, nullptr) == 0;
     }
     void Give()
     {
@@ -67,35 +67,21 @@ struct DefaultTaken {
     }
 };
 
-DefaultTaken g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose};
-DefaultTaken g_FailedWrites{{SIGPIPE, SIGXFSZ}, SIG_IGN};
+TakenSignals g_Stop{{SIGINT, SIGTERM, SIGHUP}, NoteSignal, true};
+TakenSignals g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose, false};
+TakenSignals g_FailedWrites{{SIGPIPE, SIGXFSZ}, SIG_IGN, false};
+TakenSignals g_FileSizeLimit{{SIGXFSZ}, SIG_IGN, false};
 
 } // namespace
 
 CStopSignals::CStopSignals()
 {
-    if (g_Depth++ > 0)
-        return;
-    struct sigaction noting {};
-    noting.sa_handler = NoteSignal;
-    sigemptyset(&noting.sa_mask);
-    // System calls under way go on: the writer looks at the flag between its steps.
-    noting.sa_flags = SA_RESTART;
-    for (int i = 0; i < kCount; ++i) {
-        g_Installed[i] = ::sigaction(kSignals[i], nullptr, &g_Previous[i]) == 0 &&
-                         g_Previous[i].sa_handler != SIG_IGN && ::sigaction(kSignals[i], &noting, nullptr) == 0;
-    }
+    g_Stop.Take();
 }
 
 CStopSignals::~CStopSignals()
 {
-    if (--g_Depth > 0)
-        return;
-    for (int i = 0; i < kCount; ++i) {
-        if (g_Installed[i])
-            ::sigaction(kSignals[i], &g_Previous[i], nullptr);
-        g_Installed[i] = false;
-    }
+    g_Stop.Give();
 }
 
 int CStopSignals::Noted()
@@ -147,7 +133,8 @@ CFailedWritesNotFatal::~CFailedWritesNotFatal()
 
 void FailWritesPastFileSizeLimit()
 {
-    std::signal(SIGXFSZ, SIG_IGN);
+    // For the rest of the process: never given back.
+    g_FileSizeLimit.Take();
 }
 
 } // namespace zq::platform
