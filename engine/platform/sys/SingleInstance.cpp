@@ -29,6 +29,28 @@ void LogError(const char* what, const std::string& path)
                                  std::strerror(errno));
 }
 
+enum class Lock { Held, Taken, Failed };
+
+// Opens path with flags and locks it for this copy (flock locks belong to the open file description:
+// a second open in the same process conflicts too). fd is the descriptor when held, -1 otherwise; an
+// error is logged.
+Lock OpenLocked(const std::string& path, int flags, int& fd)
+{
+    fd = open(path.c_str(), flags, 0600);
+    if (fd < 0) {
+        LogError("cannot open", path);
+        return Lock::Failed;
+    }
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+        return Lock::Held;
+    const bool taken = errno == EWOULDBLOCK;
+    if (!taken)
+        LogError("cannot lock", path);
+    close(fd);
+    fd = -1;
+    return taken ? Lock::Taken : Lock::Failed;
+}
+
 bool IsKeptCharacter(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
@@ -131,22 +153,15 @@ CSingleInstance::Result CSingleInstance::Acquire(const std::wstring& product)
     // A copy that is ending removes the lock file while it still holds the lock; a lock taken on a
     // file that is no longer at the path guards nothing, so take it again on the new file.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const int fd = open(m_LockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-        if (fd < 0) {
-            LogError("cannot open", m_LockPath);
+        int fd = -1;
+        switch (OpenLocked(m_LockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fd)) {
+        case Lock::Failed:
             return Unavailable;
-        }
-        // flock locks belong to the open file description: a second open in the same process
-        // conflicts too.
-        if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            const bool taken = errno == EWOULDBLOCK;
-            if (!taken)
-                LogError("cannot lock", m_LockPath);
-            close(fd);
-            if (!taken)
-                return Unavailable;
+        case Lock::Taken:
             AskToComeToFront();
             return AnotherInstance;
+        case Lock::Held:
+            break;
         }
         struct stat held;
         struct stat current;
@@ -260,20 +275,15 @@ CFolderHold::Result CFolderHold::Hold(const std::string& folder)
     Release();
     // The folder itself is locked: no file of the game's is added to it, and a copy that ends, even
     // killed, lets go of it with its descriptor.
-    const int fd = open(NativePath(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        LogError("cannot open", folder);
-        return Unavailable;
+    switch (OpenLocked(NativePath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, m_Fd)) {
+    case Lock::Held:
+        return Held;
+    case Lock::Taken:
+        return HeldElsewhere;
+    case Lock::Failed:
+        break;
     }
-    if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        const bool taken = errno == EWOULDBLOCK;
-        if (!taken)
-            LogError("cannot lock", folder);
-        close(fd);
-        return taken ? HeldElsewhere : Unavailable;
-    }
-    m_Fd = fd;
-    return Held;
+    return Unavailable;
 }
 
 void CFolderHold::Release()
