@@ -198,3 +198,39 @@ TEST(ToolOutputs, TheTestCardSaysWhyItsLogCannotBeWritten)
     EXPECT_NE(run.err.find("card/log.zqlog: File too large"), std::string::npos) << run.err;
     EXPECT_EQ(tooltest::RunTool(folder.Path(), tooltest::Quoted(ZQ_CARD_TOOL) + " card").status, 0);
 }
+
+// What a tool prints is an output too: a listing that a full disk or a file size limit cut short (or
+// took whole) ends the tool with status 1 and the system's reason, where it ended 0 with an empty or
+// partial file, or ended 1 without a word.
+TEST(ToolOutputs, AToolWhoseStandardOutputCannotBeWrittenSaysWhy)
+{
+    const std::string pack = tooltest::Quoted(ZQ_PACK_TOOL);
+    const struct {
+        const char* what;
+        std::string command;
+        bool limit;
+        const char* reason;
+    } cases[] = {
+        {"a listing to a full disk", pack + " list sample/game.pack > /dev/full", false,
+         "zqpack: cannot write standard output: No space left on device"},
+        {"a listing past a file size limit", pack + " list sample/game.pack > list.txt", true,
+         "zqpack: cannot write standard output: File too large"},
+        {"a packed file to a full disk", pack + " cat sample/game.pack game.xml > /dev/full", false,
+         "zqpack: cannot write standard output: No space left on device"},
+        {"the test card to a full disk", tooltest::Quoted(ZQ_CARD_TOOL) + " card > /dev/full", false,
+         "zqcard: cannot write standard output: No space left on device"},
+    };
+    zqtest::TempDir folder;
+    tooltest::PutSampleGame(folder.File("sample"));
+    // The sample's listing is longer than the limit's KiB, so the limit cuts it.
+    const tooltest::ToolRun whole =
+        tooltest::RunTool(folder.Path(), "sh -c \"" + pack + " list sample/game.pack > list.txt\"");
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    ASSERT_GT(std::filesystem::file_size(folder.File("list.txt")), 1024u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), "sh -c \"" + c.command + "\"", c.limit);
+        EXPECT_EQ(run.status, 1) << run.err;
+        EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}

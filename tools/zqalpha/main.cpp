@@ -23,7 +23,7 @@
 #include "engine/misc/XmlParser.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <string>
@@ -48,10 +48,9 @@ std::string CacheRefusal()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc > 3 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqalpha [game folder] [output]\n");
         return 2;
@@ -111,4 +110,9 @@ int main(int argc, char** argv)
     std::printf("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),
                 output.c_str());
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqalpha", argc, argv, ToolMain);
 }

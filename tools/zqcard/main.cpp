@@ -5,7 +5,7 @@
 #include "engine/core/MessageBox.h"
 #include "engine/misc/TextConvert.h"
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <cstring>
@@ -17,10 +17,9 @@
 
 using namespace zq;
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     const std::filesystem::path folder = argc > 1 ? std::filesystem::path(argv[1])
                                                   : std::filesystem::current_path() / "zqcard_data";
     std::error_code ec;
@@ -54,7 +53,12 @@ int main(int argc, char** argv)
     }
 
     std::ifstream in(logPath, std::ios::binary);
+    // A write that fails is told, with its reason, when standard output is closed (RunMain).
     std::cout << in.rdbuf();
-    std::cout.flush();
-    return std::cout ? 0 : 1;
+    return 0;
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqcard", argc, argv, ToolMain);
 }

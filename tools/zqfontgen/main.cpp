@@ -12,7 +12,7 @@
 #include "tools/common/FileOutput.h"
 
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -61,10 +61,9 @@ bool ParseColor(const std::string& text, uint32_t& out)
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     zq::tools::FontGenOptions options;
     const std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
@@ -116,4 +115,9 @@ int main(int argc, char** argv)
     for (uint32_t code : generator.GetMissing())
         std::fprintf(stderr, "zqfontgen: warning: the font has no glyph for U+%04X; left out\n", code);
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqfontgen", argc, argv, ToolMain);
 }

@@ -13,7 +13,7 @@
 #include "engine/core/GamePack.h"
 #include "engine/core/PackIndex.h"
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <string>
@@ -75,16 +75,16 @@ int Cat(const std::string& pack, const std::string& path)
         std::fprintf(stderr, "zqpack: %s is not in %s\n", path.c_str(), pack.c_str());
         return 1;
     }
-    const bool ok = std::fwrite(index.EntryData(*entry), 1, entry->size, stdout) == entry->size;
-    return std::fflush(stdout) == 0 && ok ? 0 : 1;
+    // A write that fails is told, with its reason, when standard output is closed (RunMain).
+    std::fwrite(index.EntryData(*entry), 1, entry->size, stdout);
+    return 0;
 }
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.size() == 3 && args[0] == "build")
         return Build(args[1], args[2]);
@@ -93,4 +93,9 @@ int main(int argc, char** argv)
     if (args.size() == 3 && args[0] == "cat")
         return Cat(args[1], args[2]);
     return Usage();
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqpack", argc, argv, ToolMain);
 }

@@ -24,6 +24,7 @@
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
 #include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <clocale>
 #include <cstdio>
@@ -34,10 +35,9 @@
 
 namespace fs = std::filesystem;
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 3) {
         std::fprintf(stderr, "usage: zqplaythrough <game folder> <output folder>\n");
         return 2;
@@ -146,4 +146,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "zqplaythrough: the game's log is %s\n", headless.GetLogPath().c_str());
     }
     return zq::tools::EndStatus(status);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqplaythrough", argc, argv, ToolMain);
 }

@@ -15,7 +15,7 @@
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/platform/sys/FileSystem.h"
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <strings.h>
 
@@ -40,10 +40,9 @@ int Usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     using zq::tools::CPVRWriter;
     if (argc < 3 || argc > 4)
         return Usage();
@@ -114,4 +113,9 @@ int main(int argc, char** argv)
     std::printf("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,
                 file.size());
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqpvr", argc, argv, ToolMain);
 }

@@ -20,7 +20,7 @@
 #include "qe/Level.h"
 #include "qe/QuestData.h"
 #include "qe/QuestImageReader.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <filesystem>
@@ -28,10 +28,9 @@
 #include <system_error>
 #include <vector>
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc > 2 || (argc > 1 && argv[1][0] == '-')) {
         std::fprintf(stderr, "usage: zqquest [game folder]\n");
         return 2;
@@ -100,4 +99,9 @@ int main(int argc, char** argv)
     }
     std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(), data.GetImageSize());
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqquest", argc, argv, ToolMain);
 }

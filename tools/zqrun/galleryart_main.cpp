@@ -8,15 +8,14 @@
 #include "tools/common/FileOutput.h"
 
 #include "engine/platform/sys/FreedMemory.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqgalleryart <game folder>\n");
         return 2;
@@ -27,4 +26,9 @@ int main(int argc, char** argv)
         return zq::tools::EndStatus(1);
     }
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqgalleryart", argc, argv, ToolMain);
 }

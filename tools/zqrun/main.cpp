@@ -37,7 +37,7 @@
 #include "qe/Quest.h"
 #include "qe/QuestData.h"
 #include "qe/SceneWidget.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <lua.hpp>
 
@@ -133,10 +133,9 @@ int Usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");
 
@@ -195,4 +194,9 @@ int main(int argc, char** argv)
     }
     std::printf("log: %s\n", zq::misc::WideToUtf8(log).c_str());
     return result;
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqrun", argc, argv, ToolMain);
 }

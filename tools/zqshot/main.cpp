@@ -21,6 +21,7 @@
 #include "engine/platform/sys/FreedMemory.h"
 #include "engine/platform/sys/StopSignals.h"
 #include "engine/sound/AudioManager.h"
+#include "tools/common/ToolMain.h"
 
 #include <SDL.h>
 
@@ -45,10 +46,9 @@ int Usage()
 
 } // namespace
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
     zq::platform::KeepFreedMemory();
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 4 || (std::strcmp(argv[1], "menu") != 0 && std::strcmp(argv[1], "hall") != 0))
         return Usage();
     // The game would read the loose files in place of a pack it refuses.
@@ -132,4 +132,9 @@ int main(int argc, char** argv)
     }
     std::printf("%s\n", out.c_str());
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqshot", argc, argv, ToolMain);
 }

@@ -5,14 +5,13 @@
 #include "tools/zqsoundgen/SampleSounds.h"
 
 #include "tools/common/FileOutput.h"
-#include "engine/platform/sys/StopSignals.h"
+#include "tools/common/ToolMain.h"
 
 #include <cstdio>
 #include <string>
 
-int main(int argc, char** argv)
+static int ToolMain(int argc, char** argv)
 {
-    zq::platform::FailWritesPastFileSizeLimit();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zqsoundgen <game folder>\n");
         return 2;
@@ -23,4 +22,9 @@ int main(int argc, char** argv)
         return zq::tools::EndStatus(1);
     }
     return zq::tools::EndStatus(0);
+}
+
+int main(int argc, char** argv)
+{
+    return zq::tools::RunMain("zqsoundgen", argc, argv, ToolMain);
 }
