@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SystemIntegration.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TexturesLoader.h"
@@ -211,11 +212,13 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
             steps.RunLoadingWindow(*app);
         }
     }
+    // A game without a display to show it on has said so; it ends as a failed start.
+    const bool noDisplay = app->GetSystemIntegration() && app->GetSystemIntegration()->HasNoDisplay();
     steps.Shutdown(*app);
     app.reset();
     // The audio device's thread would otherwise go on mixing into the static destructors' end.
     zq::core::CAudioManager::DestroyInstance();
-    return written ? 0 : 1;
+    return written && !noDisplay ? 0 : 1;
 }
 
 } // namespace tavo

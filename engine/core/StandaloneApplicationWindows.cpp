@@ -34,7 +34,28 @@ CStandaloneApplicationWindows::~CStandaloneApplicationWindows() = default;
 bool CStandaloneApplicationWindows::Init()
 {
     LoadIcon();
-    return m_Video.IsHeld() || m_Video.Acquire();
+    if (!m_Video.IsHeld() && !m_Video.Acquire()) {
+        TellNoDisplay(m_Video.GetError());
+        return false;
+    }
+    const std::string reason = platform::CVideoSubsystem::NoDisplayReason();
+    if (!reason.empty()) {
+        TellNoDisplay(reason);
+        return false;
+    }
+    return true;
+}
+
+// Without a display a program would run on unseen until killed: it says so and ends instead.
+void CStandaloneApplicationWindows::TellNoDisplay(const std::string& reason)
+{
+    m_NoDisplay = true;
+    m_Stop = true;
+    diag::CLog::Instance().Print("app", diag::LogError, "no display to show the window on: %s", reason.c_str());
+    const std::wstring product = g_Application ? g_Application->GetProduct() : std::wstring();
+    platform::ShowSystemMessageBox(product.empty() ? std::string("zq") : misc::WideToUtf8(product),
+                                   "No display to show the window on (" + reason +
+                                       "). On a machine without one, run the program under xvfb-run.");
 }
 
 void CStandaloneApplicationWindows::LoadIcon()
@@ -207,8 +228,10 @@ bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int w
     params.topmost = fullscreen;
     // The renderer's device draws into the window with OpenGL.
     params.openGl = true;
-    if (!m_Window.Create(params))
+    if (!m_Window.Create(params)) {
+        TellNoDisplay("the window cannot be made: " + m_Window.GetError());
         return false;
+    }
     if (!m_Icon.empty())
         m_Window.SetIcon(m_Icon.data(), m_Icon.size());
     m_Pump.SetMainWindow(m_Window.GetHandle());

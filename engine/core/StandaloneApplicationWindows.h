@@ -28,6 +28,7 @@ public:
     // The window class's part: the icon the main window gets when it is made, the picture kIconFile
     // of the game's data.
     bool Init() override;
+    bool HasNoDisplay() const override { return m_NoDisplay; }
     void Run() override;
     void Stop() override;
     void Shutdown() override;
@@ -69,6 +70,9 @@ private:
     void LoadIcon();
     void PollSingleInstance(platform::CMessagePump& pump);
     bool HoldDataFolder(const std::wstring& product);
+    // Says on standard error (a message box where one can show) and in the log that there is no
+    // display, and why; stops every loop.
+    void TellNoDisplay(const std::string& reason);
 
     // Declared first so that it goes last: the cursors and the window need video until they are gone.
     platform::CVideoSubsystem m_Video;
@@ -80,6 +84,7 @@ private:
     platform::CFolderHold m_DataFolder;
     bool m_Stop = false;
     bool m_Quit = false;
+    bool m_NoDisplay = false;
     uint32_t m_NotifyMessage = 0;
     platform::DisplayMode m_DesktopMode;
     bool m_HasDesktopMode = false;

@@ -15,6 +15,9 @@ public:
 
     // Prepares the platform for a main window; false when it cannot have one.
     virtual bool Init() = 0;
+    // True once the program was found to have no display to show its window on (it said so and
+    // stopped): it should end with a failure.
+    virtual bool HasNoDisplay() const { return false; }
     // Runs the message loop until Stop.
     virtual void Run() = 0;
     // Ends every running loop, for good.

@@ -1,19 +1,15 @@
 #include "engine/platform/sys/SystemMessageBox.h"
 
+#include "engine/platform/win/VideoSubsystem.h"
+
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <strings.h>
 
 namespace zq::platform {
 
 namespace {
-
-bool IsHeadlessDriver(const char* driver)
-{
-    return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
-}
 
 bool IsSet(const char* name)
 {
@@ -23,7 +19,7 @@ bool IsSet(const char* name)
 
 bool HasDisplay()
 {
-    if (IsHeadlessDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) || IsHeadlessDriver(SDL_GetCurrentVideoDriver()))
+    if (IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) || IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()))
         return false;
     return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
 }

@@ -32,8 +32,11 @@ CPlatformWindow::~CPlatformWindow()
 bool CPlatformWindow::Create(const Params& params)
 {
     Destroy();
-    if (!m_Video.Acquire())
+    if (!m_Video.Acquire()) {
+        m_Error = m_Video.GetError();
         return false;
+    }
+    m_Error.clear();
 
     Uint32 flags = params.visible ? SDL_WINDOW_SHOWN : SDL_WINDOW_HIDDEN;
     if (params.openGl)
@@ -50,8 +53,9 @@ bool CPlatformWindow::Create(const Params& params)
     m_Window = SDL_CreateWindow(title.c_str(), full ? 0 : params.x, full ? 0 : params.y, params.width,
                                 params.height, flags);
     if (!m_Window) {
+        m_Error = SDL_GetError();
         diag::CLog::Instance().Print("platform", diag::LogError, "cannot create a %dx%d window: %s",
-                                     params.width, params.height, SDL_GetError());
+                                     params.width, params.height, m_Error.c_str());
         m_Video.Release();
         return false;
     }

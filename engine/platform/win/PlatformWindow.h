@@ -69,6 +69,8 @@ public:
     // The Windows style of the mode: popup and visible, plus the frame bits of the windowed modes.
     static uint32_t GetStyle(WindowMode mode);
     WindowMode GetMode() const { return m_Mode; }
+    // Why the last Create failed, as video or SDL said.
+    const std::string& GetError() const { return m_Error; }
 
     // Restyles the window. Full screen switches the display to the mode closest to width x height;
     // the windowed modes give the client area that size and keep the window's top-left corner.
@@ -122,6 +124,7 @@ private:
     SDL_Window* m_Window = nullptr;
     WindowMode m_Mode = WindowMode::Windowed;
     misc::Vector<int> m_IconSize{0, 0};
+    std::string m_Error;
 };
 
 } // namespace zq::platform

@@ -4,16 +4,26 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <strings.h>
+
 namespace zq::platform {
+
+bool IsHeadlessVideoDriver(const char* driver)
+{
+    return driver && (strcasecmp(driver, "offscreen") == 0 || strcasecmp(driver, "dummy") == 0);
+}
 
 bool CVideoSubsystem::Acquire()
 {
     if (m_Held)
         return true;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        diag::CLog::Instance().Print("platform", diag::LogError, "cannot start video: %s", SDL_GetError());
+        m_Error = SDL_GetError();
+        diag::CLog::Instance().Print("platform", diag::LogError, "cannot start video: %s", m_Error.c_str());
         return false;
     }
+    m_Error.clear();
     m_Held = true;
     return true;
 }
@@ -29,6 +39,20 @@ void CVideoSubsystem::Release()
 bool CVideoSubsystem::IsRunning()
 {
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
+std::string CVideoSubsystem::NoDisplayReason()
+{
+    if (!IsRunning())
+        return "video is not running";
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!IsHeadlessVideoDriver(driver) || IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)))
+        return std::string();
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if ((x11 && *x11) || (wayland && *wayland))
+        return "the display that DISPLAY or WAYLAND_DISPLAY names cannot be opened";
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
 }
 
 } // namespace zq::platform
