@@ -449,6 +449,24 @@ function cursor_lua_widget.Create()
   return layer
 end
 
+-- While the game holds the level (a window of its own over it), the pointer is not the level's: the
+-- object under it loses the focus and its hint, and the cursor layer (the carried item) is not drawn.
+-- Both are back once the hold ends, the hint as the pointer next moves over an object.
+function quest.Hold(held)
+  if held then
+    quest.DropFocus()
+  end
+  local layer = quest.cursor_layer
+  if layer then
+    local hidden = zq.gui.CBaseWidget.FlagHidden
+    if held then
+      layer.AddFlags(hidden)
+    else
+      layer.RemFlags(hidden)
+    end
+  end
+end
+
 function cursor_lua_widget.DoDraw(widget, renderer)
   qe.g_Cursor.Instance().Draw(renderer)
   return true
