@@ -30,7 +30,9 @@
 -- out of the window, stops its script threads, clears the game cursor and answers true; the game
 -- then drops its references to the host and the level. A level started again in the same host
 -- closes the running one first. Each frame the game's update runs the thread manager
--- ("ManageThreads" here) and the effects list, as the game application does.
+-- ("ManageThreads" here) and the effects list, as the game application does. A game that puts a
+-- window of its own over the level calls quest.Hold(true) in the level host, and quest.Hold(false)
+-- once it is gone: meanwhile the level draws nothing at the pointer.
 
 quest = quest or {}
 
