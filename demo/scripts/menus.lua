@@ -41,12 +41,29 @@ local function PlaceOnScreen(window, x, y)
   window.SetOffset(math.floor(x - left), math.floor(y - top))
 end
 
+-- A label in a table's cell, which cannot grow: a text wider than the cell ends with "…" where the
+-- cell ends (cut between whole UTF-8 characters).
+local function ShowInCell(label, text)
+  local cell = label.GetParentWidget()
+  local width = cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X
+  label.SetText(text)
+  while text ~= "" and label.GetPreferredSize().X > width do
+    text = string.gsub(text, "[%z\1-\127\194-\244][\128-\191]*$", "")
+    label.SetText(text .. "…")
+  end
+end
+
 -- A text shown whole in a label of a window: the label grows to it (a label of many lines downwards,
 -- at its width; one of one line to the right), and when it grows down, what lies below it in the
 -- window moves down as much and the window grows with it, half of that upwards, staying on the
--- screen. A text that fits changes nothing, nor does a shorter one: the label keeps its size.
+-- screen. A text that fits changes nothing, nor does a shorter one: the label keeps its size. A
+-- label in a table's cell is shortened to the cell instead.
 local function ShowText(window, id, text)
   local label = Widget(window, id, gui.CLabelWidget)
+  if label.GetParentWidget().GetId().c_str() ~= window.GetId().c_str() then
+    ShowInCell(label, text)
+    return
+  end
   -- Sizes are read as numbers: a widget hands out its own vectors, which change with it.
   local height = label.GetSize().Y
   label.SetText(text)
@@ -405,8 +422,8 @@ function RecordsWindow.Open(message)
   local it = tavo.g_RecordTable.Instance().GetRecords()
   while not it.IsEnd() and row <= 10 do
     local record = it.Get()
-    Widget(window, "name_" .. row, gui.CLabelWidget).SetText(record.Name)
-    Widget(window, "score_" .. row, gui.CLabelWidget).SetText(tostring(record.Score))
+    ShowText(window, "name_" .. row, Copy(record.Name))
+    ShowText(window, "score_" .. row, tostring(record.Score))
     row = row + 1
     it.Next()
   end

@@ -1521,7 +1521,8 @@ CBaseWindow::Ptr Innermost(const CBaseWindow::Ptr& main)
 // A reason longer than the message label it is told in (a saves folder in the way, under a long
 // data folder) is shown whole: the label grows to the text, the Close button below it moves down,
 // and the dialog grows for it and stays on the screen. In the profiles window (Create) and the
-// records (a record the saves cannot keep).
+// records (a record the saves cannot keep). A name wider than its column of the records, which
+// cannot grow, ends with "…" where the column ends.
 TEST_F(TavoMenusTest, AReasonLongerThanItsLabelIsShownWholeAndTheDialogLaysOutForIt)
 {
     const auto inTheWay = [this] {
@@ -1548,7 +1549,7 @@ TEST_F(TavoMenusTest, AReasonLongerThanItsLabelIsShownWholeAndTheDialogLaysOutFo
     std::filesystem::create_directories(Saves());
     m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
     m_Session.Add(kSettle, [&] {
-        CreatePlayer("Ann");
+        CreatePlayer("WILHELMINA WOLKENMEISTER");
         inTheWay();
         CreatePlayer("Bo");
         shownWhole("profiles");
@@ -1556,7 +1557,18 @@ TEST_F(TavoMenusTest, AReasonLongerThanItsLabelIsShownWholeAndTheDialogLaysOutFo
     });
     m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
     AddLightsWon();
-    m_Session.Add(200, [&] { shownWhole("records"); });
+    m_Session.Add(200, [&] {
+        shownWhole("records");
+        auto* name = dynamic_cast<zq::gui::CLabelWidget*>(Find(Top(), "name_1"));
+        ASSERT_NE(name, nullptr);
+        const CBaseWidget* cell = name->GetParentWidget();
+        ASSERT_NE(cell, nullptr);
+        const std::wstring text = name->GetText();
+        EXPECT_EQ(text.rfind(L"WILHELMINA WOLK", 0), 0u) << zq::misc::WideToUtf8(text);
+        EXPECT_EQ(text.back(), L'\u2026') << zq::misc::WideToUtf8(text);
+        EXPECT_LE(name->GetOffset().x + name->GetPreferredSize().x, cell->GetSize().x - cell->GetInsets().right)
+            << "the name is wider than its column";
+    });
     Play();
 }
 
