@@ -21,6 +21,79 @@ local function Widget(window, id, class)
   return __cast(window.GetWidget(id, true), class)
 end
 
+-- Where a window's offset counts from on the screen (the main menu's area, which every window opens
+-- over): its parent window's place; the screen's corner for a window not open yet.
+local function ParentAt(window)
+  local parent = window.GetParentWindow()
+  if parent then
+    local at = parent.GetAbsPos(true)
+    return at.X, at.Y
+  end
+  return 0, 0
+end
+
+-- Moves a window to x, y on the screen, kept inside it as far as its size allows.
+local function PlaceOnScreen(window, x, y)
+  local screen, size = Menu.window.GetSize(), window.GetSize()
+  local left, top = ParentAt(window)
+  x = math.max(0, math.min(x, screen.X - size.X))
+  y = math.max(0, math.min(y, screen.Y - size.Y))
+  window.SetOffset(math.floor(x - left), math.floor(y - top))
+end
+
+-- A label in a table's cell, which cannot grow: a text wider than the cell ends with "…" where the
+-- cell ends (cut between whole UTF-8 characters).
+local function ShowInCell(label, text)
+  local cell = label.GetParentWidget()
+  local width = cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X
+  label.SetText(text)
+  while text ~= "" and label.GetPreferredSize().X > width do
+    text = string.gsub(text, "[%z\1-\127\194-\244][\128-\191]*$", "")
+    label.SetText(text .. "…")
+  end
+end
+
+-- A text shown whole in a label of a window: the label grows to it (a label of many lines downwards,
+-- at its width; one of one line to the right), and when it grows down, what lies below it in the
+-- window moves down as much and the window grows with it, half of that upwards, staying on the
+-- screen. A text that fits changes nothing, nor does a shorter one: the label keeps its size. A
+-- label in a table's cell is shortened to the cell instead.
+local function ShowText(window, id, text)
+  local label = Widget(window, id, gui.CLabelWidget)
+  if label.GetParentWidget().GetId().c_str() ~= window.GetId().c_str() then
+    ShowInCell(label, text)
+    return
+  end
+  -- Sizes are read as numbers: a widget hands out its own vectors, which change with it.
+  local height = label.GetSize().Y
+  label.SetText(text)
+  label.ResizeToFitText(false)
+  local grown = label.GetSize().Y - height
+  if grown <= 0 then
+    return
+  end
+  local bottom = label.GetOffset().Y + height
+  local moved = false
+  local widgets = window.GetWidgets()
+  while not widgets.IsEnd() do
+    local widget = widgets.Get()
+    local at = widget.GetOffset()
+    if at.Y >= bottom and widget.GetId().c_str() ~= id then
+      widget.SetOffset(at.X, at.Y + grown)
+      moved = true
+    end
+    widgets.Next()
+  end
+  -- A label with nothing below it (the menu's notice, the game's) is the window's last line, and the
+  -- window stays as it is.
+  if moved and window ~= Menu.window then
+    local size, at = window.GetSize(), window.GetAbsPos(true)
+    local x, y = at.X, at.Y
+    window.SetSize(size.X, size.Y + grown)
+    PlaceOnScreen(window, x, y - grown / 2)
+  end
+end
+
 local function SenderId(sender)
   return sender and sender.GetId().c_str() or ""
 end
@@ -99,12 +172,12 @@ end
 function Menu.ShowPlayer()
   local profile = Profiles().GetCurrentProfile()
   local text = profile and ("Player: " .. Copy(profile.GetName())) or "No player yet"
-  Widget(Menu.window, "player_name", gui.CLabelWidget).SetText(text)
+  ShowText(Menu.window, "player_name", text)
 end
 
 -- A line for the player under the menu's buttons, until a window opens over the menu.
 function Menu.Notice(text)
-  Widget(Menu.window, "notice", gui.CLabelWidget).SetText(text)
+  ShowText(Menu.window, "notice", text)
 end
 
 -- Opens a window over the menu in place of the one open before.
@@ -217,7 +290,7 @@ function ProfilesWindow.Open(message)
 end
 
 function ProfilesWindow.Say(text)
-  Widget(ProfilesWindow.window, "message", gui.CLabelWidget).SetText(text)
+  ShowText(ProfilesWindow.window, "message", text)
 end
 
 -- The list shows every profile; the current one is selected, unless unpicked: then no line is until
@@ -343,14 +416,14 @@ RecordsWindow = {}
 -- A message (nil for none) under the table.
 function RecordsWindow.Open(message)
   local window = LoadWindow("records")
-  Widget(window, "message", gui.CLabelWidget).SetText(message or "")
+  ShowText(window, "message", message or "")
   local table = Widget(window, "records_table", gui.CTableWidget)
   local row = 1
   local it = tavo.g_RecordTable.Instance().GetRecords()
   while not it.IsEnd() and row <= 10 do
     local record = it.Get()
-    Widget(window, "name_" .. row, gui.CLabelWidget).SetText(record.Name)
-    Widget(window, "score_" .. row, gui.CLabelWidget).SetText(tostring(record.Score))
+    ShowText(window, "name_" .. row, Copy(record.Name))
+    ShowText(window, "score_" .. row, tostring(record.Score))
     row = row + 1
     it.Next()
   end
@@ -681,7 +754,7 @@ Game.NOTICE_TIME = 8000
 
 -- A line over the level for a while (nil: none).
 function Game.Notice(text)
-  Widget(Game.window, "notice", gui.CLabelWidget).SetText(text or "")
+  ShowText(Game.window, "notice", text or "")
   Game.notice_until = text and zq.core.g_Application.GetTimeManager().GetTime() + Game.NOTICE_TIME
 end
 
@@ -720,6 +793,9 @@ end
 -- While a window of the game's own (the font viewer) is over the level, the level is held: its time
 -- is not played time, also for a leave meanwhile (the window closed), and the level is not ended.
 function Game.Hold(held)
+  if Game.running then
+    Game.host.Run("quest.Hold(" .. tostring(held) .. ")")
+  end
   local now = zq.core.g_Application.GetTimeManager().GetTime()
   if held then
     Game.held_since = now
@@ -826,6 +902,10 @@ function FontViewer.Open()
   while top.GetChildWindow().get() do
     top = top.GetChildWindow().get()
   end
+  -- Centred on the screen, whichever window it opens over: a child window's place is its parent's.
+  local screen, size = Menu.window.GetSize(), viewer.GetSize()
+  local left, upper = top.GetAbsPos(true).X, top.GetAbsPos(true).Y
+  viewer.SetOffset(math.floor((screen.X - size.X) / 2 - left), math.floor((screen.Y - size.Y) / 2 - upper))
   FontViewer.shown = true
   Game.Hold(true)
   top.DoModal(viewer)

@@ -33,6 +33,7 @@
 #include "engine/platform/audio/Module.h"
 #include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/FileSystem.h"
+#include "qe/Cursor.h"
 #include "qe/QuestData.h"
 
 #include <SDL.h>
@@ -1506,6 +1507,149 @@ TEST_F(TavoMenusTest, WhatTheStartCannotUseInTheSavesFolderIsToldWithWhatIsInThe
         m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L""); });
         Play();
     }
+}
+
+// The window on top of all: the main menu's child, its child, and so on.
+CBaseWindow::Ptr Innermost(const CBaseWindow::Ptr& main)
+{
+    CBaseWindow::Ptr window = main;
+    while (window && window->GetChildWindow())
+        window = window->GetChildWindow();
+    return window;
+}
+
+// A reason longer than the message label it is told in (a saves folder in the way, under a long
+// data folder) is shown whole: the label grows to the text, the Close button below it moves down,
+// and the dialog grows for it and stays on the screen. In the profiles window (Create) and the
+// records (a record the saves cannot keep). A name wider than its column of the records, which
+// cannot grow, ends with "…" where the column ends.
+TEST_F(TavoMenusTest, AReasonLongerThanItsLabelIsShownWholeAndTheDialogLaysOutForIt)
+{
+    const auto inTheWay = [this] {
+        const std::string saves = Saves();
+        std::filesystem::remove_all(saves);
+        zqtest::WriteFile(saves.substr(0, saves.size() - 1), "not a folder");
+    };
+    const auto shownWhole = [this](const char* dialog) {
+        const CBaseWindow::Ptr window = Top();
+        ASSERT_EQ(TopId(), dialog);
+        auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, "message"));
+        CBaseWidget* close = Find(window, "close");
+        ASSERT_TRUE(label && close);
+        EXPECT_NE(label->GetText().find(L"saves should be)"), std::wstring::npos);
+        EXPECT_LE(label->GetPreferredSize().y, label->GetSize().y) << "the text is taller than its label";
+        EXPECT_GE(close->GetOffset().y, label->GetOffset().y + label->GetSize().y) << "Close lies over the text";
+        EXPECT_LE(close->GetOffset().y + close->GetSize().y, window->GetSize().y) << "Close is off the dialog";
+        const zq::misc::Vector<float> at = window->GetAbsPos(true);
+        EXPECT_GE(at.y, 0.0f);
+        EXPECT_LE(at.y + window->GetSize().y, static_cast<float>(tavo::CApp::kDesignHeight));
+    };
+    // A player's data folder with a long path: the reason takes five lines.
+    NewSession("a-data-folder-with-a-rather-long-name/as some players have it");
+    std::filesystem::create_directories(Saves());
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("WILHELMINA WOLKENMEISTER");
+        inTheWay();
+        CreatePlayer("Bo");
+        shownWhole("profiles");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    AddLightsWon();
+    m_Session.Add(200, [&] {
+        shownWhole("records");
+        auto* name = dynamic_cast<zq::gui::CLabelWidget*>(Find(Top(), "name_1"));
+        ASSERT_NE(name, nullptr);
+        const CBaseWidget* cell = name->GetParentWidget();
+        ASSERT_NE(cell, nullptr);
+        const std::wstring text = name->GetText();
+        EXPECT_EQ(text.rfind(L"WILHELMINA WOLK", 0), 0u) << zq::misc::WideToUtf8(text);
+        EXPECT_EQ(text.back(), L'\u2026') << zq::misc::WideToUtf8(text);
+        EXPECT_LE(name->GetOffset().x + name->GetPreferredSize().x, cell->GetSize().x - cell->GetInsets().right)
+            << "the name is wider than its column";
+    });
+    Play();
+}
+
+// F12 centres the font viewer on the screen over whatever window is on top: the menu, the profiles,
+// the records, the level and the message of a level solved; a dialog under it does not move it.
+TEST_F(TavoMenusTest, TheFontViewerOpensCentredOnTheScreenOverEveryWindow)
+{
+    const auto centredViewer = [this](const char* over) {
+        m_Session.Add(kSettle, [this, over] {
+            ASSERT_EQ(Innermost(App().GetMainWindow())->GetId(), over);
+            Input().Key(SDLK_F12);
+        });
+        m_Session.Add(kSettle, [this, over] {
+            SCOPED_TRACE(over);
+            const CBaseWindow::Ptr viewer = Innermost(App().GetMainWindow());
+            ASSERT_EQ(viewer->GetId(), "font_viewer");
+            const zq::misc::Vector<float> at = viewer->GetAbsPos(true);
+            EXPECT_EQ(at.x, (tavo::CApp::kDesignWidth - viewer->GetSize().x) / 2);
+            EXPECT_EQ(at.y, (tavo::CApp::kDesignHeight - viewer->GetSize().y) / 2);
+            Input().Key(SDLK_ESCAPE);
+        });
+    };
+    centredViewer("main_menu");
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "records"); });
+    centredViewer("records");
+    m_Session.Add(kSettle, [&] {
+        Click(Top(), "close");
+        Click(App().GetMainWindow(), "profiles");
+    });
+    centredViewer("profiles");
+    m_Session.Add(kSettle, [&] {
+        CreatePlayer("Ann");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "play"); });
+    centredViewer("game");
+    AddLightsWon();
+    // The message of the win shows for 2.5 s, and stays while the viewer is over it.
+    m_Session.Add(3, [] {});
+    centredViewer("solved");
+    Play();
+}
+
+// A level's hint at the pointer is the level's alone: while the font viewer holds the level, no hint
+// and no carried item are drawn at the pointer (not even under the viewer); back in the level, the
+// hint shows again as the pointer moves over an object.
+TEST_F(TavoMenusTest, TheLevelDrawsNothingAtThePointerWhileTheFontViewerHoldsIt)
+{
+    zq::misc::Vector<int> over(-1, -1);
+    const auto layerDrawn = [this] {
+        CBaseWidget* layer = Find(Top(), "game_cursor");
+        return layer && !(layer->GetFlags() & CBaseWidget::FlagHidden);
+    };
+    AddNewPlayerPlays("Ann");
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "game");
+        // The pointer goes over the hall until an object shows its hint.
+        for (int y = 100; y < 700 && over.x < 0; y += 20)
+            for (int x = 20; x < 1000 && over.x < 0; x += 20) {
+                Input().Move(x, y);
+                if (!qe::CCursor::Instance().GetHintText().empty())
+                    over = zq::misc::Vector<int>(x, y);
+            }
+        ASSERT_GE(over.x, 0) << "no object of the hall shows a hint";
+        ASSERT_TRUE(layerDrawn());
+        Input().Key(SDLK_F12);
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(Innermost(App().GetMainWindow())->GetId(), "font_viewer");
+        EXPECT_EQ(qe::CCursor::Instance().GetHintText(), L"");
+        EXPECT_FALSE(layerDrawn());
+        Input().Key(SDLK_ESCAPE);
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(Innermost(App().GetMainWindow())->GetId(), "game");
+        EXPECT_TRUE(layerDrawn());
+        Input().Move(over.x + 1, over.y);
+        EXPECT_NE(qe::CCursor::Instance().GetHintText(), L"");
+    });
+    Play();
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
 // A closed terminal (SIGHUP) ends the game as a close does: the level is saved first, also when the

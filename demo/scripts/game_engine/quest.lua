@@ -30,7 +30,9 @@
 -- out of the window, stops its script threads, clears the game cursor and answers true; the game
 -- then drops its references to the host and the level. A level started again in the same host
 -- closes the running one first. Each frame the game's update runs the thread manager
--- ("ManageThreads" here) and the effects list, as the game application does.
+-- ("ManageThreads" here) and the effects list, as the game application does. A game that puts a
+-- window of its own over the level calls quest.Hold(true) in the level host, and quest.Hold(false)
+-- once it is gone: meanwhile the level draws nothing at the pointer.
 
 quest = quest or {}
 
@@ -447,6 +449,24 @@ function cursor_lua_widget.Create()
   layer.SetLua("qe_level")
   layer.SetOverloadTable("cursor_lua_widget")
   return layer
+end
+
+-- While the game holds the level (a window of its own over it), the pointer is not the level's: the
+-- object under it loses the focus and its hint, and the cursor layer (the carried item) is not drawn.
+-- Both are back once the hold ends, the hint as the pointer next moves over an object.
+function quest.Hold(held)
+  if held then
+    quest.DropFocus()
+  end
+  local layer = quest.cursor_layer
+  if layer then
+    local hidden = zq.gui.CBaseWidget.FlagHidden
+    if held then
+      layer.AddFlags(hidden)
+    else
+      layer.RemFlags(hidden)
+    end
+  end
 end
 
 function cursor_lua_widget.DoDraw(widget, renderer)
