@@ -22,8 +22,10 @@ public:
     CBassInterface& operator=(const CBassInterface&) = delete;
 
     // Interleaves the channels into a buffer of kBufferFrames frames, pushed whenever it fills and at
-    // the end.
-    void InsertData(const float* const* channels, int frames) override;
+    // the end; a push the stream refuses as full ends the call there, the frames before it taken.
+    int InsertData(const float* const* channels, int frames) override;
+    // What the stream has queued and not played; below 0 without a stream.
+    double GetUnplayedSeconds() override;
 
     void Update(float seconds) override;
     void Pause() override;

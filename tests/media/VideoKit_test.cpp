@@ -64,12 +64,13 @@ public:
         m_Log.frequency = frequency;
         m_Log.samples.resize(static_cast<size_t>(channels));
     }
-    void InsertData(const float* const* data, int frames) override
+    int InsertData(const float* const* data, int frames) override
     {
         ++m_Log.calls;
         for (int c = 0; c < m_Channels; ++c)
             m_Log.samples[static_cast<size_t>(c)].insert(m_Log.samples[static_cast<size_t>(c)].end(), data[c],
                                                          data[c] + frames);
+        return frames;
     }
 
 private:
@@ -94,10 +95,11 @@ public:
         clip->SetTimer(this);
     }
     // Called on the kit's worker thread.
-    void InsertData(const float* const* data, int frames) override
+    int InsertData(const float* const* data, int frames) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Received.insert(m_Received.end(), data[0], data[0] + frames);
+        return frames;
     }
     void Update(float seconds) override
     {
