@@ -70,11 +70,10 @@ long StatusKiB(const char* name)
 using zq::platform::video::TheoraAudioInterfaceFactory;
 using Clock = std::chrono::steady_clock;
 
-bool PlayClip(const std::string& bytes, TheoraAudioInterfaceFactory* sound = nullptr)
+bool PlayClip(const std::string& bytes)
 {
     using namespace zq::platform::video;
     TheoraVideoManager kit(0);
-    kit.SetAudioInterfaceFactory(sound);
     TheoraVideoClip* clip = kit.CreateVideoClip(
         new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), TH_BGRX);
     if (!clip)

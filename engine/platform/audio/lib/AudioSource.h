@@ -89,8 +89,9 @@ private:
 // and gives the rest again once some has played.
 class CPushSource : public CAudioSource {
 public:
-    // What the queue holds at most: kQueueSeconds of the stream, but never less than a put of
-    // kMinQueueSamples nor more than kMaxQueueSamples, whatever the rate.
+    // What the queue holds at most: kQueueSeconds of the stream, kept between kMinQueueSamples (room
+    // for the largest push the engine makes, 4096 frames of 32 channels) and kMaxQueueSamples,
+    // whatever the rate.
     static constexpr uint32_t kQueueSeconds = 4;
     static constexpr std::size_t kMinQueueSamples = std::size_t(1) << 17; // 512 KiB
     static constexpr std::size_t kMaxQueueSamples = std::size_t(1) << 21; // 8 MiB
@@ -110,7 +111,6 @@ public:
     void Discard(int64_t upTo);
     void Clear();
     std::size_t GetQueuedSamples() const { return m_Queue.size(); }
-    std::size_t GetLimitSamples() const { return m_Limit; }
 
 private:
     std::deque<float> m_Queue;
