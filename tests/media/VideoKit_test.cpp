@@ -571,7 +571,8 @@ TEST(VideoKit, SoundIsDecodedASecondAheadOfTheClockPicturesOrNot)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
                     const double received = static_cast<double>(factory.made->Received().size());
                     EXPECT_GE(received, due) << "at " << clock << " s";
-                    EXPECT_LE(received, (clock + TheoraVideoClip::kSoundLead) * kRate + kBlock) << "at " << clock << " s";
+                    EXPECT_LE(received, (clock + TheoraVideoClip::kSoundLead) * kRate + kBlock)
+                        << "at " << clock << " s";
                     if (clip->IsAudioEnded() || step == 4 * (kSeconds + 3))
                         break;
                     kit.Update(kStep);

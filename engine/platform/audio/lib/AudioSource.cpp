@@ -108,8 +108,7 @@ CPushSource::CPushSource(uint32_t channels, uint32_t rate)
     // The engine's push streams carry the Vorbis sound of videos.
     m_Downmix.SetOrder(CChannelDownmix::VorbisOrder, channels);
     const uint64_t seconds = uint64_t(kQueueSeconds) * rate * channels;
-    m_Limit = static_cast<std::size_t>(
-        std::clamp<uint64_t>(seconds, kMinQueueSamples, kMaxQueueSamples));
+    m_Limit = static_cast<std::size_t>(std::clamp<uint64_t>(seconds, kMinQueueSamples, kMaxQueueSamples));
 }
 
 bool CPushSource::GetFrame(int64_t i, float* out)
