@@ -44,14 +44,14 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         return zqtest::SetVorbisRate(bytes, rate) ? bytes : std::string();
     };
 
-    // Ten minutes of stereo behind one picture are 38 MB of floats when decoded whole; the
+    // Three minutes of stereo behind one picture are 23 MB of floats when decoded whole; the
     // pictures end at once, and the sound is decoded as it plays.
     VideoSpec longTrack = zqtest::SolidFrames(16, 16, {zqtest::kRed});
     longTrack.audioChannels = 2;
-    longTrack.audioRate = 8000;
-    longTrack.audio.resize(2 * 8000 * 600);
+    longTrack.audioRate = 16000;
+    longTrack.audio.resize(2 * 16000 * 180);
     for (size_t i = 0; i < longTrack.audio.size(); ++i)
-        longTrack.audio[i] = 0.1f * static_cast<float>(std::sin(static_cast<double>(i / 2) * 0.2));
+        longTrack.audio[i] = 0.1f * static_cast<float>(std::sin(static_cast<double>(i / 2) * 0.1));
 
     // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
     // allocator keeps each step's memory after it is freed.
@@ -64,7 +64,7 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
          4 * kMiB},
         {"a sound track of the largest shape, 32 channels at 1 MHz", "ogv-sound", soundRated(1000000), true,
          0, 8 * kMiB},
-        {"ten minutes of stereo behind one picture", "ogv-sound", zqtest::EncodeVideo(longTrack), true, 0,
+        {"three minutes of stereo behind one picture", "ogv-sound", zqtest::EncodeVideo(longTrack), true, 0,
          8 * kMiB},
         {"a frame over the limit by its header's count", "sound",
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},

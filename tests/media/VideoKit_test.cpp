@@ -147,6 +147,11 @@ public:
         std::lock_guard<std::mutex> lock(m_Mutex);
         return m_Received;
     }
+    double Count()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return static_cast<double>(m_Received.size());
+    }
 
 private:
     const bool m_Stingy;
@@ -566,10 +571,9 @@ TEST(VideoKit, SoundIsDecodedASecondAheadOfTheClockPicturesOrNot)
                     // The sound up to the clock has come (the worker is waited for).
                     const double due = std::min(clock * kRate, static_cast<double>(track.size()));
                     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-                    while (workers && static_cast<double>(factory.made->Received().size()) < due &&
-                           std::chrono::steady_clock::now() < deadline)
+                    while (workers && factory.made->Count() < due && std::chrono::steady_clock::now() < deadline)
                         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    const double received = static_cast<double>(factory.made->Received().size());
+                    const double received = factory.made->Count();
                     EXPECT_GE(received, due) << "at " << clock << " s";
                     EXPECT_LE(received, (clock + TheoraVideoClip::kSoundLead) * kRate + kBlock)
                         << "at " << clock << " s";
