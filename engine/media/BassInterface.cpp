@@ -31,21 +31,42 @@ CBassInterface::~CBassInterface()
         sound::BassStreamFree(m_Stream);
 }
 
-void CBassInterface::InsertData(const float* const* channels, int frames)
+int CBassInterface::InsertData(const float* const* channels, int frames)
 {
     if (frames <= 0 || !m_Stream)
-        return;
+        return std::max(frames, 0);
+    // Each push is whole frames from `pushed` on; a refused one is given again by the clip.
+    const auto push = [this](uint32_t samples) {
+        if (sound::BassStreamPutData(m_Stream, m_Buffer.get(), samples * 4) != platform::audio::kFailed32)
+            return true;
+        // Any other failure would refuse the sound forever: it is dropped, as without a stream.
+        return sound::BassErrorGetCode() != platform::audio::kErrorFull;
+    };
+    int pushed = 0;
     uint32_t fill = 0;
     for (int i = 0; i < frames; ++i) {
         for (int c = 0; c < m_Channels; ++c)
             m_Buffer[fill++] = channels[c][i];
         if (fill == m_Capacity) {
-            sound::BassStreamPutData(m_Stream, m_Buffer.get(), fill * 4);
+            if (!push(fill))
+                return pushed;
+            pushed = i + 1;
             fill = 0;
         }
     }
-    if (fill > 0)
-        sound::BassStreamPutData(m_Stream, m_Buffer.get(), fill * 4);
+    if (fill > 0 && !push(fill))
+        return pushed;
+    return frames;
+}
+
+double CBassInterface::GetUnplayedSeconds()
+{
+    if (!m_Stream)
+        return -1.0;
+    const uint32_t queued = sound::BassStreamPutData(m_Stream, nullptr, 0);
+    if (queued == platform::audio::kFailed32)
+        return -1.0;
+    return static_cast<double>(queued) / (4.0 * m_Channels * m_Frequency);
 }
 
 void CBassInterface::Update(float seconds)

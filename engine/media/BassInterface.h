@@ -13,7 +13,7 @@ namespace zq::graphics {
 // playing position then clocks the video; once the clip's sound track has ended and played out, the
 // clock goes on by the update steps, so pictures after the sound still come in time. Without a
 // stream (no audio device) the clip keeps its own timer and plays silently. The kit's decoding
-// thread inserts; the main thread does the rest.
+// thread inserts and asks what is unplayed; the main thread does the rest.
 class CBassInterface : public platform::video::TheoraAudioInterface, public platform::video::TheoraTimer {
 public:
     CBassInterface(platform::video::TheoraVideoClip* clip, int channels, int frequency);
@@ -22,8 +22,11 @@ public:
     CBassInterface& operator=(const CBassInterface&) = delete;
 
     // Interleaves the channels into a buffer of kBufferFrames frames, pushed whenever it fills and at
-    // the end.
-    void InsertData(const float* const* channels, int frames) override;
+    // the end; a push the stream refuses as full ends the call there, and the frames pushed before it
+    // are the ones taken.
+    int InsertData(const float* const* channels, int frames) override;
+    // What the stream has queued and not played; below 0 without a stream.
+    double GetUnplayedSeconds() override;
 
     void Update(float seconds) override;
     void Pause() override;

@@ -98,6 +98,13 @@ uint32_t BassStreamPutData(AudioHandle stream, const float* samples, uint32_t by
     return g_Bass.BASS_StreamPutData(stream, samples, bytes);
 }
 
+int BassErrorGetCode()
+{
+    if (!g_Bass.module)
+        return platform::audio::kErrorInit;
+    return g_Bass.BASS_ErrorGetCode();
+}
+
 int BassChannelPlay(AudioHandle handle, bool restart)
 {
     if (!g_Bass.module)

@@ -55,6 +55,8 @@ void UnloadBass();
 // (kFailed32 for BassStreamPutData).
 AudioHandle BassStreamCreate(uint32_t rate, uint32_t channels);
 uint32_t BassStreamPutData(AudioHandle stream, const float* samples, uint32_t bytes);
+// The error of the calling thread's last call (kErrorInit without a loaded library).
+int BassErrorGetCode();
 int BassChannelPlay(AudioHandle handle, bool restart);
 int BassChannelPause(AudioHandle handle);
 // Volume 0 to 100.

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
 
 using zqtest::DecodeMemoryCase;
 using zqtest::ExpectDecodeMemory;
+using zqtest::VideoSpec;
 constexpr long kMiB = zqtest::kMiBInKiB;
 
 std::string SoundFile(const char* name)
@@ -28,8 +30,10 @@ std::string SoundFile(const char* name)
 // buffered by the frames it takes at a time, not by the rate its header claims, which a 32-bit field
 // may put at 2^31-1 Hz. A sound kept in memory is decoded to floats, so a kilobyte of FLAC silence
 // may claim gigabytes: its header's count is refused past the limit before anything is decoded, and
-// a count the header does not give is found by reading no further than the limit. Whole files, and a sound at
-// the limit, take what their result needs, which shows the probe sees that memory.
+// a count the header does not give is found by reading no further than the limit. A video's sound
+// track is decoded a little ahead of what has played, however long it runs past the pictures.
+// Whole files, and a sound at the limit, take what their result needs, which shows the probe sees
+// that memory.
 TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
 {
     std::string hugeFrame = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-solid.ogv");
@@ -39,6 +43,15 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
         std::string bytes = zqtest::ReadFile(zqtest::TestDataPath("video_file") + "/valid-sound-32.ogv");
         return zqtest::SetVorbisRate(bytes, rate) ? bytes : std::string();
     };
+
+    // Three minutes of stereo behind one picture are 23 MB of floats when decoded whole; the
+    // pictures end at once, and the sound is decoded as it plays.
+    VideoSpec longTrack = zqtest::SolidFrames(16, 16, {zqtest::kRed});
+    longTrack.audioChannels = 2;
+    longTrack.audioRate = 16000;
+    longTrack.audio.resize(2 * 16000 * 180);
+    for (size_t i = 0; i < longTrack.audio.size(); ++i)
+        longTrack.audio[i] = 0.1f * static_cast<float>(std::sin(static_cast<double>(i / 2) * 0.1));
 
     // 2,646,000 stereo frames are 21 MB of floats, reached in steps that double; the sanitizer's
     // allocator keeps each step's memory after it is freed.
@@ -51,6 +64,8 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
          4 * kMiB},
         {"a sound track of the largest shape, 32 channels at 1 MHz", "ogv-sound", soundRated(1000000), true,
          0, 8 * kMiB},
+        {"three minutes of stereo behind one picture", "ogv-sound", zqtest::EncodeVideo(longTrack), true, 0,
+         8 * kMiB},
         {"a frame over the limit by its header's count", "sound",
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),

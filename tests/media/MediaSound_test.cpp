@@ -7,6 +7,8 @@
 #include "engine/platform/gfx/GfxDriver.h"
 #include "engine/platform/gfx/recording/RecordingDriver.h"
 #include "engine/platform/video/TheoraVideoManager.h"
+#include "engine/sound/AudioLibrary.h"
+#include "fuzz/VideoFileCheck.h"
 #include "media/FakeFlash.h"
 #include "media/VideoEncoder.h"
 #include "sound/AudioTestSupport.h"
@@ -22,6 +24,9 @@ using namespace zq::graphics;
 using zq::platform::audio::kActivePaused;
 using zq::platform::audio::kActivePlaying;
 using zq::platform::audio::kAttribVolume;
+using zq::platform::video::TheoraAudioInterface;
+using zq::platform::video::TheoraAudioInterfaceFactory;
+using zq::platform::video::TheoraVideoClip;
 using zq::platform::video::TheoraVideoManager;
 using zqtest::EncodeVideo;
 using zqtest::SolidFrames;
@@ -30,6 +35,41 @@ using zqtest::Yuv;
 using zqtest::kRed;
 
 namespace {
+
+// Keeps a clip's sound, interleaved, and takes all of it.
+class TrackRecorder : public TheoraAudioInterface {
+public:
+    TrackRecorder(TheoraVideoClip* clip, int channels, int frequency, std::vector<float>& samples)
+        : TheoraAudioInterface(clip, channels, frequency), m_Samples(samples)
+    {
+    }
+    int InsertData(const float* const* channels, int frames) override
+    {
+        for (int i = 0; i < frames; ++i)
+            for (int c = 0; c < m_Channels; ++c)
+                m_Samples.push_back(channels[c][i]);
+        return frames;
+    }
+
+private:
+    std::vector<float>& m_Samples;
+};
+
+class TrackRecorderFactory : public TheoraAudioInterfaceFactory {
+public:
+    std::vector<float> samples;
+    TheoraAudioInterface* CreateInstance(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        return new TrackRecorder(clip, channels, frequency, samples);
+    }
+};
+
+TheoraVideoClip* OpenClip(TheoraVideoManager& kit, const std::string& bytes)
+{
+    return kit.CreateVideoClip(
+        new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+        zq::platform::video::TH_BGRX);
+}
 
 
 // The audio manager with its library mixing on request, the recording graphics device, and a
@@ -239,4 +279,93 @@ TEST_F(MediaSoundTest, VideoVolumeReachesTheStream)
     interface->Update(0.0f);
     zq::sound::g_Bass.BASS_ChannelGetAttribute(interface->GetStream(), kAttribVolume, &volume);
     EXPECT_FLOAT_EQ(volume, 0.7f);
+}
+
+// Given more than its stream queues, the interface takes what fits, in whole pushes, and the rest
+// once some has played: the stream plays all of it in order.
+TEST_F(MediaSoundTest, AFullStreamTakesTheRestOnceSomeHasPlayed)
+{
+    auto interface = std::make_unique<CBassInterface>(nullptr, 2, 44100);
+    ASSERT_NE(interface->GetStream(), 0u);
+    const int frames = 44100 * 10;
+    std::vector<float> left(frames), right(frames);
+    for (int i = 0; i < frames; ++i) {
+        left[i] = static_cast<float>(i % 1000) / 1000.0f;
+        right[i] = -static_cast<float>(i % 777) / 1000.0f;
+    }
+    const float* all[] = {left.data(), right.data()};
+    int given = interface->InsertData(all, frames);
+    EXPECT_GT(given, 0);
+    EXPECT_LT(given, 44100 * 5);
+    EXPECT_EQ(given % static_cast<int>(CBassInterface::kBufferFrames), 0);
+    std::vector<float> out;
+    for (int round = 0; given < frames && round < 20; ++round) {
+        const std::vector<float> mix = Mix(44100);
+        out.insert(out.end(), mix.begin(), mix.end());
+        const float* rest[] = {left.data() + given, right.data() + given};
+        const int taken = interface->InsertData(rest, frames - given);
+        EXPECT_GT(taken, 0);
+        given += taken;
+    }
+    ASSERT_EQ(given, frames);
+    const std::vector<float> mix = Mix(static_cast<uint32_t>(frames - out.size() / 2));
+    out.insert(out.end(), mix.begin(), mix.end());
+    ASSERT_EQ(out.size(), 2u * frames);
+    int wrong = 0;
+    for (int i = 0; i < frames; ++i)
+        wrong += out[2 * i] != left[i] || out[2 * i + 1] != right[i];
+    EXPECT_EQ(wrong, 0);
+}
+
+// One picture and 20 s of sound: the pictures end at once, yet the stream never queues more than
+// a second and the packet and push that pass it, and the sound plays to its end, sample for sample
+// as the kit decodes it.
+TEST_F(MediaSoundTest, AStillPictureWithALongSoundTrackQueuesASecondAndPlaysToItsEnd)
+{
+    constexpr int kRate = 44100;
+    constexpr int kFrames = kRate * 20;
+    std::vector<float> stereo;
+    for (int i = 0; i < kFrames; ++i) {
+        stereo.push_back(0.5f * static_cast<float>(std::sin(i * 0.05)));
+        stereo.push_back(0.25f * static_cast<float>(std::sin(i * 0.011)));
+    }
+    const std::string bytes = VideoWithSound(1, kRate, stereo);
+    std::vector<float> track;
+    {
+        TheoraVideoManager kit(0);
+        TrackRecorderFactory recorder;
+        kit.SetAudioInterfaceFactory(&recorder);
+        TheoraVideoClip* clip = OpenClip(kit, bytes);
+        ASSERT_NE(clip, nullptr);
+        kit.Update(1000.0f);
+        ASSERT_TRUE(clip->IsAudioEnded());
+        track = recorder.samples;
+    }
+    ASSERT_EQ(track.size(), 2u * kFrames);
+
+    TheoraVideoClip* clip = OpenClip(*m_Kit, bytes);
+    ASSERT_NE(clip, nullptr);
+    const auto* sound = dynamic_cast<const CBassInterface*>(clip->GetAudioInterface());
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(sound->GetStream(), 0u);
+    const double most = (TheoraVideoClip::kSoundLead * kRate + 4096 + CBassInterface::kBufferFrames) * 2 * 4;
+    std::vector<float> played;
+    for (int step = 0; step < 300; ++step) {
+        m_Kit->Update(0.1f);
+        while (clip->GetNextFrame())
+            clip->PopFrame();
+        const uint32_t queued = zq::sound::BassStreamPutData(sound->GetStream(), nullptr, 0);
+        EXPECT_LE(queued, most) << "at step " << step;
+        if (clip->IsAudioEnded() && queued == 0)
+            break;
+        const std::vector<float> mix = Mix(4410);
+        played.insert(played.end(), mix.begin(), mix.end());
+    }
+    EXPECT_TRUE(clip->IsDone());
+    EXPECT_TRUE(clip->IsAudioEnded());
+    ASSERT_GE(played.size(), track.size());
+    EXPECT_TRUE(std::equal(track.begin(), track.end(), played.begin()));
+    EXPECT_TRUE(std::all_of(played.begin() + static_cast<std::ptrdiff_t>(track.size()), played.end(),
+                            [](float v) { return v == 0.0f; }));
+    m_Kit->DestroyVideoClip(clip);
 }

@@ -134,24 +134,32 @@ std::string EncodeVideo(const VideoSpec& spec)
 
     std::vector<Page> audioPages;
     if (withAudio) {
+        const auto takeBlocks = [&] {
+            while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+                vorbis_analysis(&block, nullptr);
+                vorbis_bitrate_addblock(&block);
+                ogg_packet p;
+                while (vorbis_bitrate_flushpacket(&dsp, &p)) {
+                    ogg_stream_packetin(&audio, &p);
+                    TakePages(audio, audioPages, true, 1.0 / spec.audioRate);
+                }
+            }
+        };
+        // In pieces: the encoder works on the stack over all it holds, and a long track would
+        // overflow it.
         const int frames = static_cast<int>(spec.audio.size()) / spec.audioChannels;
-        if (frames > 0) {
-            float** buffer = vorbis_analysis_buffer(&dsp, frames);
-            for (int i = 0; i < frames; ++i)
+        constexpr int kPiece = 65536;
+        for (int done = 0; done < frames; done += kPiece) {
+            const int count = std::min(kPiece, frames - done);
+            float** buffer = vorbis_analysis_buffer(&dsp, count);
+            for (int i = 0; i < count; ++i)
                 for (int c = 0; c < spec.audioChannels; ++c)
-                    buffer[c][i] = spec.audio[static_cast<size_t>(i) * spec.audioChannels + c];
-            vorbis_analysis_wrote(&dsp, frames);
+                    buffer[c][i] = spec.audio[static_cast<size_t>(done + i) * spec.audioChannels + c];
+            vorbis_analysis_wrote(&dsp, count);
+            takeBlocks();
         }
         vorbis_analysis_wrote(&dsp, 0);
-        while (vorbis_analysis_blockout(&dsp, &block) == 1) {
-            vorbis_analysis(&block, nullptr);
-            vorbis_bitrate_addblock(&block);
-            ogg_packet p;
-            while (vorbis_bitrate_flushpacket(&dsp, &p)) {
-                ogg_stream_packetin(&audio, &p);
-                TakePages(audio, audioPages, true, 1.0 / spec.audioRate);
-            }
-        }
+        takeBlocks();
         TakePages(audio, audioPages, true, 1.0 / spec.audioRate);
     }
 

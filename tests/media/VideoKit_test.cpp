@@ -64,12 +64,13 @@ public:
         m_Log.frequency = frequency;
         m_Log.samples.resize(static_cast<size_t>(channels));
     }
-    void InsertData(const float* const* data, int frames) override
+    int InsertData(const float* const* data, int frames) override
     {
         ++m_Log.calls;
         for (int c = 0; c < m_Channels; ++c)
             m_Log.samples[static_cast<size_t>(c)].insert(m_Log.samples[static_cast<size_t>(c)].end(), data[c],
                                                          data[c] + frames);
+        return frames;
     }
 
 private:
@@ -94,10 +95,11 @@ public:
         clip->SetTimer(this);
     }
     // Called on the kit's worker thread.
-    void InsertData(const float* const* data, int frames) override
+    int InsertData(const float* const* data, int frames) override
     {
         std::lock_guard<std::mutex> lock(m_Mutex);
         m_Received.insert(m_Received.end(), data[0], data[0] + frames);
+        return frames;
     }
     void Update(float seconds) override
     {
@@ -121,6 +123,54 @@ public:
     {
         return made = new ClockAudio(clip, channels, frequency);
     }
+};
+
+// The first channel of what it is given. Stingy, it takes 1000 frames a call at most and refuses
+// every third call, as an output that is full at times does. Read while the kit's worker inserts.
+class PacedAudio : public TheoraAudioInterface {
+public:
+    PacedAudio(TheoraVideoClip* clip, int channels, int frequency, bool stingy)
+        : TheoraAudioInterface(clip, channels, frequency), m_Stingy(stingy)
+    {
+    }
+    int InsertData(const float* const* data, int frames) override
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        int taken = frames;
+        if (m_Stingy)
+            taken = ++m_Calls % 3 == 0 ? 0 : std::min(frames, 1000);
+        m_Received.insert(m_Received.end(), data[0], data[0] + taken);
+        return taken;
+    }
+    std::vector<float> Received()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return m_Received;
+    }
+    double Count()
+    {
+        std::lock_guard<std::mutex> lock(m_Mutex);
+        return static_cast<double>(m_Received.size());
+    }
+
+private:
+    const bool m_Stingy;
+    int m_Calls = 0;
+    std::mutex m_Mutex;
+    std::vector<float> m_Received;
+};
+
+class PacedAudioFactory : public TheoraAudioInterfaceFactory {
+public:
+    explicit PacedAudioFactory(bool stingy) : m_Stingy(stingy) {}
+    PacedAudio* made = nullptr;
+    TheoraAudioInterface* CreateInstance(TheoraVideoClip* clip, int channels, int frequency) override
+    {
+        return made = new PacedAudio(clip, channels, frequency, m_Stingy);
+    }
+
+private:
+    const bool m_Stingy;
 };
 
 double Rms(const std::vector<float>& samples)
@@ -460,5 +510,91 @@ TEST(VideoKit, ASoundTrackOfAShapeTheAudioLibraryDoesNotPlayIsNotDecoded)
             EXPECT_FALSE(factory.log.samples[0].empty());
         }
         kit.DestroyVideoClip(clip);
+    }
+}
+
+// A sound track is decoded a second ahead of the clock and no further, whatever the pictures do: a
+// still picture ends the pictures at once, and a picture stamped ten minutes on would have the
+// whole track decoded for it. After the pictures the sound goes on coming as the clock moves, from
+// the frame step or the worker, and an interface that refuses some is given it again: nothing is
+// lost, sample for sample against the track decoded at once.
+TEST(VideoKit, SoundIsDecodedASecondAheadOfTheClockPicturesOrNot)
+{
+    constexpr int kRate = 8000;
+    constexpr int kSeconds = 30;
+    VideoSpec still = SolidFrames(16, 16, {kRed});
+    still.audioChannels = 1;
+    still.audioRate = kRate;
+    for (int i = 0; i < kRate * kSeconds; ++i)
+        still.audio.push_back(0.5f * static_cast<float>(std::sin(2.0 * M_PI * 300.0 * i / kRate)));
+    VideoSpec twoPictures = still;
+    twoPictures.frames = 2;
+    twoPictures.picture = [](int, int, int) { return kRed; };
+    std::string farAhead = EncodeVideo(twoPictures);
+    ASSERT_TRUE(zqtest::SetLastTheoraGranule(farAhead, 6000)); // 10 minutes at 10 frames a second
+    const struct {
+        const char* what;
+        std::string bytes;
+    } videos[] = {{"one picture", EncodeVideo(still)}, {"a picture stamped 10 minutes on", farAhead}};
+
+    // The whole track, decoded by a clock that jumps past it.
+    std::vector<float> track;
+    {
+        TheoraVideoManager kit(0);
+        PacedAudioFactory factory(false);
+        kit.SetAudioInterfaceFactory(&factory);
+        TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(videos[0].bytes), TH_BGRX);
+        ASSERT_NE(clip, nullptr);
+        kit.Update(1000.0f);
+        ASSERT_TRUE(clip->IsAudioEnded());
+        track = factory.made->Received();
+    }
+    ASSERT_EQ(track.size(), static_cast<size_t>(kRate * kSeconds));
+
+    // A packet's sound may pass the second by one long block.
+    constexpr double kBlock = 4096.0;
+    constexpr float kStep = 0.25f;
+    for (const auto& video : videos) {
+        for (bool stingy : {false, true}) {
+            for (int workers : {0, 1}) {
+                SCOPED_TRACE(std::string(video.what) + (stingy ? ", stingy" : "") + ", workers " +
+                             std::to_string(workers));
+                TheoraVideoManager kit(workers);
+                PacedAudioFactory factory(stingy);
+                kit.SetAudioInterfaceFactory(&factory);
+                TheoraVideoClip* clip = kit.CreateVideoClip(new MemorySource(video.bytes), TH_BGRX);
+                ASSERT_NE(clip, nullptr);
+                ASSERT_NE(factory.made, nullptr);
+                double clock = 0.0;
+                kit.Update(0.0f);
+                for (int step = 0;; ++step) {
+                    // The sound up to the clock has come (the worker is waited for).
+                    const double due = std::min(clock * kRate, static_cast<double>(track.size()));
+                    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                    while (workers && factory.made->Count() < due && std::chrono::steady_clock::now() < deadline)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    const double received = factory.made->Count();
+                    EXPECT_GE(received, due) << "at " << clock << " s";
+                    EXPECT_LE(received, (clock + TheoraVideoClip::kSoundLead) * kRate + kBlock)
+                        << "at " << clock << " s";
+                    if (clip->IsAudioEnded() || step == 4 * (kSeconds + 3))
+                        break;
+                    kit.Update(kStep);
+                    clock += kStep;
+                    if (workers)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+                while (!clip->IsAudioEnded() && std::chrono::steady_clock::now() < deadline) {
+                    kit.Update(kStep);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                EXPECT_TRUE(clip->IsAudioEnded());
+                const std::vector<float> received = factory.made->Received();
+                EXPECT_EQ(received.size(), track.size());
+                EXPECT_TRUE(received == track);
+                kit.DestroyVideoClip(clip);
+            }
+        }
     }
 }

@@ -308,6 +308,64 @@ TEST(AudioMixer, PushStreamPlaysWhatIsQueuedAndWaitsForMore)
     EXPECT_FALSE(mixer.StreamFree(stream));
 }
 
+// A push stream queues a few seconds of its own sound, within fixed limits whatever its rate: a put
+// that would pass them is refused whole with kErrorFull and taken once that much has played, and
+// one larger than the queue is refused for good. What was taken plays in order, sample for sample.
+TEST(AudioMixer, PushStreamQueuesAFewSecondsAndRefusesMore)
+{
+    const struct {
+        uint32_t channels;
+        uint32_t rate;
+        std::size_t limit;
+    } shapes[] = {
+        {2, kOut, CPushSource::kMinQueueSamples},
+        {2, 48000, 2 * 48000 * CPushSource::kQueueSeconds},
+        {2, kMaxSoundRate, CPushSource::kMaxQueueSamples},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.channels) + " channels at " + std::to_string(shape.rate) + " Hz");
+        CAudioMixer mixer(kOut);
+        const AudioHandle stream = mixer.StreamCreatePush(shape.rate, shape.channels, kFlagFloat);
+        ASSERT_NE(stream, 0u);
+        ASSERT_TRUE(mixer.Play(stream, true));
+        const uint32_t frame = shape.channels * sizeof(float);
+        std::vector<float> samples(shape.limit + shape.channels);
+        for (std::size_t i = 0; i < samples.size(); ++i)
+            samples[i] = static_cast<float>(i % shape.channels == 0 ? i / shape.channels % 1000 : 0) / 1000.0f;
+        const auto put = [&](std::size_t from, std::size_t count) {
+            return mixer.StreamPutData(stream, samples.data() + from, static_cast<uint32_t>(count * sizeof(float)));
+        };
+
+        EXPECT_EQ(put(0, shape.limit + shape.channels), kFailed32);
+        EXPECT_EQ(mixer.GetError(), kErrorIllegalParam);
+        EXPECT_EQ(put(0, shape.limit - shape.channels), (shape.limit - shape.channels) * sizeof(float));
+        EXPECT_EQ(put(shape.limit - shape.channels, 2 * shape.channels), kFailed32);
+        EXPECT_EQ(mixer.GetError(), kErrorFull);
+        EXPECT_EQ(put(0, 0), (shape.limit - shape.channels) * sizeof(float)); // nothing of it was taken
+        EXPECT_EQ(put(shape.limit - shape.channels, shape.channels), shape.limit * sizeof(float));
+        EXPECT_EQ(put(shape.limit, shape.channels), kFailed32);
+        EXPECT_EQ(mixer.GetError(), kErrorFull);
+
+        // An output frame plays `step` of the stream's; then the refused frame is taken.
+        const std::size_t step = shape.rate / kOut;
+        const std::vector<Frame> first = Render(mixer, 2);
+        EXPECT_EQ(put(shape.limit, shape.channels),
+                  (shape.limit + shape.channels) * sizeof(float) - 2 * step * frame);
+        EXPECT_EQ(first[0].l, samples[0]);
+        EXPECT_EQ(first[1].l, samples[step * shape.channels]);
+        // The rest, in order; at 1000 and 48000 Hz the last frame heard is the one taken after the
+        // refusals.
+        const std::size_t frames = shape.limit / shape.channels + 1;
+        const std::vector<Frame> rest = Render(mixer, static_cast<uint32_t>((frames - 2 * step + step - 1) / step));
+        ASSERT_FALSE(rest.empty());
+        for (std::size_t i = 0; i < rest.size(); i += 97)
+            EXPECT_EQ(rest[i].l, samples[(2 + i) * step * shape.channels]) << i;
+        EXPECT_EQ(rest.back().l, samples[(1 + rest.size()) * step * shape.channels]);
+        EXPECT_EQ(put(0, 0), 0u);
+        EXPECT_TRUE(mixer.StreamFree(stream));
+    }
+}
+
 TEST(AudioMixer, FileStreamDecodesAsItPlaysLikeTheSample)
 {
     // Longer than the decoding window, played at an odd step so reads straddle its edges.

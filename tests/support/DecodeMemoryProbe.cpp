@@ -7,7 +7,8 @@
 //   ogv-clip      a video played through the video kit to its end
 //   ogv-stream    a video read by the video objects' stream to its end
 //   ogv-sound     a video played through the video kit with its sound track going to the engine's
-//                 audio library (on SDL's dummy device), as the video player plays it
+//                 audio library (on SDL's dummy device), as the video player plays it, in steps of
+//                 100 ms each mixed by hand, to the end of its pictures and of its sound
 //   sound         a sound decoded into memory as a sample
 //   sound-stream  a sound opened as a stream, then played (read) to its end
 //   font          a TrueType face made into a bitmap font of 16 pixels in memory, as zqfontgen makes
@@ -16,7 +17,8 @@
 // allocation fails as it would when memory runs out).
 // Prints "decoded=<0|1> grew=<KiB> ms=<ms>": whether the decoder made a picture (opened the video,
 // made the sample), the peak size of the address space during the decode less its size before (what
-// the decoder and its libraries took, touched or not), and the decode's time.
+// the decoder and its libraries took, touched or not), and the decode's time; for ogv-sound also
+// " first=<ms>", the time until the first step whose mix was not silent (-1 for none).
 
 #include "engine/core/TimeManager.h"
 #include "engine/graphics/ImageBuffer.h"
@@ -24,10 +26,13 @@
 #include "engine/graphics/PNGDecoder.h"
 #include "engine/media/BassInterface.h"
 #include "engine/media/TheoraStream.h"
+#include "engine/media/VideoPlayer.h"
 #include "engine/platform/audio/lib/AudioMixer.h"
+#include "engine/platform/audio/Module.h"
 #include "engine/platform/audio/lib/AudioSource.h"
 #include "engine/platform/video/TheoraVideoManager.h"
 #include "engine/platform/win/BmpPicture.h"
+#include "engine/sound/AudioLibrary.h"
 #include "engine/sound/AudioManager.h"
 #include "tools/zqfontgen/FontGenerator.h"
 
@@ -37,6 +42,7 @@
 #include <malloc.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -62,12 +68,12 @@ long StatusKiB(const char* name)
 }
 
 using zq::platform::video::TheoraAudioInterfaceFactory;
+using Clock = std::chrono::steady_clock;
 
-bool PlayClip(const std::string& bytes, TheoraAudioInterfaceFactory* sound = nullptr)
+bool PlayClip(const std::string& bytes)
 {
     using namespace zq::platform::video;
     TheoraVideoManager kit(0);
-    kit.SetAudioInterfaceFactory(sound);
     TheoraVideoClip* clip = kit.CreateVideoClip(
         new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), TH_BGRX);
     if (!clip)
@@ -76,6 +82,40 @@ bool PlayClip(const std::string& bytes, TheoraAudioInterfaceFactory* sound = nul
         kit.Update(1.0f);
         while (clip->GetNextFrame())
             clip->PopFrame();
+    }
+    kit.DestroyVideoClip(clip);
+    return true;
+}
+
+// The library mixes only when asked, so that a long sound plays as fast as it can be mixed.
+bool PlayClipWithSound(const std::string& bytes, TheoraAudioInterfaceFactory* sound, Clock::time_point start,
+                       long long& firstMs)
+{
+    using namespace zq::platform::video;
+    const auto render = reinterpret_cast<zq::platform::audio::FnRender>(
+        zq::platform::CModule::Symbol(zq::sound::g_Bass.module, "zqaudio_Render"));
+    TheoraVideoManager kit(0);
+    kit.SetAudioInterfaceFactory(sound);
+    TheoraVideoClip* clip = kit.CreateVideoClip(
+        new zqfuzz::VideoBytesSource(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), TH_BGRX);
+    if (!clip || !render)
+        return false;
+    const auto* audio = dynamic_cast<const zq::graphics::CBassInterface*>(clip->GetAudioInterface());
+    const zq::platform::audio::AudioHandle stream = audio ? audio->GetStream() : 0;
+    constexpr uint32_t kStep = 4410;
+    std::vector<float> mix(2 * kStep);
+    // At most three hours of steps.
+    for (int step = 0; step < 108000; ++step) {
+        kit.Update(0.1f);
+        while (clip->GetNextFrame())
+            clip->PopFrame();
+        render(mix.data(), kStep);
+        if (firstMs < 0 && std::any_of(mix.begin(), mix.end(), [](float v) { return v != 0.0f; }))
+            firstMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+        const bool soundOver =
+            !stream || (clip->IsAudioEnded() && zq::sound::BassStreamPutData(stream, nullptr, 0) == 0);
+        if (clip->IsDone() && soundOver)
+            break;
     }
     kit.DestroyVideoClip(clip);
     return true;
@@ -130,6 +170,12 @@ int main(int argc, char** argv)
         if (!zq::core::CAudioManager::Instance().IsAudioAvailable())
             return 3;
         sound = std::make_unique<zq::graphics::CBassInterfaceFactory>();
+        const auto manual = reinterpret_cast<zq::platform::audio::FnSetManualMixing>(
+            zq::platform::CModule::Symbol(zq::sound::g_Bass.module, "zqaudio_SetManualMixing"));
+        if (!manual)
+            return 3;
+        manual(1);
+        zq::graphics::SetVideoVolume(100.0f); // heard, so that the first sound can be found in the mix
     }
     const long before = StatusKiB("VmSize");
     if (argc == 4) {
@@ -138,7 +184,8 @@ int main(int argc, char** argv)
         if (before < 0 || setrlimit(RLIMIT_AS, &space) != 0)
             return 3;
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = Clock::now();
+    long long firstMs = -1;
     bool decoded = false;
     if (kind == "png")
         decoded = zq::misc::imagelib::CPNGDecoder().Decode(data, size, image);
@@ -152,7 +199,7 @@ int main(int argc, char** argv)
     } else if (kind == "ogv-clip")
         decoded = PlayClip(bytes);
     else if (kind == "ogv-sound")
-        decoded = PlayClip(bytes, sound.get());
+        decoded = PlayClipWithSound(bytes, sound.get(), start, firstMs);
     else if (kind == "ogv-stream")
         decoded = ReadStream(bytes);
     else if (kind == "sound") {
@@ -176,6 +223,9 @@ int main(int argc, char** argv)
     const long peak = StatusKiB("VmPeak");
     if (before < 0 || peak < 0)
         return 3;
-    std::printf("decoded=%d grew=%ld ms=%lld\n", decoded ? 1 : 0, peak - before, static_cast<long long>(ms));
+    std::printf("decoded=%d grew=%ld ms=%lld", decoded ? 1 : 0, peak - before, static_cast<long long>(ms));
+    if (kind == "ogv-sound")
+        std::printf(" first=%lld", firstMs);
+    std::printf("\n");
     return 0;
 }

@@ -74,4 +74,39 @@ bool SetVorbisRate(std::string& ogg, uint32_t rate)
     return false;
 }
 
+bool SetLastTheoraGranule(std::string& ogg, int64_t granule)
+{
+    std::size_t body = 0;
+    std::size_t bodySize = 0;
+    // The Theora stream's serial number is on its first page, beside "\x80theora"; a page gives
+    // its granule position at byte 6 and its serial number at byte 14, least significant byte first.
+    const auto field = [&](std::size_t at, int bytes) {
+        uint64_t value = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            value = (value << 8) | static_cast<unsigned char>(ogg[at + i]);
+        return value;
+    };
+    bool found = false;
+    uint64_t serial = 0;
+    std::size_t last = 0;
+    std::size_t lastBody = 0;
+    std::size_t lastSize = 0;
+    for (std::size_t at = 0; PageAt(ogg, at, body, bodySize); at = body + bodySize) {
+        if (!found && bodySize >= 7 && ogg.compare(body, 7, "\x80theora") == 0) {
+            found = true;
+            serial = field(at + 14, 4);
+        } else if (found && field(at + 14, 4) == serial) {
+            last = at;
+            lastBody = body;
+            lastSize = bodySize;
+        }
+    }
+    if (lastBody == 0)
+        return false;
+    for (int i = 0; i < 8; ++i)
+        ogg[last + 6 + i] = static_cast<char>(static_cast<uint64_t>(granule) >> (8 * i));
+    SetChecksum(ogg, last, lastBody, lastSize);
+    return true;
+}
+
 } // namespace zqtest

@@ -15,4 +15,9 @@ bool SetTheoraFrameSize(std::string& ogg, uint32_t width, uint32_t height);
 // Ogg writer puts it) and sets the page's checksum again. False when the file has no such page.
 bool SetVorbisRate(std::string& ogg, uint32_t rate);
 
+// Gives the last page of the Theora stream the granule position `granule` (with the frames' key
+// frame shift of 0, the frame number) and sets its checksum again: its frame is then stamped that
+// far on. False when the file has no such page.
+bool SetLastTheoraGranule(std::string& ogg, int64_t granule);
+
 } // namespace zqtest

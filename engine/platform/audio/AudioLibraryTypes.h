@@ -77,6 +77,7 @@ enum AudioError : int {
     kErrorNotAvailable = 13,
     kErrorFileFormat = 14,
     kErrorTooLong = 15, // a sample of more than the library keeps decoded in memory
+    kErrorFull = 16,    // a push stream's queue is at its limit: put again once some has played
     kErrorUnknown = -1,
 };
 

@@ -15,7 +15,12 @@ public:
     }
     virtual ~TheoraAudioInterface() = default;
 
-    virtual void InsertData(const float* const* channels, int frames) = 0;
+    // Takes the frames it can and answers how many (0 to frames): the clip gives the rest again later,
+    // so an output that is full waits instead of losing sound.
+    virtual int InsertData(const float* const* channels, int frames) = 0;
+    // Seconds of the sound given that have not played yet, by which the clip decodes ahead; below 0
+    // when the interface cannot tell, and the clip's clock is followed instead.
+    virtual double GetUnplayedSeconds() { return -1.0; }
 
     TheoraVideoClip* GetClip() const { return m_Clip; }
     int GetChannels() const { return m_Channels; }

@@ -5,6 +5,7 @@
 #include "engine/platform/video/TheoraFrameSize.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -13,8 +14,6 @@ namespace zq::platform::video {
 namespace {
 
 constexpr int kReadChunk = 4096;
-// Seconds of sound decoded beyond the newest decoded picture.
-constexpr double kAudioLead = 1.0;
 
 inline uint32_t Clamp255(int v)
 {
@@ -234,23 +233,28 @@ void TheoraVideoClip::FindDuration()
                                         m_Info.fps_numerator);
 }
 
-void TheoraVideoClip::DecodeAudio()
+TheoraVideoClip::SoundStep TheoraVideoClip::DecodeAudio(int64_t untilFrame)
 {
-    if (!m_VorbisReady)
-        return;
     ogg_packet packet;
     for (;;) {
         float** pcm = nullptr;
         int frames;
         while ((frames = vorbis_synthesis_pcmout(&m_VorbisDsp, &pcm)) > 0) {
-            if (m_Audio)
-                m_Audio->InsertData(pcm, frames);
-            vorbis_synthesis_read(&m_VorbisDsp, frames);
-            m_AudioFrames += frames;
+            // What the interface does not take stays in the decoder, given again next time.
+            const int taken = std::clamp(m_Audio->InsertData(pcm, frames), 0, frames);
+            if (taken > 0) {
+                vorbis_synthesis_read(&m_VorbisDsp, taken);
+                m_AudioFrames += taken;
+            }
+            if (taken < frames)
+                return SoundStep::Refused;
         }
+        // One packet at a time: a page of quiet sound may hold minutes.
+        if (m_AudioFrames >= untilFrame)
+            return SoundStep::Reached;
         const int result = ogg_stream_packetout(&m_VorbisStream, &packet);
         if (result == 0)
-            return;
+            return SoundStep::NeedsData;
         if (result < 0) {
             m_Damaged = true;
             continue;
@@ -262,25 +266,39 @@ void TheoraVideoClip::DecodeAudio()
     }
 }
 
-void TheoraVideoClip::FeedAudio(double until)
+bool TheoraVideoClip::FeedAudio()
 {
-    if (!m_AudioReader)
-        return;
+    if (!m_AudioReader || m_AudioEnded)
+        return false;
     const double rate = static_cast<double>(m_VorbisInfo.rate);
+    const double unplayed = m_Audio->GetUnplayedSeconds();
+    const double ahead = unplayed >= 0.0 ? unplayed : static_cast<double>(m_AudioFrames) / rate - m_Clock;
+    if (ahead >= kSoundLead)
+        return false;
+    const double wanted = std::min(kSoundLead - ahead, kSoundLead);
+    const int64_t until = m_AudioFrames + static_cast<int64_t>(std::ceil(wanted * rate));
+    const int64_t given = m_AudioFrames;
     ogg_page page;
     for (;;) {
-        DecodeAudio();
-        if (m_AudioEnded || static_cast<double>(m_AudioFrames) / rate >= until)
-            return;
+        if (DecodeAudio(until) != SoundStep::NeedsData)
+            return m_AudioFrames != given;
         if (!NextPage(m_AudioSync, page, m_AudioPos)) {
-            // The last frames reach the interface before the end is told.
-            DecodeAudio();
+            // Told only once the last frames have reached the interface.
             m_AudioEnded = true;
-            return;
+            return true;
         }
         if (ogg_page_serialno(&page) == m_VorbisStream.serialno)
             ogg_stream_pagein(&m_VorbisStream, &page);
     }
+}
+
+bool TheoraVideoClip::DecodeAhead()
+{
+    const bool picture = WantsFrame();
+    if (picture)
+        DecodeNextFrame();
+    const bool sound = FeedAudio();
+    return picture || sound;
 }
 
 bool TheoraVideoClip::WantsFrame()
@@ -318,8 +336,6 @@ bool TheoraVideoClip::DecodeFrame()
         if (out == 0) {
             ogg_page page;
             if (!NextPage(m_Sync, page, m_VideoPos)) {
-                // The sound may run past the last picture.
-                FeedAudio(1e300);
                 m_EndOfData = true;
                 return false;
             }
@@ -356,7 +372,6 @@ bool TheoraVideoClip::DecodeFrame()
             std::lock_guard<std::mutex> lock(m_QueueMutex);
             m_Ready.push_back(std::move(frame));
         }
-        FeedAudio(time + kAudioLead);
         return true;
     }
 }

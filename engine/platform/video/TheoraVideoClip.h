@@ -21,12 +21,16 @@ class TheoraAudioInterface;
 class TheoraAudioInterfaceFactory;
 
 // One Ogg/Theora video with an optional Vorbis sound track, decoded ahead into a small queue of
-// frames. Made and destroyed by the video manager. The queue and the done/damaged flags may be used
-// from the main thread while the manager's worker decodes.
+// frames, and its sound a little ahead of what has played, pictures or not. Made and destroyed by
+// the video manager. The queue and the done/damaged flags may be used from the main thread while the
+// manager's worker decodes.
 class TheoraVideoClip {
 public:
     // Frames decoded ahead of the one shown.
     static constexpr size_t kQueueSize = 4;
+    // Seconds of sound decoded ahead of what has played (by the audio interface, or else by the
+    // clock); a step decodes no more than this either, so a clock that jumps is caught up in steps.
+    static constexpr double kSoundLead = 1.0;
 
     ~TheoraVideoClip();
     TheoraVideoClip(const TheoraVideoClip&) = delete;
@@ -75,10 +79,22 @@ private:
     // A page from the data read from position on (which moves on); false at its end.
     bool NextPage(ogg_sync_state& sync, ogg_page& page, uint64_t& position);
     void PageIn(ogg_page& page);
-    void DecodeAudio();
-    // Decodes sound until it reaches the time in seconds or its data ends.
-    void FeedAudio(double until);
 
+    enum class SoundStep {
+        Reached,   // the frames asked for are given
+        Refused,   // the audio interface takes no more for now
+        NeedsData, // every packet read so far is given
+    };
+    SoundStep DecodeAudio(int64_t untilFrame);
+    // Decodes sound until it is kSoundLead ahead of what has played, the interface refuses more, or
+    // its data ends; whether it gave any or ended (decoding thread).
+    bool FeedAudio();
+
+    // The clock as the main thread last stepped it, for the decoding thread.
+    void NoteClock() { m_Clock = static_cast<double>(m_Timer->GetTime()); }
+    // A picture into the queue if it has room, then sound as far as it is wanted; whether anything
+    // moved on (decoding thread).
+    bool DecodeAhead();
     // Whether the queue has room and the data has not ended (decoding thread).
     bool WantsFrame();
     // Decodes the next picture into the queue; false when the data has ended, or memory ran out,
@@ -123,7 +139,8 @@ private:
     uint64_t m_AudioPos = 0;
     bool m_AudioReader = false;
     std::atomic<bool> m_AudioEnded{false}; // set by the decoding thread
-    int64_t m_AudioFrames = 0;
+    int64_t m_AudioFrames = 0;             // given to the audio interface
+    std::atomic<double> m_Clock{0.0};
 
     std::mutex m_QueueMutex;
     std::deque<std::unique_ptr<TheoraVideoFrame>> m_Ready;

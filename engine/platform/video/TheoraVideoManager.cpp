@@ -110,6 +110,7 @@ void TheoraVideoManager::UpdateClip(TheoraVideoClip* clip, float seconds)
 void TheoraVideoManager::Step(TheoraVideoClip* clip, float seconds)
 {
     clip->GetTimer()->Update(seconds);
+    clip->NoteClock();
     Report(clip);
 }
 
@@ -140,10 +141,9 @@ bool TheoraVideoManager::DecodeOne()
     // Round robin, so that one clip cannot starve the others.
     const size_t count = m_Clips.size();
     for (size_t i = 0; i < count; ++i) {
-        TheoraVideoClip* clip = m_Clips[(m_NextClip + i) % count];
-        if (clip->WantsFrame()) {
-            m_NextClip = (m_NextClip + i + 1) % count;
-            clip->DecodeNextFrame();
+        const size_t at = (m_NextClip + i) % count;
+        if (m_Clips[at]->DecodeAhead()) {
+            m_NextClip = (at + 1) % count;
             return true;
         }
     }

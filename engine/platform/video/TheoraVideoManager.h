@@ -55,7 +55,8 @@ private:
     // Decodes ahead on the calling thread when there are no workers, else wakes them.
     void Decode();
     void WorkerLoop();
-    // One frame for the first clip that wants one; false when none did.
+    // A step of decoding for the next clip that has one to take (a picture, sound); false when none
+    // had.
     bool DecodeOne();
 
     TheoraAudioInterfaceFactory* m_AudioFactory = nullptr;

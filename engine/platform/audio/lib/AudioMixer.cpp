@@ -216,7 +216,11 @@ uint32_t CAudioMixer::StreamPutData(AudioHandle handle, const void* buffer, uint
     std::vector<float> samples(length / sizeof(float));
     if (!samples.empty())
         std::memcpy(samples.data(), buffer, samples.size() * sizeof(float));
-    source.Put(samples.data(), samples.size());
+    const CPushSource::PutResult put = source.Put(samples.data(), samples.size());
+    if (put == CPushSource::PutFull)
+        return Fail(kErrorFull, kFailed32);
+    if (put == CPushSource::PutTooLarge)
+        return Fail(kErrorIllegalParam, kFailed32);
     c->channel->Wake();
     m_Error = kErrorOk;
     const uint64_t queued = uint64_t(source.GetQueuedSamples()) * sizeof(float);

@@ -38,7 +38,9 @@ public:
     bool SampleGetInfo(AudioHandle sample, AudioSampleInfo* info);
 
     AudioHandle StreamCreatePush(uint32_t freq, uint32_t chans, uint32_t flags);
-    // Length in bytes of 32-bit floats; the bytes queued after, kFailed32 on failure.
+    // Length in bytes of 32-bit floats; the bytes queued after, kFailed32 on failure. Refused
+    // whole, with kErrorFull, when the stream's queue would pass its limit (put it again once some
+    // has played), and with kErrorIllegalParam when it is more than the queue ever holds.
     uint32_t StreamPutData(AudioHandle stream, const void* buffer, uint32_t length);
     // Reads the image while it plays: it must outlive the stream.
     AudioHandle StreamCreateFile(const void* data, std::size_t size, uint32_t flags);

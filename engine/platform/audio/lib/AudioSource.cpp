@@ -107,6 +107,8 @@ CPushSource::CPushSource(uint32_t channels, uint32_t rate)
     m_Rate = rate;
     // The engine's push streams carry the Vorbis sound of videos.
     m_Downmix.SetOrder(CChannelDownmix::VorbisOrder, channels);
+    const uint64_t seconds = uint64_t(kQueueSeconds) * rate * channels;
+    m_Limit = static_cast<std::size_t>(std::clamp<uint64_t>(seconds, kMinQueueSamples, kMaxQueueSamples));
 }
 
 bool CPushSource::GetFrame(int64_t i, float* out)
@@ -119,8 +121,12 @@ bool CPushSource::GetFrame(int64_t i, float* out)
     return true;
 }
 
-void CPushSource::Put(const float* samples, std::size_t count)
+CPushSource::PutResult CPushSource::Put(const float* samples, std::size_t count)
 {
+    if (count > m_Limit)
+        return PutTooLarge;
+    if (m_Queue.size() + m_Partial.size() + count > m_Limit)
+        return PutFull;
     for (std::size_t k = 0; k < count; ++k) {
         float v = samples[k];
         SanitizeSamples(&v, 1);
@@ -130,6 +136,7 @@ void CPushSource::Put(const float* samples, std::size_t count)
             m_Partial.clear();
         }
     }
+    return PutTaken;
 }
 
 void CPushSource::Discard(int64_t upTo)

@@ -85,15 +85,29 @@ private:
 };
 
 // Interleaved float frames queued by the caller; frames before the playing position are dropped.
+// The queue holds a few seconds and no more: a caller that gives faster than it plays is refused
+// and gives the rest again once some has played.
 class CPushSource : public CAudioSource {
 public:
+    // What the queue holds at most: kQueueSeconds of the stream, kept between kMinQueueSamples (room
+    // for the largest push the engine makes, 4096 frames of 32 channels) and kMaxQueueSamples,
+    // whatever the rate.
+    static constexpr uint32_t kQueueSeconds = 4;
+    static constexpr std::size_t kMinQueueSamples = std::size_t(1) << 17; // 512 KiB
+    static constexpr std::size_t kMaxQueueSamples = std::size_t(1) << 21; // 8 MiB
+
     CPushSource(uint32_t channels, uint32_t rate);
     int64_t GetFrames() const override { return m_Base + static_cast<int64_t>(m_Queue.size() / m_Channels); }
     bool GetFrame(int64_t i, float* out) override;
     bool IsPush() const override { return true; }
 
-    // Whole frames only; a trailing partial frame is kept until it completes.
-    void Put(const float* samples, std::size_t count);
+    enum PutResult {
+        PutTaken,
+        PutFull,     // taken later: the queue would pass its limit now
+        PutTooLarge, // never taken: more than the queue holds at all
+    };
+    // Whole frames only; a trailing partial frame is kept until it completes. All or nothing.
+    PutResult Put(const float* samples, std::size_t count);
     void Discard(int64_t upTo);
     void Clear();
     std::size_t GetQueuedSamples() const { return m_Queue.size(); }
@@ -102,6 +116,7 @@ private:
     std::deque<float> m_Queue;
     std::vector<float> m_Partial;
     int64_t m_Base = 0; // frame number of the queue's first frame
+    std::size_t m_Limit = 0;
 };
 
 } // namespace zq::platform::audio
