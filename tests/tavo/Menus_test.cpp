@@ -43,6 +43,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -1683,10 +1684,12 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
     const struct {
         const char* what;
         Change change;
+        // Frames after which the notice is looked at again; once past the 8 s other notices last.
+        int later;
     } cases[] = {
-        {"cut to half", CutToHalf},
-        {"other bytes of the same size, written in place", SameSizeInPlace},
-        {"another pack copied over it", CopiedOver},
+        {"cut to half", CutToHalf, 8000 / 20},
+        {"other bytes of the same size, written in place", SameSizeInPlace, kSettle},
+        {"another pack copied over it", CopiedOver, kSettle},
     };
     m_GameFolder = m_Data.File("game");
     std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
@@ -1724,7 +1727,7 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
         // Found within half a second of the clock.
         m_Session.Add(26, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
         // Over the level until it is left, told once.
-        m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
+        m_Session.Add(c.later, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
         AddMenuPressedInGame();
         m_Session.Add(kSettle, [&] {
             EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L"");
@@ -1739,6 +1742,29 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
                   }),
                   "");
     }
+}
+
+// A change found while a window is over the menu is told as it closes, not under the window (whose
+// OK puts its own line there): here game.pack written anew with the same bytes, a second later.
+TEST_F(TavoMenusTest, AGamePackChangedWhileAWindowIsOverTheMenuIsToldWhenItCloses)
+{
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    const std::string pack = m_GameFolder + "/game.pack";
+    m_Session.Add(1, [this] { Click(App().GetMainWindow(), "options"); });
+    m_Session.Add(kSettle, [&] {
+        std::filesystem::last_write_time(pack, std::filesystem::last_write_time(pack) + std::chrono::seconds(1));
+    });
+    m_Session.Add(26, [this] {
+        EXPECT_EQ(TopId(), "options");
+        Click(Top(), "ok");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"), PackChangedNotice(pack, false));
+    });
+    Play();
+    EXPECT_EQ(Occurrences(Log(), pack + " changed on disk while the game runs"), 1u) << Log();
 }
 
 // game.pack cut to a third while the menu shows (a player made, the menu drawn a while): the game
