@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <cinttypes>
 
@@ -23,12 +24,18 @@ void CChangedFiles::Watch(const std::string& path)
 {
     Forget();
     m_Path = path;
-    m_Watched = platform::GetFileStamp(path, m_Stamp);
+    // Looked at where it was opened, whatever folder the program (a script) is in by then.
+    m_WhereOpened = path;
+    std::string folder;
+    if (!path.empty() && path[0] != '/' && path[0] != '\\' && platform::GetWorkingFolder(folder))
+        m_WhereOpened = folder + "/" + path;
+    m_Watched = platform::GetFileStamp(m_WhereOpened, m_Stamp);
 }
 
 void CChangedFiles::Forget()
 {
     m_Path.clear();
+    m_WhereOpened.clear();
     m_Stamp = platform::FileStamp();
     m_Watched = m_PackChanged = m_HasLooked = false;
     m_LastLook = 0.0;
@@ -53,7 +60,7 @@ void CChangedFiles::LookAtPack()
     if (!m_Watched || m_PackChanged)
         return;
     platform::FileStamp now;
-    const bool present = platform::GetFileStamp(m_Path, now);
+    const bool present = platform::GetFileStamp(m_WhereOpened, now);
     if (present && now == m_Stamp)
         return;
     m_PackChanged = true;

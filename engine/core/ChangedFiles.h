@@ -46,7 +46,9 @@ private:
     void LookAtPack();
     void Note(const std::string& path, bool cutShort);
 
+    // The path as the pack named it (for the log and the player), and made absolute.
     std::string m_Path;
+    std::string m_WhereOpened;
     platform::FileStamp m_Stamp;
     bool m_Watched = false;
     bool m_PackChanged = false;

@@ -3,6 +3,7 @@
 
 #include "engine/core/ChangedFiles.h"
 #include "engine/misc/TextConvert.h"
+#include "support/CurrentFolder.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -136,6 +137,23 @@ TEST_F(ChangedFilesTest, ThePackIsLookedAtOnceEveryLookTime)
     fs::resize_file(pack, 5);
     files.Look(now - 1, "");
     EXPECT_EQ(files.TakeUntold(), zq::misc::Utf8ToWide(pack));
+}
+
+// A pack opened by a path relative to the current folder is looked at where it was opened after a
+// script moved to another folder, and told by the name it was opened by.
+TEST_F(ChangedFilesTest, APackOpenedByARelativePathIsLookedAtWhereItWasOpened)
+{
+    {
+        zqtest::CurrentFolder in(dir.Path());
+        files.Watch("game.pack");
+    }
+    zqtest::TempDir elsewhere;
+    zqtest::CurrentFolder moved(elsewhere.Path());
+    Look();
+    EXPECT_EQ(files.TakeUntold(), L"");
+    fs::resize_file(pack, 10);
+    Look();
+    EXPECT_EQ(files.TakeUntold(), L"game.pack");
 }
 
 // A pack opened anew (or none) starts from what is on disk then: nothing found before is told.
