@@ -1684,12 +1684,10 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
     const struct {
         const char* what;
         Change change;
-        // Frames after which the notice is looked at again; once past the 8 s other notices last.
-        int later;
     } cases[] = {
-        {"cut to half", CutToHalf, 8000 / 20},
-        {"other bytes of the same size, written in place", SameSizeInPlace, kSettle},
-        {"another pack copied over it", CopiedOver, kSettle},
+        {"cut to half", CutToHalf},
+        {"other bytes of the same size, written in place", SameSizeInPlace},
+        {"another pack copied over it", CopiedOver},
     };
     m_GameFolder = m_Data.File("game");
     std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
@@ -1725,9 +1723,13 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
             }
         });
         // Found within half a second of the clock.
-        m_Session.Add(26, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
+        m_Session.Add(26, [&] {
+            EXPECT_EQ(Text(Top(), "notice"), notice);
+            // Past the 8 s the other notices last over the level.
+            m_Clock->Advance(8000);
+        });
         // Over the level until it is left, told once.
-        m_Session.Add(c.later, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
+        m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
         AddMenuPressedInGame();
         m_Session.Add(kSettle, [&] {
             EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L"");
