@@ -10,6 +10,7 @@
 #include "game/SimpleSceneEffect.h"
 
 #include "engine/anim/Clip.h"
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/Guid.h"
 #include "engine/core/Settings.h"
 #include "engine/graphics/Renderer.h"
@@ -45,6 +46,16 @@ CProfileManager& ProfilesInstance()
 CRecordTable& RecordsInstance()
 {
     return CRecordTable::Instance();
+}
+
+// The game's files found changed on disk under the running game: the script tells the player.
+std::wstring TakeChangedFile()
+{
+    return zq::core::CChangedFiles::Instance().TakeUntold();
+}
+bool WasChangedFileCutShort()
+{
+    return zq::core::CChangedFiles::Instance().WasCutShort();
 }
 
 // The files scripts keep in the saves folder (a player's level save) have the same protection as the
@@ -276,6 +287,9 @@ void BindGame(zq::lua::CLua& lua)
         .AddFunction(MakeFunctionClass("TakeKeptAside", &CSavesFile::TakeKeptAside))
         .AddFunction(MakeFunctionClass("Read", &ReadSavesText))
         .AddFunction(MakeFunctionClass("TakeFailure", &CSavesFile::TakeFailure));
+    NamespaceDeclaration* changedFiles = MakeNamespaceDeclaration("ChangedFiles");
+    changedFiles->AddFunction(MakeFunctionClass("TakeUntold", &TakeChangedFile))
+        .AddFunction(MakeFunctionClass("WasCutShort", &WasChangedFileCutShort));
 
     NamespaceDeclaration* ns = MakeNamespaceDeclaration("tavo");
     ns->AddFunction(MakeFunctionClass("CharToInt", &CharToInt))
@@ -302,6 +316,7 @@ void BindGame(zq::lua::CLua& lua)
         .AddNamespace(recordTable)
         .AddNamespace(records)
         .AddNamespace(savesFile)
+        .AddNamespace(changedFiles)
         .AddClass(MakeCCl<CFontViewerWindow>("CFontViewerWindow").Base<zq::gui::CWindow>().Constructor<>())
         .AddClass(RegisterPtrTClass<CFontViewerWindow>("CFontViewerWindowPtrT"));
     lua.ExportDeclarations(ns);

@@ -129,6 +129,33 @@ local function KeptForThisRun(what)
   return unwritten and (what .. " for this run only: " .. unwritten)
 end
 
+-- What the player must know of the game's files changed on disk while it runs (an update copied over
+-- game.pack, or the file was cut short), told once; nil when nothing is to be told. The game plays on
+-- with what it has read, and the level is saved as it is left.
+local function FilesChanged()
+  local file = Copy(tavo.ChangedFiles.TakeUntold())
+  if file == "" then
+    return nil
+  end
+  if tavo.ChangedFiles.WasCutShort() then
+    return "The game's file " .. file .. " was cut short while the game ran: what it lost is missing now. "
+      .. "The level is saved as you leave it; restart the game once the file is whole again."
+  end
+  return "The game's file " .. file .. " was changed while the game ran. "
+    .. "The level is saved as you leave it; restart the game to play with the new file."
+end
+
+-- Lines of text, the empty ones left out.
+local function Lines(...)
+  local lines = {}
+  for _, line in ipairs({ ... }) do
+    if line ~= "" then
+      table.insert(lines, line)
+    end
+  end
+  return table.concat(lines, "\n")
+end
+
 ---------------------------------------------------------------------------------------------------
 -- The main menu: the game's main window once loading is over. The other windows open over it as
 -- its child window, one at a time.
@@ -177,7 +204,23 @@ end
 
 -- A line for the player under the menu's buttons, until a window opens over the menu.
 function Menu.Notice(text)
+  Menu.notice = text
   ShowText(Menu.window, "notice", text)
+end
+
+-- Every frame: a change of the game's files on disk is told where the player looks, over the level
+-- while it plays, else under the menu; a window over the menu has it wait until it closes.
+function Menu.DoUpdate(window)
+  if Menu.window.GetChildWindow().get() and not Game.running then
+    return false
+  end
+  local changed = FilesChanged()
+  if changed and Game.running then
+    Game.Notice(Lines(Game.notice or "", changed), true)
+  elseif changed then
+    Menu.Notice(Lines(Menu.notice or "", changed))
+  end
+  return false
 end
 
 -- Opens a window over the menu in place of the one open before.
@@ -752,10 +795,12 @@ end
 -- How long a notice is shown over the level, in ms.
 Game.NOTICE_TIME = 8000
 
--- A line over the level for a while (nil: none).
-function Game.Notice(text)
+-- A line over the level for a while (nil: none); held, until the level is left.
+function Game.Notice(text, held)
+  Game.notice = text
   ShowText(Game.window, "notice", text or "")
-  Game.notice_until = text and zq.core.g_Application.GetTimeManager().GetTime() + Game.NOTICE_TIME
+  local now = zq.core.g_Application.GetTimeManager().GetTime()
+  Game.notice_until = text and not held and now + Game.NOTICE_TIME or nil
 end
 
 function Game.DoUpdate(window)

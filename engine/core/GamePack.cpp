@@ -1,5 +1,6 @@
 #include "engine/core/GamePack.h"
 
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/MapFile.h"
@@ -87,6 +88,7 @@ CGamePack& CGamePack::Reopen(const std::string& folder)
 
 void CGamePack::Close()
 {
+    CChangedFiles::Instance().Forget();
     m_Index.Close();
     if (m_PackBase)
         UnmapFile(m_PackBase);
@@ -110,6 +112,7 @@ void CGamePack::Open(const std::string& folder)
         if (error == CPackIndex::Error::None) {
             m_PackBase = data;
             m_PackSize = size;
+            CChangedFiles::Instance().Watch(packPath);
         } else {
             log.Print(kChannel, diag::LogError, "game.pack is invalid");
             if (m_Index.FailedEntry() >= 0)

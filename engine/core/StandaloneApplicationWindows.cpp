@@ -1,9 +1,11 @@
 #include "engine/core/StandaloneApplicationWindows.h"
 
 #include "engine/core/Application.h"
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/Clock.h"
 #include "engine/platform/sys/MappedFile.h"
 #include "engine/platform/sys/SystemMessageBox.h"
 #include "engine/platform/win/Messages.h"
@@ -23,7 +25,9 @@ CStandaloneApplicationWindows::CStandaloneApplicationWindows(bool resizableFrame
 {
     m_Pump.SetWindowProc([this](platform::CMessagePump&) { return WindowProc(); });
     m_Pump.AddEventSource([this](platform::CMessagePump& pump) { PollSingleInstance(pump); });
-    m_Pump.AddEventSource([](platform::CMessagePump&) { platform::MappedFile::LogCutShort(); });
+    m_Pump.AddEventSource([](platform::CMessagePump&) {
+        CChangedFiles::Instance().Look(platform::Clock::NowMs(), platform::MappedFile::LogCutShort());
+    });
     // The desktop mode is the one of start-up for the whole run, as the system reports it now.
     if (m_Video.Acquire())
         m_HasDesktopMode = platform::CDisplay::GetDesktopMode(m_DesktopMode);

@@ -10,7 +10,7 @@ namespace fs = std::filesystem;
 using zq::platform::FileStamp;
 using zq::platform::GetFileStamp;
 
-TEST(FileStamp, ChangesWithTheTimeAndWithAReplacementByRename)
+TEST(FileStamp, ChangesWithTheTimeTheSizeAndWithAReplacementByRename)
 {
     zqtest::TempDir dir;
     const std::string path = dir.File("a.lua");
@@ -39,4 +39,14 @@ TEST(FileStamp, ChangesWithTheTimeAndWithAReplacementByRename)
     EXPECT_EQ(replaced.seconds, touched.seconds);
     EXPECT_EQ(replaced.nanoseconds, touched.nanoseconds);
     EXPECT_NE(replaced, touched);
+
+    // Cut short within one step of the clock (here: its time put back): the size tells.
+    const auto time = fs::last_write_time(path);
+    fs::resize_file(path, 1);
+    fs::last_write_time(path, time);
+    FileStamp shorter;
+    ASSERT_TRUE(GetFileStamp(path, shorter));
+    EXPECT_EQ(shorter.seconds, replaced.seconds);
+    EXPECT_EQ(shorter.nanoseconds, replaced.nanoseconds);
+    EXPECT_NE(shorter, replaced);
 }

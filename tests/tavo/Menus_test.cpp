@@ -35,6 +35,7 @@
 #include "engine/platform/sys/FileSystem.h"
 #include "qe/Cursor.h"
 #include "qe/QuestData.h"
+#include "tools/zqpack/PackBuilder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -42,11 +43,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
@@ -1765,6 +1769,224 @@ TEST_F(TavoMenusTest, AGamePackCutShortOnDiskWhileTheLevelPlaysEndsNothingAndThe
                   return "";
               }),
               "");
+}
+
+// How often the text is in the other.
+std::size_t Occurrences(const std::string& text, const std::string& what)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+        ++count;
+    return count;
+}
+
+// An update of the game's data: the pack open now rebuilt with one file more, which sorts first, so
+// that every offset and most of the index moves.
+std::string AnUpdatedPack()
+{
+    zq::tools::CPackBuilder builder;
+    EXPECT_TRUE(builder.AddFile("!update.txt", std::string(5000, 'u'))) << builder.GetError();
+    std::vector<std::string> paths;
+    zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
+    pack.EnumFiles(
+        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
+        &paths);
+    for (const std::string& path : paths) {
+        std::size_t size = 0;
+        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
+        EXPECT_TRUE(builder.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
+        pack.ReleaseFileData(data);
+    }
+    std::string bytes;
+    EXPECT_TRUE(builder.Build(bytes)) << builder.GetError();
+    return bytes;
+}
+
+// What the game says of its pack changed on disk, for the pack at the path.
+std::wstring PackChangedNotice(const std::string& pack, bool cutShort)
+{
+    return zq::misc::Utf8ToWide(
+        "The game's file " + pack +
+        (cutShort ? " was cut short while the game ran: what it lost is missing now. The level is saved as you "
+                    "leave it; restart the game once the file is whole again."
+                  : " was changed while the game ran. The level is saved as you leave it; restart the game to "
+                    "play with the new file."));
+}
+
+// game.pack changed on disk under the level (an update written over it; cp cuts the file to nothing,
+// then writes), or cut short: the game plays on, logs the change once with the file's name, tells the
+// player once over the level what to do, which stays until the level is left (not again in the menu),
+// and the level is saved as it is left.
+TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIsSaved)
+{
+    enum Change
+    {
+        SameSizeInPlace,
+        CopiedOver,
+        CutToHalf
+    };
+    const struct {
+        const char* what;
+        Change change;
+    } cases[] = {
+        {"cut to half", CutToHalf},
+        {"other bytes of the same size, written in place", SameSizeInPlace},
+        {"another pack copied over it", CopiedOver},
+    };
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    const std::string pack = m_GameFolder + "/game.pack";
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    const std::string update = AnUpdatedPack();
+    const std::string original = zqtest::ReadFile(pack);
+    int session = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        NewSession("home" + std::to_string(session++));
+        ASSERT_TRUE(zqtest::WriteFile(pack, original));
+        zq::core::CFontManager::DestroyInstance();
+        zq::core::CGamePack::Reopen(m_GameFolder);
+        const std::wstring notice = PackChangedNotice(pack, c.change == CutToHalf);
+        AddNewPlayerPlays("Hal");
+        m_Session.Add(kSettle, [&] {
+            ASSERT_EQ(TopId(), "game");
+            EXPECT_TRUE(InLevel("use_door(quest.level.FindObjectById('door', false, true))"));
+            switch (c.change) {
+            case SameSizeInPlace: {
+                std::fstream file(pack, std::ios::in | std::ios::out | std::ios::binary);
+                file.write(update.data(), static_cast<std::streamsize>(std::min(update.size(), original.size())));
+                ASSERT_TRUE(file.good());
+                break;
+            }
+            case CopiedOver:
+                ASSERT_TRUE(zqtest::WriteFile(pack, update));
+                break;
+            case CutToHalf:
+                ASSERT_EQ(::truncate(pack.c_str(), static_cast<off_t>(original.size() / 2)), 0);
+                break;
+            }
+        });
+        // Found within half a second of the clock.
+        m_Session.Add(26, [&] {
+            EXPECT_EQ(Text(Top(), "notice"), notice);
+            // Past the 8 s the other notices last over the level.
+            m_Clock->Advance(8000);
+        });
+        // Over the level until it is left, told once.
+        m_Session.Add(kSettle, [&] { EXPECT_EQ(Text(Top(), "notice"), notice); });
+        AddMenuPressedInGame();
+        m_Session.Add(kSettle, [&] {
+            EXPECT_EQ(Text(App().GetMainWindow(), "notice"), L"");
+            Click(App().GetMainWindow(), "records");
+        });
+        EXPECT_EQ(PlayElsewhere([&]() -> std::string {
+                      if (LevelSave("Hal").find("object_flags=\"2\" id=\"door_closed\"") == std::string::npos)
+                          return "the level is not saved with the door open:\n" + LevelSave("Hal");
+                      if (Occurrences(Log(), pack + " changed on disk while the game runs") != 1)
+                          return "the change is not logged once:\n" + Log();
+                      return "";
+                  }),
+                  "");
+    }
+}
+
+// A change found while a window is over the menu is told as it closes, not under the window (whose
+// OK puts its own line there): here game.pack written anew with the same bytes, a second later.
+TEST_F(TavoMenusTest, AGamePackChangedWhileAWindowIsOverTheMenuIsToldWhenItCloses)
+{
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    const std::string pack = m_GameFolder + "/game.pack";
+    m_Session.Add(1, [this] { Click(App().GetMainWindow(), "options"); });
+    m_Session.Add(kSettle, [&] {
+        std::filesystem::last_write_time(pack, std::filesystem::last_write_time(pack) + std::chrono::seconds(1));
+    });
+    m_Session.Add(26, [this] {
+        EXPECT_EQ(TopId(), "options");
+        Click(Top(), "ok");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "notice"), PackChangedNotice(pack, false));
+    });
+    Play();
+    EXPECT_EQ(Occurrences(Log(), pack + " changed on disk while the game runs"), 1u) << Log();
+}
+
+// game.pack cut to a third while the menu shows (a player made, the menu drawn a while): the game
+// is played on. The check is called once the cut was found, then after Play, whose level can no
+// longer be read.
+class TavoCutPackTest : public TavoMenusTest {
+protected:
+    void PlayCutToAThirdAtTheMenu(const std::function<void()>& found, const std::function<void()>& played)
+    {
+        m_GameFolder = m_Data.File("game");
+        std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+        zq::core::CGamePack::Reopen(m_GameFolder);
+        m_Pack = m_GameFolder + "/game.pack";
+        m_Session.Add(1, [this] { Click(App().GetMainWindow(), "profiles"); });
+        m_Session.Add(kSettle, [this] {
+            CreatePlayer("Hal");
+            Click(Top(), "close");
+        });
+        m_Session.Add(kSettle, [this] {
+            m_Before = Widths();
+            ASSERT_EQ(::truncate(m_Pack.c_str(), static_cast<off_t>(std::filesystem::file_size(m_Pack) / 3)), 0);
+        });
+        // Found within half a second of the clock.
+        m_Session.Add(26, found);
+        m_Session.Add(1, [this] { Click(App().GetMainWindow(), "play"); });
+        m_Session.Add(kSettle, played);
+        EXPECT_EQ(PlayElsewhere([&]() -> std::string {
+                      if (Occurrences(Log(), m_Pack + " changed on disk while the game runs") != 1)
+                          return "the cut is not logged once:\n" + Log();
+                      return "";
+                  }),
+                  "");
+    }
+    // The width each label of the menu is drawn at (the title, the player's name, the notice); 0 for
+    // a label whose glyphs are gone.
+    std::vector<int> Widths()
+    {
+        std::vector<int> drawn;
+        for (const char* id : {"title", "player_name", "notice"}) {
+            auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(App().GetMainWindow(), id));
+            drawn.push_back(label && label->GetFont() ? label->GetFont()->GetStringWidth(label->GetText()) : -1);
+        }
+        return drawn;
+    }
+
+    std::string m_Pack;
+    std::vector<int> m_Before;
+};
+
+// The menu says once what happened; Play, whose level can no longer be made, says so in its place,
+// and the cut is not told again.
+TEST_F(TavoCutPackTest, AGamePackCutToAThirdAtTheMenuIsToldOnceAndSoIsTheLevelRefused)
+{
+    PlayCutToAThirdAtTheMenu(
+        [this] { EXPECT_EQ(Text(App().GetMainWindow(), "notice"), PackChangedNotice(m_Pack, true)); },
+        [this] {
+            EXPECT_EQ(TopId(), "");
+            EXPECT_EQ(Text(App().GetMainWindow(), "notice"),
+                      L"The level \"house\" cannot be played; the game's log says why");
+        });
+}
+
+// What the menu drew before the cut is drawn after it: its labels keep their glyphs, and the notices
+// are drawn in the same font.
+TEST_F(TavoCutPackTest, AGamePackCutToAThirdAtTheMenuKeepsTheMenuDrawn)
+{
+    PlayCutToAThirdAtTheMenu(
+        [this] {
+            const std::vector<int> after = Widths();
+            EXPECT_GT(m_Before[0], 0);
+            EXPECT_GT(m_Before[1], 0);
+            EXPECT_EQ(after[0], m_Before[0]);
+            EXPECT_EQ(after[1], m_Before[1]);
+            EXPECT_GT(after[2], 0);
+        },
+        [this] { EXPECT_GT(Widths()[2], 0); });
 }
 
 // A level the game now refuses (one the quest cannot make: here it has no quest at all) is not

@@ -15,6 +15,7 @@ bool GetFileStamp(const std::string& path, FileStamp& stamp)
     stamp.nanoseconds = static_cast<int64_t>(info.st_mtim.tv_nsec);
     stamp.device = static_cast<uint64_t>(info.st_dev);
     stamp.inode = static_cast<uint64_t>(info.st_ino);
+    stamp.size = info.st_size > 0 ? static_cast<uint64_t>(info.st_size) : 0;
     return true;
 }
 

@@ -126,14 +126,16 @@ void MappedFile::OutliveCutShortFiles()
     ::sigaction(SIGBUS, &action, &g_Previous);
 }
 
-void MappedFile::LogCutShort()
+std::string MappedFile::LogCutShort()
 {
     if (!g_CutShort.load())
-        return;
+        return std::string();
+    const std::string path = g_ShrunkPath;
     diag::CLog::Instance().Print(
         "platform", diag::LogError,
-        "%s was cut short on disk while the program read it: what it lost reads as zeros", g_ShrunkPath);
+        "%s was cut short on disk while the program read it: what it lost reads as zeros", path.c_str());
     g_CutShort.store(false);
+    return path;
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept

@@ -33,9 +33,10 @@ public:
     // zeros, as a damaged file would, instead of ending the process. For the game, whose level would
     // go unsaved; a tool is better ended than writing its output from zeros.
     static void OutliveCutShortFiles();
-    // Logs the file that was last found cut short on disk while mapped, if any since the last call.
+    // Logs the file that was last found cut short on disk while mapped, if any since the last call,
+    // and answers its path (empty when there was none), for the program to tell its user.
     // Main thread; the program's message loop calls it.
-    static void LogCutShort();
+    static std::string LogCutShort();
 
 private:
     const uint8_t* m_Data = nullptr;
