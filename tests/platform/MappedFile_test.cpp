@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -29,13 +30,14 @@ volatile sig_atomic_t g_SentCode = 0;
 const void* volatile g_FaultAt = nullptr;
 
 // The handler a program had before the guard's: a fault ends the process with 42 when it was told
-// where the read failed (43 otherwise); a signal sent is counted.
+// where the read failed (43 otherwise); a signal sent is counted, and errno changed on its way.
 void Before(int, siginfo_t* info, void*)
 {
     if (info->si_code > 0)
         ::_exit(info->si_addr == g_FaultAt ? 42 : 43);
     g_SentCode = info->si_code;
     g_SentCalls = g_SentCalls + 1;
+    errno = EXDEV;
 }
 
 // Installs Before (or the default) as the SIGBUS handler, then the guard over it; false when the
@@ -135,7 +137,7 @@ TEST(MappedFile, ASigBusNotOnAWatchedMappingGoesToTheHandlerBefore)
 
 // Only the kernel's fault says where a read failed: a SIGBUS sent by a process (kill, raise,
 // sigqueue) whose address lies in a watched mapping leaves the file's page as it is, and goes to the
-// handler before.
+// handler before. The code it interrupted finds errno as it left it.
 TEST(MappedFile, ASigBusSentWithAWatchedAddressLeavesThePage)
 {
     zqtest::TempDir dir;
@@ -154,8 +156,11 @@ TEST(MappedFile, ASigBusSentWithAWatchedAddressLeavesThePage)
                       info.si_code = code;
                       info.si_addr = const_cast<char*>(const_cast<const char*>(bytes)) + kPage + 5;
                       const int calls = g_SentCalls;
+                      errno = EILSEQ;
                       if (::syscall(SYS_rt_sigqueueinfo, ::getpid(), SIGBUS, &info) != 0)
                           return "not sent: " + std::string(std::strerror(errno));
+                      if (errno != EILSEQ)
+                          return "errno changed: " + std::string(std::strerror(errno));
                       if (bytes[kPage + 5] != 'a')
                           return "code " + std::to_string(code) + ": the page went";
                       if (g_SentCalls != calls + 1 || g_SentCode != code)
