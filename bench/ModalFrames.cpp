@@ -14,6 +14,7 @@
 #include "engine/lua/Lua.h"
 #include "engine/luaapi/BindZQ.h"
 #include "engine/misc/CallScope.h"
+#include "engine/platform/sys/FileSystem.h"
 
 #include <malloc.h>
 #include <stdlib.h>
@@ -113,12 +114,12 @@ private:
 int main()
 {
     // Files the application writes (its log) go to a folder of this run's own.
-    char folder[] = "/tmp/bench_modal_XXXXXX";
-    if (!mkdtemp(folder))
+    std::string folder = zq::platform::TempFolder() + "/bench_modal_XXXXXX";
+    if (!mkdtemp(folder.data()))
         return 1;
-    setenv("XDG_DATA_HOME", folder, 1);
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
-    if (chdir(folder) != 0)
+    if (chdir(folder.c_str()) != 0)
         return 1;
 
     LoopOnly platform;

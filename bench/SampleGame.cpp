@@ -77,8 +77,8 @@ const Folders& GameFolders()
     static Folders folders = [] {
         g_FoldersMade = true;
         Folders f;
-        char root[] = "/tmp/zqbench-XXXXXX";
-        if (!mkdtemp(root))
+        std::string root = zq::platform::TempFolder() + "/zqbench-XXXXXX";
+        if (!mkdtemp(root.data()))
             return f;
         f.root = root;
         f.cached = f.root + "/cached";
@@ -184,11 +184,11 @@ int main(int argc, char** argv)
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0)
         SDL_GL_LoadLibrary(nullptr);
     // The runs' single-instance lock is their own: a game running meanwhile does not stop them.
-    char runtime[] = "/tmp/zqbench-run-XXXXXX";
-    const bool ownRuntime = std::getenv("ZQBENCH_RUNTIME") == nullptr && mkdtemp(runtime) != nullptr;
+    std::string runtime = zq::platform::TempFolder() + "/zqbench-run-XXXXXX";
+    const bool ownRuntime = std::getenv("ZQBENCH_RUNTIME") == nullptr && mkdtemp(runtime.data()) != nullptr;
     if (ownRuntime) {
-        setenv("XDG_RUNTIME_DIR", runtime, 1);
-        setenv("ZQBENCH_RUNTIME", runtime, 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+        setenv("ZQBENCH_RUNTIME", runtime.c_str(), 1);
     }
     if (argc == 3 && std::string(argv[1]) == "--start-once") {
         const zq::tools::CGameShot::Result result = zq::tools::CGameShot::Run(argv[2], 0);

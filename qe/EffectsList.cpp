@@ -1,6 +1,6 @@
 #include "qe/EffectsList.h"
 
-#include "engine/misc/HeldWalk.h"
+#include "engine/misc/AddressWalk.h"
 
 #include <algorithm>
 
@@ -44,13 +44,14 @@ void CEffectsList::AddEffect(boost::intrusive_ptr<CBaseEffect> effect)
 void CEffectsList::Update()
 {
     // An effect's update may add, drop or clear effects (a game's own effect may run a script): the
-    // walk holds the effects it started with, and one dropped meanwhile is not updated again.
-    const auto isStillIn = [this](const boost::intrusive_ptr<CBaseEffect>& effect) {
+    // walk keeps the effects it started with by address, and one dropped meanwhile is not updated again.
+    const auto isStillIn = [this](CBaseEffect* effect) {
         return std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
-    zq::misc::WalkHeld(m_Effects, isStillIn, [this](const boost::intrusive_ptr<CBaseEffect>& effect) {
+    zq::misc::WalkByAddress(m_Effects, isStillIn, [this](CBaseEffect* effect) {
         if (!effect->Update())
-            m_Effects.remove(effect);
+            m_Effects.remove_if(
+                [effect](const boost::intrusive_ptr<CBaseEffect>& kept) { return kept == effect; });
     });
 }
 

@@ -9,7 +9,7 @@
 #include "engine/gui/LayoutBox.h"
 #include "engine/gui/ToolTipHelperWidget.h"
 #include "engine/gui/Widget.h"
-#include "engine/misc/HeldWalk.h"
+#include "engine/misc/AddressWalk.h"
 #include "engine/misc/TreeDepth.h"
 
 #include <algorithm>
@@ -275,16 +275,16 @@ void CBaseWidget::UpdateLayoutOffsets()
 void CBaseWidget::Update()
 {
     // Effects and children may add or remove effects and children while they run: each pass walks
-    // what it started with, held, and skips what was taken away meanwhile; the removals take effect
+    // what it started with, by address, and skips what was taken away meanwhile; the removals take effect
     // at the next Update.
     RemoveDeadWidgets();
     m_Effects.erase(std::remove_if(m_Effects.begin(), m_Effects.end(),
                                    [](const CEffect::Ptr& effect) { return effect->IsDead(); }),
                     m_Effects.end());
-    const auto isStillIn = [this](const CEffect::Ptr& effect) {
+    const auto isStillIn = [this](CEffect* effect) {
         return !effect->IsDead() && std::find(m_Effects.begin(), m_Effects.end(), effect) != m_Effects.end();
     };
-    misc::WalkHeld(m_Effects, isStillIn, [this](const CEffect::Ptr& effect) { effect->UpdateWidget(*this); });
+    misc::WalkByAddress(m_Effects, isStillIn, [this](CEffect* effect) { effect->UpdateWidget(*this); });
     {
         // Ended before DoUpdate, whose walks are its own.
         const CChildWalk walk(*this, CChildWalk::Kind::Update);

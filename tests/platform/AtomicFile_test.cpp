@@ -642,3 +642,54 @@ TEST(AtomicFile, ARemovalAKilledWriterLeftIsCleanedByTheNextWrite)
     EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"notes.txt"});
     EXPECT_EQ(zqtest::ReadFile(path), "new");
 }
+
+namespace {
+
+std::string g_LinkTarget;
+bool g_NewFileLinks = false;
+
+// EPERM for a link of the target's old file; a link of any other file (the write's new one) is made
+// when g_NewFileLinks says so, as on a file system with hard links, and refused alike otherwise.
+int LinkRefusingTheOld(const char* from, const char* to)
+{
+    if (g_NewFileLinks && g_LinkTarget != from)
+        return ::link(from, to);
+    return errno = EPERM, -1;
+}
+
+} // namespace
+
+// EPERM is how FAT refuses every link, and how protected_hardlinks refuses the link of a file the
+// writer may not write: only a refused link of the write's own new file says that there are no hard
+// links, and the file is replaced plainly. The old file's owner says nothing of it: a file of ours
+// refused alone fails the write, which changes nothing.
+TEST(AtomicFile, EpermMeansNoHardLinksOnlyWhenTheNewFileIsRefusedToo)
+{
+    const struct
+    {
+        const char* what;
+        bool newFileLinks;
+        bool committed;
+    } cases[] = {{"every link refused", false, true}, {"the old file's alone", true, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        g_LinkTarget = dir.File("a.png");
+        g_NewFileLinks = c.newFileLinks;
+        ASSERT_TRUE(zqtest::WriteFile(g_LinkTarget, "old"));
+        AtomicFile::Calls calls = AtomicFile::SystemCalls();
+        calls.Link = LinkRefusingTheOld;
+        zqtest::ScopedDiskCalls disk(calls);
+        {
+            AtomicFile file;
+            ASSERT_TRUE(file.Open(g_LinkTarget));
+            ASSERT_TRUE(file.Write("new", 3));
+            EXPECT_EQ(file.CommitRevertibly(), c.committed);
+            EXPECT_EQ(file.GetError(), c.committed ? 0 : EPERM) << std::strerror(file.GetError());
+            // Where the old file was not kept aside, nothing can put it back.
+            EXPECT_FALSE(c.committed && file.Revert());
+        }
+        EXPECT_EQ(zqtest::ReadFile(g_LinkTarget), c.committed ? "new" : "old");
+        EXPECT_EQ(FileNames(dir.Path()), std::set<std::string>{"a.png"});
+    }
+}

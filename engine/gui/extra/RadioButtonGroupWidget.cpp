@@ -2,7 +2,7 @@
 
 #include "engine/core/SettingsGroup.h"
 #include "engine/gui/WidgetLoad.h"
-#include "engine/misc/HeldWalk.h"
+#include "engine/misc/AddressWalk.h"
 
 #include <algorithm>
 
@@ -29,11 +29,10 @@ void CRadioButtonGroupWidget::Check(int index)
     // Each button reports as it is unchecked, to whatever parent it has now, whose handler may load
     // the group again: the walk goes over the buttons it started with, passing over those the group
     // let go of meanwhile.
-    const auto isStillIn = [this](const CCheckboxWidget::Ptr& button) {
+    const auto isStillIn = [this](CCheckboxWidget* button) {
         return std::find(m_Buttons.begin(), m_Buttons.end(), button) != m_Buttons.end();
     };
-    misc::WalkHeld(m_Buttons, isStillIn,
-                   [](const CCheckboxWidget::Ptr& button) { button->Check(false, true); });
+    misc::WalkByAddress(m_Buttons, isStillIn, [](CCheckboxWidget* button) { button->Check(false, true); });
     if (index < 0 || index >= static_cast<int>(m_Buttons.size()))
         return;
     m_Buttons[index]->Check(true, true);

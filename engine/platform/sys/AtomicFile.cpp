@@ -79,6 +79,28 @@ bool MakeTemporaryName(const std::string& path, std::string& name)
     return true;
 }
 
+// Gives fresh temporary names of the target to the step until it is done with one: the step answers
+// false when the name was taken (by a file there, or by a writer) and another must be tried. False
+// when no name could be made, or when every attempt found its name taken (errno EEXIST then).
+template <typename Step> bool WithTemporaryName(const std::string& target, Step step)
+{
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        std::string name;
+        if (!MakeTemporaryName(target, name))
+            return false;
+        if (step(name))
+            return true;
+    }
+    errno = EEXIST;
+    return false;
+}
+
+// Refusals that say the file system has no such thing at all (hard links, permission bits).
+bool IsUnsupported(int error)
+{
+    return error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS;
+}
+
 // A writer holds an exclusive lock on its temporary file until the file is renamed or removed, so
 // a file whose lock can be taken belongs to a writer that died.
 bool ClaimTemporary(int fd)
@@ -165,50 +187,37 @@ int RemoveStaleTemporaries(const std::string& folder, const std::vector<std::str
 // this write.
 bool MeansNoHardLinks(int error, const std::string& target, const std::string& fresh)
 {
-    if (error == EOPNOTSUPP || error == ENOTSUP || error == ENOSYS)
+    if (IsUnsupported(error))
         return true;
     if (error != EPERM)
         return false;
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name;
-        if (!MakeTemporaryName(target, name))
-            return false;
+    bool refused = false;
+    WithTemporaryName(target, [&](const std::string& name) {
         if (g_Calls.Link(fresh.c_str(), name.c_str()) == 0) {
             ::unlink(name.c_str());
-            return false;
+            return true;
         }
-        if (errno != EEXIST)
-            return errno == EPERM;
-    }
-    return false;
-}
-
-// Refusals that say the file system keeps no permission bits at all.
-bool HasNoModes(int error)
-{
-    return error == ENOSYS || error == EOPNOTSUPP || error == ENOTSUP;
+        refused = errno == EPERM;
+        return errno != EEXIST;
+    });
+    return refused;
 }
 
 // Whether a file made beside the target (under one of its temporary names, gone at once) is refused
 // 0600 too: then its file system keeps no bits to set, for any file of this user.
 bool NewFileRefusesModes(const std::string& target)
 {
-    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        std::string name;
-        if (!MakeTemporaryName(target, name))
-            return false;
+    bool refused = false;
+    WithTemporaryName(target, [&](const std::string& name) {
         const int fd = g_Calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return false;
-        }
-        const bool refused = g_Calls.ChangeMode(fd, 0600) != 0 && (errno == EPERM || HasNoModes(errno));
+        if (fd < 0)
+            return errno != EEXIST;
+        refused = g_Calls.ChangeMode(fd, 0600) != 0 && (errno == EPERM || IsUnsupported(errno));
         ::close(fd);
         ::unlink(name.c_str());
-        return refused;
-    }
-    return false;
+        return true;
+    });
+    return refused;
 }
 
 bool SetOwnerOnly(int fd, const std::string& native, bool made, bool& withoutModes)
@@ -217,7 +226,7 @@ bool SetOwnerOnly(int fd, const std::string& native, bool made, bool& withoutMod
     if (g_Calls.ChangeMode(fd, 0600) == 0)
         return true;
     const int error = errno;
-    if (HasNoModes(error) || (error == EPERM && (made || NewFileRefusesModes(native)))) {
+    if (IsUnsupported(error) || (error == EPERM && (made || NewFileRefusesModes(native)))) {
         withoutModes = true;
         return true;
     }
@@ -305,25 +314,25 @@ bool AtomicFile::Open(const std::string& path, Access access)
         diag::CLog::Instance().Print("platform", diag::LogInfo, "removed %s, left by a save that did not finish",
                                      gone.c_str());
     const mode_t mode = access == OwnerOnly ? 0600 : 0666;
-    for (int attempt = 0; attempt < kNameAttempts && m_Fd < 0; ++attempt) {
-        std::string name;
-        if (!MakeTemporaryName(m_Path, name))
-            return Failed(errno);
+    int error = 0;
+    const bool named = WithTemporaryName(m_Path, [&](const std::string& name) {
         const int fd = g_Calls.Open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return Failed(errno);
+            error = errno;
+            return error != EEXIST;
         }
         if (!ClaimTemporary(fd)) {
             ::close(fd);
-            continue;
+            return false;
         }
         m_Fd = fd;
         m_TempPath = name;
-    }
+        return true;
+    });
+    if (!named)
+        return Failed(errno);
     if (m_Fd < 0)
-        return Failed(EEXIST);
+        return Failed(error);
     if (access == OwnerOnly) {
         // The umask may take bits away, never add them; exactly 0600 is what is promised.
         bool withoutModes = false;
@@ -413,26 +422,24 @@ bool AtomicFile::CommitRevertibly()
         return Failed(m_Error != 0 ? m_Error : EBADF);
     // A second name for the old file: the rename over the target leaves it there.
     std::string old;
-    bool none = false;
-    int notKept = 0;
-    for (int attempt = 0; attempt < kNameAttempts && old.empty() && !none && notKept == 0; ++attempt) {
-        std::string name;
-        if (!MakeTemporaryName(m_Path, name))
-            return Failed(errno);
+    int refused = 0;
+    const bool named = WithTemporaryName(m_Path, [&](const std::string& name) {
         if (g_Calls.Link(m_Path.c_str(), name.c_str()) == 0) {
             old = name;
-            continue;
+            return true;
         }
-        const int refused = errno;
-        if (refused == ENOENT)
-            none = true;
-        else if (MeansNoHardLinks(refused, m_Path, m_TempPath))
-            notKept = refused;
-        else if (refused != EEXIST)
+        refused = errno;
+        return refused != EEXIST;
+    });
+    if (!named)
+        return Failed(errno);
+    // No old file (ENOENT), or none that can be kept aside where there are no hard links.
+    int notKept = 0;
+    if (old.empty() && refused != ENOENT) {
+        if (!MeansNoHardLinks(refused, m_Path, m_TempPath))
             return Failed(refused);
+        notKept = refused;
     }
-    if (old.empty() && !none && notKept == 0)
-        return Failed(EEXIST);
     if (!Commit()) {
         if (!old.empty())
             ::unlink(old.c_str());

@@ -28,6 +28,7 @@ struct Slot
 {
     std::atomic<uintptr_t> begin{0}; // 0 free, 1 being filled
     std::atomic<uintptr_t> end{0};
+    std::atomic<bool> reported{false}; // once per mapping, however many of its pages are lost
     char path[512] = {};
 };
 constexpr std::size_t kSlots = 256;
@@ -35,29 +36,88 @@ Slot g_Slots[kSlots];
 struct sigaction g_Previous; // zeroed, as every global
 std::atomic<bool> g_Installed{false};
 uintptr_t g_Page = 4096;
-std::atomic<bool> g_CutShort{false};
-char g_ShrunkPath[sizeof(Slot::path)] = {};
 
-void OnBusError(int, siginfo_t* info, void*)
+// The files found cut short and not logged yet. The handler takes a free report, copies the path and
+// only then marks it ready; the log frees it after printing, so it never reads a path half copied.
+enum ReportState
 {
+    Free,
+    Writing,
+    Ready
+};
+struct Report
+{
+    std::atomic<int> state{Free};
+    char path[sizeof(Slot::path)] = {};
+};
+constexpr std::size_t kReports = 8;
+Report g_Reports[kReports];
+std::atomic<bool> g_Unreported{false}; // a file found with every report taken
+
+void Tell(const char* path)
+{
+    for (Report& report : g_Reports) {
+        int expected = Free;
+        if (report.state.compare_exchange_strong(expected, Writing)) {
+            std::memcpy(report.path, path, sizeof(report.path));
+            report.state.store(Ready);
+            return;
+        }
+    }
+    g_Unreported.store(true);
+}
+
+// True when the fault was a read of a watched mapping past its file's end, which now reads as a page
+// of zeros. Only the kernel's own fault says where a read failed: a SIGBUS sent (kill, raise,
+// sigqueue) carries whatever address its sender put in, and a live page of the file must stay.
+bool PutInZeros(const siginfo_t* info)
+{
+    if (info->si_code != BUS_ADRERR)
+        return false;
     const auto at = reinterpret_cast<uintptr_t>(info->si_addr);
-    for (std::size_t i = 0; i < kSlots; ++i) {
-        const uintptr_t begin = g_Slots[i].begin.load();
-        if (begin <= 1 || at < begin || at >= g_Slots[i].end.load())
+    for (Slot& slot : g_Slots) {
+        const uintptr_t begin = slot.begin.load();
+        if (begin <= 1 || at < begin || at >= slot.end.load())
             continue;
         void* zeros = mmap(reinterpret_cast<void*>(at & ~(g_Page - 1)), g_Page, PROT_READ,
                            MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0);
         if (zeros == MAP_FAILED)
-            break;
-        if (!g_CutShort.exchange(true))
-            std::memcpy(g_ShrunkPath, g_Slots[i].path, sizeof(g_ShrunkPath));
-        return;
+            return false;
+        if (!slot.reported.exchange(true))
+            Tell(slot.path);
+        return true;
     }
-    // Not a mapping of ours: the fault comes again, to the handler there was before (or the default);
-    // a SIGBUS sent, which comes not again, is sent again.
-    sigaction(SIGBUS, &g_Previous, nullptr);
-    if (info->si_code <= 0)
-        raise(SIGBUS);
+    return false;
+}
+
+// Any other SIGBUS is the handler's there was before, as if this one were not there (it runs with
+// this handler's mask). The default ends the process: a fault comes again once this handler returns,
+// and a signal sent, which does not, is sent again.
+void ToPrevious(int signal, siginfo_t* info, void* context)
+{
+    const bool sent = info->si_code <= 0;
+    if (g_Previous.sa_flags & SA_SIGINFO) {
+        g_Previous.sa_sigaction(signal, info, context);
+    } else if (g_Previous.sa_handler != SIG_DFL && g_Previous.sa_handler != SIG_IGN) {
+        g_Previous.sa_handler(signal);
+    } else if (!sent || g_Previous.sa_handler == SIG_DFL) {
+        // An ignored SIGBUS that is a fault ends the process all the same.
+        struct sigaction byDefault = {};
+        byDefault.sa_handler = SIG_DFL;
+        sigemptyset(&byDefault.sa_mask);
+        sigaction(SIGBUS, &byDefault, nullptr);
+        if (sent)
+            raise(SIGBUS);
+    }
+}
+
+void OnBusError(int signal, siginfo_t* info, void* context)
+{
+    // The code it interrupted may be about to read errno.
+    const int error = errno;
+    if (!PutInZeros(info))
+        ToPrevious(signal, info, context);
+    errno = error;
 }
 
 // The slot the view is guarded by, or null when all are taken.
@@ -68,6 +128,7 @@ Slot* Guard(const void* view, std::size_t size, const std::string& path)
         if (!slot.begin.compare_exchange_strong(expected, 1))
             continue;
         std::strncpy(slot.path, path.c_str(), sizeof(slot.path) - 1);
+        slot.reported.store(false);
         slot.end.store(reinterpret_cast<uintptr_t>(view) + size);
         slot.begin.store(reinterpret_cast<uintptr_t>(view));
         return &slot;
@@ -128,14 +189,22 @@ void MappedFile::OutliveCutShortFiles()
 
 std::string MappedFile::LogCutShort()
 {
-    if (!g_CutShort.load())
-        return std::string();
-    const std::string path = g_ShrunkPath;
-    diag::CLog::Instance().Print(
-        "platform", diag::LogError,
-        "%s was cut short on disk while the program read it: what it lost reads as zeros", path.c_str());
-    g_CutShort.store(false);
-    return path;
+    std::string first;
+    for (Report& report : g_Reports) {
+        if (report.state.load() != Ready)
+            continue;
+        diag::CLog::Instance().Print(
+            "platform", diag::LogError,
+            "%s was cut short on disk while the program read it: what it lost reads as zeros", report.path);
+        if (first.empty())
+            first = report.path;
+        report.state.store(Free);
+    }
+    if (g_Unreported.exchange(false))
+        diag::CLog::Instance().Print("platform", diag::LogError,
+                                     "more files were cut short on disk while the program read them: what "
+                                     "they lost reads as zeros");
+    return first;
 }
 
 MappedFile::MappedFile(MappedFile&& other) noexcept

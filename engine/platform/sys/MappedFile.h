@@ -30,12 +30,13 @@ public:
     bool IsOpen() const { return m_Data != nullptr; }
 
     // From now on, for the whole process, what a mapped file lost when cut short on disk reads as
-    // zeros, as a damaged file would, instead of ending the process. For the game, whose level would
-    // go unsaved; a tool is better ended than writing its output from zeros.
+    // zeros, as a damaged file would, instead of ending the process; any other SIGBUS goes on to the
+    // handler there was before. For the game, whose level would go unsaved; a tool is better ended
+    // than writing its output from zeros.
     static void OutliveCutShortFiles();
-    // Logs the file that was last found cut short on disk while mapped, if any since the last call,
-    // and answers its path (empty when there was none), for the program to tell its user.
-    // Main thread; the program's message loop calls it.
+    // Logs, once each, the files found cut short on disk while mapped since the last call, and
+    // answers the path of the first of them (empty when there was none), for the program to tell its
+    // user. Main thread; the program's message loop calls it.
     static std::string LogCutShort();
 
 private:

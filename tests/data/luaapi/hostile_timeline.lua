@@ -16,17 +16,20 @@ assert(bar.GetSelectedKeyPoint() == nil and timeline.GetSelectedKeyPoint() == ni
 assert(timeline.GetCurrentFrame() == 0 and timeline.EnumAnimationBars() == 1)
 
 -- A part of the timeline that a script kept after its holder let go of it reads the timeline no more:
--- the ruler's drawer, replaced when its scale bar is loaded again, is drawn in another window after
--- the timeline is gone.
+-- the ruler's drawer, replaced when its scale bar is loaded again, and the drawer that replaced it,
+-- which the timeline still had when it went, are drawn in another window after the timeline is gone.
 local drawer = window.GetWidget("drawer", true)
 local empty = zq.core.CSettingsGroup("empty")
 drawer.GetParentWidget().Load(empty, empty)
-assert(window.GetWidget("drawer", true) ~= drawer)
+local current = window.GetWidget("drawer", true)
+assert(current ~= drawer)
 window.RemoveAllWidgets()
 timeline, bar = nil, nil
 collect()
 local other = gui.CWindowPtrT(gui.CWindow())
 other.SetSize(600, 200)
-drawer.SetSize(300, 20)
-other.AddWidget(drawer)
+for _, kept in ipairs({ drawer, current }) do
+    kept.SetSize(300, 20)
+    other.AddWidget(kept)
+end
 other.Draw(zq.core.g_Application.GetRenderer())
