@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/make_shared.hpp>
+
 #include <memory>
+#include <vector>
 
 using zq::misc::CTrackedObj;
 
@@ -47,4 +50,38 @@ TEST(TrackedObj, ALifeEndsWithTheObjectOrEarlierAndNeverStartsAgain)
         const CEnding copy(ending);
         EXPECT_FALSE(copy.GetLife().expired());
     }
+}
+
+// A life's followers end with it, and theirs with them, however long the line (ended by a walk, not
+// by recursion: a line of a million would overflow the stack). Letting go of a life ends nothing;
+// a follower of a life that has ended ends as it is added.
+TEST(TrackedObj, FollowersEndWithTheLifeTheyFollowHoweverLongTheLine)
+{
+    using zq::misc::CLife;
+    auto object = std::make_unique<CEnding>();
+    std::vector<boost::shared_ptr<CLife>> line;
+    for (int i = 0; i < 1000000; ++i) {
+        line.push_back(boost::make_shared<CLife>());
+        if (i == 0)
+            object->GetLife().lock()->Lead(line.back());
+        else
+            line[i - 1]->Lead(line.back());
+    }
+    // A follower no one holds any more is passed over.
+    line[500].reset();
+    EXPECT_FALSE(line.back()->IsEnded());
+    object.reset();
+    EXPECT_TRUE(line.front()->IsEnded());
+    EXPECT_TRUE(line[499]->IsEnded());
+    EXPECT_FALSE(line[501]->IsEnded()) << "its leader went without ending";
+    EXPECT_FALSE(line.back()->IsEnded());
+
+    const auto leader = boost::make_shared<CLife>();
+    const auto follower = boost::make_shared<CLife>();
+    leader->Lead(follower);
+    leader->End();
+    EXPECT_TRUE(follower->IsEnded());
+    const auto late = boost::make_shared<CLife>();
+    leader->Lead(late);
+    EXPECT_TRUE(late->IsEnded());
 }

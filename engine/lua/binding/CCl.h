@@ -142,7 +142,7 @@ public:
     }
 
     static constexpr bool kTracked = std::is_base_of<zq::misc::CTrackedObj, T>::value;
-    boost::weak_ptr<const void> LifeOf(void* object) const override
+    boost::weak_ptr<zq::misc::CLife> LifeOf(void* object) const override
     {
         if constexpr (kTracked)
             return static_cast<const T*>(object)->GetLife();

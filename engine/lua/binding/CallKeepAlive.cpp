@@ -21,8 +21,17 @@ void CallKeepAlive::PinArguments(int first, const UserdataHolder* skip)
 
 void CallKeepAlive::PinChain(UserdataHolder* holder)
 {
-    // The same walk as UserdataHolder::IsGone: every holder whose object the call's object depends on.
-    for (UserdataHolder* link = holder; link; link = link->origin ? link->origin : link->container) {
+    // The holders a call reads besides the object's own: the one it was made from, where
+    // UserdataHolder::IsGone looks, and its owner, where ownership changes go. What those were made
+    // from is told by the source's lineage, whatever the depth, and is not read.
+    if (!holder)
+        return;
+    UserdataHolder* const read[] = {holder, holder->source,
+                                    holder->origin != holder->source ? holder->origin : nullptr};
+    for (UserdataHolder* link : read) {
+        if (!link)
+            continue;
+        ++HoldersRead();
         ++link->calls;
         if (m_Count < kInline)
             m_Pins[m_Count++] = link;

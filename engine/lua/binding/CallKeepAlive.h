@@ -30,7 +30,7 @@ public:
     void PinArguments(int first, const UserdataHolder* skip = nullptr);
 
 private:
-    // Every holder the object depends on (as UserdataHolder::IsGone walks them).
+    // The holder and those it reads directly: its source and its owner.
     void PinChain(UserdataHolder* holder);
     void Let(UserdataHolder* holder);
 

@@ -144,7 +144,7 @@ int PushMemberReference(lua_State* L, const std::type_info& type, void* member, 
     holder->genericClass = cls;
     holder->isConst = isConst ? 1 : 0;
     holder->container = ToHolder(L, ownerIndex);
-    LinkHolder(holder);
+    LinkHolder(holder, holder->container);
     cls->SetMetatable(L);
     KeepOwnerAlive(L, ownerIndex);
     return 1;

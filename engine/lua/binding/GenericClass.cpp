@@ -341,8 +341,9 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
         return;
     }
     UserdataHolder* closureView = PushHolderUserdata(L);
-    closureView->origin = ToHolder(L, objectIndex);
-    LinkHolder(closureView);
+    UserdataHolder* object = ToHolder(L, objectIndex);
+    closureView->origin = object ? object->Owner() : nullptr;
+    LinkHolder(closureView, object);
     view->genericClass->HoldObject(closureView, view->object);
     closureView->genericClass = view->genericClass;
     closureView->isConst = view->isConst;

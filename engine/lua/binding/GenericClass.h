@@ -90,7 +90,7 @@ public:
     virtual boost::shared_ptr<const void> AdoptShared(void*) const { return {}; }
     // Objects of classes derived from zq::misc::CTrackedObj, which their owner deletes while
     // scripts may still hold them: the object's life, empty for other classes.
-    virtual boost::weak_ptr<const void> LifeOf(void*) const { return {}; }
+    virtual boost::weak_ptr<zq::misc::CLife> LifeOf(void*) const { return {}; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
     // counted reference, one that shared pointers own (or may own: see AdoptShared, for a holder
     // that owns its object) gets a shared owner, and a tracked one, in a

@@ -68,8 +68,10 @@ void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int o
     UserdataHolder* view = cls->NewUserdata(L);
     view->owned = 0;
     view->isConst = isConst ? 1 : 0;
-    view->origin = origin;
-    LinkHolder(view);
+    // A view of a view hands ownership changes straight to the owner, and reads as gone with the
+    // view it was made from.
+    view->origin = origin ? origin->Owner() : nullptr;
+    LinkHolder(view, origin);
     if (origin)
         KeepOwnerAlive(L, originIndex);
     if (counted)

@@ -5,20 +5,22 @@
 
 #include <lua.hpp>
 
+#include <boost/make_shared.hpp>
+
 #include <new>
 
 namespace mluabind {
 
 bool UserdataHolder::IsGone() const
 {
-    for (const UserdataHolder* holder = this; holder; holder = holder->origin ? holder->origin : holder->container) {
-        if (!holder->object)
-            return true;
-        // A view carries no life of its own: its original's stands for it.
-        if (holder->tracked && holder->life.expired())
-            return true;
-    }
-    return false;
+    ++HoldersRead();
+    if (IsGoneItself())
+        return true;
+    if (!source)
+        return false;
+    // What the source was made from, at any depth, is told by its lineage.
+    ++HoldersRead();
+    return source->IsGoneItself() || (source->lineage && source->lineage->IsEnded());
 }
 
 UserdataHolder* ToHolder(lua_State* L, int index)
@@ -47,26 +49,87 @@ UserdataHolder* PushHolderUserdata(lua_State* L)
     return new (lua_newuserdata(L, sizeof(UserdataHolder))) UserdataHolder();
 }
 
-void LinkHolder(UserdataHolder* holder)
+namespace {
+
+// A holder whose line cannot be recorded (no memory) reads as gone rather than outliving unseen
+// what it was made from.
+void MarkGone(UserdataHolder* holder)
 {
-    UserdataHolder* target = holder->origin ? holder->origin : holder->container;
-    if (!target || holder->linked)
+    holder->lineage.reset();
+    holder->life.reset();
+    holder->tracked = 1;
+}
+
+// The holder (made from a source) gets its lineage, which ends with the source or with whatever the
+// source was made from: the source's own lineage tells the latter (a source without a source of its
+// own gets one, ended when it is let go of as gone).
+void EnsureLineage(UserdataHolder* holder)
+{
+    if (holder->lineage || holder->IsGoneItself())
         return;
-    ++target->links;
+    UserdataHolder* source = holder->source;
+    try {
+        if (!source->lineage && !source->source && !source->letGo)
+            source->lineage = boost::make_shared<zq::misc::CLife>();
+        holder->lineage = boost::make_shared<zq::misc::CLife>();
+    } catch (const std::bad_alloc&) {
+        MarkGone(holder);
+        return;
+    }
+    // A source without a lineage now is one whose own could not be recorded, or one let go of: gone.
+    if (!source->lineage || source->IsGoneItself()) {
+        holder->lineage->End();
+        return;
+    }
+    source->lineage->Lead(holder->lineage);
+    if (source->tracked) {
+        if (const boost::shared_ptr<zq::misc::CLife> life = source->life.lock())
+            life->Lead(holder->lineage);
+        else
+            holder->lineage->End();
+    }
+}
+
+} // namespace
+
+void LinkHolder(UserdataHolder* holder, UserdataHolder* source)
+{
+    if (!source || source == holder || holder->linked)
+        return;
+    holder->source = source;
+    ++source->links;
+    if (holder->origin && holder->origin != source)
+        ++holder->origin->links;
     holder->linked = 1;
+    // A line of three: what is made from the holder reads the source's lineage.
+    if (source->source)
+        EnsureLineage(source);
 }
 
 void UnlinkHolder(lua_State* L, UserdataHolder* holder, int index)
 {
+    holder->letGo = 1;
     if (holder->linked) {
-        UserdataHolder* target = holder->origin ? holder->origin : holder->container;
+        UserdataHolder* source = holder->source;
+        UserdataHolder* origin = holder->origin != source ? holder->origin : nullptr;
         holder->linked = 0;
-        // Gone from now on: nothing of the holder it depended on is read any more.
+        // Gone from now on: nothing of the holders it depended on is read any more.
         holder->object = nullptr;
         holder->origin = nullptr;
         holder->container = nullptr;
-        --target->links;
-        ReleaseKeptHolder(L, target);
+        holder->source = nullptr;
+        --source->links;
+        if (origin)
+            --origin->links;
+        ReleaseKeptHolder(L, source);
+        if (origin)
+            ReleaseKeptHolder(L, origin);
+    }
+    // Whatever was made from what was made from the holder reads as gone from now on. The lineage is
+    // Lua's memory's to release: the holder's destructor never runs.
+    if (holder->lineage) {
+        holder->lineage->End();
+        holder->lineage.reset();
     }
     if ((holder->calls || holder->links) && !holder->kept) {
         if (index < 0 && index > LUA_REGISTRYINDEX)
@@ -108,7 +171,7 @@ void TieToObject(lua_State* L, int objectIndex)
     UserdataHolder* object = ToHolder(L, objectIndex);
     // A counted or shared-owning result keeps its object alive itself; one tied already keeps its tie.
     if (!result || !object || result == object || result->counted || result->sharedOwner || result->origin ||
-        result->container)
+        result->container || result->source)
         return;
     const int top = lua_gettop(L);
     lua_pushvalue(L, objectIndex);
@@ -124,7 +187,7 @@ void TieToObject(lua_State* L, int objectIndex)
         lua_settop(L, top + 1);
     }
     result->container = ToHolder(L, top + 1);
-    LinkHolder(result);
+    LinkHolder(result, result->container);
     lua_pushvalue(L, top);
     KeepOwnerAlive(L, top + 1);
     lua_settop(L, top);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/misc/CallScope.h"
+#include "engine/misc/TrackedObj.h"
 
 #include <boost/shared_ptr.hpp>
 #include <boost/weak_ptr.hpp>
@@ -39,25 +40,38 @@ struct UserdataHolder {
     uint8_t linked = 0;
     // The holder has the life of its object (see life).
     uint8_t tracked = 0;
+    // Its __gc ran (explicitly or at finalisation): a line of handles made from it afterwards is not
+    // followed and reads as gone.
+    uint8_t letGo = 0;
     uint32_t tag = kTag;
     // Calls of the binding running on the object through this holder (or through a view of it, a
     // member of it), each with a CallKeepAlive.
     uint32_t calls = 0;
-    // Views and member references depending on this holder (their origin or container) that were not
-    // finalised yet: they read it (whether the object is gone, whom ownership changes go to) until
-    // then, whatever became of the ties a script can reach.
+    // Views, member references and tied results depending on this holder (as their source or their
+    // origin) that were not finalised yet: they read it (whether the object is gone, whom ownership
+    // changes go to) until then, whatever became of the ties a script can reach.
     uint32_t links = 0;
     // A view's holder that owns the object (a method's object seen through a base class, a cast
-    // view); ownership changes go there. Null for a holder that is its own owner.
+    // view); ownership changes go there. Null for a holder that is its own owner; never itself a view,
+    // so that whom ownership changes go to is found in one step however views were made of views.
     UserdataHolder* origin = nullptr;
-    // For a reference to a member: the holder of the object the member lives in.
+    // For a reference to a member, or a result tied to the object it refers into: the holder of that
+    // object.
     UserdataHolder* container = nullptr;
+    // The holder this one was made from (a view's original, a member's or a tied result's object): it
+    // reads as gone once that one is, or anything that one was made from, at any depth.
+    UserdataHolder* source = nullptr;
+    // Ends once anything this holder was made from, at any depth, reads as gone (or this holder is let
+    // go of as gone): the holders made from this one ask it instead of walking the line up to its
+    // start, so a check costs the same however long the line. Made when the first holder is made from
+    // one that has a source itself; the holders made from a holder without a source read it directly.
+    boost::shared_ptr<zq::misc::CLife> lineage;
     // For an object that shared pointers own (a node of a settings tree): one more owner, released
     // by __gc, so the object lives for as long as the script can reach it, whoever else lets go.
     boost::shared_ptr<const void> sharedOwner;
     // For an object its owner may delete while the script holds it (a tracked object,
     // zq::misc::CTrackedObj): its life, which expires when the object is deleted.
-    boost::weak_ptr<const void> life;
+    boost::weak_ptr<zq::misc::CLife> life;
     // When the holder was made: what it lets go of is reckoned born then (zq::misc::CFrameScope).
     uint64_t born = zq::misc::CCallScope::NewBirthSerial();
 
@@ -71,10 +85,24 @@ struct UserdataHolder {
     }
 
     // The object was deleted by an explicit __gc call, or by its owner while the holder kept its
-    // address (a tracked object), here or in the holder it was reached through (a view's original,
-    // a member's object).
+    // address (a tracked object), here or in the holder it was made from (a view's original, a
+    // member's object), at any depth. Reads this holder and its source only.
     bool IsGone() const;
+    // The same for this holder alone, leaving out what it was made from.
+    bool IsGoneItself() const
+    {
+        // A view carries no life of its own: its original's stands for it (see IsGone).
+        return !object || (tracked && life.expired());
+    }
 };
+
+// Holders read by goneness checks and by calls counting themselves in them, since the program
+// started: tests tell by it that a call costs the same whatever line of handles its handle came from.
+inline uint64_t& HoldersRead()
+{
+    static uint64_t reads = 0;
+    return reads;
+}
 
 // The holder of the value at index when it is a full userdata made by the binding; null otherwise.
 UserdataHolder* ToHolder(lua_State* L, int index);
@@ -94,8 +122,10 @@ T* GlobalHeld(CHost& host, const char* path)
 // A new full userdata holding a cleared holder, left on the top of the stack without a metatable.
 UserdataHolder* PushHolderUserdata(lua_State* L);
 
-// The holder's origin or container is set: it counts itself in that holder.
-void LinkHolder(UserdataHolder* holder);
+// The holder was made from source (a view's original, a member's or a tied result's object), its
+// origin or container set already: it counts itself in source and in its origin until it is
+// finalised, and reads as gone once source does.
+void LinkHolder(UserdataHolder* holder, UserdataHolder* source);
 // The holder's userdata (at index) is finalised: it lets go of the holder it depends on, and reads as
 // gone from now on; the registry keeps it while calls or views still count themselves in it.
 void UnlinkHolder(lua_State* L, UserdataHolder* holder, int index);

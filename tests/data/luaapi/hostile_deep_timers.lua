@@ -19,3 +19,19 @@ collect()
 assert(time.GetTimer("deep") == nil)
 copy = nil
 collect()
+
+-- Nested as deep through the groups' own handles, each made from the one before: a call at the end
+-- of the line costs what one at its start does, and the whole line goes with its start.
+local line = time.AttachGroupTimer("line", nil)
+local last = line
+for i = 1, 100000 do
+    last = last.AttachGroupTimer("")
+end
+local lineTimer = last.AttachTimer()
+frame()
+assert(line.GetTime() > 0 and lineTimer.GetTime() == line.GetTime())
+line.Destroy()
+refused(function() return last.GetTime() end, "gone")
+refused(function() return lineTimer.GetTime() end, "gone")
+last, lineTimer = nil, nil
+collect()
