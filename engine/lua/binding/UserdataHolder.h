@@ -61,8 +61,8 @@ struct UserdataHolder {
     // The holder this one was made from (a view's original, a member's or a tied result's object): it
     // reads as gone once that one is, or anything that one was made from, at any depth.
     UserdataHolder* source = nullptr;
-    // Ends once anything this holder was made from, at any depth, reads as gone (or this holder is let
-    // go of as gone): the holders made from this one ask it instead of walking the line up to its
+    // Ends once anything this holder was made from, at any depth, reads as gone, or once this holder
+    // is finalised (its __gc, whatever the reason): the holders made from this one ask it instead of walking the line up to its
     // start, so a check costs the same however long the line. Made when the first holder is made from
     // one that has a source itself; the holders made from a holder without a source read it directly.
     boost::shared_ptr<zq::misc::CLife> lineage;
@@ -126,8 +126,9 @@ UserdataHolder* PushHolderUserdata(lua_State* L);
 // origin or container set already: it counts itself in source and in its origin until it is
 // finalised, and reads as gone once source does.
 void LinkHolder(UserdataHolder* holder, UserdataHolder* source);
-// The holder's userdata (at index) is finalised: it lets go of the holder it depends on, and reads as
-// gone from now on; the registry keeps it while calls or views still count themselves in it.
+// The holder's userdata (at index) is finalised: it lets go of the holder it depends on, ends its
+// lineage (so every holder made from it, at any depth, reads as gone) and reads as gone from now on;
+// the registry keeps it while calls or views still count themselves in it.
 void UnlinkHolder(lua_State* L, UserdataHolder* holder, int index);
 // A call or view let go of the holder: the registry lets go of it once nothing counts in it.
 void ReleaseKeptHolder(lua_State* L, UserdataHolder* holder);
