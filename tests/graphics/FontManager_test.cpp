@@ -158,7 +158,7 @@ TEST(FontManager, KerningAndMeasuring)
         EXPECT_EQ(font->GetStringWidth(c.text), c.width) << static_cast<const void*>(c.text);
 }
 
-TEST(FontManager, CacheRoundTripsAndIsUsedInPlace)
+TEST(FontManager, CacheRoundTripsAndIsUsedInsteadOfTheDescription)
 {
     std::string image;
     {
