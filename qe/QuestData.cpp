@@ -46,8 +46,7 @@ CQuestData::~CQuestData()
 
 void CQuestData::Free()
 {
-    if (m_Image && !m_Built)
-        zq::core::CGamePack::Instance().ReleaseFileData(m_Image);
+    m_Cache.Release();
     m_BuiltImage.clear();
     m_BuiltImage.shrink_to_fit();
     m_Image = nullptr;
@@ -63,17 +62,29 @@ void CQuestData::Load()
     std::size_t size = 0;
     const uint8_t* data = pack.GetFileData(kCachePath, &size);
     if (data) {
-        uint32_t magic = 0;
-        if (size >= sizeof(magic))
-            std::memcpy(&magic, data, sizeof(magic));
-        if (magic != kQuestImageMagic) {
-            pack.ReleaseFileData(data);
-            zq::diag::message::ShowA("Error", "quest.bindump has incompatible version.");
+        const auto check = [](uint8_t* bytes, std::size_t count, std::string& reason) {
+            uint32_t magic = 0;
+            if (count >= sizeof(magic))
+                std::memcpy(&magic, bytes, sizeof(magic));
+            if (magic == kQuestImageMagic)
+                return true;
+            reason = "incompatible version";
+            return false;
+        };
+        // Copied before it is looked at: the levels made later read the copy, which a pack changed
+        // under the game cannot reach. Every level is checked as it is read.
+        const zq::core::CDeclarationImage::CopyResult result =
+            size <= UINT32_MAX ? m_Cache.TakeCopy(data, size, check, "quest", std::string("No memory for ") + kCachePath,
+                                                  std::string(kCachePath) + " refused: ")
+                               : zq::core::CDeclarationImage::CopyResult::Refused;
+        pack.ReleaseFileData(data);
+        if (result != zq::core::CDeclarationImage::CopyResult::Taken) {
+            if (result == zq::core::CDeclarationImage::CopyResult::Refused)
+                zq::diag::message::ShowA("Error", "quest.bindump has incompatible version.");
             return;
         }
-        // Used in place; every level made from it is checked as it is read.
-        m_Image = data;
-        m_ImageSize = size;
+        m_Image = m_Cache.Get();
+        m_ImageSize = m_Cache.GetSize();
         return;
     }
     Build();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/core/DeclarationImage.h"
+
 #include <boost/intrusive_ptr.hpp>
 
 #include <cstddef>
@@ -12,7 +14,7 @@ namespace qe {
 class CLevel;
 
 // The whole quest as one flat binary image, so that levels are made without parsing the quest XML:
-// "properties/quest.bindump" from the resource pack, or, when the pack has none, the same image built
+// a copy of "properties/quest.bindump" from the resource pack, or, when the pack has none, the same image built
 // in memory from "properties/quest.xml". The image leaves out the editor flags and the level and
 // object sound names. Main thread only.
 class CQuestData {
@@ -55,6 +57,7 @@ private:
     std::size_t m_ImageSize = 0;
     bool m_Built = false;
     std::vector<uint8_t> m_BuiltImage;
+    zq::core::CDeclarationImage m_Cache; // the pack's cache, copied before it is read
     std::string m_Error;
 };
 

@@ -38,31 +38,6 @@ std::string Text(const char* format, unsigned long long a, unsigned long long b 
     return buffer;
 }
 
-// What a format check needs beyond the tag and the count: every record's names usable, and the
-// records in id order so that the binary search finds each one. Hashes are computed again in place; a
-// stored one that is not its text's (0 is none) marks a name damaged in the file.
-bool CheckRecords(uint8_t* data, std::size_t, std::string& reason)
-{
-    const uint32_t count = Read32(data + 4);
-    auto* records = reinterpret_cast<ParticleRecord*>(data + CParticlesLoader::kHeaderSize);
-    for (uint32_t i = 0; i < count; ++i) {
-        ParticleRecord& record = records[i];
-        if (!IsSoundName(record.id) || !IsSoundName(record.texId)) {
-            reason = Text("record %llu has a damaged id or texture name", i);
-            return false;
-        }
-        if (!record.id.TakeStoredHash() || !record.texId.TakeStoredHash()) {
-            reason = Text("record %llu has a damaged id or texture name: it does not match the hash stored with it", i);
-            return false;
-        }
-        if (i > 0 && records[i - 1].id.Compare(record.id) > 0) {
-            reason = Text("the records are not sorted by id at record %llu", i);
-            return false;
-        }
-    }
-    return true;
-}
-
 void ShowFormatError(uint32_t tag)
 {
     diag::message::ShowFormattedA("Error",
@@ -123,7 +98,7 @@ bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
         ShowFormatError(tag);
         return false;
     }
-    switch (m_Image.TakeCopy(data, size, CheckRecords, kChannel, std::string("No memory for ") + kCachePath,
+    switch (m_Image.TakeCopy(data, size, CheckImage, kChannel, std::string("No memory for ") + kCachePath,
                              std::string(kCachePath) + " is corrupted and refused: ")) {
     case core::CDeclarationImage::CopyResult::Taken:
         return true;
@@ -134,6 +109,39 @@ bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
         break;
     }
     return false;
+}
+
+// The tag and the count again, on the copy: what LoadDump looked at before copying may have
+// changed since. Hashes are computed again in place; a stored one that is not its text's (0 is
+// none) marks a name damaged in the file. Records in id order let the binary search find each one.
+bool CParticlesLoader::CheckImage(uint8_t* data, std::size_t size, std::string& reason)
+{
+    if (!data || size < kHeaderSize || Read32(data) != kTag) {
+        reason = "not a particles cache of this revision";
+        return false;
+    }
+    const uint32_t count = Read32(data + 4);
+    if ((size - kHeaderSize) / sizeof(ParticleRecord) != count) {
+        reason = Text("%llu records do not fill %llu bytes", count, size);
+        return false;
+    }
+    auto* records = reinterpret_cast<ParticleRecord*>(data + kHeaderSize);
+    for (uint32_t i = 0; i < count; ++i) {
+        ParticleRecord& record = records[i];
+        if (!IsSoundName(record.id) || !IsSoundName(record.texId)) {
+            reason = Text("record %llu has a damaged id or texture name", i);
+            return false;
+        }
+        if (!record.id.TakeStoredHash() || !record.texId.TakeStoredHash()) {
+            reason = Text("record %llu has a damaged id or texture name: it does not match the hash stored with it", i);
+            return false;
+        }
+        if (i > 0 && records[i - 1].id.Compare(record.id) > 0) {
+            reason = Text("the records are not sorted by id at record %llu", i);
+            return false;
+        }
+    }
+    return true;
 }
 
 void CParticlesLoader::LoadXml()

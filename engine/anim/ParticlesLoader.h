@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <memory>
 
 namespace zq::graphics {
@@ -44,6 +45,10 @@ public:
     bool Load();
     // Takes bytes as the cache; a damaged one is reported and refused (nothing held then).
     bool LoadDump(const uint8_t* data, std::size_t size);
+    // Whether a copy of the cache can be used: the tag, a record count that fills the bytes after
+    // the header with whole records, every record's names usable and the records sorted by id. It
+    // reads nothing but the copy, which may write hashes into it; false with the reason.
+    static bool CheckImage(uint8_t* data, std::size_t size, std::string& reason);
 
     // The record of that id, or null (also when there is no image). With equal ids any one of them.
     const ParticleRecord* FindParticle(const String<char, 88>& id) const;

@@ -42,7 +42,8 @@ public:
 
     // Copies cache bytes (at most 4 GiB; the caller refuses larger ones) and checks the copy. A
     // failure is logged on the channel with the given text, the check's reason following `refused`,
-    // and leaves no image.
+    // and leaves no image. The check sees the copy only, and only the copy is used: the bytes copied
+    // may change afterwards (CGamePack::GetFileData).
     CopyResult TakeCopy(const uint8_t* data, std::size_t size, CheckFunction check, const char* channel,
                         const std::string& noMemory, const std::string& refused);
     // Takes an image built from XML.

@@ -203,12 +203,9 @@ std::size_t CGamePack::GetDataSize(const void* data) const
     if (!data)
         return 0;
     if (IsInsidePack(data)) {
-        const auto* p = static_cast<const uint8_t*>(data);
-        if (p - m_PackBase < static_cast<std::ptrdiff_t>(sizeof(uint32_t)))
-            return 0;
-        uint32_t size;
-        std::memcpy(&size, p - sizeof(uint32_t), sizeof(size));
-        return size;
+        // From the index's checked copy: the size stored before the data may have changed since.
+        const PackEntry* entry = m_Index.EntryAt(static_cast<const uint8_t*>(data));
+        return entry ? entry->size : 0;
     }
     return GetMappedSize(data);
 }

@@ -26,6 +26,13 @@ public:
     static CGamePack& Reopen(const std::string& folder);
 
     // The file's bytes (their count into *size when given), or null when it is found nowhere.
+    //
+    // The bytes are a view of a file that can change while the game runs (game.pack replaced in
+    // place): whatever a reader keeps of them is copied into its own memory first and then checked,
+    // and only the copy is trusted after that. Counts, sizes, offsets and indices are never read
+    // from the view again; payloads too big to copy (pixels, samples, video) are read in place only
+    // through offsets and sizes held in the reader's memory, within *size. Changed bytes can change
+    // what is drawn or heard, never where the engine reads.
     const uint8_t* GetFileData(const char* path, std::size_t* size);
     // Nothing for bytes inside the pack; a loose file's mapping is released.
     void ReleaseFileData(const void* data);

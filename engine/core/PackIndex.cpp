@@ -1,6 +1,7 @@
 #include "engine/core/PackIndex.h"
 
 #include <cstring>
+#include <utility>
 
 namespace zq::core {
 
@@ -32,7 +33,10 @@ CPackIndex::Error CPackIndex::Open(const uint8_t* data, std::size_t size)
     if (indexEnd > size)
         return Error::IndexPastEnd;
 
-    const auto* entries = reinterpret_cast<const PackEntry*>(data + kHeaderSize);
+    // Copied before it is checked: the image may change afterwards, the copy cannot.
+    std::vector<PackEntry> entries(static_cast<std::size_t>(count));
+    if (count != 0)
+        std::memcpy(static_cast<void*>(entries.data()), data + kHeaderSize, count * sizeof(PackEntry));
     for (uint64_t i = 0; i < count; ++i) {
         const Error error = CheckEntry(entries[i], i ? &entries[i - 1] : nullptr, indexEnd, size, data);
         if (error != Error::None) {
@@ -42,8 +46,7 @@ CPackIndex::Error CPackIndex::Open(const uint8_t* data, std::size_t size)
     }
     m_Data = data;
     m_Size = size;
-    m_Entries = entries;
-    m_Count = static_cast<std::size_t>(count);
+    m_Entries = std::move(entries);
     return Error::None;
 }
 
@@ -77,8 +80,19 @@ void CPackIndex::Close()
 {
     m_Data = nullptr;
     m_Size = 0;
-    m_Entries = nullptr;
-    m_Count = 0;
+    m_Entries.clear();
+    m_Entries.shrink_to_fit();
+}
+
+const PackEntry* CPackIndex::EntryAt(const uint8_t* data) const
+{
+    if (!m_Data || data < m_Data || data >= m_Data + m_Size)
+        return nullptr;
+    const auto offset = static_cast<uint64_t>(data - m_Data);
+    for (const PackEntry& entry : m_Entries)
+        if (entry.offset == offset)
+            return &entry;
+    return nullptr;
 }
 
 const char* CPackIndex::Describe(Error error)

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 namespace zq::core {
 
@@ -19,6 +20,10 @@ static_assert(sizeof(PackEntry) == 128, "index entries are 128 bytes in the file
 static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the pack is read in place as little-endian");
 
 // The index of a pack image in memory, trusted only after Open has checked all of it.
+//
+// The image can change under the index while it is open (the file replaced in place): Open copies
+// the header's count and the entries into the index's own memory first and checks that copy, and
+// every answer comes from it. Bytes changing in the image can change what a file reads, never where.
 //
 // game.pack: "ZQP" 0x01, u32 entry count, u32 size of the whole file, the entries sorted by path in
 // String byte order, then the files' data, each preceded by its size again as a u32.
@@ -44,21 +49,24 @@ public:
         SizeFieldMismatch,// the u32 before the data differs from the entry's size
     };
 
-    // Checks the whole image (with 64-bit arithmetic) and, when it is sound, keeps it. On any error
-    // the index stays empty. The image must outlive the index; nothing is ever written into it.
+    // Copies the entries out of the image, checks the copy (with 64-bit arithmetic) and, when it is
+    // sound, keeps it. On any error the index stays empty. The image must outlive the index; nothing
+    // is ever written into it.
     Error Open(const uint8_t* data, std::size_t size);
     void Close();
 
     static const char* Describe(Error error);
 
     bool IsOpen() const { return m_Data != nullptr; }
-    const PackEntry* begin() const { return m_Entries; }
-    const PackEntry* end() const { return m_Entries + m_Count; }
-    std::size_t Count() const { return m_Count; }
+    const PackEntry* begin() const { return m_Entries.data(); }
+    const PackEntry* end() const { return m_Entries.data() + m_Entries.size(); }
+    std::size_t Count() const { return m_Entries.size(); }
     const uint8_t* Data() const { return m_Data; }
     std::size_t Size() const { return m_Size; }
-    // Where the entry's data starts inside the image.
+    // Where the entry's data starts inside the image; the entry is one of this index's copies.
     const uint8_t* EntryData(const PackEntry& entry) const { return m_Data + entry.offset; }
+    // The entry whose data starts at that byte of the image, or null.
+    const PackEntry* EntryAt(const uint8_t* data) const;
     // When Open failed: the entry at fault, or -1 for the header.
     long FailedEntry() const { return m_FailedEntry; }
 
@@ -68,8 +76,7 @@ private:
 
     const uint8_t* m_Data = nullptr;
     std::size_t m_Size = 0;
-    const PackEntry* m_Entries = nullptr;
-    std::size_t m_Count = 0;
+    std::vector<PackEntry> m_Entries; // the checked copy
     long m_FailedEntry = -1;
 };
 

@@ -35,12 +35,7 @@ void CFontManager::DestroyInstance()
     g_Instance = nullptr;
 }
 
-CFontManager::~CFontManager()
-{
-    for (auto& item : m_Images)
-        if (item.second.packData)
-            CGamePack::Instance().ReleaseFileData(item.second.packData);
-}
+CFontManager::~CFontManager() = default;
 
 graphics::CTexture* CFontManager::FindDeclaredTexture(const char* name)
 {
@@ -50,7 +45,7 @@ graphics::CTexture* CFontManager::FindDeclaredTexture(const char* name)
 bool CFontManager::IsImageOwned(const std::string& file) const
 {
     auto found = m_Images.find(file);
-    return found != m_Images.end() && found->second.owned == 1;
+    return found != m_Images.end() && found->second.IsOwned();
 }
 
 bool CFontManager::LoadItem(const FontDeclaration& declaration, graphics::CFont& font)
@@ -64,7 +59,8 @@ bool CFontManager::LoadItemAnyway(const FontDeclaration& declaration, graphics::
     return true;
 }
 
-// The cache is used in place when it is sound; a damaged one is reported and handed back.
+// The cache is copied and the copy checked: fonts read their glyph tables from the copy, which no
+// change to the pack can reach. A damaged cache is reported and handed back.
 bool CFontManager::TakeCache(const std::string& file)
 {
     CGamePack& pack = CGamePack::Instance();
@@ -75,23 +71,25 @@ bool CFontManager::TakeCache(const std::string& file)
     const uint8_t* data = pack.GetFileData(cachePath.c_str(), &size);
     if (!data)
         return false;
-    ImageEntry entry;
-    entry.owned = 0;
-    entry.size = size;
-    entry.packData = data;
-    entry.image = data;
-    if (reinterpret_cast<uintptr_t>(data) % 4 != 0 && size > 0) {
-        // Records are read in place: bytes that do not start at a 4-byte boundary are copied.
-        entry.storage.reset(new uint8_t[size]);
-        std::memcpy(entry.storage.get(), data, size);
-        entry.image = entry.storage.get();
-    }
-    if (!graphics::CFontImage::Check(entry.image, size)) {
-        diag::message::ShowFormattedA("Error", "'%s' has wrong format version or is corrupted.", cachePath.c_str());
-        pack.ReleaseFileData(data);
+    const auto check = [](uint8_t* bytes, std::size_t count, std::string& reason) {
+        if (graphics::CFontImage::Check(bytes, count))
+            return true;
+        reason = "not a font image of this revision";
+        return false;
+    };
+    CDeclarationImage image;
+    const CDeclarationImage::CopyResult result =
+        size <= UINT32_MAX ? image.TakeCopy(data, size, check, kChannel, "No memory for " + cachePath,
+                                            "Font cache '" + cachePath + "' refused: ")
+                           : CDeclarationImage::CopyResult::Refused;
+    pack.ReleaseFileData(data);
+    if (result != CDeclarationImage::CopyResult::Taken) {
+        if (result == CDeclarationImage::CopyResult::Refused)
+            diag::message::ShowFormattedA("Error", "'%s' has wrong format version or is corrupted.",
+                                          cachePath.c_str());
         return false;
     }
-    m_Images[file] = std::move(entry);
+    m_Images[file] = std::move(image);
     return true;
 }
 
@@ -112,7 +110,7 @@ bool CFontManager::LoadFont(const FontDeclaration& declaration, graphics::CFont&
     if (found == m_Images.end() && TakeCache(file))
         found = m_Images.find(file);
     if (found != m_Images.end()) {
-        font.SetImage(found->second.image);
+        font.SetImage(found->second.Get());
         return true;
     }
     return BuildImage(declaration, font);
@@ -152,14 +150,12 @@ bool CFontManager::BuildImage(const FontDeclaration& declaration, graphics::CFon
         return false;
     }
     const std::vector<uint8_t> bytes = description.BuildImage(surface->GetWidth(), surface->GetHeight());
-    ImageEntry entry;
-    entry.owned = 1;
-    entry.size = bytes.size();
-    entry.storage.reset(new uint8_t[bytes.size()]);
-    std::memcpy(entry.storage.get(), bytes.data(), bytes.size());
-    entry.image = entry.storage.get();
-    font.SetImage(entry.image);
-    m_Images[file] = std::move(entry);
+    std::shared_ptr<uint8_t[]> storage(new uint8_t[bytes.size()]);
+    std::memcpy(storage.get(), bytes.data(), bytes.size());
+    CDeclarationImage image;
+    image.Adopt(storage, static_cast<uint32_t>(bytes.size()));
+    font.SetImage(image.Get());
+    m_Images[file] = std::move(image);
     return true;
 }
 
@@ -167,11 +163,11 @@ bool CFontManager::SaveDumps()
 {
     bool saved = true;
     for (const auto& [file, entry] : m_Images) {
-        if (entry.owned != 1)
+        if (!entry.IsOwned())
             continue;
         const std::string path = file + ".bindump";
         // Whole or not at all: a cache cut short would be read at the next start.
-        if (const int error = platform::AtomicFile::WriteWhole(path, entry.image, entry.size)) {
+        if (const int error = platform::AtomicFile::WriteWhole(path, entry.Get(), entry.GetSize())) {
             diag::CLog::Instance().Print(kChannel, diag::LogError, "Cannot write font cache '%s': %s",
                                          path.c_str(), std::strerror(error));
             saved = false;

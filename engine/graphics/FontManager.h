@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/core/DeclarationImage.h"
 #include "engine/core/FontDeclaration.h"
 #include "engine/core/ResourceManager.h"
 #include "engine/graphics/Font.h"
@@ -16,8 +17,8 @@ class CTexture;
 namespace zq::core {
 
 // Creates the fonts the declarations name and keeps one font image per description file, shared
-// by every font on that file: built from the description XML, or taken in place from its cache
-// (the description path with ".bindump" appended) when that is sound. Main thread only.
+// by every font on that file: built from the description XML, or copied from its cache (the
+// description path with ".bindump" appended) and used when the copy is sound. Main thread only.
 class CFontManager : public CResourceManager<graphics::CFont, FontDeclaration> {
 public:
     // Finds a texture by image name; null when there is none.
@@ -47,13 +48,6 @@ public:
     bool HasImage(const std::string& file) const { return m_Images.count(file) != 0; }
 
 private:
-    struct ImageEntry {
-        uint8_t owned = 0;
-        const uint8_t* image = nullptr;
-        std::unique_ptr<uint8_t[]> storage; // the bytes of an owned image, or an aligned copy of a lent one
-        std::size_t size = 0;
-        const uint8_t* packData = nullptr;  // handed back to the pack when the manager ends
-    };
 
     CFontManager() = default;
     ~CFontManager() override;
@@ -61,7 +55,8 @@ private:
     bool TakeCache(const std::string& file);
     bool BuildImage(const FontDeclaration& declaration, graphics::CFont& font);
 
-    std::map<std::string, ImageEntry> m_Images; // by description path as declared
+    // By description path as declared: built from XML (owned) or a checked copy of the cache.
+    std::map<std::string, CDeclarationImage> m_Images;
     TextureLookup m_TextureLookup = &FindDeclaredTexture;
 };
 

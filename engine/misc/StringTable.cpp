@@ -108,11 +108,13 @@ void CStringTable::Adopt(std::vector<uint8_t> block, bool built)
 bool CStringTable::LoadImage(const uint8_t* data, std::size_t size, uint32_t tag)
 {
     Clear();
-    if (const char* fault = CStringTableImage::Check(data, size, tag)) {
+    // Copied, then the copy checked: the bytes lent may change after a check of them, the copy not.
+    std::vector<uint8_t> block(data, data + (data ? size : 0));
+    if (const char* fault = CStringTableImage::Check(block.data(), block.size(), tag)) {
         diag::CLog::Instance().Print(kChannel, diag::LogError, "String table image refused: %s", fault);
         return false;
     }
-    Adopt(std::vector<uint8_t>(data, data + size), false);
+    Adopt(std::move(block), false);
     return true;
 }
 

@@ -368,3 +368,43 @@ TEST(ParticlesLoader, KeptCacheInputsReplayWithoutFault)
     EXPECT_GT(counts.valid, 0);
     EXPECT_GT(counts.invalid, 0);
 }
+
+// What the loader trusts is the copy its check passed: the check reads the count from the copy, so a
+// count changed in the pack between the loader's first look and the copy is refused, and a pack
+// rewritten after the copy changes nothing the loader answers.
+TEST(ParticlesLoader, TheCheckedCopyIsAllThatIsTrusted)
+{
+    ParticleFolder source;
+    source.Write("properties/particle.xml", ParticlesXml(kFull + "<particle id=\"b\"/><particle id=\"a\"/>"));
+    CParticlesLoader built;
+    ASSERT_TRUE(built.Load());
+    const std::string good = Image(built);
+
+    struct Case {
+        const char* what;
+        std::size_t at;
+        uint32_t value;
+    };
+    const Case counts[] = {{"count one too many", 4, 4}, {"count past the end", 4, 0x00FFFFFF},
+                           {"count that overflows", 4, 0xFFFFFFFF}, {"tag", 0, 0x02524150}};
+    for (const Case& c : counts) {
+        std::string copy = good;
+        std::memcpy(&copy[c.at], &c.value, 4);
+        std::string reason;
+        EXPECT_FALSE(CParticlesLoader::CheckImage(reinterpret_cast<uint8_t*>(copy.data()), copy.size(), reason))
+            << c.what;
+        EXPECT_FALSE(reason.empty()) << c.what;
+    }
+
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"properties/particles.bindump", good}});
+    CParticlesLoader loader;
+    ASSERT_TRUE(loader.Load());
+    ASSERT_FALSE(loader.IsOwned());
+    for (const Case& c : counts)
+        pack.RewriteFile("properties/particles.bindump", c.at, zqtest::Le32(c.value));
+    pack.RewriteFile("properties/particles.bindump", 8, std::string(good.size() - 8, '\xFF'));
+    EXPECT_EQ(loader.GetCount(), 3u);
+    EXPECT_EQ(Ids(loader), (std::vector<std::string>{"a", "b", "smoke"}));
+    ASSERT_NE(loader.FindParticle("smoke"), nullptr);
+    EXPECT_STREQ(loader.FindParticle("smoke")->texId.c_str(), "puff");
+}

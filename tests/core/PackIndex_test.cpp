@@ -6,6 +6,7 @@
 #include "engine/misc/TextConvert.h"
 #include "fuzz/PackIndexCheck.h"
 #include "support/KeptInputs.h"
+#include "support/ScopedPack.h"
 #include "support/TempDir.h"
 #include "tests/core/ScopedEnv.h"
 #include "tools/zqpack/PackBuilder.h"
@@ -83,6 +84,11 @@ std::string BuildIndexPack(const std::vector<std::pair<std::string, std::string>
     std::string pack;
     EXPECT_TRUE(builder.Build(pack)) << builder.GetError();
     return pack;
+}
+
+void CollectIndexPath(void* user, const char* path)
+{
+    static_cast<std::vector<std::string>*>(user)->push_back(path);
 }
 
 } // namespace
@@ -378,4 +384,47 @@ TEST(PackIndex, KeptFuzzInputsReplayWithoutFault)
     // target's own check. Files named valid-* must be accepted, the rest refused.
     const zqtest::KeptInputCounts counts = zqtest::ReplayKeptInputs("pack_index", zqfuzz::CheckPackIndexInput);
     EXPECT_GT(counts.valid + counts.invalid, 0);
+}
+
+// game.pack rewritten in place while it is open, the file keeping its size: what the index answers,
+// and so where a file's bytes are read, is what Open checked. A lookup of the index as it is now
+// would read a megabyte past a mapping of a few hundred bytes.
+TEST(PackIndex, APackRewrittenInPlaceIsAnsweredFromTheCheckedIndex)
+{
+    const std::vector<std::pair<std::string, std::string>> files = {{"a.txt", "<a>"}, {"b.txt", "<the b file>"}};
+    struct Rewrite {
+        const char* what;
+        std::size_t at;
+        std::string bytes;
+    };
+    const std::string zeros(2 * 128, '\0');
+    const Rewrite rewrites[] = {
+        {"b's offset", At(1) + 124, zqtest::Le32(1048852)},
+        {"b's size", At(1) + 120, zqtest::Le32(0x7FFFFFF0)},
+        {"a's offset and size", At(0) + 120, zqtest::Le32(0xFFFFFFFF) + zqtest::Le32(0xFFFFFF00)},
+        {"the entry count", 4, zqtest::Le32(0xFFFFFFFF)},
+        {"b's path", At(1) + 8, std::string("zz.txt", 6)},
+        {"the whole index", At(0), zeros},
+    };
+    for (const Rewrite& rewrite : rewrites) {
+        zqtest::ScopedPack pack(files);
+        CGamePack& game = CGamePack::Instance();
+        ASSERT_TRUE(game.IsPackLoaded());
+        const std::size_t bOffset = static_cast<std::size_t>(game.GetFileOffset("b.txt", nullptr));
+        // The size stored before b's data is rewritten too: the index's copy answers for it.
+        pack.RewriteInPlace(bOffset - 4, zqtest::Le32(0xFFFFFFF0));
+        pack.RewriteInPlace(rewrite.at, rewrite.bytes);
+
+        std::vector<std::string> listed;
+        game.EnumFiles("", CollectIndexPath, &listed);
+        EXPECT_EQ(listed, (std::vector<std::string>{"a.txt", "b.txt"})) << rewrite.what;
+        for (const auto& [path, bytes] : files) {
+            std::size_t size = 0;
+            const uint8_t* data = game.GetFileData(path.c_str(), &size);
+            ASSERT_NE(data, nullptr) << rewrite.what << ": " << path;
+            EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bytes) << rewrite.what;
+            EXPECT_EQ(game.GetDataSize(data), bytes.size()) << rewrite.what;
+            game.ReleaseFileData(data);
+        }
+    }
 }

@@ -158,7 +158,7 @@ TEST(FontManager, KerningAndMeasuring)
         EXPECT_EQ(font->GetStringWidth(c.text), c.width) << static_cast<const void*>(c.text);
 }
 
-TEST(FontManager, CacheRoundTripsAndIsUsedInPlace)
+TEST(FontManager, CacheRoundTripsAndIsUsedInsteadOfTheDescription)
 {
     std::string image;
     {
@@ -260,6 +260,51 @@ TEST(FontManager, DamagedCacheFallsBackToTheDescription)
         EXPECT_NE(log.Text().find("'fonts/main.xml.bindump' has wrong format version or is corrupted."),
                   std::string::npos)
             << cache.size();
+    }
+}
+
+// game.pack rewritten in place under fonts taken from its cache, each time one field of the cache
+// turned hostile: the fonts go on reading what was checked, so they measure as before.
+TEST(FontManager, ACacheRewrittenInPlaceIsNotReadAgain)
+{
+    std::string image;
+    {
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml", kDescription}});
+        zqtest::FontTextures textures(200, 100);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        image = ImageBytes(*CFontManager::Instance().GetItem("main"));
+    }
+    struct Case {
+        const char* field;
+        std::size_t at;
+        uint32_t value;
+    };
+    const Case cases[] = {
+        {"glyph count", 44, 0xFFFFFFFF},
+        {"first glyph's kerning count", 48 + 28, 0x40000000},
+        {"first glyph's kerning offset", 48 + 32, 0xFFFFFFF0},
+        {"second glyph's kerning offset", 48 + 36 + 32, 0x7FFFFFF0},
+        {"stored size", 4, 0xFFFFFFFF},
+    };
+    for (const Case& c : cases) {
+        // The cache alone, so that it starts at a 4-byte boundary of the pack, where it can be read in place.
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"fonts/main.xml.bindump", image}});
+        zqtest::FontTextures textures(200, 100);
+        CResourceDeclarations declarations;
+        LoadDeclarations(declarations);
+        const CFont* font = CFontManager::Instance().GetItem("main");
+        ASSERT_NE(font, nullptr);
+        ASSERT_FALSE(CFontManager::Instance().IsImageOwned("fonts/main.xml"));
+        const std::wstring text = L"AVTo \x416\nAV";
+        const int width = font->GetStringWidth(text);
+
+        pack.RewriteFile("fonts/main.xml.bindump", c.at, zqtest::Le32(c.value));
+        EXPECT_EQ(font->GetStringWidth(text), width) << c.field;
+        uint32_t glyphCount = 0;
+        std::memcpy(&glyphCount, image.data() + 44, 4);
+        EXPECT_EQ(font->GetGlyphCount(), glyphCount) << c.field;
+        EXPECT_EQ(ImageBytes(*font), image) << c.field;
     }
 }
 

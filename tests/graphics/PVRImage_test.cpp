@@ -1,6 +1,7 @@
 #include "engine/graphics/PVRImage.h"
 
 #include "graphics/ImageFixtures.h"
+#include "support/ScopedPack.h"
 #include "tools/zqpvr/PVRWriter.h"
 
 #include <gtest/gtest.h>
@@ -312,4 +313,26 @@ TEST(PVRImage, DamagedFilesAreRefusedWithALogLine)
         EXPECT_NE(text.find("[imagelib][3]: Cannot read PVR \"t.pvr\": "), std::string::npos) << text;
         EXPECT_NE(text.find(c.reason), std::string::npos) << text;
     }
+}
+
+// game.pack rewritten in place under a picture that keeps reading its pixels from it: the header
+// turned hostile (a huge size, more levels and data than the file holds). Size, format and pixel
+// count stay those checked, and the pixels are read only within the file.
+TEST(PVRImage, AFileRewrittenInPlaceKeepsItsCheckedHeader)
+{
+    const std::string file = CPVRWriter::BuildPVR(4, 2, 5, Pattern(40), 1);
+    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{"pic.pvr", file}});
+    CPVRImage image;
+    ASSERT_TRUE(image.Load("pic.pvr"));
+    std::string hostile(52, '\xFF');
+    pack.RewriteFile("pic.pvr", 0, hostile);
+    pack.RewriteFile("pic.pvr", 52, std::string(40, '\x11'));
+    EXPECT_EQ(image.GetWidth(), 4u);
+    EXPECT_EQ(image.GetHeight(), 2u);
+    EXPECT_EQ(image.GetFormatCode(), 1u);
+    EXPECT_EQ(image.GetHeader().mipMapCount, 1u);
+    ASSERT_EQ(image.GetPixelBytes(), 32u);
+    // The pixels are the file's bytes as they are now: what is drawn changes, not where it is read.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(image.GetPixels()), image.GetPixelBytes()),
+              std::string(32, '\x11'));
 }

@@ -1,5 +1,6 @@
 #include "engine/misc/StringTable.h"
 
+#include "engine/core/GamePack.h"
 #include "engine/core/Paths.h"
 #include "engine/misc/StringTableImage.h"
 #include "engine/misc/TextConvert.h"
@@ -8,7 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using zq::misc::CStringTable;
@@ -359,4 +363,49 @@ TEST_F(StringTableLoad, ASavedBindumpKeepsItsTagAndServesOnlyUnderItsOwnName)
     table.Load();
     EXPECT_FALSE(table.IsLoaded());
     EXPECT_TRUE(BoxShown());
+}
+
+// A table taken from game.pack while another writer keeps rewriting the image's entry count in
+// place, between the true count and one that reaches past the texts: what the table keeps is the
+// bytes it checked, so each load either holds every string or refuses the image.
+TEST(StringTable, AnImageRewrittenWhileItIsTakenIsCheckedAsCopied)
+{
+    std::vector<CStringTableImage::Entry> entries;
+    for (int id = 0; id < 2000; ++id)
+        entries.push_back({id, std::string("t\0e\0x\0t\0", 8)});
+    std::vector<uint8_t> block;
+    ASSERT_TRUE(CStringTableImage::Build(entries, block));
+    const std::string image = WithTag(Bytes(block), CStringTableImage::kTagBindump);
+    zqtest::ScopedPack pack({{"properties/strings.bindump", image}});
+    zq::core::CGamePack& game = zq::core::CGamePack::Instance();
+    const int64_t offset = game.GetFileOffset("properties/strings.bindump", nullptr);
+    ASSERT_GT(offset, 0);
+    std::size_t size = 0;
+    const uint8_t* data = game.GetFileData("properties/strings.bindump", &size);
+    ASSERT_NE(data, nullptr);
+
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+        std::fstream file(pack.Dir().File("game.pack"), std::ios::in | std::ios::out | std::ios::binary);
+        for (uint32_t n = 0; !stop.load(); ++n) {
+            const std::string count = zqtest::Le32(n % 2 ? 2000 + 64 : 2000);
+            file.seekp(offset + 4);
+            file.write(count.data(), 4);
+            file.flush();
+        }
+    });
+    zqtest::LogCapture log;
+    CStringTable table;
+    int taken = 0;
+    for (int i = 0; i < 300; ++i) {
+        if (table.LoadImage(data, size, CStringTableImage::kTagBindump)) {
+            ++taken;
+            ASSERT_EQ(table.GetCount(), 2000u);
+            ASSERT_STREQ(table.GetString(1999), L"text");
+        }
+    }
+    stop = true;
+    writer.join();
+    game.ReleaseFileData(data);
+    EXPECT_GT(taken, 0);
 }

@@ -381,6 +381,25 @@ TEST_F(QuestCacheTest, DataLoadsTheCacheOrBuildsFromTheXmlAndSavesIt)
     EXPECT_EQ(data.CreateLevel("house"), nullptr);
 }
 
+// game.pack rewritten in place after the cache was loaded, every byte of the cache with other ones:
+// levels are made from what was loaded, as before.
+TEST_F(QuestCacheTest, ACacheRewrittenInPlaceStillMakesTheLevelsItHeld)
+{
+    const std::string cache(m_Image.begin(), m_Image.end());
+    for (const char filler : {'\0', '\xFF', '\x7F'}) {
+        zqtest::ScopedPack pack({{"properties/quest.bindump", cache}});
+        qe::CQuestData& data = qe::CQuestData::Instance();
+        data.Load();
+        ASSERT_NE(data.GetImage(), nullptr);
+        ASSERT_FALSE(data.IsBuilt());
+        pack.RewriteFile("properties/quest.bindump", 0, std::string(cache.size(), filler));
+        const boost::intrusive_ptr<CLevel> level = data.CreateLevel("house");
+        ASSERT_NE(level, nullptr) << int(filler);
+        ExpectSameLevel(*FromXml(kQuest, "house"), *level, true);
+        EXPECT_NE(data.CreateLevel("cellar"), nullptr);
+    }
+}
+
 namespace questcache {
 
 // Saves the cache built from the quest file over an earlier one past a file size limit of 64 bytes:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 namespace zqtest {
 
@@ -30,6 +31,23 @@ void ScopedPack::WriteLoose(const std::string& path, const std::string& bytes)
     std::filesystem::create_directories(std::filesystem::path(m_Dir.File(path)).parent_path());
     EXPECT_TRUE(WriteFile(m_Dir.File(path), bytes)) << path;
     zq::core::CGamePack::Reopen(m_Dir.Path());
+}
+
+void ScopedPack::RewriteInPlace(std::size_t at, const std::string& bytes)
+{
+    std::fstream file(m_Dir.File("game.pack"), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(file.is_open());
+    file.seekp(static_cast<std::streamoff>(at));
+    file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    file.flush();
+    ASSERT_TRUE(file.good()) << at;
+}
+
+void ScopedPack::RewriteFile(const char* path, std::size_t at, const std::string& bytes)
+{
+    const int64_t offset = zq::core::CGamePack::Instance().GetFileOffset(path, nullptr);
+    ASSERT_GE(offset, 0) << path;
+    RewriteInPlace(static_cast<std::size_t>(offset) + at, bytes);
 }
 
 } // namespace zqtest

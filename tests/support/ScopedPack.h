@@ -2,11 +2,20 @@
 
 #include "support/TempDir.h"
 
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace zqtest {
+
+// The four bytes of a little-endian u32, for rewriting a field.
+inline std::string Le32(uint32_t value)
+{
+    const char bytes[4] = {static_cast<char>(value), static_cast<char>(value >> 8), static_cast<char>(value >> 16),
+                           static_cast<char>(value >> 24)};
+    return std::string(bytes, 4);
+}
 
 // Builds a game.pack of the given files in a temporary folder and reopens the resource pack there;
 // the pack goes back to the current folder when the object ends. Loose files can be put beside it.
@@ -23,6 +32,11 @@ public:
     const TempDir& Dir() const { return m_Dir; }
     // Writes a loose file (folders made as needed) and reopens the pack, so that it sees the file.
     void WriteLoose(const std::string& path, const std::string& bytes);
+    // Overwrites bytes of game.pack where they are, the file neither cut nor grown, as an update
+    // writing over the file does while the game runs; the pack stays open and its mapping shows them.
+    void RewriteInPlace(std::size_t at, const std::string& bytes);
+    // The same at an offset inside a file of the pack.
+    void RewriteFile(const char* path, std::size_t at, const std::string& bytes);
 
 private:
     TempDir m_Dir;
