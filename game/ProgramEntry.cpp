@@ -11,6 +11,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
 #include "engine/core/Settings.h"
+#include "engine/core/SystemIntegration.h"
 #include "engine/core/SettingsGroup.h"
 #include "engine/graphics/FontManager.h"
 #include "engine/graphics/TexturesLoader.h"
@@ -151,16 +152,12 @@ std::wstring MakeSavesFolder(const std::wstring& dataFolder, const std::string& 
     return zq::core::AppendPath(folder, L"saves");
 }
 
-std::string PrepareLanguage(const std::wstring& savesFolder)
+LanguageChoice ChooseLanguage(const std::wstring& savesFolder)
 {
     const std::wstring path = zq::core::AppendPath(savesFolder, L"lang");
     // Only a regular file is read: a FIFO at the name would hold the start before any window.
     std::FILE* file = zq::core::FileOpenW(path, L"rb");
     const int openError = file ? 0 : errno;
-    if (zq::core::FileAccessW(savesFolder, 0) != 0) {
-        zq::core::CreateDirectoryTree(savesFolder);
-        zq::core::SetNamedFullAccess(savesFolder, false);
-    }
     if (!file && openError != ENOENT)
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogWarning,
                                           L"cannot read the language file %ls (%hs); the language is chosen again", path.c_str(),
@@ -171,7 +168,7 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
         std::fclose(file);
         if (read == 2 && IsLowerLetter(code[0]) && IsLowerLetter(code[1])) {
             zq::core::SetForcedLanguage(code);
-            return code;
+            return {code, false};
         }
         zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
                                          "the language file holds no two-letter code: written anew");
@@ -181,8 +178,24 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
     std::string user;
     if (zq::core::GetUserLanguageCode(user) && user.size() == 2)
         code = user;
-    WriteLanguageFile(path, code);
-    return code;
+    return {code, true};
+}
+
+void KeepLanguage(const std::wstring& savesFolder, const LanguageChoice& choice)
+{
+    if (zq::core::FileAccessW(savesFolder, 0) != 0) {
+        zq::core::CreateDirectoryTree(savesFolder);
+        zq::core::SetNamedFullAccess(savesFolder, false);
+    }
+    if (choice.write)
+        WriteLanguageFile(zq::core::AppendPath(savesFolder, L"lang"), choice.code);
+}
+
+std::string PrepareLanguage(const std::wstring& savesFolder)
+{
+    const LanguageChoice choice = ChooseLanguage(savesFolder);
+    KeepLanguage(savesFolder, choice);
+    return choice.code;
 }
 
 int WinMain(const std::string& commandLine, CEntrySteps& steps)
@@ -196,11 +209,15 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     zq::diag::CLog::Instance().HoldEarlyLines();
     steps.EnterExecutableFolder();
     steps.SetFileWatchingDisabled(true);
-    PrepareLanguage(MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml")));
+    // The language is read before the application, whose string table takes it; nothing is written
+    // into the saves before this copy holds them (a second copy is refused by the application's start).
+    const std::wstring savesFolder = MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml"));
+    const LanguageChoice language = ChooseLanguage(savesFolder);
 
     std::unique_ptr<CApp> app = steps.CreateApp();
     bool written = true;
     if (steps.InitApp(*app)) {
+        KeepLanguage(savesFolder, language);
         const bool dumps = commandLine.find("--create-dumps") != std::string::npos;
         const bool textures = commandLine.find("--dump-textures") != std::string::npos;
         if (dumps || textures) {
@@ -210,6 +227,10 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
         } else {
             steps.RunLoadingWindow(*app);
         }
+    } else {
+        // A start sent to the copy already running did what was asked; a refused one did not.
+        const zq::core::CSystemIntegration* system = app->GetSystemIntegration();
+        written = system && system->HandedOver();
     }
     steps.Shutdown(*app);
     app.reset();

@@ -32,6 +32,7 @@ public:
     void Stop() override;
     void Shutdown() override;
     bool CheckSingleInstance() override;
+    bool HandedOver() const override { return m_HandedOver; }
     void RunLoop() override;
     void Quit() override;
     bool ApplyScreenMode(bool fullscreen, bool bits32, int width, int height) override;
@@ -81,6 +82,7 @@ private:
     bool m_Stop = false;
     bool m_Quit = false;
     uint32_t m_NotifyMessage = 0;
+    bool m_HandedOver = false;
     platform::DisplayMode m_DesktopMode;
     bool m_HasDesktopMode = false;
     int m_CursorKind = 0;
