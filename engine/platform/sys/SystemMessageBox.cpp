@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <strings.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -73,12 +74,17 @@ extern "C" void NoteStop(int signal)
 // when no process could be made, 1 when the box was shown and closed, 0 when it could not be shown.
 int ShowInChildProcess(const std::string& caption, const std::string& text)
 {
+    const pid_t parent = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0)
         return -1;
     if (pid == 0) {
-        // A group of its own, which the parent ends whole should the box start helpers.
+        // A group of its own, which the parent ends whole should the box start helpers; and no box
+        // left on the screen of a program that was killed.
         ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(1);
         for (const int signal : kStopSignals)
             std::signal(signal, SIG_DFL);
         // No exit handlers, no destructors: they belong to the parent.
