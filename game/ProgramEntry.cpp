@@ -152,16 +152,12 @@ std::wstring MakeSavesFolder(const std::wstring& dataFolder, const std::string& 
     return zq::core::AppendPath(folder, L"saves");
 }
 
-std::string PrepareLanguage(const std::wstring& savesFolder)
+LanguageChoice ChooseLanguage(const std::wstring& savesFolder)
 {
     const std::wstring path = zq::core::AppendPath(savesFolder, L"lang");
     // Only a regular file is read: a FIFO at the name would hold the start before any window.
     std::FILE* file = zq::core::FileOpenW(path, L"rb");
     const int openError = file ? 0 : errno;
-    if (zq::core::FileAccessW(savesFolder, 0) != 0) {
-        zq::core::CreateDirectoryTree(savesFolder);
-        zq::core::SetNamedFullAccess(savesFolder, false);
-    }
     if (!file && openError != ENOENT)
         zq::diag::CLog::Instance().PrintW(kChannel, zq::diag::LogWarning,
                                           L"cannot read the language file %ls (%hs); the language is chosen again", path.c_str(),
@@ -172,7 +168,7 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
         std::fclose(file);
         if (read == 2 && IsLowerLetter(code[0]) && IsLowerLetter(code[1])) {
             zq::core::SetForcedLanguage(code);
-            return code;
+            return {code, false};
         }
         zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogWarning,
                                          "the language file holds no two-letter code: written anew");
@@ -182,8 +178,24 @@ std::string PrepareLanguage(const std::wstring& savesFolder)
     std::string user;
     if (zq::core::GetUserLanguageCode(user) && user.size() == 2)
         code = user;
-    WriteLanguageFile(path, code);
-    return code;
+    return {code, true};
+}
+
+void KeepLanguage(const std::wstring& savesFolder, const LanguageChoice& choice)
+{
+    if (zq::core::FileAccessW(savesFolder, 0) != 0) {
+        zq::core::CreateDirectoryTree(savesFolder);
+        zq::core::SetNamedFullAccess(savesFolder, false);
+    }
+    if (choice.write)
+        WriteLanguageFile(zq::core::AppendPath(savesFolder, L"lang"), choice.code);
+}
+
+std::string PrepareLanguage(const std::wstring& savesFolder)
+{
+    const LanguageChoice choice = ChooseLanguage(savesFolder);
+    KeepLanguage(savesFolder, choice);
+    return choice.code;
 }
 
 int WinMain(const std::string& commandLine, CEntrySteps& steps)
@@ -197,19 +209,35 @@ int WinMain(const std::string& commandLine, CEntrySteps& steps)
     zq::diag::CLog::Instance().HoldEarlyLines();
     steps.EnterExecutableFolder();
     steps.SetFileWatchingDisabled(true);
-    PrepareLanguage(MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml")));
+    // The language is read before the application, whose string table takes it; nothing is written
+    // into the saves before this copy holds them (a second copy is refused by the application's start).
+    const std::wstring savesFolder = MakeSavesFolder(zq::core::GetAppDataPath(), ReadProduct(L"game.xml"));
+    const LanguageChoice language = ChooseLanguage(savesFolder);
 
     std::unique_ptr<CApp> app = steps.CreateApp();
     bool written = true;
+    const bool dumps = commandLine.find("--create-dumps") != std::string::npos;
+    const bool textures = commandLine.find("--dump-textures") != std::string::npos;
     if (steps.InitApp(*app)) {
-        const bool dumps = commandLine.find("--create-dumps") != std::string::npos;
-        const bool textures = commandLine.find("--dump-textures") != std::string::npos;
+        KeepLanguage(savesFolder, language);
         if (dumps || textures) {
             written = steps.WriteTexturesCache();
             if (dumps)
                 written = steps.WriteOtherCaches() && written;
         } else {
             steps.RunLoadingWindow(*app);
+        }
+    } else {
+        // A start sent to the copy already running did what was asked; a refused one did not. Caches
+        // are written by this copy alone: a build that asked for them is told they are not.
+        const zq::core::CSystemIntegration* system = app->GetSystemIntegration();
+        const bool handedOver = system && system->HandedOver();
+        written = handedOver && !dumps && !textures;
+        if (dumps || textures) {
+            const char* why = handedOver ? "another copy of the game runs (it was asked to come to the front)"
+                                         : "the game did not start (its log and the lines above say why)";
+            zq::diag::CLog::Instance().Print(kChannel, zq::diag::LogError, "no cache is written: %s", why);
+            std::fprintf(stderr, "tavo: no cache is written: %s\n", why);
         }
     }
     // A game without a display to show it on has said so; it ends as a failed start.

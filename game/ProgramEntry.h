@@ -27,18 +27,27 @@ public:
     virtual void Shutdown(CApp& app);
 };
 
-// The program: the saves folder and its language file, the application, then either the binary
-// caches ("--create-dumps", "--dump-textures" anywhere in the command line) or the game. 0, or 1 when
-// a cache could not be written: the build that runs it must not pack the earlier file.
+// The program: the language read from the saves, the application, the saves folder and its language
+// file once the application holds them, then either the binary caches ("--create-dumps",
+// "--dump-textures" anywhere in the command line) or the game. 0; 1 when a cache could not be written
+// (the build that runs it must not pack the earlier file) or when the application refused to start,
+// unless it was because a copy of this session runs and came to the front instead.
 int WinMain(const std::string& commandLine, CEntrySteps& steps);
 
 // The attribute product of the settings element of the loose game.xml; empty without one.
 std::string ReadProduct(const std::wstring& gameXml);
 // <data folder>/Vorlane Kestrin/<product>/saves, the product made a single safe folder name.
 std::wstring MakeSavesFolder(const std::wstring& dataFolder, const std::string& product);
-// The language file "lang" in the saves folder (made first when missing): two lower-case letters
-// force that language for this run; anything else is replaced by the interface language's code. The
-// code in force is returned.
+// The language file "lang" in the saves folder: two lower-case letters force that language for this
+// run; anything else is to be replaced by the interface language's code, which is chosen. Reads only.
+struct LanguageChoice {
+    std::string code;
+    bool write = false; // the file is to be written with the code
+};
+LanguageChoice ChooseLanguage(const std::wstring& savesFolder);
+// Makes the saves folder when missing and writes the language file when the choice says so.
+void KeepLanguage(const std::wstring& savesFolder, const LanguageChoice& choice);
+// Both; the code in force is returned.
 std::string PrepareLanguage(const std::wstring& savesFolder);
 
 } // namespace tavo

@@ -24,6 +24,7 @@ PACKAGES=(
   love  # LÖVE 11 draws the renderer benchmark's reference scene (bench/peers/love); 1.5 MB
   # window smoke test and fuzzing
   xvfb xauth clang libclang-rt-14-dev
+  xfonts-base  # the fonts the X server draws the system's message box with
 )
 
 missing=()

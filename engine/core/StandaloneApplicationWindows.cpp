@@ -106,10 +106,12 @@ bool CStandaloneApplicationWindows::CheckSingleInstance()
     m_NotifyMessage = platform::CMessagePump::RegisterMessage(L"Notify" + product);
     switch (m_SingleInstance.Acquire(product)) {
     case platform::CSingleInstance::AnotherInstance:
+        m_HandedOver = true;
         return false;
     case platform::CSingleInstance::Unavailable:
+        // The data folder's lock is the one guard left against a copy on the same saves.
         diag::CLog::Instance().Print("app", diag::LogWarning, "no single-instance guard: other copies may run");
-        return true;
+        break;
     case platform::CSingleInstance::Acquired:
         break;
     }

@@ -33,6 +33,7 @@ public:
     void Stop() override;
     void Shutdown() override;
     bool CheckSingleInstance() override;
+    bool HandedOver() const override { return m_HandedOver; }
     void RunLoop() override;
     void Quit() override;
     bool ApplyScreenMode(bool fullscreen, bool bits32, int width, int height) override;
@@ -86,6 +87,7 @@ private:
     bool m_Quit = false;
     bool m_NoDisplay = false;
     uint32_t m_NotifyMessage = 0;
+    bool m_HandedOver = false;
     platform::DisplayMode m_DesktopMode;
     bool m_HasDesktopMode = false;
     int m_CursorKind = 0;

@@ -24,8 +24,11 @@ public:
     virtual void Stop() = 0;
     // Destroys the main window and gives up the single-instance guard.
     virtual void Shutdown() = 0;
-    // False when another copy of the product runs; that copy has been asked to come to the front.
+    // False when another copy of the product runs, on this session's guard or on the data folder.
     virtual bool CheckSingleInstance() = 0;
+    // After CheckSingleInstance refused: true when the other copy runs in this session and has been
+    // asked to come to the front (the start went to it), false when this copy was refused.
+    virtual bool HandedOver() const { return false; }
     // Runs a nested message loop (a modal window) until Quit or Stop.
     virtual void RunLoop() = 0;
     // Ends the innermost loop running. A quit asked before a nested loop begins (a modal window

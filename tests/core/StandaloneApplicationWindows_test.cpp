@@ -152,6 +152,25 @@ TEST_F(WindowedAppTest, ASecondCopyAsksTheFirstToComeToTheFront)
     EXPECT_NE(m_Windows->GetNotifyMessage(), 0u);
 }
 
+// Without a runtime folder for the session's guard, the data folder's lock still keeps a second copy
+// off the first one's saves; it is refused, not sent to the first.
+TEST_F(WindowedAppTest, WithoutASessionGuardTheDataFolderStillKeepsASecondCopyOut)
+{
+    TestApplication& app = MakeWindowedApp();
+    app.SetProduct(L"Quest");
+    // Neither the runtime folder nor a folder in the temporary one can hold the guard.
+    const std::string file = m_Runtime.File("file");
+    ASSERT_TRUE(zqtest::WriteFile(file, ""));
+    m_Env.Set("XDG_RUNTIME_DIR", "relative");
+    m_Env.Set("TMPDIR", file.c_str());
+    ASSERT_EQ(zq::platform::CSingleInstance::DefaultFolder(), "");
+
+    EXPECT_TRUE(m_Windows->CheckSingleInstance());
+    m_Second = std::make_unique<CStandaloneApplicationWindows>(false);
+    EXPECT_FALSE(m_Second->CheckSingleInstance());
+    EXPECT_FALSE(m_Second->HandedOver());
+}
+
 TEST_F(WindowedAppTest, WithoutAProductAnyNumberOfCopiesRun)
 {
     TestApplication& app = MakeWindowedApp();

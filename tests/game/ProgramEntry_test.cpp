@@ -7,6 +7,7 @@
 #include "support/AsPlayer.h"
 #include "support/FifoAtName.h"
 #include "support/FileSizeLimit.h"
+#include "support/FolderListing.h"
 #include "support/LogCapture.h"
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -230,13 +232,47 @@ TEST_F(ProgramEntryTest, TheEntryRunsItsStepsInOrder)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.commandLine);
         RecordingEntry entry(c.init);
-        EXPECT_EQ(tavo::WinMain(c.commandLine, entry), 0);
+        EXPECT_EQ(tavo::WinMain(c.commandLine, entry), c.init ? 0 : 1);
         std::vector<std::string> expected = start;
         expected.insert(expected.end(), c.then.begin(), c.then.end());
         EXPECT_EQ(entry.events, expected);
     }
-    // The saves folder and its language file are made before the application.
+    // The saves folder and its language file are made once the application has started.
     EXPECT_EQ(zqtest::ReadFile(m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves/lang"), "fr");
+}
+
+// A copy whose start is refused (another copy holds the saves) ends with 1 and has written nothing
+// into the saves: neither the folder nor a language file, missing or to be rewritten. The language
+// read from a good file is in force all the same.
+TEST_F(ProgramEntryTest, ARefusedStartEndsWithOneAndWritesNothingIntoTheSaves)
+{
+    ASSERT_TRUE(zqtest::WriteFile(m_Game.File("game.xml"), "<?xml version=\"1.0\"?><settings product=\"Tavo Test\"/>"));
+    zqtest::CurrentFolder folder(m_Game.Path());
+    const std::string saves = m_Data.Path() + "/Vorlane Kestrin/Tavo Test/saves";
+    const struct {
+        const char* lang; // null: none
+        const char* language;
+    } cases[] = {{nullptr, "fr"}, {"x", "fr"}, {"de", "de"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lang ? c.lang : "no file");
+        std::filesystem::remove_all(m_Data.Path() + "/Vorlane Kestrin");
+        if (c.lang) {
+            ASSERT_TRUE(zq::platform::CreateFolderTree(saves));
+            ASSERT_TRUE(zqtest::WriteFile(saves + "/lang", c.lang));
+        }
+        const auto listing = [&] {
+            return std::filesystem::exists(saves) ? zqtest::FolderListing(saves, false)
+                                                  : std::map<std::string, std::string>{{"", "none"}};
+        };
+        const std::map<std::string, std::string> before = listing();
+        RecordingEntry entry(false);
+        EXPECT_EQ(tavo::WinMain("", entry), 1);
+        EXPECT_EQ(listing(), before);
+        std::string language;
+        EXPECT_TRUE(zq::core::GetUserLanguageCode(language));
+        EXPECT_EQ(language, c.language);
+        zq::core::SetForcedLanguage("fr");
+    }
 }
 
 // A cache that could not be written ends the program with 1: the build that runs it checks only that
@@ -316,7 +352,7 @@ TEST_F(ProgramEntryTest, AFifoOrAFolderAtTheLanguageFileNeitherHoldsTheStartNorG
         } else {
             ASSERT_TRUE(std::filesystem::create_directory(lang));
         }
-        RecordingEntry entry(false);
+        RecordingEntry entry(true);
         EXPECT_EQ(tavo::WinMain("", entry), 0);
         zq::diag::CLog::Instance().Close();
         const std::string log = zqtest::ReadFile(logFile);

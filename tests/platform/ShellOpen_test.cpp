@@ -91,19 +91,25 @@ TEST_F(ShellOpenTest, ReplacedOpenerIsUsedInstead)
     EXPECT_TRUE(zqtest::ReadFile(m_Dir.File("args")).empty());
 }
 
-// The game ignores SIGPIPE and SIGXFSZ (CFailedWritesNotFatal); the handler it starts gets their
-// default actions back (an ignored signal would stay ignored across the exec).
+// A game started with SIGPIPE and SIGXFSZ ignored (by whatever started it: an ignored signal stays
+// ignored across the exec) gives the handler it starts their default actions back.
 TEST_F(ShellOpenTest, TheHandlerGetsTheSignalsTheGameIgnoresBack)
 {
     const std::string script = "#!/bin/sh\n"
                                "/bin/grep SigIgn /proc/$$/status > '" + m_Dir.File("args.tmp") + "'\n"
                                "/bin/mv '" + m_Dir.File("args.tmp") + "' '" + m_Dir.File("args") + "'\n";
     zqtest::WriteFile(m_Dir.File("xdg-open"), script);
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    struct sigaction was[2] {};
+    ASSERT_EQ(::sigaction(SIGPIPE, &ignore, &was[0]), 0);
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &was[1]), 0);
     const zq::platform::CFailedWritesNotFatal game;
-    struct sigaction now {};
-    ASSERT_EQ(::sigaction(SIGPIPE, nullptr, &now), 0);
-    ASSERT_EQ(now.sa_handler, SIG_IGN);
-    ASSERT_TRUE(ShellOpen::OpenForEditing("/tmp/file.txt"));
+    const bool opened = ShellOpen::OpenForEditing("/tmp/file.txt");
+    ::sigaction(SIGPIPE, &was[0], nullptr);
+    ::sigaction(SIGXFSZ, &was[1], nullptr);
+    ASSERT_TRUE(opened);
     const std::string line = Arguments();
     ASSERT_EQ(line.rfind("SigIgn:", 0), 0u) << line;
     const unsigned long long ignored = std::stoull(line.substr(7), nullptr, 16);

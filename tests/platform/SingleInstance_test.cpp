@@ -1,10 +1,13 @@
 #include "engine/platform/sys/SingleInstance.h"
 #include "engine/platform/win/MessagePump.h"
 
+#include "support/AsPlayer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -162,3 +165,53 @@ TEST_F(SingleInstance, RequestsReachThePumpAsTheNotifyMessage)
 }
 
 } // namespace
+
+// A data folder is held against a second copy whatever mode lets the game write into it: one it may
+// not read (0300) as well. Against a copy of an earlier version too, which locks the folder itself,
+// either way round where it can. A planted FIFO at the lock file's name neither holds the start nor
+// is taken for the lock.
+TEST(FolderHold, AFolderTheGameCanWriteIntoIsHeldWhateverItsMode)
+{
+    using zq::platform::CFolderHold;
+    const struct {
+        const char* what;
+        mode_t mode;
+        bool fifo;
+    } cases[] = {{"0700", 0700, false}, {"0300", 0300, false}, {"0700 with a FIFO", 0700, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir dir;
+        const std::string folder = dir.File("data");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        if (c.fifo) {
+            ASSERT_EQ(::mkfifo((folder + "/" + CFolderHold::kLockFileName).c_str(), 0600), 0);
+        }
+        ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
+        ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
+        ASSERT_EQ(::chmod(folder.c_str(), c.mode), 0);
+        // Root opens any folder: the bits stop only a player.
+        EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                      CFolderHold first;
+                      CFolderHold second;
+                      if (first.Hold(folder) != CFolderHold::Held)
+                          return "the first copy does not hold it";
+                      if (second.Hold(folder) != CFolderHold::HeldElsewhere)
+                          return "the second copy is not refused";
+                      const int earlier = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                      if (earlier >= 0 && ::flock(earlier, LOCK_EX | LOCK_NB) == 0)
+                          return "an earlier version's copy locks the folder beside the first";
+                      first.Release();
+                      if (second.Hold(folder) != CFolderHold::Held)
+                          return "the folder let go of is not held by the next copy";
+                      second.Release();
+                      if (earlier >= 0 && ::flock(earlier, LOCK_EX | LOCK_NB) == 0 &&
+                          first.Hold(folder) != CFolderHold::HeldElsewhere)
+                          return "a copy runs beside an earlier version's";
+                      if (earlier >= 0)
+                          ::close(earlier);
+                      return "";
+                  }),
+                  "");
+        ::chmod(folder.c_str(), 0700);
+    }
+}

@@ -4,10 +4,12 @@
 
 #include "core/ScopedEnv.h"
 #include "support/TempDir.h"
+#include "support/TopWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
 #include <spawn.h>
@@ -22,17 +24,23 @@ namespace secondcopytest {
 
 // A copy of the game started from its folder, as a player starts it; its standard error into the
 // file, when one is named.
-pid_t StartGame(const std::string& errorFile = std::string())
+pid_t StartGame(const std::string& errorFile = std::string(), const char* option = nullptr)
 {
     const std::string program = std::string(ZQ_GAME_DIR) + "/tavo";
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
+    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option), nullptr};
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
     if (!errorFile.empty())
         ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
                                            0600);
+    // A process group of its own, which the test can end whole with what the copy started.
+    posix_spawnattr_t attributes;
+    ::posix_spawnattr_init(&attributes);
+    ::posix_spawnattr_setpgroup(&attributes, 0);
+    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
     pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
+    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+    ::posix_spawnattr_destroy(&attributes);
     ::posix_spawn_file_actions_destroy(&actions);
     return spawned == 0 ? pid : -1;
 }
@@ -127,6 +135,14 @@ TEST(TavoSecondCopy, LeavesTheFirstCopysLogAloneAndThatLogIsWrittenLineByLine)
     EXPECT_TRUE(WaitWhileRunning(first, [&] {
         return log().find("[app][1]: another copy was started: coming to the front") != std::string::npos;
     })) << log();
+
+    // A build's --create-dumps that meets the running copy writes nothing, and must not pass for done.
+    const pid_t dumps = StartGame(data.File("dumps.err"), "--create-dumps");
+    ASSERT_GT(dumps, 0);
+    ASSERT_EQ(::waitpid(dumps, &status, 0), dumps);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string said = zqtest::ReadFile(data.File("dumps.err"));
+    EXPECT_NE(said.find("tavo: no cache is written: another copy of the game runs"), std::string::npos) << said;
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
 }
@@ -160,12 +176,126 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     const pid_t second = StartGame(data.File("second.err"));
     ASSERT_GT(second, 0);
     const int status = WaitForEnd(second);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the second copy ran on: " << status;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the second copy ran on: " << status;
     const std::string said = zqtest::ReadFile(data.File("second.err"));
     EXPECT_NE(said.find("Another copy of the game runs on " + data.Path()), std::string::npos) << said;
     const std::string after = log();
     EXPECT_EQ(after.compare(0, before.size(), before), 0) << after;
     EXPECT_EQ(Count(after, "[log][1]: log created"), 1u) << after;
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+}
+
+namespace secondcopytest {
+
+// An X server of the test's own, with one screen of the size; its display name once it is up, empty
+// when there is none (the server is not installed).
+class VirtualDisplay {
+public:
+    VirtualDisplay(int width, int height)
+    {
+        int ends[2];
+        if (::pipe(ends) != 0)
+            return;
+        m_Pid = ::fork();
+        if (m_Pid == 0) {
+            ::close(ends[0]);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            const std::string fd = std::to_string(ends[1]);
+            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
+                     static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        // The server writes its display's number once it takes connections.
+        char number[16] = {};
+        std::size_t got = 0;
+        ssize_t n = 0;
+        while (got < sizeof(number) - 1 && (n = ::read(ends[0], number + got, sizeof(number) - 1 - got)) > 0) {
+            got += static_cast<std::size_t>(n);
+            if (std::memchr(number, '\n', got))
+                break;
+        }
+        ::close(ends[0]);
+        if (got > 0)
+            m_Name = ":" + std::string(number, std::strcspn(number, "\n"));
+    }
+    ~VirtualDisplay()
+    {
+        if (m_Pid > 0) {
+            ::kill(m_Pid, SIGTERM);
+            ::waitpid(m_Pid, nullptr, 0);
+        }
+    }
+    const std::string& Name() const { return m_Name; }
+
+private:
+    pid_t m_Pid = -1;
+    std::string m_Name;
+};
+
+} // namespace secondcopytest
+
+// The same on a desktop of 1280 pixels, the saves deep in the player's folders: the second copy's
+// box, which names that folder, fits the screen; a stop signal while it waits for its OK ends the
+// copy, with the box, at once and with a status that says it did not run.
+TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
+{
+    using namespace secondcopytest;
+    const VirtualDisplay display(1280, 1024);
+    if (display.Name().empty())
+        GTEST_SKIP() << "no X server (Xvfb) to show the box on";
+    zqtest::TempDir data;
+    zqtest::ScopedEnv env;
+    const std::string home = data.File("a-folder-of-the-players-own-with-a-rather-long-name");
+    ASSERT_EQ(::mkdir(home.c_str(), 0700), 0);
+    env.Set("XDG_DATA_HOME", home.c_str());
+    for (const char* session : {"first", "second"})
+        ASSERT_EQ(::mkdir(data.File(session).c_str(), 0700), 0);
+    const std::string logPath = home + "/Vorlane Kestrin/Tavo Demo/log.zqlog";
+    const auto log = [&] { return zqtest::ReadFile(logPath); };
+
+    env.Set("XDG_RUNTIME_DIR", data.File("first").c_str());
+    const pid_t first = StartGame();
+    ASSERT_GT(first, 0);
+    const auto up = [&] { return log().find("[app][1]: app init complete...") != std::string::npos; };
+    if (!WaitWhileRunning(first, up)) {
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        FAIL() << "the first copy did not come up:\n" << log();
+    }
+
+    // The second copy on the display, as a player starts it there.
+    env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
+    env.Set("DISPLAY", display.Name().c_str());
+    env.Set("SDL_VIDEODRIVER", nullptr);
+    const pid_t second = StartGame(data.File("second.err"));
+    ASSERT_GT(second, 0);
+    int width = 0;
+    const bool shown = WaitWhileRunning(second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; });
+    EXPECT_TRUE(shown) << zqtest::ReadFile(data.File("second.err"));
+    EXPECT_GT(width, 0);
+    EXPECT_LE(width, 1280);
+
+    ::kill(second, SIGTERM);
+    int status = -1;
+    bool ended = false;
+    for (int i = 0; i < 1000 && !ended; ++i) {
+        ended = ::waitpid(second, &status, WNOHANG) == second;
+        if (!ended)
+            ::usleep(10000);
+    }
+    EXPECT_TRUE(ended) << "the second copy waits on after SIGTERM";
+    if (!ended) {
+        ::kill(second, SIGKILL);
+        ::waitpid(second, &status, 0);
+    }
+    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(zqtest::TopWindowWidth(display.Name(), "Tavo Demo"), 0) << "the box stays";
+    ::kill(-second, SIGKILL);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
 }

@@ -1,8 +1,8 @@
-// Ctrl-C (SIGINT) or SIGTERM at any moment of a tool's run: its files are as they were or whole, never
-// some of each for a tool that writes several, and it leaves no temporary file; stopped while it
-// writes, it ends with status 128 + the signal. The moments are spread over the run by the clock, and,
-// since a tool may write for less than a millisecond, some are taken exactly: the tool is traced and
-// signalled as it moves a file into place.
+// Ctrl-C (SIGINT), SIGTERM or the terminal's quit key (SIGQUIT) at any moment of a tool's run: its
+// files are as they were or whole, never some of each for a tool that writes several, and it leaves
+// no temporary file; stopped while it writes, it ends with status 128 + the signal. The moments are
+// spread over the run by the clock, and, since a tool may write for less than a millisecond, some are
+// taken exactly: the tool is traced and signalled as it moves a file into place.
 
 #include "tools/ToolRun.h"
 
@@ -27,7 +27,7 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <set>
+#include <utility>
 #include <string>
 #include <thread>
 #include <vector>
@@ -226,7 +226,7 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
 
         // The signal at points spread over the run and a little past its end.
         for (int i = 0; i < kRuns; ++i) {
-            const int signal = i % 2 ? SIGTERM : SIGINT;
+            const int signal = i % 3 == 0 ? SIGINT : i % 3 == 1 ? SIGTERM : SIGQUIT;
             SCOPED_TRACE("signal " + std::to_string(signal) + " in run " + std::to_string(i));
             zqtest::TempDir folder;
             toolsignals::CopyFolder(model.File("m"), folder.File("m"));
@@ -257,8 +257,8 @@ TEST(ToolSignals, ASignalAtAnyMomentLeavesAToolsFilesAsTheyWereOrWhole)
                                                     std::numeric_limits<int>::max(), 0);
         ASSERT_GT(moves, 0) << "the tool could not be traced, or moved nothing into place";
         EXPECT_EQ(zqtest::FolderListing(counted.File("m"), false), whole);
-        for (const int n : std::set<int>{1, (moves + 1) / 2, moves}) {
-            const int signal = n % 2 ? SIGINT : SIGTERM;
+        const std::pair<int, int> points[] = {{1, SIGINT}, {(moves + 1) / 2, SIGTERM}, {moves, SIGQUIT}};
+        for (const auto& [n, signal] : points) {
             SCOPED_TRACE("signal " + std::to_string(signal) + " at move " + std::to_string(n) + " of " +
                          std::to_string(moves));
             zqtest::TempDir folder;

@@ -32,23 +32,28 @@ void LogError(const char* what, const std::string& path)
 enum class Lock { Held, Taken, Failed };
 
 // Opens path with flags and locks it for this copy (flock locks belong to the open file description:
-// a second open in the same process conflicts too). fd is the descriptor when held, -1 otherwise; an
-// error is logged.
+// a second open in the same process conflicts too). fd is the descriptor when held, -1 otherwise;
+// errno tells why it failed. Only a folder or a regular file is locked: a FIFO or a device planted at
+// the name is not this copy's to hold.
 Lock OpenLocked(const std::string& path, int flags, int& fd)
 {
-    fd = open(path.c_str(), flags, 0600);
-    if (fd < 0) {
-        LogError("cannot open", path);
+    fd = open(path.c_str(), flags | O_NONBLOCK, 0600);
+    if (fd < 0)
+        return Lock::Failed;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !(S_ISDIR(st.st_mode) || S_ISREG(st.st_mode))) {
+        close(fd);
+        fd = -1;
+        errno = EINVAL;
         return Lock::Failed;
     }
     if (flock(fd, LOCK_EX | LOCK_NB) == 0)
         return Lock::Held;
-    const bool taken = errno == EWOULDBLOCK;
-    if (!taken)
-        LogError("cannot lock", path);
+    const int error = errno;
     close(fd);
     fd = -1;
-    return taken ? Lock::Taken : Lock::Failed;
+    errno = error;
+    return error == EWOULDBLOCK ? Lock::Taken : Lock::Failed;
 }
 
 bool IsKeptCharacter(wchar_t c)
@@ -156,6 +161,7 @@ CSingleInstance::Result CSingleInstance::Acquire(const std::wstring& product)
         int fd = -1;
         switch (OpenLocked(m_LockPath, O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fd)) {
         case Lock::Failed:
+            LogError("cannot lock", m_LockPath);
             return Unavailable;
         case Lock::Taken:
             AskToComeToFront();
@@ -273,24 +279,52 @@ CFolderHold::~CFolderHold()
 CFolderHold::Result CFolderHold::Hold(const std::string& folder)
 {
     Release();
-    // The folder itself is locked: no file of the game's is added to it, and a copy that ends, even
-    // killed, lets go of it with its descriptor.
-    switch (OpenLocked(NativePath(folder), O_RDONLY | O_DIRECTORY | O_CLOEXEC, m_Fd)) {
-    case Lock::Held:
-        return Held;
+    const std::string path = NativePath(folder);
+    const std::string file = path + "/" + kLockFileName;
+    // The folder itself, as earlier versions lock it, so that a copy of either kind sees the other;
+    // opening it needs the permission to read it. A copy that ends, even killed, lets go with its
+    // descriptors.
+    int error = 0;
+    switch (OpenLocked(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, m_FolderFd)) {
     case Lock::Taken:
         return HeldElsewhere;
     case Lock::Failed:
+        error = errno;
+        break;
+    case Lock::Held:
         break;
     }
-    return Unavailable;
+    // And a file in it, which a folder the game may write into but not read (mode 0300) locks too.
+    // It stays when the copy ends: a file removed while locked would let the next copy lock a new
+    // one beside a copy that still holds the old.
+    switch (OpenLocked(file, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, m_FileFd)) {
+    case Lock::Taken:
+        Release();
+        return HeldElsewhere;
+    case Lock::Failed: {
+        // A folder the game cannot write into is held by its own lock alone: nothing is saved there.
+        if (m_FolderFd >= 0)
+            return Held;
+        const int fileError = errno;
+        errno = error;
+        LogError("cannot lock", path);
+        errno = fileError;
+        LogError("cannot lock", file);
+        return Unavailable;
+    }
+    case Lock::Held:
+        break;
+    }
+    return Held;
 }
 
 void CFolderHold::Release()
 {
-    if (m_Fd >= 0) {
-        close(m_Fd);
-        m_Fd = -1;
+    for (int* fd : {&m_FolderFd, &m_FileFd}) {
+        if (*fd >= 0) {
+            close(*fd);
+            *fd = -1;
+        }
     }
 }
 

@@ -63,7 +63,8 @@ private:
 // Holds a folder for this copy while it lives. The guard above keeps one copy per runtime folder,
 // so a copy started in another session (its own $XDG_RUNTIME_DIR, or none) or on another machine
 // sharing the home folder runs beside the first; on one data folder the two would write over each
-// other's saves and log. A lock on the folder itself is seen by both. Main thread only.
+// other's saves and log. A lock on the folder itself is seen by both, and one on a file in it
+// (kLockFileName, made when missing) where the folder cannot be read. Main thread only.
 class CFolderHold
 {
 public:
@@ -83,8 +84,11 @@ public:
     Result Hold(const std::string& folder);
     void Release();
 
+    static constexpr const char* kLockFileName = "zq.lock";
+
 private:
-    int m_Fd = -1;
+    int m_FolderFd = -1;
+    int m_FileFd = -1;
 };
 
 } // namespace zq::platform

@@ -25,6 +25,13 @@ extern "C" void NoteClose(int)
     g_CloseAsked.store(true);
 }
 
+// Takes a signal whose default action would end the process and does nothing, so that the system
+// call that raised it fails with its error instead. Not SIG_IGN: an ignored signal stays ignored in
+// the programs the process starts, a handler goes back to the default with the exec.
+extern "C" void LetTheCallFail(int)
+{
+}
+
 // Signals given a handler while objects of one class live: each where it has its default action, or
 // also over a handler set before when the class takes those too (never where it is ignored). The
 // outermost object puts back what was there.
@@ -67,10 +74,10 @@ struct TakenSignals {
     }
 };
 
-TakenSignals g_Stop{{SIGINT, SIGTERM, SIGHUP}, NoteSignal, true};
+TakenSignals g_Stop{{SIGINT, SIGTERM, SIGHUP, SIGQUIT}, NoteSignal, true};
 TakenSignals g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose, false};
-TakenSignals g_FailedWrites{{SIGPIPE, SIGXFSZ}, SIG_IGN, false};
-TakenSignals g_FileSizeLimit{{SIGXFSZ}, SIG_IGN, false};
+TakenSignals g_FailedWrites{{SIGPIPE, SIGXFSZ}, LetTheCallFail, false};
+TakenSignals g_FileSizeLimit{{SIGXFSZ}, LetTheCallFail, false};
 
 } // namespace
 
@@ -98,6 +105,8 @@ const char* CStopSignals::Name(int signal)
         return "SIGTERM";
     case SIGHUP:
         return "SIGHUP";
+    case SIGQUIT:
+        return "SIGQUIT";
     default:
         return "a signal";
     }

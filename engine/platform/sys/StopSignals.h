@@ -6,13 +6,14 @@ namespace zq::platform {
 // which the writer reports and takes back as it does a full disk, instead of SIGXFSZ ending the
 // process there without a word, its temporary files left and the tool's status 153. Every tool calls
 // it first; the game's entry holds a CFailedWritesNotFatal (below), which does the same for the game's
-// run and also keeps a closed pipe from ending it, and gives both back to the programs it opens.
+// run and also keeps a closed pipe from ending it. The signal is taken by a handler that does nothing,
+// not ignored, so the programs the process starts have the default action.
 void FailWritesPastFileSizeLimit();
 
-// While an object of this class lives, SIGINT, SIGTERM and SIGHUP (the terminal closed) are noted
-// instead of ending the process, so that a writer of several files stops where they are as they were
-// or whole: the handler only notes the signal, and the writer asks Noted at its safe points and takes
-// back what it did. A signal the process was set to ignore stays ignored. Objects nest; the outermost
+// While an object of this class lives, SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT (the
+// terminal's quit key) are noted instead of ending the process, so that a writer of several files
+// stops where they are as they were or whole: the handler only notes the signal, and the writer asks
+// Noted at its safe points and takes back what it did. A signal the process was set to ignore stays ignored. Objects nest; the outermost
 // one puts the earlier handling back. Before and after, the signals end the process as they would.
 class CStopSignals {
 public:
@@ -23,7 +24,7 @@ public:
 
     // The first signal noted in the process, 0 when none was.
     static int Noted();
-    // "SIGINT", "SIGTERM" or "SIGHUP".
+    // "SIGINT", "SIGTERM", "SIGHUP" or "SIGQUIT".
     static const char* Name(int signal);
 };
 
@@ -46,8 +47,8 @@ public:
 };
 
 // While an object of this class lives, SIGPIPE (a write to a pipe whose reader is gone) and SIGXFSZ
-// (a file written past the user's limit on file sizes) are ignored where they have their default
-// action: the write fails (EPIPE, EFBIG) and the writer tells it as it tells a full disk, instead of
+// (a file written past the user's limit on file sizes) are taken where they have their default
+// action, by a handler that does nothing (see FailWritesPastFileSizeLimit): the write fails (EPIPE, EFBIG) and the writer tells it as it tells a full disk, instead of
 // the program ending in the write with nothing after it saved. For a program that keeps the player's
 // work, not for a tool in a pipeline that should end with its reader. Objects nest; the outermost one
 // puts the earlier handling back.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace zq::platform {
@@ -7,7 +8,18 @@ namespace zq::platform {
 // Shows a modal box with the caption, the text (both UTF-8) and an OK button, and returns when it is
 // closed. Without a display (no X11 or Wayland display, or SDL's offscreen or dummy video driver), or
 // when the box cannot be shown, writes "caption: text" to standard error instead.
+// The text is wrapped to fit the desktop (the system's box never wraps, and is as wide as its longest
+// line). SIGINT, SIGTERM, SIGHUP or SIGQUIT while the box is up close it, and then act as the program
+// has them act (end it, or ask its loop to close), instead of waiting for the box to be clicked.
 // True when the box was shown, false when the text went to standard error.
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
+
+// At most this many characters on a line of the box.
+constexpr std::size_t kMaxMessageColumns = 60;
+
+// The text with each of its lines broken into lines of at most columns characters (code points): at
+// the last space that keeps a line within them, inside a word longer than a line (a path). The line
+// breaks of the text stay.
+std::string WrapMessageText(const std::string& text, std::size_t columns);
 
 } // namespace zq::platform
