@@ -5,11 +5,23 @@
 
 namespace zqtest {
 
+namespace {
+
+// A window listed may be gone when its name is read (a box closing): Xlib's default would end the
+// test program for it.
+int IgnoreError(Display*, XErrorEvent*)
+{
+    return 0;
+}
+
+} // namespace
+
 int TopWindowWidth(const std::string& display, const std::string& title)
 {
     Display* x = XOpenDisplay(display.c_str());
     if (!x)
         return 0;
+    const auto previous = XSetErrorHandler(IgnoreError);
     int width = 0;
     Window root = 0;
     Window parent = 0;
@@ -31,6 +43,7 @@ int TopWindowWidth(const std::string& display, const std::string& title)
             XFree(children);
     }
     XCloseDisplay(x);
+    XSetErrorHandler(previous);
     return width;
 }
 

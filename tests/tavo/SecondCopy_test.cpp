@@ -56,16 +56,20 @@ bool HasGuard(const std::string& runtime)
 }
 
 // Waits until the condition holds while the process still runs; false when the process ended first
+// (its wait status then in ended, when given: the process is reaped and cannot be waited for again)
 // or a generous limit (a loaded machine, the sanitizers) passed.
 template <typename Condition>
-bool WaitWhileRunning(pid_t pid, Condition condition)
+bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr)
 {
     for (int i = 0; i < 12000; ++i) {
         if (condition())
             return true;
         int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid)
+        if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (ended)
+                *ended = status;
             return false;
+        }
         ::usleep(10000);
     }
     return false;
@@ -205,8 +209,11 @@ public:
             ::dup2(null, STDERR_FILENO);
             const std::string fd = std::to_string(ends[1]);
             const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+            // A server left by its last client resets, and refuses whoever connects meanwhile: the
+            // test's own looks at the windows would then keep the game off the display now and then.
+            // A desktop's server has its session's clients and never resets under a game.
             ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                     static_cast<char*>(nullptr));
+                     "-noreset", static_cast<char*>(nullptr));
             ::_exit(127);
         }
         ::close(ends[1]);
@@ -275,13 +282,21 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
     const pid_t second = StartGame(data.File("second.err"));
     ASSERT_GT(second, 0);
     int width = 0;
-    const bool shown = WaitWhileRunning(second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; });
-    EXPECT_TRUE(shown) << zqtest::ReadFile(data.File("second.err"));
-    EXPECT_GT(width, 0);
+    int status = -1;
+    const bool shown = WaitWhileRunning(
+        second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
+    if (!shown) {
+        ::kill(-second, SIGKILL);
+        ::waitpid(second, nullptr, 0);
+        ::kill(first, SIGKILL);
+        ::waitpid(first, nullptr, 0);
+        FAIL() << "no box shown; the second copy " << (status != -1 ? "ended, status " + std::to_string(status) : "ran on")
+               << ", saying:\n"
+               << zqtest::ReadFile(data.File("second.err"));
+    }
     EXPECT_LE(width, 1280);
 
     ::kill(second, SIGTERM);
-    int status = -1;
     bool ended = false;
     for (int i = 0; i < 1000 && !ended; ++i) {
         ended = ::waitpid(second, &status, WNOHANG) == second;
