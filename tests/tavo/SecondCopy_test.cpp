@@ -90,6 +90,23 @@ int WaitForEnd(pid_t pid)
     return -1;
 }
 
+// The first copy, started and up (its start logged as complete); -1, and no copy left running, when
+// it does not come up.
+pid_t StartFirstCopy(const std::string& logPath)
+{
+    const pid_t first = StartGame();
+    if (first <= 0)
+        return -1;
+    const auto up = [&] {
+        return zqtest::ReadFile(logPath).find("[app][1]: app init complete...") != std::string::npos;
+    };
+    if (WaitWhileRunning(first, up))
+        return first;
+    ::kill(first, SIGKILL);
+    ::waitpid(first, nullptr, 0);
+    return -1;
+}
+
 std::size_t Count(const std::string& text, const std::string& part)
 {
     std::size_t count = 0;
@@ -166,14 +183,8 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     const auto log = [&] { return zqtest::ReadFile(logPath); };
 
     env.Set("XDG_RUNTIME_DIR", data.File("first").c_str());
-    const pid_t first = StartGame();
-    ASSERT_GT(first, 0);
-    const auto up = [&] { return log().find("[app][1]: app init complete...") != std::string::npos; };
-    if (!WaitWhileRunning(first, up)) {
-        ::kill(first, SIGKILL);
-        ::waitpid(first, nullptr, 0);
-        FAIL() << "the first copy did not come up:\n" << log();
-    }
+    const pid_t first = StartFirstCopy(logPath);
+    ASSERT_GT(first, 0) << "the first copy did not come up:\n" << log();
     const std::string before = log();
 
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
@@ -266,14 +277,8 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
     const auto log = [&] { return zqtest::ReadFile(logPath); };
 
     env.Set("XDG_RUNTIME_DIR", data.File("first").c_str());
-    const pid_t first = StartGame();
-    ASSERT_GT(first, 0);
-    const auto up = [&] { return log().find("[app][1]: app init complete...") != std::string::npos; };
-    if (!WaitWhileRunning(first, up)) {
-        ::kill(first, SIGKILL);
-        ::waitpid(first, nullptr, 0);
-        FAIL() << "the first copy did not come up:\n" << log();
-    }
+    const pid_t first = StartFirstCopy(logPath);
+    ASSERT_GT(first, 0) << "the first copy did not come up:\n" << log();
 
     // The second copy on the display, as a player starts it there.
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
