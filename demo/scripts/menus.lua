@@ -333,6 +333,7 @@ function ProfilesWindow.Open(message)
 end
 
 function ProfilesWindow.Say(text)
+  ProfilesWindow.welcomed = false
   ShowText(ProfilesWindow.window, "message", text)
 end
 
@@ -383,7 +384,13 @@ local function Trim(text)
 end
 
 function ProfilesWindow.Create(window)
-  local name = Trim(Copy(Widget(window, "name_edit", gui.CEditWidget).GetText()))
+  local typed = Copy(Widget(window, "name_edit", gui.CEditWidget).GetText())
+  -- The field the player just made emptied: Create again (the second click of a double click, Enter
+  -- twice) has nothing new to say, and the welcome stays.
+  if typed == "" and ProfilesWindow.welcomed then
+    return
+  end
+  local name = Trim(typed)
   if not tavo.IsValidProfileName(name) then
     Widget(window, "name_edit", gui.CEditWidget).SetText("")
     ProfilesWindow.Say("Type a name first")
@@ -404,6 +411,7 @@ function ProfilesWindow.Create(window)
   Widget(window, "name_edit", gui.CEditWidget).SetText("")
   ProfilesWindow.Fill(window)
   ProfilesWindow.Say("Welcome, " .. name)
+  ProfilesWindow.welcomed = true
 end
 
 -- Enter in the name field creates the player, as the Create button does.
