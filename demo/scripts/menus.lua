@@ -333,6 +333,7 @@ function ProfilesWindow.Open(message)
 end
 
 function ProfilesWindow.Say(text)
+  ProfilesWindow.welcomed = false
   ShowText(ProfilesWindow.window, "message", text)
 end
 
@@ -383,7 +384,13 @@ local function Trim(text)
 end
 
 function ProfilesWindow.Create(window)
-  local name = Trim(Copy(Widget(window, "name_edit", gui.CEditWidget).GetText()))
+  local typed = Copy(Widget(window, "name_edit", gui.CEditWidget).GetText())
+  -- The field the player just made emptied: Create again (the second click of a double click, Enter
+  -- twice) has nothing new to say, and the welcome stays.
+  if typed == "" and ProfilesWindow.welcomed then
+    return
+  end
+  local name = Trim(typed)
   if not tavo.IsValidProfileName(name) then
     Widget(window, "name_edit", gui.CEditWidget).SetText("")
     ProfilesWindow.Say("Type a name first")
@@ -404,6 +411,7 @@ function ProfilesWindow.Create(window)
   Widget(window, "name_edit", gui.CEditWidget).SetText("")
   ProfilesWindow.Fill(window)
   ProfilesWindow.Say("Welcome, " .. name)
+  ProfilesWindow.welcomed = true
 end
 
 -- Enter in the name field creates the player, as the Create button does.
@@ -518,7 +526,8 @@ function Game.Start(window)
   end
   local profile = Profiles().GetCurrentProfile()
   Game.started = app.GetTimeManager().GetTime()
-  Game.level, Game.played = Game.PlayedOn(profile)
+  local way_back
+  Game.level, Game.played, way_back = Game.PlayedOn(profile)
   -- A level save that could not be read, or that held what no run gives, is told over the level
   -- with where it is kept: the level starting afresh is not all there was.
   local lines = {}
@@ -542,18 +551,29 @@ function Game.Start(window)
     table.insert(lines, unkept)
   end
   Game.Notice(#lines > 0 and table.concat(lines, "\n") or nil)
-  Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", "", false) == 1
+  Game.running = qe.StartLevel(Game.host, window, Game.level, "Game.OnLevelEnd", nil, "", "", way_back or "", false) == 1
 end
 
 local InGame = tavo.CProfile.LevelStateTypeInGame
 local Finished = tavo.CProfile.LevelStateTypeFinished
+
+-- The ids in a way back, in its order.
+local function WayBackIds(text)
+  local ids = {}
+  for id in string.gmatch(text, "%S+") do
+    table.insert(ids, id)
+  end
+  return ids
+end
 
 -- The values of a level save besides the level's state, each with a check of its text (empty when
 -- the save lacks it): "run" when the save's run goes on, "over" when it ended (the level then starts
 -- afresh), nil for a text the game never writes there. A save holding any other value is refused.
 -- played_time: the ms the run has been played, in whole ms as SaveLevel writes them (a save from
 -- before the game kept them has none: its run goes on from 0); at most 15 digits, which a double
--- holds exactly.
+-- holds exactly. way_back: the ids of the scenes the back arrow leads through, one blank between
+-- two (none in a save from before the game kept them); which scenes they are is checked with the
+-- level (WrongWayBack).
 Game.SAVE_VALUES = {
   level_state = function(text)
     local state = tonumber(text)
@@ -562,7 +582,24 @@ Game.SAVE_VALUES = {
   played_time = function(text)
     return (text == "" or (#text <= 15 and string.match(text, "^%d+$"))) and "run" or nil
   end,
+  way_back = function(text)
+    return table.concat(WayBackIds(text), " ") == text and "run" or nil
+  end,
 }
+
+-- A way back through what no run goes back through, nil when none: a scene the level lacks, a
+-- close-up (which only its own object opens), a scene twice in a row.
+local function WrongWayBack(level, text)
+  local before = nil
+  for _, id in ipairs(WayBackIds(text)) do
+    local scene = level.GetSceneById(id)
+    if not scene or scene.ReadFlag(qe.CScene.FlagSceneInNewWindow) or id == before then
+      return "a way back through \"" .. id .. "\""
+    end
+    before = id
+  end
+  return nil
+end
 
 -- What a run of "house" changes in its level, and so all that a level save may put back other than
 -- the level's own values. scene_flags: the scene flag the scripts move (onto the scene the player
@@ -732,10 +769,11 @@ local function SaveValues(root)
   return answer
 end
 
--- The level as the player left it, and the ms the run had been played, while the player's run of
--- "house" still goes on; nil for a new run. A save of a finished run starts the level afresh; so does
--- one that cannot be read, or that holds what no run of the level gives, or that the level cannot
--- use whole (made for ids it lacks): that is kept aside as damaged with a log line saying why.
+-- The level as the player left it, the ms the run had been played and the way back its back arrow
+-- led, while the player's run of "house" still goes on; nil for a new run. A save of a finished run
+-- starts the level afresh; so does one that cannot be read, or that holds what no run of the level
+-- gives, or that the level cannot use whole (made for ids it lacks): that is kept aside as damaged
+-- with a log line saying why.
 function Game.PlayedOn(profile)
   if profile.GetLevelState() ~= InGame or Copy(profile.GetStep()) ~= "house" then
     return nil
@@ -770,6 +808,7 @@ function Game.PlayedOn(profile)
       wrong = "a state the level \"house\" cannot use whole: ids it lacks, or none of its scenes"
     else
       wrong = Game.WrongState(level, quest.CreateLevel("house")) or WrongTogether(level)
+        or WrongWayBack(level, Copy(root.GetValue("way_back")))
     end
   end
   if wrong then
@@ -781,7 +820,7 @@ function Game.PlayedOn(profile)
     end
     return nil
   end
-  return level, tonumber(Copy(root.GetValue("played_time"))) or 0
+  return level, tonumber(Copy(root.GetValue("played_time"))) or 0, Copy(root.GetValue("way_back"))
 end
 
 -- Called by the level's scripts when its mini-game is over (result 1: won). The level's host is
@@ -891,6 +930,14 @@ function Game.Leave()
   end
 end
 
+-- The scenes the level's back arrow leads through (quest.WayBack), which the level's host hands over
+-- into this one.
+function Game.WayBack()
+  Game.way_back = ""
+  Game.host.Run([[zq.lua.CLua.GetLua("main").Run(string.format("Game.way_back = %q", quest.WayBack()))]])
+  return Game.way_back
+end
+
 -- Level saves the disk did not take in this run, by save file name: the document each would have
 -- put there.
 Game.unsaved = {}
@@ -906,6 +953,12 @@ function Game.SaveLevel()
   local save = zq.misc.CXmlElement(writer, "Save")
   save.Attr("level_state", tostring(profile.GetLevelState()))
   save.Attr("played_time", string.format("%d", Game.Played()))
+  -- No way back (the level's first scene, nothing walked) writes none: the save is as before the
+  -- way back was kept.
+  local way_back = Game.WayBack()
+  if way_back ~= "" then
+    save.Attr("way_back", way_back)
+  end
   Game.level.Save(save, true)
   save.Flush()
   local path = profile.GetSaveFileName()

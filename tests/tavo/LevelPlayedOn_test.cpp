@@ -251,4 +251,69 @@ TEST_F(TavoLevelPlayedOnTest, LeftAfterAnyStepOfTheSolutionTheLevelIsPlayedOnToI
     EXPECT_NE(profiles.find("level_state=\"2\""), std::string::npos) << profiles;
 }
 
+// The way the player walked stays theirs when the level is left: the hall reached again by the
+// garden's path has the back arrow, which leads to the garden, as the level plays on after Menu;
+// and with the lights-out board up the arrow shows as it did, after Menu and after a close and a new
+// run of the game.
+TEST_F(TavoLevelPlayedOnTest, TheWayBackWalkedIsKeptWhenTheLevelIsLeft)
+{
+    const auto gem = std::find_if(m_Solution.begin(), m_Solution.end(),
+                                  [](const sample::LevelStep& s) { return std::string(s.what) == "garden: the gem"; });
+    ASSERT_NE(gem, m_Solution.end());
+    const auto scene = [](const char* id) { return [id](tavo::CApp&) { return sample::SceneId() == id; }; };
+    const auto path = [this](tavo::CApp& app) { Click(sample::AtObject(app, "garden_path"), "the garden's path"); };
+
+    CInputSession first;
+    CInputSession* s = &first;
+    AddClickWidget(*s, "menu: profiles", Top("main_menu"), "profiles");
+    s->Add("profiles: a new player", Shown("profiles"), [this](tavo::CApp& app) {
+        ClickWidget(app, "name_edit");
+        m_Input->Type("Wren");
+        ClickWidget(app, "create");
+    });
+    AddClickWidget(*s, "profiles: closed", Top("profiles"), "close");
+    AddPlay(*s, "menu: play", [](tavo::CApp&) {});
+    AddSolution(*s, 0, static_cast<size_t>(gem - m_Solution.begin()) + 1, false);
+    s->Add("garden: the path to the hall", [](tavo::CApp&) { return sample::HasFlag("gem", qe::CBaseSceneObject::ObjectFlagRemoved); },
+           path, kSettle);
+    auto walked = std::make_shared<std::string>();
+    s->Add("hall: left by Menu", scene("hall"), [this, walked](tavo::CApp& app) {
+        EXPECT_TRUE(sample::ArrowShown()) << "no way back to the garden";
+        *walked = LevelView();
+        ClickWidget(app, "menu");
+    });
+    AddPlay(*s, "menu: play on", [walked](tavo::CApp&) { EXPECT_EQ(LevelView(), *walked); });
+    s->Add("hall: the back arrow", scene("hall"), [this](tavo::CApp& app) { Click(sample::AtArrow(app), "the back arrow"); },
+           kSettle);
+    s->Add("garden: the path again", scene("garden"), path, kSettle);
+    s->Add("hall: the gem from the box", scene("hall"), [this](tavo::CApp& app) { Click(sample::AtSlot(app, 1), "slot 1"); },
+           kSettle);
+    s->Add("hall: the gem on the pedestal", [](tavo::CApp&) { return sample::Carried() == "gem"; },
+           [this](tavo::CApp& app) { Click(sample::AtObject(app, "pedestal"), "the pedestal"); }, kSettle);
+    auto board = std::make_shared<std::string>();
+    s->Add("lights: left by Menu", [](tavo::CApp&) { return sample::MiniGameShown(); },
+           [this, board](tavo::CApp& app) {
+               EXPECT_TRUE(sample::ArrowShown()) << "no back arrow beside the board";
+               *board = LevelView();
+               ClickWidget(app, "menu");
+           });
+    AddPlay(*s, "menu: play on at the board", [board](tavo::CApp& app) {
+        EXPECT_EQ(LevelView(), *board);
+        CHeadlessGame::CloseWindow(app);
+    });
+
+    CInputSession second;
+    s = &second;
+    AddPlay(*s, "next run: play on at the board", [this, board](tavo::CApp& app) {
+        EXPECT_EQ(LevelView(), *board);
+        ClickWidget(app, "menu");
+    });
+    AddClickWidget(*s, "menu: quit", Top("main_menu"), "quit");
+
+    for (CInputSession* run : {&first, &second}) {
+        ForgetProfiles();
+        EXPECT_TRUE(Run(*run)) << "the game did not close";
+    }
+}
+
 } // namespace levelplayedon

@@ -813,6 +813,67 @@ TEST_F(TavoMenusTest, EnterInTheNewPlayerFieldCreatesThePlayerAsCreateDoes)
     EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
 }
 
+// Create again on the field the player just made emptied (the second click of a double click, Enter
+// twice, a click later on) leaves the welcome as it is. Once the window has said something else, or
+// the user typed into the field since, an empty or blank field asks for a name again.
+TEST_F(TavoMenusTest, CreateAgainAfterAWelcomeLeavesTheWelcome)
+{
+    const auto create = [this] { Click(Top(), "create"); };
+    const auto doubleClick = [this] {
+        CBaseWidget* button = Find(Top(), "create");
+        ASSERT_NE(button, nullptr);
+        const zq::misc::Vector<float> at = button->GetAbsPos(true) + button->GetSize() / 2.0f;
+        Input().DoubleClick(static_cast<int>(at.x), static_cast<int>(at.y));
+    };
+    const auto enterTwice = [this] {
+        Input().Key(SDLK_RETURN);
+        Input().Key(SDLK_RETURN);
+    };
+    const struct {
+        const char* what;
+        const char* typed; // into the field first (nullptr: the field left as it is)
+        std::function<void()> act;
+        const wchar_t* message;
+        unsigned players;
+    } cases[] = {
+        {"a double click on Create", "Bo", doubleClick, L"Welcome, Bo", 1},
+        {"Enter twice", "Cy", enterTwice, L"Welcome, Cy", 2},
+        {"Create a while later, nothing typed", nullptr, create, L"Welcome, Cy", 2},
+        {"blanks typed since", "  ", create, L"Type a name first", 2},
+        {"Create again on the field the refusal emptied", nullptr, create, L"Type a name first", 2},
+        {"a double click with a name taken", "Bo", doubleClick, L"That player exists already", 2},
+        {"a player made again", "Di", create, L"Welcome, Di", 3},
+        {"another player selected since", nullptr,
+         [this, create] {
+             ClickLine("profile_list", 0);
+             Click(Top(), "select");
+             ASSERT_EQ(Text(Top(), "message"), L"Playing as Bo");
+             create();
+         },
+         L"Type a name first", 3},
+    };
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "profiles"); });
+    for (const auto& c : cases) {
+        // 120 ms apart: each its own click, not a double click with the one before.
+        m_Session.Add(&c == cases ? kSettle : 6, [&] {
+            SCOPED_TRACE(c.what);
+            ASSERT_EQ(TopId(), "profiles");
+            if (c.typed) {
+                auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+                ASSERT_NE(edit, nullptr);
+                edit->SetText(L"");
+                Click(Top(), "name_edit");
+                Input().Type(c.typed);
+            }
+            c.act();
+            EXPECT_EQ(Text(Top(), "message"), c.message);
+            EXPECT_EQ(tavo::CProfileManager::Instance().EnumProfiles(), c.players);
+        });
+    }
+    Play();
+    EXPECT_EQ(Log().find("][3]:"), std::string::npos) << Log();
+}
+
 // The level's end: the mini-game won by two presses enters the player's score into the records and
 // plays the win; a message over the level tells it for a moment, then the records open over the menu
 // with the new record highlighted.
@@ -1009,6 +1070,13 @@ TEST_F(TavoMenusTest, ALevelSaveHoldingWhatNoRunGivesIsKeptAsideAndTheLevelStart
         {"a time played in parts of a ms", "s/played_time=\"[0-9]*\"/played_time=\"12.5\"/", "the value played_time"},
         {"a time played past any run", "s/played_time=\"[0-9]*\"/played_time=\"1000000000000000\"/",
          "the value played_time"},
+        {"a way back through a close-up", "s/<Save /<Save way_back=\"hall chest_closeup\" /",
+         "a way back through \"chest_closeup\""},
+        {"a way back through a scene the level lacks", "s/<Save /<Save way_back=\"cellar\" /",
+         "a way back through \"cellar\""},
+        {"a way back through a scene twice in a row", "s/<Save /<Save way_back=\"hall garden garden\" /",
+         "a way back through \"garden\""},
+        {"a way back the game never writes", "s/<Save /<Save way_back=\" hall\" /", "the value way_back"},
         {"every scene renamed", "s/<scene id=\"/<scene id=\"old_/", unusable,
          "level \"house\": no scene \"old_chest_closeup\" to put its saved state back into; skipped"},
         {"an item renamed", "s/ id=\"key\"/ id=\"brass_key\"/", unusable,

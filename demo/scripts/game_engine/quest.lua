@@ -22,7 +22,10 @@
 --               reports "end_game" (result: the mini-game's result, 1 for a win). Empty: none.
 --               The "end_game" action also bubbles on to the window, for a window that prefers
 --               its own OnChildAction.
---   the rest    settings, wide text, text B, flag: not used by this level.
+--   text B      the way back of a level played on: the ids of the scenes the back arrow led through
+--               when the level was left, separated by blanks (quest.WayBack gave them). Empty: the
+--               level's first scene lies behind any other scene the level starts in.
+--   the rest    settings, wide text, flag: not used by this level.
 --
 -- The function named by text A runs while the level host is inside a script, so it must not
 -- drop the last reference to the level host there: it should close the level on a later frame.
@@ -302,6 +305,12 @@ function close_scene()
   end
   quest.SetModifyFlag(true)
   quest.UpdateBackArrow()
+end
+
+-- The scenes the back arrow leads through, the next one last, separated by blanks: for a game that
+-- keeps them with the level's state and hands them back to StartLevel (text B).
+function quest.WayBack()
+  return table.concat(quest.history or {}, " ")
 end
 
 -- The back arrow: out of a close-up, else to the scene shown before this one.
@@ -732,7 +741,7 @@ function quest.DropTimer()
   quest.timer = nil
 end
 
-function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, flag)
+function quest.StartLevel(window, level, on_end, settings, wide_text, way_back, flag)
   if not level then
     return 0
   end
@@ -791,7 +800,7 @@ function quest.StartLevel(window, level, on_end, settings, wide_text, text_b, fl
   quest.PlayOn(level)
   level.RunLevelScript()
   level.RunStartLevelScript()
-  quest.ShowWhereLeft(main, closeup)
+  quest.ShowWhereLeft(main, closeup, way_back)
   return 1
 end
 
@@ -816,11 +825,19 @@ function quest.MarkedScenes(level)
 end
 
 -- After the start script has shown the first scene, the player goes back to the scene they left
--- (the first scene stays behind the back arrow, as when they walked) and the close-up they had
--- open. The gem on the pedestal means the lights-out game was on: it starts again, afresh.
-function quest.ShowWhereLeft(main, closeup)
+-- and the close-up they had open, with the back arrow leading the way it led (without a way back
+-- the first scene stays behind the arrow, as when they walked). The gem on the pedestal means the
+-- lights-out game was on: it starts again, afresh.
+function quest.ShowWhereLeft(main, closeup, way_back)
   if main and main ~= quest.scene_widget.GetSceneId().c_str() then
     show_scene(main)
+  end
+  if way_back and way_back ~= "" then
+    quest.history = {}
+    for id in string.gmatch(way_back, "%S+") do
+      table.insert(quest.history, id)
+    end
+    quest.UpdateBackArrow()
   end
   if closeup then
     show_scene(closeup)
