@@ -330,26 +330,34 @@ TEST_F(TexturesAlphaTest, LongRunsAreSplitAtTheirFifteenBits)
     EXPECT_FALSE(alpha.IsOpaqueAt("big", 199, 199));
 }
 
-// game.pack rewritten in place after the masks were taken: the count, every record (offsets and
-// lengths of the run lists included) and the runs turned hostile. Records answer from their copies,
-// runs are read in place through them within the file: what the masks answer may change, where they
-// read does not.
-TEST_F(TexturesAlphaTest, AFileRewrittenInPlaceIsReadOnlyWhereItWasChecked)
+// game.pack rewritten in place after the masks were taken, as an update copied over it is: the count,
+// every record (offsets and lengths of the run lists included) and the runs turned to other bytes.
+// The masks answer from the copy that was checked, every point as before.
+TEST_F(TexturesAlphaTest, AFileRewrittenInPlaceIsAnsweredFromTheCheckedCopy)
 {
     const std::string file = AlphaFile({{"columns", 4, 2, {3, O | 5}, 0, 0, AlphaRecord::OrderColumns},
                                         {"rows", 4, 3, {3, O | 5}},
                                         {"solid", 2, 2, {}, 1, 1}});
-    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{CTexturesAlpha::kPath, file}});
-    CTexturesAlpha& alpha = CTexturesAlpha::Instance();
-    ASSERT_TRUE(alpha.Load());
-    pack.RewriteFile(CTexturesAlpha::kPath, 4, zqtest::Le32(0xFFFFFFFF));
-    pack.RewriteFile(CTexturesAlpha::kPath, 8, std::string(file.size() - 8, '\xFF'));
-    EXPECT_EQ(alpha.GetRecordCount(), 3u);
-    EXPECT_EQ(alpha.GetRecord(1).runBytes, 4u);
-    EXPECT_TRUE(alpha.IsOpaqueAt("solid", 0, 0));
-    // Every run is now 0x7FFF opaque pixels: the first run answers for the whole picture.
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_TRUE(alpha.IsOpaqueAt("rows", x, y)) << x << "," << y;
-    EXPECT_FALSE(alpha.IsOpaqueAt("rows", 4, 0));
+    const auto answers = [](const CTexturesAlpha& alpha) {
+        std::string opaque;
+        for (const char* name : {"columns", "rows", "solid"})
+            for (int y = -1; y <= 3; ++y)
+                for (int x = -1; x <= 4; ++x)
+                    opaque += alpha.IsOpaqueAt(name, x, y) ? 'o' : '.';
+        return opaque;
+    };
+    // Every run of 0x7FFF opaque pixels, or every run empty.
+    for (const char fill : {'\xFF', '\0'}) {
+        SCOPED_TRACE(int(fill));
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{CTexturesAlpha::kPath, file}});
+        CTexturesAlpha& alpha = CTexturesAlpha::Instance();
+        ASSERT_TRUE(alpha.Load());
+        const std::string before = answers(alpha);
+        pack.RewriteFile(CTexturesAlpha::kPath, 4, std::string(file.size() - 4, fill));
+        EXPECT_EQ(answers(alpha), before);
+        EXPECT_EQ(alpha.GetRecordCount(), 3u);
+        EXPECT_EQ(alpha.GetRecord(1).runBytes, 4u);
+        EXPECT_NE(alpha.FindRecord("rows"), nullptr);
+        CTexturesAlpha::DestroyInstance();
+    }
 }
