@@ -3,10 +3,15 @@
 
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "support/SampleGame.h"
 #include "support/ScopedPack.h"
 #include "tools/zqalpha/AlphaBuilder.h"
+#include "tools/zqpack/PackBuilder.h"
+
+#include "engine/core/GamePack.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -360,4 +365,54 @@ TEST_F(TexturesAlphaTest, AFileRewrittenInPlaceIsAnsweredFromTheCheckedCopy)
         EXPECT_NE(alpha.FindRecord("rows"), nullptr);
         CTexturesAlpha::DestroyInstance();
     }
+}
+
+// The sample game's pack with an update copied over it while the game runs (cp: the same file, cut
+// and written anew), a pack of one file more that sorts first, so that every file moves. The masks
+// of the pack the game opened still answer: a key or a door stays where a click finds it.
+TEST_F(TexturesAlphaTest, TheSampleMasksAnswerAsBeforeAnUpdateCopiedOverThePack)
+{
+    zqtest::TempDir dir;
+    const std::string packPath = dir.File("game.pack");
+    const std::string sample = zqtest::BuiltGameFolder() + "/game.pack";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample << " is built with the default target";
+    std::filesystem::copy_file(sample, packPath);
+    zq::core::CGamePack& pack = zq::core::CGamePack::Reopen(dir.Path());
+    CTexturesAlpha::DestroyInstance();
+    const CTexturesAlpha& alpha = CTexturesAlpha::Instance();
+    ASSERT_TRUE(alpha.IsLoaded());
+    ASSERT_GT(alpha.GetRecordCount(), 0u);
+    // A grid of 32 x 32 points over each mask.
+    const auto answers = [&alpha] {
+        std::string opaque;
+        for (uint32_t i = 0; i < alpha.GetRecordCount(); ++i) {
+            const AlphaRecord& record = alpha.GetRecord(i);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    opaque += alpha.IsOpaqueAt(record.name, x * record.width / 32, y * record.height / 32) ? 'o' : '.';
+        }
+        return opaque;
+    };
+    const std::string before = answers();
+    ASSERT_NE(before.find('o'), std::string::npos);
+    ASSERT_NE(before.find('.'), std::string::npos);
+
+    zq::tools::CPackBuilder update;
+    ASSERT_TRUE(update.AddFile("!update.txt", std::string(5000, 'u')));
+    std::vector<std::string> paths;
+    pack.EnumFiles(
+        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
+        &paths);
+    for (const std::string& path : paths) {
+        std::size_t size = 0;
+        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
+        ASSERT_TRUE(update.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
+        pack.ReleaseFileData(data);
+    }
+    std::string bytes;
+    ASSERT_TRUE(update.Build(bytes)) << update.GetError();
+    ASSERT_TRUE(zqtest::WriteFile(packPath, bytes));
+    EXPECT_TRUE(answers() == before) << "the masks answer otherwise after the update";
+    CTexturesAlpha::DestroyInstance();
+    zq::core::CGamePack::Reopen("");
 }
