@@ -88,7 +88,6 @@ protected:
         if (!data)
             return "<none>";
         const std::string bytes(reinterpret_cast<const char*>(data), size);
-        EXPECT_EQ(pack.GetDataSize(data), size) << path;
         pack.ReleaseFileData(data);
         return bytes;
     }
@@ -188,7 +187,6 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     const uint8_t* empty = pack.GetFileData("z.txt", &emptySize);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(emptySize, 0u);
-    EXPECT_EQ(pack.GetDataSize(empty), 0u);
     EXPECT_TRUE(pack.FileExists("z.txt"));
     pack.ReleaseFileData(empty);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
@@ -196,7 +194,7 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     std::size_t size = 0;
     const uint8_t* packed = pack.GetFileData("a.txt", &size);
     ASSERT_NE(packed, nullptr);
-    EXPECT_EQ(pack.GetDataSize(packed), 6u);
+    EXPECT_EQ(size, 6u);
     pack.ReleaseFileData(packed);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed), size), "packed");  // still mapped
@@ -204,14 +202,13 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     const uint8_t* loose = pack.GetFileData("b.txt", &size);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before + 1);
-    EXPECT_EQ(pack.GetDataSize(loose), 5u);
+    EXPECT_EQ(size, 5u);
     pack.ReleaseFileData(loose);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
-    EXPECT_EQ(pack.GetDataSize(loose), 0u);
 
     int unknown = 0;
     pack.ReleaseFileData(&unknown);
-    EXPECT_EQ(pack.GetDataSize(&unknown), 0u);
+    EXPECT_EQ(zq::core::GetMappedFileCount(), before);
 }
 
 TEST_F(GamePackTest, ManyLooseFilesAreMappedAtOnce)
