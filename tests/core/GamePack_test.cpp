@@ -1,5 +1,6 @@
 #include "engine/core/GamePack.h"
 
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/MapFile.h"
@@ -209,6 +210,27 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     int unknown = 0;
     pack.ReleaseFileData(&unknown);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
+}
+
+// The pack is watched for changes while it is open, and only then: once the game reopens on a
+// folder without one, a change of the file it had is nothing to tell.
+TEST_F(GamePackTest, APackIsWatchedWhileItIsOpen)
+{
+    zq::core::CChangedFiles& changed = zq::core::CChangedFiles::Instance();
+    const struct {
+        const char* what;
+        bool packAfter;
+    } cases[] = {{"reopened with the pack", true}, {"reopened without one", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePack(BuildPack({{"a.txt", "packed"}}));
+        ASSERT_TRUE(Open(nullptr).IsPackLoaded());
+        zqtest::TempDir none;
+        CGamePack::Reopen(c.packAfter ? m_Dir.Path() : none.Path());
+        std::filesystem::resize_file(m_Dir.File("game.pack"), 10);
+        changed.Look(0.0, "");
+        EXPECT_EQ(changed.TakeUntold().empty(), !c.packAfter);
+    }
 }
 
 TEST_F(GamePackTest, ManyLooseFilesAreMappedAtOnce)
