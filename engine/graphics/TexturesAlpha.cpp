@@ -1,6 +1,5 @@
 #include "engine/graphics/TexturesAlpha.h"
 
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Texture.h"
 
