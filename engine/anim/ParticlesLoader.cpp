@@ -82,20 +82,12 @@ bool CParticlesLoader::Load()
 bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
 {
     Release();
-    diag::CLog& log = diag::CLog::Instance();
-    if (!data || size < kHeaderSize) {
-        log.Print(kChannel, diag::LogError, "%s is corrupted and refused: shorter than its 8-byte header",
-                  kCachePath);
-        ShowFormatError(0);
-        return false;
-    }
-    const uint32_t tag = Read32(data);
-    const uint32_t count = Read32(data + 4);
-    // Bytes after the last whole record are allowed: they are never read.
-    if (tag != kTag || (size - kHeaderSize) / sizeof(ParticleRecord) != count || size > UINT32_MAX) {
-        log.Print(kChannel, diag::LogError, "%s is refused: tag 0x%08x, %u records in %zu bytes", kCachePath, tag,
-                  count, size);
-        ShowFormatError(tag);
+    if (!data)
+        size = 0;
+    if (size > UINT32_MAX) {
+        diag::CLog::Instance().Print(kChannel, diag::LogError, "%s is corrupted and refused: larger than 4 GiB",
+                                     kCachePath);
+        ShowFormatError(core::CDeclarationImage::ReadTag(data, size));
         return false;
     }
     switch (m_Image.TakeCopy(data, size, CheckImage, kChannel, std::string("No memory for ") + kCachePath,
@@ -103,7 +95,8 @@ bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
     case core::CDeclarationImage::CopyResult::Taken:
         return true;
     case core::CDeclarationImage::CopyResult::Refused:
-        ShowFormatError(tag);
+        // The format the file names, for the message only.
+        ShowFormatError(core::CDeclarationImage::ReadTag(data, size));
         return false;
     case core::CDeclarationImage::CopyResult::NoMemory:
         break;
@@ -111,16 +104,20 @@ bool CParticlesLoader::LoadDump(const uint8_t* data, std::size_t size)
     return false;
 }
 
-// The tag and the count again, on the copy: what LoadDump looked at before copying may have
-// changed since. Hashes are computed again in place; a stored one that is not its text's (0 is
-// none) marks a name damaged in the file. Records in id order let the binary search find each one.
+// Hashes are computed again in place; a stored one that is not its text's (0 is none) marks a name
+// damaged in the file. Records in id order let the binary search find each one.
 bool CParticlesLoader::CheckImage(uint8_t* data, std::size_t size, std::string& reason)
 {
-    if (!data || size < kHeaderSize || Read32(data) != kTag) {
+    if (!data || size < kHeaderSize) {
+        reason = Text("shorter than its %llu-byte header", kHeaderSize);
+        return false;
+    }
+    if (Read32(data) != kTag) {
         reason = "not a particles cache of this revision";
         return false;
     }
     const uint32_t count = Read32(data + 4);
+    // Bytes after the last whole record are allowed: they are never read.
     if ((size - kHeaderSize) / sizeof(ParticleRecord) != count) {
         reason = Text("%llu records do not fill %llu bytes", count, size);
         return false;

@@ -17,9 +17,9 @@ namespace zq::graphics {
 // is missing, from every "properties/particles/*.xml" there (not through the pack). A file whose XML
 // the parser refuses adds no declarations, with a log line naming it.
 //
-// A cache is checked before use (tag, a size that holds the count, ids and texture names
-// terminated within their capacity, records sorted by id) and copied into memory of its own, where
-// the stored hashes are computed again. A refused cache is reported by the message box "Error" and
+// A cache is copied into memory of its own and checked there, once (tag, a size that holds the
+// count, ids and texture names terminated within their capacity, records sorted by id), where the
+// stored hashes are computed again. A refused cache is reported by the message box "Error" and
 // a log line on channel "particles", and leaves no declarations (the XML is not read). A copy of a cache
 // still counts as read from the cache, so SaveDump writes nothing for it. Main thread only.
 class CParticlesLoader

@@ -29,15 +29,17 @@ void CChangedFiles::Watch(const std::string& path)
     std::string folder;
     if (!path.empty() && path[0] != '/' && path[0] != '\\' && platform::GetWorkingFolder(folder))
         m_WhereOpened = folder + "/" + path;
-    m_Watched = platform::GetFileStamp(m_WhereOpened, m_Stamp);
+    m_Watched = platform::GetFileStamp(m_WhereOpened, m_Opened);
+    m_Last = m_Opened;
+    m_LastPresent = m_Watched;
 }
 
 void CChangedFiles::Forget()
 {
     m_Path.clear();
     m_WhereOpened.clear();
-    m_Stamp = platform::FileStamp();
-    m_Watched = m_PackChanged = m_HasLooked = false;
+    m_Opened = m_Last = platform::FileStamp();
+    m_Watched = m_LastPresent = m_HasLooked = false;
     m_LastLook = 0.0;
     m_Noted = m_CutShort = false;
     m_Untold.clear();
@@ -57,13 +59,12 @@ void CChangedFiles::Look(double nowMs, const std::string& cutShort)
 
 void CChangedFiles::LookAtPack()
 {
-    if (!m_Watched || m_PackChanged)
+    if (!m_Watched)
         return;
     platform::FileStamp now;
     const bool present = platform::GetFileStamp(m_WhereOpened, now);
-    if (present && now == m_Stamp)
+    if (present == m_LastPresent && (!present || now == m_Last))
         return;
-    m_PackChanged = true;
     diag::CLog& log = diag::CLog::Instance();
     if (!present) {
         log.Print(kChannel, diag::LogError,
@@ -72,10 +73,15 @@ void CChangedFiles::LookAtPack()
         log.Print(kChannel, diag::LogError,
                   "%s changed on disk while the game runs (%" PRIu64 " bytes, now %" PRIu64
                   "): the game plays on with what it has read; what it reads from it now may be missing or not match",
-                  m_Path.c_str(), m_Stamp.size, now.size);
+                  m_Path.c_str(), m_LastPresent ? m_Last.size : uint64_t(0), now.size);
     }
-    // Mapped bytes of a file removed stay as they were; only a shorter file loses any.
-    Note(m_Path, present && now.size < m_Stamp.size);
+    m_Last = present ? now : platform::FileStamp();
+    m_LastPresent = present;
+    // Only the file the game mapped, grown shorter, lost bytes: one removed, or another renamed over
+    // it, leaves the mapped one whole under its old inode.
+    const bool cut = present && now.device == m_Opened.device && now.inode == m_Opened.inode &&
+                     now.size < m_Opened.size;
+    Note(m_Path, cut);
 }
 
 void CChangedFiles::Note(const std::string& path, bool cutShort)

@@ -8,10 +8,10 @@
 namespace zq::core {
 
 // The files the game reads in place changing on disk under it: game.pack no longer the file it
-// opened (rewritten in place, another copied over it, cut short or removed: its size, time or inode
-// moved on), or any mapped file cut short (a read of what it lost). The game plays on with what it
-// has read, but what it reads from now on may be missing or not match: each change is logged once
-// with the file's name, and the first is kept until the game takes it to tell its player. The
+// opened (rewritten in place, another copied or renamed over it, cut short or removed: its size, time
+// or inode moved on), or any mapped file cut short (a read of what it lost). The game plays on with
+// what it has read, but what it reads from now on may be missing or not match: each change is logged
+// once with the file's name, and the first is kept until the game takes it to tell its player. The
 // message loop looks (Look); main thread only.
 class CChangedFiles {
 public:
@@ -33,8 +33,8 @@ public:
 
     // The path of the file found changed, once; empty when nothing (more) is to be told.
     std::wstring TakeUntold();
-    // Whether what was found lost bytes (cut short, removed), so that what the game reads from
-    // it reads as zeros, as against other bytes.
+    // Whether the change found first lost bytes of what the game reads (the file it mapped cut
+    // short), so that they read as zeros, as against other bytes.
     bool WasCutShort() const { return m_CutShort; }
 
     CChangedFiles(const CChangedFiles&) = delete;
@@ -49,9 +49,11 @@ private:
     // The path as the pack named it (for the log and the player), and made absolute.
     std::string m_Path;
     std::string m_WhereOpened;
-    platform::FileStamp m_Stamp;
+    // The file as it was opened, which the game reads, and as the last look found it.
+    platform::FileStamp m_Opened;
+    platform::FileStamp m_Last;
     bool m_Watched = false;
-    bool m_PackChanged = false;
+    bool m_LastPresent = false;
     bool m_HasLooked = false;
     double m_LastLook = 0.0;
     // Found, and not yet taken: at most one change is told.

@@ -47,10 +47,7 @@ const PackEntry* FindKey(const PackEntry* first, const PackEntry* end, const Key
     while (low < high) {
         const std::size_t middle = low + (high - low) / 2;
         const PackEntry& entry = first[middle];
-        // Compared field by field: String's own equality would store a missing hash, and the
-        // entries live in a read-only mapping.
-        if (entry.path.length() == key.length() && entry.path.hash() == key.hash() &&
-            entry.path.Compare(key) == 0)
+        if (entry.path == key)
             return &entry;
         if (entry.path.Compare(key) > 0)
             high = middle;
@@ -196,18 +193,6 @@ void CGamePack::ReleaseFileData(const void* data)
 {
     if (data && !IsInsidePack(data))
         UnmapFile(data);
-}
-
-std::size_t CGamePack::GetDataSize(const void* data) const
-{
-    if (!data)
-        return 0;
-    if (IsInsidePack(data)) {
-        // From the index's checked copy: the size stored before the data may have changed since.
-        const PackEntry* entry = m_Index.EntryAt(static_cast<const uint8_t*>(data));
-        return entry ? entry->size : 0;
-    }
-    return GetMappedSize(data);
 }
 
 bool CGamePack::FileExists(const char* path) const

@@ -36,8 +36,6 @@ public:
     const uint8_t* GetFileData(const char* path, std::size_t* size);
     // Nothing for bytes inside the pack; a loose file's mapping is released.
     void ReleaseFileData(const void* data);
-    // The size of bytes from GetFileData, 0 for a pointer it did not return.
-    std::size_t GetDataSize(const void* data) const;
 
     bool FileExists(const char* path) const;
     // Whether GetFileData would deliver a language variant of the path.

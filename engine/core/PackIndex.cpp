@@ -84,17 +84,6 @@ void CPackIndex::Close()
     m_Entries.shrink_to_fit();
 }
 
-const PackEntry* CPackIndex::EntryAt(const uint8_t* data) const
-{
-    if (!m_Data || data < m_Data || data >= m_Data + m_Size)
-        return nullptr;
-    const auto offset = static_cast<uint64_t>(data - m_Data);
-    for (const PackEntry& entry : m_Entries)
-        if (entry.offset == offset)
-            return &entry;
-    return nullptr;
-}
-
 const char* CPackIndex::Describe(Error error)
 {
     switch (error) {

@@ -65,8 +65,6 @@ public:
     std::size_t Size() const { return m_Size; }
     // Where the entry's data starts inside the image; the entry is one of this index's copies.
     const uint8_t* EntryData(const PackEntry& entry) const { return m_Data + entry.offset; }
-    // The entry whose data starts at that byte of the image, or null.
-    const PackEntry* EntryAt(const uint8_t* data) const;
     // When Open failed: the entry at fault, or -1 for the header.
     long FailedEntry() const { return m_FailedEntry; }
 

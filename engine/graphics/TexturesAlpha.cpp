@@ -1,9 +1,9 @@
 #include "engine/graphics/TexturesAlpha.h"
 
-#include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Texture.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace zq::graphics {
@@ -14,11 +14,23 @@ const char kChannel[] = "textures_alpha";
 
 CTexturesAlpha* g_Instance = nullptr;
 
+// The records are read where they are in the copy, which is allocated aligned for any type.
+static_assert(CTexturesAlpha::kHeaderSize % alignof(AlphaRecord) == 0, "records aligned after the header");
+
 uint32_t Read32(const uint8_t* p)
 {
     uint32_t value;
     std::memcpy(&value, p, sizeof(value));
     return value;
+}
+
+// The refusal as it is logged.
+bool Corrupted(std::string& reason, const char* what, uint32_t record)
+{
+    char line[160];
+    std::snprintf(line, sizeof(line), "Textures alpha bindump is corrupted: %s (record %u)", what, record);
+    reason = line;
+    return false;
 }
 
 } // namespace
@@ -48,93 +60,90 @@ CTexturesAlpha::~CTexturesAlpha()
 
 void CTexturesAlpha::Release()
 {
-    if (m_Data && m_FromPack)
-        core::CGamePack::Instance().ReleaseFileData(m_Data);
-    m_Data = nullptr;
-    m_Size = 0;
-    m_FromPack = false;
-    m_Records.clear();
+    m_Image.Release();
 }
 
 bool CTexturesAlpha::Load()
 {
     Release();
-    core::CGamePack& pack = core::CGamePack::Instance();
-    std::size_t size = 0;
-    const uint8_t* data = pack.GetFileData(kPath, &size);
-    if (!data)
-        return false;
-    if (!LoadFromMemory(data, size)) {
-        pack.ReleaseFileData(data);
-        return false;
-    }
-    m_FromPack = true;
-    return true;
-}
-
-bool CTexturesAlpha::Refuse(const char* reason, uint32_t record)
-{
-    diag::CLog::Instance().Print(kChannel, diag::LogError,
-                                 "Textures alpha bindump is corrupted: %s (record %u)", reason, record);
-    Release();
-    return false;
+    return core::CDeclarationImage::ReadPackFile(kPath, [this](const uint8_t* data, std::size_t size) {
+               return LoadFromMemory(data, size);
+           }).value_or(false);
 }
 
 bool CTexturesAlpha::LoadFromMemory(const uint8_t* data, std::size_t size)
 {
     Release();
-    uint8_t head[kHeaderSize] = {};
-    if (data)
-        std::memcpy(head, data, size < kHeaderSize ? size : kHeaderSize);
-    const uint32_t tag = Read32(head);
-    if (tag != kTag) {
+    if (size > UINT32_MAX) {
         diag::CLog::Instance().Print(kChannel, diag::LogError,
-                                     "Textures alpha bindump is corrupted or has another version. Current "
-                                     "revision: %u, bindump's revision%u",
-                                     kRevision, tag >> 24);
+                                     "Textures alpha bindump is corrupted: larger than 4 GiB");
+        return false;
+    }
+    // The check's reason is the whole line.
+    return m_Image.TakeCopy(data, data ? size : 0, Check, kChannel, "No memory for the textures alpha bindump",
+                            "") == core::CDeclarationImage::CopyResult::Taken;
+}
+
+bool CTexturesAlpha::Check(uint8_t* data, std::size_t size, std::string& reason)
+{
+    const uint32_t tag = core::CDeclarationImage::ReadTag(data, size);
+    if (tag != kTag) {
+        char line[160];
+        std::snprintf(line, sizeof(line),
+                      "Textures alpha bindump is corrupted or has another version. Current revision: %u, "
+                      "bindump's revision%u",
+                      kRevision, tag >> 24);
+        reason = line;
         return false;
     }
     if (size < kHeaderSize)
-        return Refuse("shorter than its header", 0);
-    const uint64_t count = Read32(head + 4);
+        return Corrupted(reason, "shorter than its header", 0);
+    const uint64_t count = Read32(data + 4);
     const uint64_t runsStart = kHeaderSize + count * sizeof(AlphaRecord);
     if (runsStart > size)
-        return Refuse("the records pass the end of the file", static_cast<uint32_t>(count));
+        return Corrupted(reason, "the records pass the end of the file", static_cast<uint32_t>(count));
 
-    m_Records.resize(static_cast<std::size_t>(count));
-    // An empty cache has no records to copy, and no storage to copy them to.
-    if (count != 0)
-        std::memcpy(static_cast<void*>(m_Records.data()), data + kHeaderSize, count * sizeof(AlphaRecord));
+    auto* records = reinterpret_cast<AlphaRecord*>(data + kHeaderSize);
     for (uint32_t i = 0; i < count; ++i) {
-        AlphaRecord& record = m_Records[i];
+        AlphaRecord& record = records[i];
         if (!record.name.IsValid())
-            return Refuse("damaged name", i);
+            return Corrupted(reason, "damaged name", i);
         if (!record.name.TakeStoredHash())
-            return Refuse("damaged name, which does not match the hash stored with it", i);
+            return Corrupted(reason, "damaged name, which does not match the hash stored with it", i);
         // The lookup is a binary search: records out of order would be missed.
-        if (i > 0 && m_Records[i - 1].name.Compare(record.name) >= 0)
-            return Refuse("records not sorted by name", i);
+        if (i > 0 && records[i - 1].name.Compare(record.name) >= 0)
+            return Corrupted(reason, "records not sorted by name", i);
         if (record.runBytes == 0)
             continue;
         if (record.runBytes % 2 != 0)
-            return Refuse("a run list of odd length", i);
+            return Corrupted(reason, "a run list of odd length", i);
         if (record.runs < runsStart || uint64_t(record.runs) + record.runBytes > size)
-            return Refuse("a run list outside the file", i);
+            return Corrupted(reason, "a run list outside the file", i);
     }
-    m_Data = data;
-    m_Size = size;
     return true;
+}
+
+uint32_t CTexturesAlpha::GetRecordCount() const
+{
+    return m_Image.Get() ? Read32(m_Image.Get() + 4) : 0;
+}
+
+const AlphaRecord* CTexturesAlpha::Records() const
+{
+    return m_Image.Get() ? reinterpret_cast<const AlphaRecord*>(m_Image.Get() + kHeaderSize) : nullptr;
 }
 
 const AlphaRecord* CTexturesAlpha::FindRecord(const String<char, 88>& name) const
 {
-    if (m_Records.empty())
+    const AlphaRecord* records = Records();
+    const int64_t count = GetRecordCount();
+    if (count == 0)
         return nullptr;
     int64_t low = 0;
-    int64_t high = static_cast<int64_t>(m_Records.size()) - 1;
+    int64_t high = count - 1;
     while (low < high) {
         const int64_t middle = low + (high - low) / 2;
-        const AlphaRecord& record = m_Records[middle];
+        const AlphaRecord& record = records[middle];
         if (record.name == name)
             return &record;
         if (record.name.Compare(name) > 0)
@@ -142,8 +151,8 @@ const AlphaRecord* CTexturesAlpha::FindRecord(const String<char, 88>& name) cons
         else
             low = middle + 1;
     }
-    if (low >= 0 && low < static_cast<int64_t>(m_Records.size()) && m_Records[low].name == name)
-        return &m_Records[low];
+    if (low >= 0 && low < count && records[low].name == name)
+        return &records[low];
     return nullptr;
 }
 
@@ -155,8 +164,6 @@ bool CTexturesAlpha::IsTextureOpaqueAt(const CTexture& texture, int x, int y) co
 
 bool CTexturesAlpha::IsOpaqueAt(const String<char, 88>& name, int x, int y) const
 {
-    if (!m_Data)
-        return false;
     const AlphaRecord* record = FindRecord(name);
     if (!record)
         return false;
@@ -167,7 +174,7 @@ bool CTexturesAlpha::IsOpaqueAt(const String<char, 88>& name, int x, int y) cons
     const uint32_t index = record->order == AlphaRecord::OrderRows
                                ? uint32_t(x) + uint32_t(y) * record->width
                                : uint32_t(y) + uint32_t(x) * record->height;
-    const uint8_t* run = m_Data + record->runs;
+    const uint8_t* run = m_Image.Get() + record->runs;
     const uint8_t* end = run + record->runBytes;
     uint64_t total = 0;
     for (; run < end; run += 2) {

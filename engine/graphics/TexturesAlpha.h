@@ -1,10 +1,11 @@
 #pragma once
 
+#include "engine/core/DeclarationImage.h"
 #include "engine/graphics/AlphaRecord.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <string>
 
 namespace zq::graphics {
 
@@ -15,11 +16,10 @@ class CTexture;
 // by name from offset 8, and the records' run lists anywhere after them. Quest scenes test clicks
 // on pictures against it instead of reading the textures' pixels.
 //
-// The file stays in the resource pack's memory: only the records are copied out, so that names
-// get hashes of their own and nothing is read from the pack unaligned. Runs are read in place.
-// Every record is checked when the file is taken (a name terminated within its capacity, a run
-// list of whole runs after the records and inside the file, the records sorted); one bad record
-// refuses the file. Main thread only.
+// The file is copied into memory of its own and the copy is checked (a name terminated within its
+// capacity and matching its stored hash, a run list of whole runs after the records and inside the
+// file, the records sorted); one bad record refuses the file. Only the copy is read after that: the
+// pack's bytes may change under the game (an update copied over it). Main thread only.
 class CTexturesAlpha
 {
 public:
@@ -39,10 +39,10 @@ public:
     // Takes the file from the resource pack: false when it is absent (not logged) or refused
     // (logged on "textures_alpha"); the masks loaded before are dropped either way.
     bool Load();
-    // The same for bytes in memory, which are borrowed and must outlive their use.
+    // The same for bytes in memory, which are copied.
     bool LoadFromMemory(const uint8_t* data, std::size_t size);
     void Release();
-    bool IsLoaded() const { return m_Data != nullptr; }
+    bool IsLoaded() const { return m_Image.Get() != nullptr; }
 
     // Whether pixel (x, y) of the texture's picture is opaque, by the texture's name. A texture
     // without a mask, or a point outside a mask that is not uniform, is not opaque; a uniform mask
@@ -50,21 +50,22 @@ public:
     bool IsTextureOpaqueAt(const CTexture& texture, int x, int y) const;
     bool IsOpaqueAt(const String<char, 88>& name, int x, int y) const;
 
-    uint32_t GetRecordCount() const { return static_cast<uint32_t>(m_Records.size()); }
-    const AlphaRecord& GetRecord(uint32_t i) const { return m_Records[i]; }
+    uint32_t GetRecordCount() const;
+    const AlphaRecord& GetRecord(uint32_t i) const { return Records()[i]; }
     // The mask of that name, null when there is none.
     const AlphaRecord* FindRecord(const String<char, 88>& name) const;
+
+    // Whether a copy of the file can be used; it writes the names' hashes into it. False with the
+    // line to log.
+    static bool Check(uint8_t* data, std::size_t size, std::string& reason);
 
 private:
     CTexturesAlpha();
     ~CTexturesAlpha();
 
-    bool Refuse(const char* reason, uint32_t record);
+    const AlphaRecord* Records() const;
 
-    const uint8_t* m_Data = nullptr;
-    std::size_t m_Size = 0;
-    bool m_FromPack = false;
-    std::vector<AlphaRecord> m_Records;
+    core::CDeclarationImage m_Image;
 };
 
 } // namespace zq::graphics

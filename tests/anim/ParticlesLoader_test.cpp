@@ -278,10 +278,14 @@ TEST(ParticlesLoader, DamagedCachesAreReportedAndLeaveNoDeclarations)
     const Case cases[] = {
         {"three bytes past the last record", [](std::string& s) { s.append("abc"); }, true, ""},
         {"383 bytes past the last record", [](std::string& s) { s.append(383, 'x'); }, true, ""},
-        {"a record more than the count", [](std::string& s) { s.append(384, '\0'); }, false, "format in bindump: 1"},
-        {"count one too many", [&](std::string& s) { put32(s, 4, 4); }, false, "format in bindump: 1"},
-        {"count that overflows", [&](std::string& s) { put32(s, 4, 0xFFFFFFFF); }, false, "format in bindump: 1"},
-        {"revision 2", [](std::string& s) { s[3] = 2; }, false, "Supported format: 1, format in bindump: 2"},
+        {"a record more than the count", [](std::string& s) { s.append(384, '\0'); }, false,
+         "corrupted and refused: 3 records do not fill 1544 bytes"},
+        {"count one too many", [&](std::string& s) { put32(s, 4, 4); }, false,
+         "corrupted and refused: 4 records do not fill 1160 bytes"},
+        {"count that overflows", [&](std::string& s) { put32(s, 4, 0xFFFFFFFF); }, false,
+         "corrupted and refused: 4294967295 records do not fill 1160 bytes"},
+        {"revision 2", [](std::string& s) { s[3] = 2; }, false,
+         "corrupted and refused: not a particles cache of this revision"},
         {"shorter than the header", [](std::string& s) { s.resize(7); }, false, "8-byte header"},
         {"not sorted", [](std::string& s) { std::swap_ranges(&s[8], &s[8 + 384], &s[8 + 384]); }, false,
          "not sorted by id at record 1"},
@@ -319,7 +323,8 @@ TEST(ParticlesLoader, DamagedCachesAreReportedAndLeaveNoDeclarations)
         EXPECT_TRUE(Ids(loader).empty());
         EXPECT_TRUE(log.Contains("caption: Error")) << log.Text();
         EXPECT_TRUE(log.Contains("'properties/particles.bindump' has wrong format version or is corrupted.\n"
-                                 "Supported format: 1, format in bindump: "))
+                                 "Supported format: 1, format in bindump: " +
+                                 std::to_string(static_cast<uint8_t>(cache[3]))))
             << log.Text();
         EXPECT_TRUE(log.Contains(c.log)) << log.Text();
     }

@@ -47,10 +47,11 @@ struct ChangedFilesTest : ::testing::Test {
     double now = 1000.0;
 };
 
-// Each way an update or a user changes the pack is found at the next look, logged once with the
-// file's name and told once; a file cut short or its bytes changed is told apart, since what it
-// lost reads as zeros.
-TEST_F(ChangedFilesTest, EachChangeOfThePackIsLoggedOnceAndToldOnce)
+// Each way an update or a user changes the pack is found at the next look, logged with the file's
+// name and told once. Only the file the game mapped grown shorter (the same device and inode) is told
+// as cut short, since what it lost reads as zeros; another file renamed over it leaves the mapped one
+// whole. Each later change is logged too, and told no more.
+TEST_F(ChangedFilesTest, EachChangeOfThePackIsLoggedAndTheFirstIsTold)
 {
     const struct {
         const char* what;
@@ -74,6 +75,8 @@ TEST_F(ChangedFilesTest, EachChangeOfThePackIsLoggedOnceAndToldOnce)
          true, "changed on disk while the game runs (3000 bytes, now 1000)"},
         {"a longer pack copied over it", [](const std::string& path) { zqtest::WriteFile(path, std::string(5000, 'n')); },
          false, "(3000 bytes, now 5000)"},
+        {"a shorter pack copied over it", [](const std::string& path) { zqtest::WriteFile(path, std::string(2000, 'n')); },
+         true, "(3000 bytes, now 2000)"},
         {"another file renamed over it, of the same size and time",
          [](const std::string& path) {
              const std::string other = path + ".new";
@@ -82,6 +85,12 @@ TEST_F(ChangedFilesTest, EachChangeOfThePackIsLoggedOnceAndToldOnce)
              fs::rename(other, path);
          },
          false, "(3000 bytes, now 3000)"},
+        {"a shorter file renamed over it, as an updater replaces it",
+         [](const std::string& path) {
+             zqtest::WriteFile(path + ".new", std::string(1000, 'n'));
+             fs::rename(path + ".new", path);
+         },
+         false, "(3000 bytes, now 1000)"},
         {"removed", [](const std::string& path) { fs::remove(path); }, false,
          "is gone from disk while the game runs"},
     };
@@ -97,12 +106,21 @@ TEST_F(ChangedFilesTest, EachChangeOfThePackIsLoggedOnceAndToldOnce)
         EXPECT_EQ(files.TakeUntold(), zq::misc::Utf8ToWide(pack));
         EXPECT_EQ(files.WasCutShort(), c.cutShort);
         EXPECT_EQ(files.TakeUntold(), L"");
-        // Changed again: the player knows already, and so does the log.
-        zqtest::WriteFile(pack, std::string(10, 'x'));
         Look();
-        EXPECT_EQ(files.TakeUntold(), L"");
         EXPECT_EQ(Occurrences(log.Text(), c.logged), 1u) << log.Text();
         EXPECT_EQ(Occurrences(log.Text(), pack), 1u) << log.Text();
+        // Changed again: logged from where the last change left it; the player knows already.
+        const std::uintmax_t size = fs::exists(pack) ? fs::file_size(pack) : 0;
+        zqtest::WriteFile(pack, std::string(10, 'x'));
+        Look();
+        Look();
+        EXPECT_EQ(files.TakeUntold(), L"");
+        EXPECT_EQ(files.WasCutShort(), c.cutShort);
+        EXPECT_EQ(Occurrences(log.Text(), pack + " changed on disk while the game runs (" + std::to_string(size) +
+                                              " bytes, now 10)"),
+                  1u)
+            << log.Text();
+        EXPECT_EQ(Occurrences(log.Text(), pack), 2u) << log.Text();
     }
 }
 

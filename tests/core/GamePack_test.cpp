@@ -1,5 +1,6 @@
 #include "engine/core/GamePack.h"
 
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/Language.h"
 #include "engine/core/Log.h"
 #include "engine/core/MapFile.h"
@@ -88,7 +89,6 @@ protected:
         if (!data)
             return "<none>";
         const std::string bytes(reinterpret_cast<const char*>(data), size);
-        EXPECT_EQ(pack.GetDataSize(data), size) << path;
         pack.ReleaseFileData(data);
         return bytes;
     }
@@ -188,7 +188,6 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     const uint8_t* empty = pack.GetFileData("z.txt", &emptySize);
     ASSERT_NE(empty, nullptr);
     EXPECT_EQ(emptySize, 0u);
-    EXPECT_EQ(pack.GetDataSize(empty), 0u);
     EXPECT_TRUE(pack.FileExists("z.txt"));
     pack.ReleaseFileData(empty);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
@@ -196,7 +195,7 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     std::size_t size = 0;
     const uint8_t* packed = pack.GetFileData("a.txt", &size);
     ASSERT_NE(packed, nullptr);
-    EXPECT_EQ(pack.GetDataSize(packed), 6u);
+    EXPECT_EQ(size, 6u);
     pack.ReleaseFileData(packed);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(packed), size), "packed");  // still mapped
@@ -204,14 +203,34 @@ TEST_F(GamePackTest, ReleasingPackedDataDoesNothingAndLooseDataFreesItsMapping)
     const uint8_t* loose = pack.GetFileData("b.txt", &size);
     ASSERT_NE(loose, nullptr);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before + 1);
-    EXPECT_EQ(pack.GetDataSize(loose), 5u);
+    EXPECT_EQ(size, 5u);
     pack.ReleaseFileData(loose);
     EXPECT_EQ(zq::core::GetMappedFileCount(), before);
-    EXPECT_EQ(pack.GetDataSize(loose), 0u);
 
     int unknown = 0;
     pack.ReleaseFileData(&unknown);
-    EXPECT_EQ(pack.GetDataSize(&unknown), 0u);
+    EXPECT_EQ(zq::core::GetMappedFileCount(), before);
+}
+
+// The pack is watched for changes while it is open, and only then: once the game reopens on a
+// folder without one, a change of the file it had is nothing to tell.
+TEST_F(GamePackTest, APackIsWatchedWhileItIsOpen)
+{
+    zq::core::CChangedFiles& changed = zq::core::CChangedFiles::Instance();
+    const struct {
+        const char* what;
+        bool packAfter;
+    } cases[] = {{"reopened with the pack", true}, {"reopened without one", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WritePack(BuildPack({{"a.txt", "packed"}}));
+        ASSERT_TRUE(Open(nullptr).IsPackLoaded());
+        zqtest::TempDir none;
+        CGamePack::Reopen(c.packAfter ? m_Dir.Path() : none.Path());
+        std::filesystem::resize_file(m_Dir.File("game.pack"), 10);
+        changed.Look(0.0, "");
+        EXPECT_EQ(changed.TakeUntold().empty(), !c.packAfter);
+    }
 }
 
 TEST_F(GamePackTest, ManyLooseFilesAreMappedAtOnce)

@@ -21,6 +21,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -410,7 +411,10 @@ TEST(PackIndex, APackRewrittenInPlaceIsAnsweredFromTheCheckedIndex)
         zqtest::ScopedPack pack(files);
         CGamePack& game = CGamePack::Instance();
         ASSERT_TRUE(game.IsPackLoaded());
-        const std::size_t bOffset = static_cast<std::size_t>(game.GetFileOffset("b.txt", nullptr));
+        std::map<std::string, int64_t> offsets;
+        for (const auto& file : files)
+            offsets[file.first] = game.GetFileOffset(file.first.c_str(), nullptr);
+        const std::size_t bOffset = static_cast<std::size_t>(offsets["b.txt"]);
         // The size stored before b's data is rewritten too: the index's copy answers for it.
         pack.RewriteInPlace(bOffset - 4, zqtest::Le32(0xFFFFFFF0));
         pack.RewriteInPlace(rewrite.at, rewrite.bytes);
@@ -423,7 +427,10 @@ TEST(PackIndex, APackRewrittenInPlaceIsAnsweredFromTheCheckedIndex)
             const uint8_t* data = game.GetFileData(path.c_str(), &size);
             ASSERT_NE(data, nullptr) << rewrite.what << ": " << path;
             EXPECT_EQ(std::string(reinterpret_cast<const char*>(data), size), bytes) << rewrite.what;
-            EXPECT_EQ(game.GetDataSize(data), bytes.size()) << rewrite.what;
+            // Where a stream reads it from the pack file.
+            uint32_t stored = 0;
+            EXPECT_EQ(game.GetFileOffset(path.c_str(), &stored), offsets[path]) << rewrite.what;
+            EXPECT_EQ(stored, bytes.size()) << rewrite.what;
             game.ReleaseFileData(data);
         }
     }

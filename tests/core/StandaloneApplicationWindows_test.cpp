@@ -1,14 +1,19 @@
 #include "AppFixture.h"
 
+#include "engine/core/ChangedFiles.h"
 #include "engine/core/StandaloneApplicationWindows.h"
+#include "engine/misc/TextConvert.h"
+#include "engine/platform/sys/MappedFile.h"
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/NativeWindow.h"
 #include "engine/platform/win/PlatformWindow.h"
+#include "support/AsPlayer.h"
 #include "support/KeptInputs.h"
 
 #include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
+#include <unistd.h>
 
 #include <algorithm>
 
@@ -169,6 +174,40 @@ TEST_F(WindowedAppTest, WithoutASessionGuardTheDataFolderStillKeepsASecondCopyOu
     m_Second = std::make_unique<CStandaloneApplicationWindows>(false);
     EXPECT_FALSE(m_Second->CheckSingleInstance());
     EXPECT_FALSE(m_Second->HandedOver());
+}
+
+// A file read in place beside the pack (a video, say) cut short on disk while the game reads it: the
+// guard answers what it lost with zeros, and the message loop hands the file to the player's notice.
+TEST_F(WindowedAppTest, TheMessageLoopHandsAFileFoundCutShortToTheNotice)
+{
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::string movie = m_Game.File("intro.ogv");
+    ASSERT_TRUE(zqtest::WriteFile(movie, std::string(3 * page, 'v')));
+    EXPECT_EQ(zqtest::InChildProcess([&]() -> std::string {
+                  zq::platform::MappedFile::OutliveCutShortFiles();
+                  zq::core::CChangedFiles& changed = zq::core::CChangedFiles::Instance();
+                  changed.Forget();
+                  CStandaloneApplicationWindows windows(false);
+                  zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
+                  std::size_t size = 0;
+                  const uint8_t* data = pack.GetFileData("intro.ogv", &size);
+                  if (!data || size != 3 * page)
+                      return "not mapped";
+                  Pump(windows);
+                  if (!changed.TakeUntold().empty())
+                      return "told before the cut";
+                  if (::truncate(movie.c_str(), 100) != 0)
+                      return "cannot cut";
+                  if (static_cast<const volatile uint8_t*>(data)[2 * page] != 0)
+                      return "the lost part does not read as zeros";
+                  Pump(windows);
+                  const std::wstring told = changed.TakeUntold();
+                  pack.ReleaseFileData(data);
+                  if (told != zq::misc::Utf8ToWide(movie))
+                      return "told \"" + zq::misc::WideToUtf8(told) + "\"";
+                  return changed.WasCutShort() ? "" : "not told as cut short";
+              }),
+              "");
 }
 
 TEST_F(WindowedAppTest, WithoutAProductAnyNumberOfCopiesRun)

@@ -3,10 +3,15 @@
 
 #include "engine/graphics/TexturesAlpha.h"
 #include "engine/graphics/TexturesLoader.h"
+#include "support/SampleGame.h"
 #include "support/ScopedPack.h"
 #include "tools/zqalpha/AlphaBuilder.h"
+#include "tools/zqpack/PackBuilder.h"
+
+#include "engine/core/GamePack.h"
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -330,26 +335,84 @@ TEST_F(TexturesAlphaTest, LongRunsAreSplitAtTheirFifteenBits)
     EXPECT_FALSE(alpha.IsOpaqueAt("big", 199, 199));
 }
 
-// game.pack rewritten in place after the masks were taken: the count, every record (offsets and
-// lengths of the run lists included) and the runs turned hostile. Records answer from their copies,
-// runs are read in place through them within the file: what the masks answer may change, where they
-// read does not.
-TEST_F(TexturesAlphaTest, AFileRewrittenInPlaceIsReadOnlyWhereItWasChecked)
+// game.pack rewritten in place after the masks were taken, as an update copied over it is: the count,
+// every record (offsets and lengths of the run lists included) and the runs turned to other bytes.
+// The masks answer from the copy that was checked, every point as before.
+TEST_F(TexturesAlphaTest, AFileRewrittenInPlaceIsAnsweredFromTheCheckedCopy)
 {
     const std::string file = AlphaFile({{"columns", 4, 2, {3, O | 5}, 0, 0, AlphaRecord::OrderColumns},
                                         {"rows", 4, 3, {3, O | 5}},
                                         {"solid", 2, 2, {}, 1, 1}});
-    zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{CTexturesAlpha::kPath, file}});
-    CTexturesAlpha& alpha = CTexturesAlpha::Instance();
-    ASSERT_TRUE(alpha.Load());
-    pack.RewriteFile(CTexturesAlpha::kPath, 4, zqtest::Le32(0xFFFFFFFF));
-    pack.RewriteFile(CTexturesAlpha::kPath, 8, std::string(file.size() - 8, '\xFF'));
-    EXPECT_EQ(alpha.GetRecordCount(), 3u);
-    EXPECT_EQ(alpha.GetRecord(1).runBytes, 4u);
-    EXPECT_TRUE(alpha.IsOpaqueAt("solid", 0, 0));
-    // Every run is now 0x7FFF opaque pixels: the first run answers for the whole picture.
-    for (int y = 0; y < 3; ++y)
-        for (int x = 0; x < 4; ++x)
-            EXPECT_TRUE(alpha.IsOpaqueAt("rows", x, y)) << x << "," << y;
-    EXPECT_FALSE(alpha.IsOpaqueAt("rows", 4, 0));
+    const auto answers = [](const CTexturesAlpha& alpha) {
+        std::string opaque;
+        for (const char* name : {"columns", "rows", "solid"})
+            for (int y = -1; y <= 3; ++y)
+                for (int x = -1; x <= 4; ++x)
+                    opaque += alpha.IsOpaqueAt(name, x, y) ? 'o' : '.';
+        return opaque;
+    };
+    // Every run of 0x7FFF opaque pixels, or every run empty.
+    for (const char fill : {'\xFF', '\0'}) {
+        SCOPED_TRACE(int(fill));
+        zqtest::ScopedPack pack(zqtest::ScopedPack::Files{{CTexturesAlpha::kPath, file}});
+        CTexturesAlpha& alpha = CTexturesAlpha::Instance();
+        ASSERT_TRUE(alpha.Load());
+        const std::string before = answers(alpha);
+        pack.RewriteFile(CTexturesAlpha::kPath, 4, std::string(file.size() - 4, fill));
+        EXPECT_EQ(answers(alpha), before);
+        EXPECT_EQ(alpha.GetRecordCount(), 3u);
+        EXPECT_EQ(alpha.GetRecord(1).runBytes, 4u);
+        EXPECT_NE(alpha.FindRecord("rows"), nullptr);
+        CTexturesAlpha::DestroyInstance();
+    }
+}
+
+// The sample game's pack with an update copied over it while the game runs (cp: the same file, cut
+// and written anew), a pack of one file more that sorts first, so that every file moves. The masks
+// of the pack the game opened still answer: a key or a door stays where a click finds it.
+TEST_F(TexturesAlphaTest, TheSampleMasksAnswerAsBeforeAnUpdateCopiedOverThePack)
+{
+    zqtest::TempDir dir;
+    const std::string packPath = dir.File("game.pack");
+    const std::string sample = zqtest::BuiltGameFolder() + "/game.pack";
+    ASSERT_TRUE(std::filesystem::exists(sample)) << sample << " is built with the default target";
+    std::filesystem::copy_file(sample, packPath);
+    zq::core::CGamePack& pack = zq::core::CGamePack::Reopen(dir.Path());
+    CTexturesAlpha::DestroyInstance();
+    const CTexturesAlpha& alpha = CTexturesAlpha::Instance();
+    ASSERT_TRUE(alpha.IsLoaded());
+    ASSERT_GT(alpha.GetRecordCount(), 0u);
+    // A grid of 32 x 32 points over each mask.
+    const auto answers = [&alpha] {
+        std::string opaque;
+        for (uint32_t i = 0; i < alpha.GetRecordCount(); ++i) {
+            const AlphaRecord& record = alpha.GetRecord(i);
+            for (int y = 0; y < 32; ++y)
+                for (int x = 0; x < 32; ++x)
+                    opaque += alpha.IsOpaqueAt(record.name, x * record.width / 32, y * record.height / 32) ? 'o' : '.';
+        }
+        return opaque;
+    };
+    const std::string before = answers();
+    ASSERT_NE(before.find('o'), std::string::npos);
+    ASSERT_NE(before.find('.'), std::string::npos);
+
+    zq::tools::CPackBuilder update;
+    ASSERT_TRUE(update.AddFile("!update.txt", std::string(5000, 'u')));
+    std::vector<std::string> paths;
+    pack.EnumFiles(
+        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
+        &paths);
+    for (const std::string& path : paths) {
+        std::size_t size = 0;
+        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
+        ASSERT_TRUE(update.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
+        pack.ReleaseFileData(data);
+    }
+    std::string bytes;
+    ASSERT_TRUE(update.Build(bytes)) << update.GetError();
+    ASSERT_TRUE(zqtest::WriteFile(packPath, bytes));
+    EXPECT_TRUE(answers() == before) << "the masks answer otherwise after the update";
+    CTexturesAlpha::DestroyInstance();
+    zq::core::CGamePack::Reopen("");
 }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -15,6 +20,64 @@ bool Prepare(const std::string& text, const char* function, const char* profile,
     return CShaderText::Prepare(text.data(), static_cast<uint32_t>(text.size()), function, profile, source,
                                 errors);
 }
+
+// Shader text over two pages whose first read of the second page puts a NUL into the first: the text
+// changes between two reads of it, at a point that does not depend on timing, as text read in place
+// from a file rewritten under its mapping can.
+class TextChangedWhileRead {
+public:
+    TextChangedWhileRead()
+    {
+        s_Page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+        void* view = ::mmap(nullptr, 2 * s_Page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (view == MAP_FAILED)
+            return;
+        s_Text = static_cast<char*>(view);
+        const std::string code = "void main() { gl_FragColor = vec4(1.0); }\n";
+        std::memset(s_Text, ' ', 2 * s_Page);
+        std::memcpy(s_Text, code.data(), code.size());
+        s_Faults = 0;
+        struct sigaction action {};
+        action.sa_sigaction = &OnFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        ::sigaction(SIGSEGV, &action, &s_Before);
+        ::mprotect(s_Text + s_Page, s_Page, PROT_NONE);
+    }
+    ~TextChangedWhileRead()
+    {
+        ::sigaction(SIGSEGV, &s_Before, nullptr);
+        if (s_Text)
+            ::munmap(s_Text, 2 * s_Page);
+        s_Text = nullptr;
+    }
+    TextChangedWhileRead(const TextChangedWhileRead&) = delete;
+    TextChangedWhileRead& operator=(const TextChangedWhileRead&) = delete;
+
+    const char* Text() const { return s_Text; }
+    uint32_t Length() const { return static_cast<uint32_t>(2 * s_Page); }
+    // Whether the second page was read, and so the first one changed.
+    bool Changed() const { return s_Faults > 0; }
+
+private:
+    static void OnFault(int, siginfo_t* info, void*)
+    {
+        char* at = static_cast<char*>(info->si_addr);
+        if (s_Faults == 0 && s_Text && at >= s_Text + s_Page && at < s_Text + 2 * s_Page) {
+            ++s_Faults;
+            s_Text[s_Page / 2] = '\0';
+            ::mprotect(s_Text + s_Page, s_Page, PROT_READ | PROT_WRITE);
+            return;
+        }
+        // Not ours: the read faults again, into the handler there was before.
+        ::sigaction(SIGSEGV, &s_Before, nullptr);
+    }
+
+    static inline char* s_Text = nullptr;
+    static inline std::size_t s_Page = 0;
+    static inline volatile sig_atomic_t s_Faults = 0;
+    static inline struct sigaction s_Before {};
+};
 
 } // namespace
 
@@ -75,6 +138,23 @@ TEST(ShaderText, TextAndNamesThatCannotBeCompiledAreRefusedWithAMessage)
     std::string source, errors;
     EXPECT_FALSE(CShaderText::Prepare(nullptr, 10, "main", "ps_2_0", source, errors));
     EXPECT_EQ(errors, "no shader text");
+}
+
+// The text is read in place from the pack, which an update can rewrite while it is read: the NUL
+// check holds for the source only when it looks at the same bytes the source is made of.
+TEST(ShaderText, TextChangedWhileItIsPreparedIsCheckedAsItIsUsed)
+{
+    TextChangedWhileRead text;
+    ASSERT_NE(text.Text(), nullptr);
+    std::string source, errors;
+    const bool prepared = CShaderText::Prepare(text.Text(), text.Length(), "main", "ps_2_0", source, errors);
+    ASSERT_TRUE(text.Changed());
+    if (prepared) {
+        EXPECT_EQ(source.find('\0'), std::string::npos);
+        EXPECT_NE(source.find("gl_FragColor"), std::string::npos);
+    } else {
+        EXPECT_EQ(errors, "shader text holds a NUL byte");
+    }
 }
 
 TEST(ShaderText, ConstantsTakeRegistersInDeclarationOrder)

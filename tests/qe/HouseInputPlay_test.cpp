@@ -111,7 +111,7 @@ protected:
         zq::core::CGamePack::Reopen("");
         zq::core::CFontManager::DestroyInstance();
         zq::core::CTimeManager::DestroyInstance();
-        // The masks point into the pack just reopened.
+        // The next test loads the masks of its own pack.
         zq::graphics::CTexturesAlpha::DestroyInstance();
         zq::diag::CLog::Instance().Close();
         m_Window.Close();

@@ -66,7 +66,7 @@ protected:
         zq::core::CFontManager::DestroyInstance();
         zq::core::CGamePack::Reopen("");
         zq::core::CTextureManager::DestroyInstance();
-        // The masks point into the pack just reopened.
+        // The next test loads the masks of its own pack.
         zq::graphics::CTexturesAlpha::DestroyInstance();
         qe::CSceneWidget::ClearScriptCache();
         QuestTest::TearDown();

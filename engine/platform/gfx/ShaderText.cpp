@@ -185,7 +185,10 @@ bool CShaderText::Prepare(const char* text, uint32_t length, const char* functio
         errors = "no shader text";
         return false;
     }
-    if (std::memchr(text, 0, length)) {
+    // Copied before it is looked at: the text is read in place from a file that may change under it,
+    // and only the copy is what the check has seen.
+    const std::string body(text, length);
+    if (body.find('\0') != std::string::npos) {
         errors = "shader text holds a NUL byte";
         return false;
     }
@@ -198,7 +201,6 @@ bool CShaderText::Prepare(const char* text, uint32_t length, const char* functio
         errors = std::string("entry function '") + (function ? function : "") + "' is not a name";
         return false;
     }
-    const std::string body(text, length);
     std::string entry;
     if (std::strcmp(function, "main") != 0)
         entry = std::string("#define ") + function + " main\n";
