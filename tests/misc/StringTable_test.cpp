@@ -379,7 +379,7 @@ public:
 // right after the table took the bytes, between the true count and one short of it. What the table
 // keeps is the bytes it checked: an image taken whole holds every string, one taken damaged is
 // refused (the XML is used), whatever the pack says by then.
-TEST_F(StringTableLoad, AnImageRewrittenWhileItIsTakenIsCheckedAsCopied)
+TEST(StringTable, AnImageRewrittenWhileItIsTakenIsCheckedAsCopied)
 {
     const std::string image = WithTag(BuiltImage(), CStringTableImage::kTagBindump);
     const uint32_t count = CStringTableImage::Get32(reinterpret_cast<const uint8_t*>(image.data()) + 4);
