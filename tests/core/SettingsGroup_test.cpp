@@ -360,9 +360,9 @@ TEST(SettingsGroupValues, AFloatAsSavedReadsBackAsItself)
         float value;
         float saved;
     } cases[] = {
-        {55.5002f, 55.5f},   {0.0004f, 0.0f},    {0.0005f, 0.001f},  {-2.718281828f, -2.718f}, {8191.9996f, 8192.0f},
-        {1e-40f, 0.0f},      {-0.0f, -0.0f},     {1e30f, 1e30f},     {max, max},               {-max, -max},
-        {123456.789f, 123456.789f},
+        {55.5002f, 55.5f},     {0.0004f, 0.0f},   {0.0005f, 0.001f},         {-2.718281828f, -2.718f},
+        {8191.9996f, 8192.0f}, {1e-40f, 0.0f},    {-0.0f, -0.0f},            {1e30f, 1e30f},
+        {max, max},            {-max, -max},      {123456.789f, 123456.789f},
     };
     for (const auto& c : cases) {
         const float saved = CSettingsValue::AsSaved(c.value);
@@ -382,7 +382,8 @@ TEST(SettingsGroupValues, AFloatAsSavedReadsBackAsItself)
         }
     }
     EXPECT_TRUE(std::isnan(CSettingsValue::AsSaved(std::nanf(""))));
-    EXPECT_EQ(CSettingsValue::AsSaved(-std::numeric_limits<float>::infinity()), -std::numeric_limits<float>::infinity());
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(CSettingsValue::AsSaved(-infinity), -infinity);
 }
 
 TEST(SettingsGroupValues, MissingAttributesReadAsTheEmptyText)

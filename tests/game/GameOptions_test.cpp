@@ -261,8 +261,8 @@ TEST_F(GameOptionsTest, NumbersAreReadAsASaveWritesThem)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.id) + "=" + c.file);
         const auto file = [&](const char* value) {
-            return kDeclaration + "<Options><Profiles_Options><profile_options guid=\"p\"><option id=\"" + c.id +
-                   "\" value=\"" + value + "\"/></profile_options></Profiles_Options></Options>";
+            return kDeclaration + "<Options><Profiles_Options><profile_options guid=\"p\"><option id=\"" +
+                   c.id + "\" value=\"" + value + "\"/></profile_options></Profiles_Options></Options>";
         };
         CGameOptions first(&m_Settings);
         first.SetSavesFolder(m_Folder.Path());
@@ -270,7 +270,8 @@ TEST_F(GameOptionsTest, NumbersAreReadAsASaveWritesThem)
         ASSERT_TRUE(first.Load());
         ASSERT_TRUE(first.Save());
         const std::string saved = m_Folder.Read("options.xml");
-        EXPECT_NE(saved.find(std::string("id=\"") + c.id + "\" value=\"" + c.saved + "\""), std::string::npos) << saved;
+        const std::string option = std::string("id=\"") + c.id + "\" value=\"" + c.saved + "\"";
+        EXPECT_NE(saved.find(option), std::string::npos) << saved;
 
         // What the options hold is what the file the save wrote gives.
         CGameOptions second(&m_Settings);

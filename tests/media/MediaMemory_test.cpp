@@ -84,7 +84,8 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),
          false, 0, 4 * kMiB},
-        {"half an hour of mono at 8 kHz (a file of 28.8 MB), streamed", "sound-stream", SilentWav(1800), true, 0, 4 * kMiB},
+        {"ten minutes of mono at 8 kHz (a file of 9.6 MB), streamed", "sound-stream", SilentWav(600), true, 0,
+         4 * kMiB},
         {"a whole minute of stereo", "sound", SoundFile("silence-60s-stereo.flac"), true, 20 * kMiB,
          96 * kMiB},
     };

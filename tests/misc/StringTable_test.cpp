@@ -366,7 +366,8 @@ TEST_F(StringTableLoad, ASavedBindumpKeepsItsTagAndServesOnlyUnderItsOwnName)
 
 namespace {
 
-// Runs the function at the table's hook between taking the lent bytes and checking them, while it lives.
+// Runs the function at the table's hook between taking the lent bytes and checking them, while it
+// lives.
 class TakenHook {
 public:
     explicit TakenHook(std::function<void()> hook) { CStringTable::SetTakenHookForTests(std::move(hook)); }
@@ -396,8 +397,8 @@ TEST(StringTable, AnImageRewrittenWhileItIsTakenIsCheckedAsCopied)
         zqtest::LogCapture log;
         std::string bytes = image;
         bytes.replace(4, 4, zqtest::Le32(c.taken));
-        zqtest::ScopedPack pack({{"properties/strings.bindump", bytes},
-                                 {"properties/strings.xml", std::string(kDeclaration) + "<s id=\"7\">xml</s>"}});
+        const std::string xml = std::string(kDeclaration) + "<s id=\"7\">xml</s>";
+        zqtest::ScopedPack pack({{"properties/strings.bindump", bytes}, {"properties/strings.xml", xml}});
         int rewrites = 0;
         const TakenHook hook([&] {
             pack.RewriteFile("properties/strings.bindump", 4, zqtest::Le32(c.written));
