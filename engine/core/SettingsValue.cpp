@@ -3,11 +3,13 @@
 #include "engine/core/SettingsValue.h"
 
 #include "engine/misc/TextConvert.h"
+#include "engine/misc/XmlValueText.h"
 
 #include <boost/lexical_cast.hpp>
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -53,6 +55,14 @@ bool CSettingsValue::ScanFloat(const char*& p, const char* end, float& out)
     out = negative ? -value : value;
     p = r.ptr;
     return true;
+}
+
+float CSettingsValue::AsSaved(float value)
+{
+    if (!std::isfinite(value))
+        return value;
+    float read = 0;
+    return Parse(misc::FloatToText(value).c_str(), read) ? read : value;
 }
 
 bool CSettingsValue::Parse(const std::string& text, bool& out)

@@ -31,6 +31,11 @@ public:
     // range giving the nearest int) taken as packed 0xAARRGGBB, so "-1" is opaque white.
     static bool Parse(const std::string& text, graphics::Color& out);
 
+    // A float as a setting the program saves holds it: written by misc::FloatToText (three decimals
+    // at most), then read as Parse reads it. Readers of such settings take their floats through it,
+    // so that what a file holds reads as the next save writes it. A value that is not finite is kept.
+    static float AsSaved(float value);
+
     // One "%f" conversion from p (before end): leading white space, an optional sign, then the
     // longest number there in decimal or exponent form. On success out is set and p moves past it.
     static bool ScanFloat(const char*& p, const char* end, float& out);

@@ -68,6 +68,12 @@ bool WriteImage(const char* path, const std::vector<uint8_t>& bytes)
     return false;
 }
 
+std::function<void()>& TakenHook()
+{
+    static std::function<void()> hook;
+    return hook;
+}
+
 } // namespace
 
 CStringTable& CStringTable::Instance()
@@ -105,11 +111,18 @@ void CStringTable::Adopt(std::vector<uint8_t> block, bool built)
     m_Built = built;
 }
 
+void CStringTable::SetTakenHookForTests(std::function<void()> hook)
+{
+    TakenHook() = std::move(hook);
+}
+
 bool CStringTable::LoadImage(const uint8_t* data, std::size_t size, uint32_t tag)
 {
     Clear();
     // Copied, then the copy checked: the bytes lent may change after a check of them, the copy not.
     std::vector<uint8_t> block(data, data + (data ? size : 0));
+    if (const std::function<void()>& hook = TakenHook())
+        hook();
     if (const char* fault = CStringTableImage::Check(block.data(), block.size(), tag)) {
         diag::CLog::Instance().Print(kChannel, diag::LogError, "String table image refused: %s", fault);
         return false;

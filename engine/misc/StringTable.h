@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,6 +32,9 @@ public:
     // Takes a copy of a block in the 16-bit layout when it passes the checks with that tag; otherwise
     // logs why and leaves the table empty.
     bool LoadImage(const uint8_t* data, std::size_t size, uint32_t tag);
+    // For tests: called in LoadImage between taking the lent bytes and checking what was taken, where
+    // another writer of the file may change them. Null for none.
+    static void SetTakenHookForTests(std::function<void()> hook);
     // Builds the table from a strings.xml text: every element with an "id" attribute (any case) and
     // text of its own gives one string. False, keeping the strings read before the fault, when the
     // XML parser refuses the text.

@@ -1,10 +1,15 @@
 #include "engine/core/SettingsGroup.h"
+#include "engine/core/SettingsValue.h"
+#include "engine/misc/XmlValueText.h"
 
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -338,6 +343,47 @@ TEST(SettingsGroupValues, NumbersReadWholeAndMalformedOnesReadAsZeroWithALogLine
         EXPECT_EQ(text.find(line + "unsigned int:") != std::string::npos, !c.unsignedOk) << text;
         EXPECT_EQ(text.find(line + "float:") != std::string::npos, !c.floatOk) << text;
     }
+}
+
+// A setting the program saves is written with three decimals at most; read through AsSaved it holds
+// what that text reads back as, and that value saves and reads back as itself, however many times.
+TEST(SettingsGroupValues, AFloatAsSavedReadsBackAsItself)
+{
+    using zq::core::CSettingsValue;
+    const auto readBack = [](float value) {
+        float read = -1;
+        EXPECT_TRUE(CSettingsValue::Parse(zq::misc::FloatToText(value).c_str(), read)) << value;
+        return read;
+    };
+    const float max = std::numeric_limits<float>::max();
+    const struct {
+        float value;
+        float saved;
+    } cases[] = {
+        {55.5002f, 55.5f},     {0.0004f, 0.0f},   {0.0005f, 0.001f},         {-2.718281828f, -2.718f},
+        {8191.9996f, 8192.0f}, {1e-40f, 0.0f},    {-0.0f, -0.0f},            {1e30f, 1e30f},
+        {max, max},            {-max, -max},      {123456.789f, 123456.789f},
+    };
+    for (const auto& c : cases) {
+        const float saved = CSettingsValue::AsSaved(c.value);
+        EXPECT_EQ(saved, c.saved) << c.value;
+        EXPECT_EQ(std::signbit(saved), std::signbit(c.saved)) << c.value;
+        EXPECT_EQ(readBack(saved), saved) << c.value;
+    }
+    // Every magnitude, both signs: the value a save's text reads back as is saved as that text's value.
+    for (uint32_t bits = 0; bits < 0x7F800000u; bits += 65521) {
+        for (const uint32_t sign : {0u, 0x80000000u}) {
+            float value;
+            const uint32_t pattern = bits | sign;
+            std::memcpy(&value, &pattern, sizeof value);
+            const float saved = CSettingsValue::AsSaved(value);
+            ASSERT_EQ(saved, readBack(value)) << value;
+            ASSERT_EQ(CSettingsValue::AsSaved(saved), saved) << value;
+        }
+    }
+    EXPECT_TRUE(std::isnan(CSettingsValue::AsSaved(std::nanf(""))));
+    const float infinity = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(CSettingsValue::AsSaved(-infinity), -infinity);
 }
 
 TEST(SettingsGroupValues, MissingAttributesReadAsTheEmptyText)

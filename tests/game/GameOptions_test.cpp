@@ -232,6 +232,58 @@ TEST_F(GameOptionsTest, IdentitiesAreReadAsASaveWritesThem)
     EXPECT_EQ(TextOf(reader), m_Folder.Read("options.xml"));
 }
 
+// A save writes a number with three decimals at most ("55.500"): a number the file holds with more,
+// or in another form, is read as the save will write it, so that a load, a save and a load again
+// hold the same options and write the same file.
+TEST_F(GameOptionsTest, NumbersAreReadAsASaveWritesThem)
+{
+    const struct {
+        const char* id;
+        const char* file;
+        const char* saved; // and what the options hold, read from it
+    } cases[] = {
+        {"music_volume", "55.5002", "55.500"},
+        {"music_volume", "5.55002e1", "55.500"},
+        {"music_volume", "99.99999", "100"},
+        {"sound_volume", "1e-30", "0"},
+        {"brightness", "0.0004", "0"},
+        {"brightness", "0.0005", "0.001"},
+        {"brightness", "-2.718281828459045", "-2.718"},
+        {"brightness", "8191.9996", "8192"},
+        {"brightness", "-123456.7891", "-123456.789"},
+        {"brightness", "1E+3", "1000"},
+        {"brightness", "1e30", "1000000015047466219876688855040"},
+    };
+    const auto held = [](const CGameOptions& options) {
+        const ProfileOptions& p = options.GetProfileOptionsTable().at("p");
+        return std::vector<float>{p.SoundVolume, p.MusicVolume, p.VoiceVolume, p.Brightness};
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.id) + "=" + c.file);
+        const auto file = [&](const char* value) {
+            return kDeclaration + "<Options><Profiles_Options><profile_options guid=\"p\"><option id=\"" +
+                   c.id + "\" value=\"" + value + "\"/></profile_options></Profiles_Options></Options>";
+        };
+        CGameOptions first(&m_Settings);
+        first.SetSavesFolder(m_Folder.Path());
+        ASSERT_TRUE(m_Folder.Write("options.xml", file(c.file)));
+        ASSERT_TRUE(first.Load());
+        ASSERT_TRUE(first.Save());
+        const std::string saved = m_Folder.Read("options.xml");
+        const std::string option = std::string("id=\"") + c.id + "\" value=\"" + c.saved + "\"";
+        EXPECT_NE(saved.find(option), std::string::npos) << saved;
+
+        // What the options hold is what the file the save wrote gives.
+        CGameOptions second(&m_Settings);
+        ASSERT_TRUE(second.LoadText(file(c.saved).data(), file(c.saved).size()));
+        EXPECT_EQ(held(first), held(second));
+        second.SetSavesFolder(m_Folder.Path());
+        ASSERT_TRUE(second.Load());
+        EXPECT_EQ(held(second), held(first));
+        EXPECT_EQ(TextOf(second), saved);
+    }
+}
+
 TEST_F(GameOptionsTest, ADamagedFileLeavesTheTableEmptyAndIsKeptAside)
 {
     m_Options.GetOrCreateProfileOptions("before");

@@ -1,7 +1,9 @@
 #include "media/MediaTestSupport.h"
 #include "media/VideoEncoder.h"
 
+#include "sound/WavFixture.h"
 #include "support/ProbeRun.h"
+#include "support/ScopedPack.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +23,16 @@ std::string SoundFile(const char* name)
     return zqtest::ReadFile(zqtest::TestDataPath("sound_memory") + "/" + name);
 }
 
+// Silence in 16-bit mono at 8 kHz, written whole: tens of megabytes sample by sample would be slow.
+std::string SilentWav(uint32_t seconds)
+{
+    const uint32_t bytes = seconds * 8000 * 2;
+    std::string wav = zqtest::MakeWav({}, 1, 8000);
+    wav.replace(4, 4, zqtest::Le32(36 + bytes));
+    wav.replace(40, 4, zqtest::Le32(bytes));
+    return wav.append(bytes, '\0');
+}
+
 } // namespace
 
 // Videos and sounds, measured as pictures are (tests/graphics/PictureMemory_test.cpp): a file that
@@ -31,7 +43,9 @@ std::string SoundFile(const char* name)
 // may put at 2^31-1 Hz. A sound kept in memory is decoded to floats, so a kilobyte of FLAC silence
 // may claim gigabytes: its header's count is refused past the limit before anything is decoded, and
 // a count the header does not give is found by reading no further than the limit. A video's sound
-// track is decoded a little ahead of what has played, however long it runs past the pictures.
+// track is decoded a little ahead of what has played, however long it runs past the pictures, and a
+// streamed sound is read as it plays, however long it is (its file, read whole by the probe before
+// the measure, counts for nothing).
 // Whole files, and a sound at the limit, take what their result needs, which shows the probe sees
 // that memory.
 TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
@@ -70,6 +84,8 @@ TEST(MediaMemory, AFileThatClaimsMoreThanItHoldsTakesNoMemoryForTheClaim)
          SoundFile("silence-a-frame-over-the-sample-limit.flac"), false, 0, 4 * kMiB},
         {"eight minutes of mono without a count", "sound", SoundFile("silence-8min-mono-unknown-length.flac"),
          false, 0, 4 * kMiB},
+        {"ten minutes of mono at 8 kHz (a file of 9.6 MB), streamed", "sound-stream", SilentWav(600), true, 0,
+         4 * kMiB},
         {"a whole minute of stereo", "sound", SoundFile("silence-60s-stereo.flac"), true, 20 * kMiB,
          96 * kMiB},
     };

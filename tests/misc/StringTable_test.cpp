@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <fstream>
+#include <functional>
 #include <string>
-#include <thread>
+#include <utility>
 #include <vector>
 
 using zq::misc::CStringTable;
@@ -365,47 +364,58 @@ TEST_F(StringTableLoad, ASavedBindumpKeepsItsTagAndServesOnlyUnderItsOwnName)
     EXPECT_TRUE(BoxShown());
 }
 
-// A table taken from game.pack while another writer keeps rewriting the image's entry count in
-// place, between the true count and one that reaches past the texts: what the table keeps is the
-// bytes it checked, so each load either holds every string or refuses the image.
+namespace {
+
+// Runs the function at the table's hook between taking the lent bytes and checking them, while it
+// lives.
+class TakenHook {
+public:
+    explicit TakenHook(std::function<void()> hook) { CStringTable::SetTakenHookForTests(std::move(hook)); }
+    ~TakenHook() { CStringTable::SetTakenHookForTests(nullptr); }
+};
+
+} // namespace
+
+// game.pack rewritten in place while the table is taken from it: the image's entry count changes
+// right after the table took the bytes, between the true count and one short of it. What the table
+// keeps is the bytes it checked: an image taken whole holds every string, one taken damaged is
+// refused (the XML is used), whatever the pack says by then.
 TEST(StringTable, AnImageRewrittenWhileItIsTakenIsCheckedAsCopied)
 {
-    std::vector<CStringTableImage::Entry> entries;
-    for (int id = 0; id < 2000; ++id)
-        entries.push_back({id, std::string("t\0e\0x\0t\0", 8)});
-    std::vector<uint8_t> block;
-    ASSERT_TRUE(CStringTableImage::Build(entries, block));
-    const std::string image = WithTag(Bytes(block), CStringTableImage::kTagBindump);
-    zqtest::ScopedPack pack({{"properties/strings.bindump", image}});
-    zq::core::CGamePack& game = zq::core::CGamePack::Instance();
-    const int64_t offset = game.GetFileOffset("properties/strings.bindump", nullptr);
-    ASSERT_GT(offset, 0);
-    std::size_t size = 0;
-    const uint8_t* data = game.GetFileData("properties/strings.bindump", &size);
-    ASSERT_NE(data, nullptr);
-
-    std::atomic<bool> stop{false};
-    std::thread writer([&] {
-        std::fstream file(pack.Dir().File("game.pack"), std::ios::in | std::ios::out | std::ios::binary);
-        for (uint32_t n = 0; !stop.load(); ++n) {
-            const std::string count = zqtest::Le32(n % 2 ? 2000 + 64 : 2000);
-            file.seekp(offset + 4);
-            file.write(count.data(), 4);
-            file.flush();
-        }
-    });
-    zqtest::LogCapture log;
-    CStringTable table;
-    int taken = 0;
-    for (int i = 0; i < 300; ++i) {
-        if (table.LoadImage(data, size, CStringTableImage::kTagBindump)) {
-            ++taken;
-            ASSERT_EQ(table.GetCount(), 2000u);
-            ASSERT_STREQ(table.GetString(1999), L"text");
+    const std::string image = WithTag(BuiltImage(), CStringTableImage::kTagBindump);
+    const uint32_t count = CStringTableImage::Get32(reinterpret_cast<const uint8_t*>(image.data()) + 4);
+    const struct {
+        uint32_t taken;   // the count in the pack as the table takes the bytes
+        uint32_t written; // the count written over it right after
+        bool whole;
+    } cases[] = {
+        {count, count - 1, true},
+        {count - 1, count, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.taken) + " rewritten to " + std::to_string(c.written));
+        zqtest::LogCapture log;
+        std::string bytes = image;
+        bytes.replace(4, 4, zqtest::Le32(c.taken));
+        const std::string xml = std::string(kDeclaration) + "<s id=\"7\">xml</s>";
+        zqtest::ScopedPack pack({{"properties/strings.bindump", bytes}, {"properties/strings.xml", xml}});
+        int rewrites = 0;
+        const TakenHook hook([&] {
+            pack.RewriteFile("properties/strings.bindump", 4, zqtest::Le32(c.written));
+            ++rewrites;
+        });
+        CStringTable table;
+        table.Load();
+        EXPECT_EQ(rewrites, 1);
+        EXPECT_EQ(table.IsBuilt(), !c.whole) << log.Text();
+        if (c.whole) {
+            EXPECT_EQ(Bytes(table.GetBlock()), image);
+            EXPECT_EQ(table.GetCount(), count);
+            EXPECT_STREQ(table.GetString(12), L"twelve");
+            EXPECT_STREQ(table.GetString(0), L"zero");
+        } else {
+            EXPECT_STREQ(table.GetString(7), L"xml");
+            EXPECT_TRUE(log.Contains("String table image refused")) << log.Text();
         }
     }
-    stop = true;
-    writer.join();
-    game.ReleaseFileData(data);
-    EXPECT_GT(taken, 0);
 }

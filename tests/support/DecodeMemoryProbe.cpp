@@ -48,7 +48,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -144,15 +143,28 @@ bool PlayStream(const std::string& bytes)
     return true;
 }
 
+// The file's bytes, read into a buffer of their size at once. A buffer grown as it is read would
+// leave the address space's peak above its size at the start of the measure, and that peak, which
+// is the reading's, would be counted as the decoder's.
+bool ReadWhole(const char* path, std::string& bytes)
+{
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size < 0)
+        return false;
+    bytes.resize(static_cast<std::size_t>(size));
+    in.seekg(0);
+    return static_cast<bool>(in.read(bytes.data(), size));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     if (argc != 3 && argc != 4)
         return 2;
-    std::ifstream in(argv[2], std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in.good() && !in.eof())
+    std::string bytes;
+    if (!ReadWhole(argv[2], bytes))
         return 2;
     const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
     const auto size = static_cast<uint32_t>(bytes.size());

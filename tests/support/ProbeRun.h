@@ -20,8 +20,8 @@ struct DecodeMemoryReport
     std::string text; // the probe's output, for a failure's message
 };
 
-// Decodes the file as that kind (png, jpg, bmp, ogv-clip, ogv-stream, sound, font) in the probe; with a
-// limit, the decode may grow the address space by that many MiB and no more.
+// Decodes the file as that kind (png, jpg, bmp, ogv-clip, ogv-stream, ogv-sound, sound, sound-stream,
+// font) in the probe; with a limit, the decode may grow the address space by that many MiB and no more.
 DecodeMemoryReport RunDecodeMemoryProbe(const std::string& kind, const std::string& path, long limitMiB = 0);
 
 // One row of a decode memory table: the bytes, decoded as the kind, give a picture, video or sound or
