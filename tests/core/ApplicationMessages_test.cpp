@@ -172,6 +172,21 @@ TEST_F(AppTest, InputReachesTheWidgetsOnlyWhileActive)
     EXPECT_EQ(std::count_if(m_Events.begin(), m_Events.end(),
                             [](const std::string& e) { return e.rfind("key down 66", 0) == 0; }),
               0);
+
+    // The click that brings the focus back comes right after the activation, in the same pump: it
+    // is a click as any other.
+    m_Events.clear();
+    m_Platform.Send(WM_ACTIVATEAPP, 1);
+    m_Platform.Send(WM_ACTIVATE, WA_ACTIVE);
+    m_Platform.Send(WM_SETFOCUS);
+    m_Platform.Send(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(300, 200));
+    m_Platform.Send(WM_LBUTTONUP, 0, MakeLParam(300, 200));
+    const auto clicks = [&](const char* what) {
+        return std::count_if(m_Events.begin(), m_Events.end(),
+                             [&](const std::string& e) { return e.rfind(std::string(what) + " 300 200", 0) == 0; });
+    };
+    EXPECT_EQ(clicks("down"), 1);
+    EXPECT_EQ(clicks("up"), 1);
 }
 
 TEST_F(AppTest, CtrlAltPStartsAndStopsPlaybackCtrlPGoesToTheWidgets)
