@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "support/LogCapture.h"
 
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/VirtualKeys.h"
@@ -226,12 +227,29 @@ TEST_F(AppTest, CtrlAltPStartsAndStopsPlaybackCtrlPGoesToTheWidgets)
     EXPECT_EQ(m_Events[0].rfind("key down 80 0 0 2", 0), 0u) << m_Events[0];
 }
 
+// A game folder as built has no replay: the key then plays nothing, and the log says so and where
+// it looked. A recording held from before plays again without a word.
 TEST_F(AppTest, PlaybackStartsEvenWithoutAFileAndStopsAtItsFirstStep)
 {
     MakeApp();
     Frame();
-    m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+    {
+        zqtest::LogCapture log;
+        m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+        EXPECT_TRUE(log.Contains("[app][2]: nothing to replay: no readable file \"replay\" in " + m_Game.Path()))
+            << log.Text();
+    }
     EXPECT_TRUE(zq::replay::CPlayback::Instance().IsPlaying());
     Frame();
     EXPECT_FALSE(zq::replay::CPlayback::Instance().IsPlaying());
+
+    zq::replay::CRecord& record = zq::replay::CRecord::Instance();
+    record.Start();
+    record.RecordKeyDown('X', 0, 0);
+    ASSERT_TRUE(record.SaveEvents(L"held"));
+    ASSERT_TRUE(zq::replay::CPlayback::Instance().LoadEvents(L"held"));
+    zqtest::LogCapture log;
+    m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+    EXPECT_FALSE(log.Contains("nothing to replay")) << log.Text();
+    EXPECT_EQ(zq::replay::CPlayback::Instance().GetEventCount(), 1u);
 }
