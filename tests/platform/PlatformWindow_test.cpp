@@ -238,6 +238,7 @@ TEST(X11Video, TheClickThatBringsTheFocusBackIsAClick)
     EXPECT_EQ(down->x, 30);
     EXPECT_EQ(down->y, 40);
     EXPECT_EQ(got.back().msg, static_cast<uint32_t>(WM_LBUTTONUP)) << out;
+    EXPECT_EQ(out.find("exit status"), std::string::npos) << out;
 }
 
 // The application reads Ctrl and Alt the way GetAsyncKeyState did; tests set them with SDL_SetModState.

@@ -12,9 +12,20 @@
 #include <cstdio>
 #include <unistd.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under X11, SDL opens a D-Bus connection; the D-Bus library keeps process-wide blocks that only its
+// own shutdown call frees, which SDL leaves to the program (tests/smoke/lsan.supp, for zqrun).
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+#endif
+
 int main()
 {
     using namespace zq::platform;
+    // Each line is the test's as it is printed, whatever ends the probe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     CPlatformWindow window;
     CPlatformWindow::Params params;
     params.x = 20;
