@@ -183,6 +183,7 @@ private:
     void FollowWindowSize();
     bool TogglePlaybackKey(const platform::Message& message);
     void FitWindowToWorkArea(unsigned& width, unsigned& height);
+    bool FitToFrame(bool bits32, unsigned askedWidth, unsigned askedHeight, unsigned& width, unsigned& height);
 };
 
 } // namespace zq::core

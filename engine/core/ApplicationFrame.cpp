@@ -3,6 +3,7 @@
 
 #include "engine/core/FrameLimiter.h"
 #include "engine/core/Log.h"
+#include "engine/core/Paths.h"
 #include "engine/core/Playback.h"
 #include "engine/core/Record.h"
 #include "engine/core/SystemIntegration.h"
@@ -160,8 +161,15 @@ bool CApplication::TogglePlaybackKey(const platform::Message& message)
     if (playback.IsPlaying()) {
         playback.Stop();
     } else {
-        // Started even when the file is missing or bad: it then stops at its first step.
-        playback.LoadEvents(L"replay");
+        // Started even when the file is missing or bad: it then stops at its first step. A missing
+        // file leaves the events held, which play again; with none held the key plays nothing, and
+        // the log says why (a game folder as built has no replay).
+        if (!playback.LoadEvents(L"replay") && playback.GetEventCount() == 0) {
+            std::wstring folder;
+            GetCurrentDirectoryPath(folder);
+            diag::CLog::Instance().PrintW("app", diag::LogWarning,
+                                          L"nothing to replay: no readable file \"replay\" in %ls", folder.c_str());
+        }
         playback.Start();
     }
     return true;

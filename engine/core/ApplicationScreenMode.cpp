@@ -5,6 +5,7 @@
 #include "engine/core/StandaloneApplicationWindows.h"
 #include "engine/core/SystemIntegration.h"
 #include "engine/core/TimeManager.h"
+#include "engine/core/WindowFit.h"
 #include "engine/graphics/Direct3D.h"
 #include "engine/graphics/Renderer.h"
 #include "engine/gui/WidgetManager.h"
@@ -23,38 +24,32 @@ void CApplication::FitWindowToWorkArea(unsigned& width, unsigned& height)
 {
     misc::Rect<int> window(0, 0, static_cast<int>(width), static_cast<int>(height));
     m_SystemIntegration->AdjustWindowArea(window);
-
-    // The client area follows the display's DPI setting.
-    const misc::Vector<float> dpi = m_SystemIntegration->GetDpiScale();
-    window.width = static_cast<int>(static_cast<float>(window.width) * dpi.x);
-    window.height = static_cast<int>(static_cast<float>(window.height) * dpi.y);
-    int w = static_cast<int>(static_cast<float>(width) * dpi.x);
-    int h = static_cast<int>(static_cast<float>(height) * dpi.y);
-
     misc::Rect<int> work;
     m_SystemIntegration->GetDesktopWorkArea(work);
-    if (window.width > work.width || window.height > work.height) {
-        const int frameWidth = window.width - w;
-        const int frameHeight = window.height - h;
-        w = static_cast<int>(static_cast<float>(work.width - frameWidth) - 15.0f * dpi.x);
-        h = static_cast<int>(static_cast<float>(work.height - frameHeight) - 15.0f * dpi.y);
-        const misc::Vector<int> source = m_Renderer->GetSourceResolution();
-        if (w > 0 && h > 0 && source.x > 0 && source.y > 0) {
-            const float a = static_cast<float>(w) / static_cast<float>(h);
-            const float s = static_cast<float>(source.x) / static_cast<float>(source.y);
-            const float d = a - s;
-            // Only ever shrink to the design aspect: a nearly right aspect (d up to 0.01) stays as it
-            // is, since correcting it would make the window taller than the work area.
-            if (d > 0.01f)
-                w = static_cast<int>(static_cast<float>(w) * s / a);
-            else if (d < 0.0f)
-                h = static_cast<int>(static_cast<float>(h) * a / s);
-        }
-        w = w < 1 ? 1 : w;
-        h = h < 1 ? 1 : h;
-    }
-    width = static_cast<unsigned>(w);
-    height = static_cast<unsigned>(h);
+    const misc::Vector<int> client = FitClientToWorkArea(
+        misc::Vector<int>(static_cast<int>(width), static_cast<int>(height)),
+        misc::Vector<int>(window.width - static_cast<int>(width), window.height - static_cast<int>(height)),
+        misc::Vector<int>(work.width, work.height), m_SystemIntegration->GetDpiScale(),
+        m_Renderer->GetSourceResolution());
+    width = static_cast<unsigned>(client.x);
+    height = static_cast<unsigned>(client.y);
+}
+
+// A window manager tells its frame only once the window shows: a window made by this change was
+// fitted as if it had none. Fitted again with the frame it has, it is made smaller where the frame
+// would leave part of it off the work area.
+bool CApplication::FitToFrame(bool bits32, unsigned askedWidth, unsigned askedHeight, unsigned& width,
+                              unsigned& height)
+{
+    unsigned w = askedWidth;
+    unsigned h = askedHeight;
+    FitWindowToWorkArea(w, h);
+    if (w == width && h == height)
+        return true;
+    diag::CLog::Instance().Print(kChannel, diag::LogInfo, "the window with its frame is fitted to %ux%u", w, h);
+    width = w;
+    height = h;
+    return m_SystemIntegration->ApplyScreenMode(false, bits32, static_cast<int>(w), static_cast<int>(h));
 }
 
 bool CApplication::ChangeScreenMode(bool fullscreen, bool bits32, unsigned width, unsigned height)
@@ -109,6 +104,8 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bits32, unsigned width
         m_Renderer->GetDevice()->BeforeReset();
         graphics::CDirect3D::Instance().CreateDevice(MainWindowHandle(m_SystemIntegration), width, height, false);
     }
+    const unsigned askedWidth = width;
+    const unsigned askedHeight = height;
     if (!fullscreen && m_SystemIntegration)
         FitWindowToWorkArea(width, height);
 
@@ -116,6 +113,7 @@ bool CApplication::ChangeScreenMode(bool fullscreen, bool bits32, unsigned width
     bool changed = false;
     if (CanChangeScreenMode(fullscreen, bits32, width, height) && m_SystemIntegration &&
         m_SystemIntegration->ApplyScreenMode(fullscreen, bits32, static_cast<int>(width), static_cast<int>(height)) &&
+        (fullscreen || FitToFrame(bits32, askedWidth, askedHeight, width, height)) &&
         m_Renderer->InitWindow(fullscreen, bits32, width, height)) {
         changed = m_Renderer->GetWidth() != oldWidth || m_Renderer->GetHeight() != oldHeight ||
                   m_Renderer->Is32BPP() != old32 || m_Renderer->IsFullscreen() != oldFullscreen;

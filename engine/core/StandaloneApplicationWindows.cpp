@@ -218,9 +218,12 @@ bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int w
         if (!m_Window.SetMode(mode, width, height))
             return false;
         m_Window.SetTopmost(fullscreen);
-        // Only leaving full screen centres the window again; otherwise it keeps its place.
+        // Only leaving full screen centres the window again; otherwise it keeps its place, unless
+        // part of it would be off the work area there.
         if (wasFullscreen && !fullscreen)
             m_Window.SetPosition(x + frame.left, y + frame.top);
+        else if (!fullscreen)
+            CentreIfOffWorkArea();
         return true;
     }
 
@@ -241,7 +244,27 @@ bool CStandaloneApplicationWindows::ApplyScreenMode(bool fullscreen, bool, int w
     if (!m_Icon.empty())
         m_Window.SetIcon(m_Icon.data(), m_Icon.size());
     m_Pump.SetMainWindow(m_Window.GetHandle());
+    // It was placed before the window manager had framed it.
+    if (!fullscreen)
+        CentreIfOffWorkArea();
     return true;
+}
+
+void CStandaloneApplicationWindows::CentreIfOffWorkArea()
+{
+    misc::Rect<int> work;
+    if (!platform::CDisplay::GetWorkArea(work))
+        return;
+    const platform::WindowFrame frame = m_Window.GetFrame();
+    const misc::Vector<int> client = m_Window.GetPosition();
+    const misc::Vector<int> size = m_Window.GetClientSize();
+    const misc::Rect<int> outer(client.x - frame.left, client.y - frame.top, size.x + frame.left + frame.right,
+                                size.y + frame.top + frame.bottom);
+    if (outer.x >= work.x && outer.y >= work.y && outer.x + outer.width <= work.x + work.width &&
+        outer.y + outer.height <= work.y + work.height)
+        return;
+    m_Window.SetPosition(work.width / 2 + work.x - outer.width / 2 + frame.left,
+                         work.height / 2 + work.y - outer.height / 2 + frame.top);
 }
 
 bool CStandaloneApplicationWindows::GetDesktopResolution(int& width, int& height)

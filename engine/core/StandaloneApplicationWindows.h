@@ -74,6 +74,8 @@ private:
     // Says on standard error (a message box where one can show) and in the log that there is no
     // display, and why; stops every loop.
     void TellNoDisplay(const std::string& reason);
+    // Centres the windowed window on the work area when part of it, frame included, lies outside.
+    void CentreIfOffWorkArea();
 
     // Declared first so that it goes last: the cursors and the window need video until they are gone.
     platform::CVideoSubsystem m_Video;

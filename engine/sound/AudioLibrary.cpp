@@ -1,9 +1,12 @@
 #include "engine/sound/AudioLibrary.h"
 
+#include "engine/core/Log.h"
 #include "engine/platform/audio/Module.h"
+#include "engine/platform/sys/StandardErrorCapture.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace zq::sound {
 
@@ -26,6 +29,27 @@ template <typename F> void Bind(void* module, const char* name, F* slot)
     if (!address)
         Abandon(name);
     *slot = reinterpret_cast<F>(address);
+}
+
+// What the sound system below the library wrote to the terminal while it looked for a device goes
+// to the log. Without a device the player reads one line that says so, in place of that probing.
+void ReportProbing(bool opened, const std::string& said)
+{
+    diag::CLog& log = diag::CLog::Instance();
+    if (!opened) {
+        log.Print("sound", diag::LogWarning, "no sound device: playing without sound");
+        std::fputs("No sound device was found: playing without sound (the log tells what was tried).\n", stderr);
+        std::fflush(stderr);
+    }
+    std::size_t from = 0;
+    while (from < said.size()) {
+        std::size_t end = said.find('\n', from);
+        if (end == std::string::npos)
+            end = said.size();
+        if (end > from)
+            log.Print("sound", diag::LogInfo, "looking for a sound device: %s", said.substr(from, end - from).c_str());
+        from = end + 1;
+    }
 }
 
 } // namespace
@@ -70,7 +94,10 @@ bool LoadBassFrom(const char* moduleName)
     Bind(module, "BASS_ChannelSetPosition", &table.BASS_ChannelSetPosition);
     Bind(module, "BASS_ChannelFlags", &table.BASS_ChannelFlags);
     g_Bass = table;
-    return g_Bass.BASS_Init(1, 44100, 0, nullptr, nullptr) == 1;
+    platform::CStandardErrorCapture probing;
+    const bool opened = g_Bass.BASS_Init(1, 44100, 0, nullptr, nullptr) == 1;
+    ReportProbing(opened, probing.Finish());
+    return opened;
 }
 
 void UnloadBass()

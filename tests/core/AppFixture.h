@@ -88,6 +88,9 @@ public:
     void GetClientArea(Rect<int>& area) override { area = client; }
     void AdjustWindowArea(Rect<int>& area) override
     {
+        // A window manager frames a window once it shows: before, the frame counts as none.
+        if (frameOnceShown && modes.empty())
+            return;
         area.width += frame.x;
         area.height += frame.y;
     }
@@ -154,6 +157,7 @@ public:
     Vector<int> desktop{1920, 1080};
     Rect<int> workArea{0, 0, 1920, 1040};
     Vector<int> frame{0, 0};
+    bool frameOnceShown = false; // the frame is known only once a mode was applied
     Vector<float> dpi{1.0f, 1.0f};
     Rect<int> client{0, 0, 0, 0};
     Vector<int> windowOrigin{0, 0};

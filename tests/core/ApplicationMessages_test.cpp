@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "support/LogCapture.h"
 
 #include "engine/platform/win/Messages.h"
 #include "engine/platform/win/VirtualKeys.h"
@@ -172,6 +173,21 @@ TEST_F(AppTest, InputReachesTheWidgetsOnlyWhileActive)
     EXPECT_EQ(std::count_if(m_Events.begin(), m_Events.end(),
                             [](const std::string& e) { return e.rfind("key down 66", 0) == 0; }),
               0);
+
+    // The click that brings the focus back comes right after the activation, in the same pump: it
+    // is a click as any other.
+    m_Events.clear();
+    m_Platform.Send(WM_ACTIVATEAPP, 1);
+    m_Platform.Send(WM_ACTIVATE, WA_ACTIVE);
+    m_Platform.Send(WM_SETFOCUS);
+    m_Platform.Send(WM_LBUTTONDOWN, MK_LBUTTON, MakeLParam(300, 200));
+    m_Platform.Send(WM_LBUTTONUP, 0, MakeLParam(300, 200));
+    const auto clicks = [&](const char* what) {
+        return std::count_if(m_Events.begin(), m_Events.end(),
+                             [&](const std::string& e) { return e.rfind(std::string(what) + " 300 200", 0) == 0; });
+    };
+    EXPECT_EQ(clicks("down"), 1);
+    EXPECT_EQ(clicks("up"), 1);
 }
 
 TEST_F(AppTest, CtrlAltPStartsAndStopsPlaybackCtrlPGoesToTheWidgets)
@@ -211,12 +227,29 @@ TEST_F(AppTest, CtrlAltPStartsAndStopsPlaybackCtrlPGoesToTheWidgets)
     EXPECT_EQ(m_Events[0].rfind("key down 80 0 0 2", 0), 0u) << m_Events[0];
 }
 
+// A game folder as built has no replay: the key then plays nothing, and the log says so and where
+// it looked. A recording held from before plays again without a word.
 TEST_F(AppTest, PlaybackStartsEvenWithoutAFileAndStopsAtItsFirstStep)
 {
     MakeApp();
     Frame();
-    m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+    {
+        zqtest::LogCapture log;
+        m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+        EXPECT_TRUE(log.Contains("[app][2]: nothing to replay: no readable file \"replay\" in " + m_Game.Path()))
+            << log.Text();
+    }
     EXPECT_TRUE(zq::replay::CPlayback::Instance().IsPlaying());
     Frame();
     EXPECT_FALSE(zq::replay::CPlayback::Instance().IsPlaying());
+
+    zq::replay::CRecord& record = zq::replay::CRecord::Instance();
+    record.Start();
+    record.RecordKeyDown('X', 0, 0);
+    ASSERT_TRUE(record.SaveEvents(L"held"));
+    ASSERT_TRUE(zq::replay::CPlayback::Instance().LoadEvents(L"held"));
+    zqtest::LogCapture log;
+    m_Platform.Send(WM_KEYDOWN, 'P', 0, KMOD_LCTRL | KMOD_LALT);
+    EXPECT_FALSE(log.Contains("nothing to replay")) << log.Text();
+    EXPECT_EQ(zq::replay::CPlayback::Instance().GetEventCount(), 1u);
 }

@@ -165,6 +165,28 @@ TEST_F(ScreenModeTest, WindowedSizesFollowTheDpiAndFitTheWorkArea)
     }
 }
 
+// The window manager tells the frame only once the window it made shows: the window is fitted
+// again with it, so that on a screen the size of the design the whole window still fits, and the
+// renderer takes the size the window ends with.
+TEST_F(ScreenModeTest, AWindowFramedOnlyOnceShownIsFittedAgainWithItsFrame)
+{
+    m_Platform.workArea = Rect<int>(0, 0, 1024, 768);
+    m_Platform.frame = Vector<int>(2, 21);
+    m_Platform.frameOnceShown = true;
+    m_App->ChangeScreenMode(false, true, 1024, 768);
+    ASSERT_FALSE(m_Platform.modes.empty());
+    const FakeSystemIntegration::ScreenMode last = m_Platform.modes.back();
+    EXPECT_EQ(Vector<int>(last.width, last.height), Vector<int>(976, 732));
+    EXPECT_FALSE(last.fullscreen);
+    EXPECT_EQ(m_App->GetRenderer()->GetWidth(), 976);
+    EXPECT_EQ(m_App->GetRenderer()->GetHeight(), 732);
+
+    // Known from the start, it takes one change.
+    m_Platform.modes.clear();
+    m_App->ChangeScreenMode(false, true, 800, 600);
+    EXPECT_EQ(m_Platform.modes.size(), 1u);
+}
+
 TEST_F(ScreenModeTest, ResultTellsWhetherTheRendererChangedAndTimeResumesEitherWay)
 {
     EXPECT_TRUE(m_App->ChangeScreenMode(false, true, 800, 600));

@@ -220,7 +220,7 @@ TEST_F(WindowedAppTest, WithoutAProductAnyNumberOfCopiesRun)
     (void)app;
 }
 
-TEST_F(WindowedAppTest, WindowedModesAreCentredAndKeepTheirPlaceUntilLeavingFullScreen)
+TEST_F(WindowedAppTest, WindowedModesAreCentredAndKeepTheirPlaceWhileTheyFitTheWorkArea)
 {
     TestApplication& app = MakeWindowedApp();
     ASSERT_TRUE(app.Init());
@@ -237,6 +237,12 @@ TEST_F(WindowedAppTest, WindowedModesAreCentredAndKeepTheirPlaceUntilLeavingFull
     EXPECT_EQ(window.GetClientArea(), zq::misc::Rect<int>(0, 0, 640, 480));
     EXPECT_EQ(window.GetPosition(), placed);
     EXPECT_EQ(zq::platform::CPlatformWindow::GetStyle(window.GetMode()), 0x90CA0000u);
+
+    // In the work area's corner, a larger size would leave part of it off the work area: centred.
+    ASSERT_TRUE(window.SetPosition(work.x + work.width - 640 - frame.right, work.y + work.height - 480 - frame.bottom));
+    ASSERT_TRUE(m_Windows->ApplyScreenMode(false, true, 800, 600));
+    EXPECT_EQ(window.GetPosition().x, work.width / 2 + work.x - (800 + frame.left + frame.right) / 2 + frame.left);
+    EXPECT_EQ(window.GetPosition().y, work.height / 2 + work.y - (600 + frame.top + frame.bottom) / 2 + frame.top);
 }
 
 namespace {

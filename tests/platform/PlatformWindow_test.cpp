@@ -7,9 +7,16 @@
 #include "engine/platform/win/VideoSubsystem.h"
 #include "engine/platform/win/VirtualKeys.h"
 
+#include "support/ProbeRun.h"
+#include "support/VirtualDisplay.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <dlfcn.h>
+#include <sstream>
+#include <string>
+#include <vector>
 
 using namespace zq::platform;
 using zq::misc::Rect;
@@ -192,6 +199,46 @@ TEST_F(Video, CursorKindsHaveTheirShapes)
     SDL_FreeCursor(probe);
     for (int kind = 0; kind < CSystemCursor::KindCount; ++kind)
         EXPECT_TRUE(cursor.Select(kind)) << kind;
+}
+
+// Another program had the focus; the user clicks the window once. Under a window manager the click
+// brings the focus back and is a click as well, as in every other program: the window gets its
+// activation and then the button's messages, at the point clicked. On a real X server, in a program
+// of its own (support/FocusClickProbe.cpp).
+TEST(X11Video, TheClickThatBringsTheFocusBackIsAClick)
+{
+    const zqtest::VirtualDisplay display(640, 480);
+    if (display.Name().empty())
+        GTEST_SKIP() << "no X server (Xvfb)";
+    const std::string out = zqtest::RunProbe("zq_test_focus_click_probe", "",
+                                             "env -u SDL_MOUSE_FOCUS_CLICKTHROUGH DISPLAY=" + display.Name() +
+                                                 " SDL_VIDEODRIVER=x11 ");
+    std::istringstream lines(out);
+    std::string word;
+    unsigned handle = 0;
+    ASSERT_TRUE(lines >> word >> handle && word == "window" && handle != 0) << out;
+    struct Seen {
+        uint32_t msg;
+        unsigned long wParam;
+        int x;
+        int y;
+    };
+    std::vector<Seen> got;
+    for (Seen s{}; lines >> s.msg >> s.wParam >> s.x >> s.y;)
+        got.push_back(s);
+    const auto next = [&](std::vector<Seen>::const_iterator from, uint32_t msg, unsigned long wParam) {
+        return std::find_if(from, got.cend(), [&](const Seen& s) { return s.msg == msg && s.wParam == wParam; });
+    };
+    const auto lost = next(got.cbegin(), WM_ACTIVATEAPP, 0);
+    ASSERT_NE(lost, got.cend()) << "the focus did not go:\n" << out;
+    const auto gained = next(lost, WM_ACTIVATEAPP, 1);
+    ASSERT_NE(gained, got.cend()) << "the focus did not come back:\n" << out;
+    const auto down = next(gained, WM_LBUTTONDOWN, MK_LBUTTON);
+    ASSERT_NE(down, got.cend()) << "the click was lost:\n" << out;
+    EXPECT_EQ(down->x, 30);
+    EXPECT_EQ(down->y, 40);
+    EXPECT_EQ(got.back().msg, static_cast<uint32_t>(WM_LBUTTONUP)) << out;
+    EXPECT_EQ(out.find("exit status"), std::string::npos) << out;
 }
 
 // The application reads Ctrl and Alt the way GetAsyncKeyState did; tests set them with SDL_SetModState.

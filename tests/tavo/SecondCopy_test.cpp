@@ -5,6 +5,7 @@
 #include "core/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/TopWindow.h"
+#include "support/VirtualDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -201,69 +202,13 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     ::waitpid(first, nullptr, 0);
 }
 
-namespace secondcopytest {
-
-// An X server of the test's own, with one screen of the size; its display name once it is up, empty
-// when there is none (the server is not installed).
-class VirtualDisplay {
-public:
-    VirtualDisplay(int width, int height)
-    {
-        int ends[2];
-        if (::pipe(ends) != 0)
-            return;
-        m_Pid = ::fork();
-        if (m_Pid == 0) {
-            ::close(ends[0]);
-            const int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            const std::string fd = std::to_string(ends[1]);
-            const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-            // A server left by its last client resets, and refuses whoever connects meanwhile: the
-            // test's own looks at the windows would then keep the game off the display now and then.
-            // A desktop's server has its session's clients and never resets under a game.
-            ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(), "-nolisten", "tcp",
-                     "-noreset", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        ::close(ends[1]);
-        // The server writes its display's number once it takes connections.
-        char number[16] = {};
-        std::size_t got = 0;
-        ssize_t n = 0;
-        while (got < sizeof(number) - 1 && (n = ::read(ends[0], number + got, sizeof(number) - 1 - got)) > 0) {
-            got += static_cast<std::size_t>(n);
-            if (std::memchr(number, '\n', got))
-                break;
-        }
-        ::close(ends[0]);
-        if (got > 0)
-            m_Name = ":" + std::string(number, std::strcspn(number, "\n"));
-    }
-    ~VirtualDisplay()
-    {
-        if (m_Pid > 0) {
-            ::kill(m_Pid, SIGTERM);
-            ::waitpid(m_Pid, nullptr, 0);
-        }
-    }
-    const std::string& Name() const { return m_Name; }
-
-private:
-    pid_t m_Pid = -1;
-    std::string m_Name;
-};
-
-} // namespace secondcopytest
-
 // The same on a desktop of 1280 pixels, the saves deep in the player's folders: the second copy's
 // box, which names that folder, fits the screen; a stop signal while it waits for its OK ends the
 // copy, with the box, at once and with a status that says it did not run.
 TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
 {
     using namespace secondcopytest;
-    const VirtualDisplay display(1280, 1024);
+    const zqtest::VirtualDisplay display(1280, 1024);
     if (display.Name().empty())
         GTEST_SKIP() << "no X server (Xvfb) to show the box on";
     zqtest::TempDir data;

@@ -62,7 +62,30 @@ bool CPlatformWindow::Create(const Params& params)
     m_Mode = params.mode;
     if (full)
         CoverDisplayWithoutWindowManager();
+    else if (params.visible)
+        WaitForFrame();
     return true;
+}
+
+void CPlatformWindow::WaitForFrame()
+{
+    const WindowFrame known = GetFrame();
+    if (known.left + known.top + known.right + known.bottom > 0)
+        return;
+    CNativeWindow* native = CNativeWindow::Get();
+    if (!native || !native->HasWindowManager(m_Window))
+        return;
+    // The window manager frames the window as it maps it, and says how thick the frame is in a
+    // property of the window that SDL reads with the events: a moment after the window shows. A
+    // manager that never says leaves the window without a known frame after a fifth of a second.
+    for (int i = 0; i < 40; ++i) {
+        SDL_PumpEvents();
+        const WindowFrame frame = GetFrame();
+        if (frame.left + frame.top + frame.right + frame.bottom > 0)
+            return;
+        SDL_Delay(5);
+    }
+    diag::CLog::Instance().Print("platform", diag::LogInfo, "the window manager does not tell the window's frame");
 }
 
 void CPlatformWindow::Destroy()
@@ -144,7 +167,11 @@ bool CPlatformWindow::SetMode(WindowMode mode, int width, int height)
     SDL_SetWindowBordered(m_Window, SDL_TRUE);
     SDL_SetWindowResizable(m_Window, mode == WindowMode::WindowedResizable ? SDL_TRUE : SDL_FALSE);
     m_Mode = mode;
-    return SetClientSize(width, height);
+    if (!SetClientSize(width, height))
+        return false;
+    // A window made in full screen gets its first frame now.
+    WaitForFrame();
+    return true;
 }
 
 bool CPlatformWindow::SetClientSize(int width, int height)

@@ -53,7 +53,8 @@ public:
     CPlatformWindow& operator=(const CPlatformWindow&) = delete;
 
     // False, with a log line, when SDL cannot start video or make the window; a window that
-    // exists already is destroyed first.
+    // exists already is destroyed first. A visible windowed window under a window manager returns
+    // once the manager has told its frame (GetFrame), or has had a fifth of a second to.
     bool Create(const Params& params);
     void Destroy();
     bool IsCreated() const { return m_Window != nullptr; }
@@ -73,7 +74,8 @@ public:
     const std::string& GetError() const { return m_Error; }
 
     // Restyles the window. Full screen switches the display to the mode closest to width x height;
-    // the windowed modes give the client area that size and keep the window's top-left corner.
+    // the windowed modes give the client area that size and keep the window's top-left corner (and
+    // return once the window manager has told the frame, as Create does).
     bool SetMode(WindowMode mode, int width, int height);
     bool SetClientSize(int width, int height);
     bool SetPosition(int x, int y);
@@ -119,6 +121,7 @@ private:
     // Full screen with no window manager: nobody carries out SDL's request, so the window covers its
     // display by itself.
     void CoverDisplayWithoutWindowManager();
+    void WaitForFrame();
 
     CVideoSubsystem m_Video;
     SDL_Window* m_Window = nullptr;

@@ -18,6 +18,10 @@ bool CVideoSubsystem::Acquire()
 {
     if (m_Held)
         return true;
+    // A click on a window that has not the focus gives it the focus and is a click as well, as for
+    // every other program on the desktop; SDL would drop it by default. The environment may still
+    // say otherwise (SDL_MOUSE_FOCUS_CLICKTHROUGH=0).
+    SDL_SetHintWithPriority(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         m_Error = SDL_GetError();
         diag::CLog::Instance().Print("platform", diag::LogError, "cannot start video: %s", m_Error.c_str());

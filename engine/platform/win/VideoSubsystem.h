@@ -17,7 +17,8 @@ public:
     CVideoSubsystem(const CVideoSubsystem&) = delete;
     CVideoSubsystem& operator=(const CVideoSubsystem&) = delete;
 
-    // False, with a log line, when SDL cannot start video (no display and no headless driver).
+    // False, with a log line, when SDL cannot start video (no display and no headless driver). The
+    // click that brings the focus to a window reaches it as any click does.
     bool Acquire();
     void Release();
     bool IsHeld() const { return m_Held; }
