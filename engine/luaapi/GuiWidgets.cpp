@@ -76,7 +76,8 @@ CCl<CLabelWidget>& RegisterLabelWidget()
         .Method("GetText", &W::GetText)
         .Method("SetJustifications", &LabelWidgetOps::SetJustifications)
         .Method("SetFontScale", &W::SetFontScale)
-        .Method("SetWordBreak", &W::SetWordBreak);
+        .Method("SetWordBreak", &W::SetWordBreak)
+        .Method("GetWordBreak", &W::GetWordBreak);
 }
 
 CCl<CButtonWidget>& RegisterButtonWidget()
