@@ -23,8 +23,8 @@
 
 namespace zqfuzz {
 
-// Measures, hit-tests and finds character cells of the text; any memory fault, endless walk or
-// answer outside the text aborts. Returns whether the flags were accepted for a walk that keeps
+// Measures, hit-tests, finds character cells of the text and fits it to the box; any memory fault,
+// endless walk or answer outside the text aborts. Returns whether the flags were accepted for a walk that keeps
 // them (measuring drops the alignment).
 inline bool CheckTextLayoutInput(const uint8_t* data, std::size_t size)
 {
@@ -75,6 +75,18 @@ inline bool CheckTextLayoutInput(const uint8_t* data, std::size_t size)
     // Only empty text has a cell at or past its end.
     if (layout.GetCharRect(&font, text.c_str(), box, flags, length, index, cell) && shown != 0 && index >= 0 &&
         static_cast<uint32_t>(index) >= shown)
+        std::abort();
+    if (layout.GetLastCharRect(&font, text.c_str(), box, flags, length, cell) != accepted)
+        std::abort();
+    // A fitted text is the text, or parts of its lines each ended by an ellipsis of at most three
+    // characters.
+    std::wstring fitted;
+    if (layout.FitText(&font, text.c_str(), box, flags, length, fitted) != accepted)
+        std::abort();
+    std::size_t lines = 1;
+    for (uint32_t i = 0; i < shown; ++i)
+        lines += text[i] == L'\n';
+    if (fitted.size() > shown + 3 * lines)
         std::abort();
     return accepted;
 }

@@ -41,32 +41,44 @@ local function PlaceOnScreen(window, x, y)
   window.SetOffset(math.floor(x - left), math.floor(y - top))
 end
 
--- A label in a table's cell, which cannot grow: a text wider than the cell ends with "…" where the
--- cell ends (cut between whole UTF-8 characters).
-local function ShowInCell(label, text)
-  local cell = label.GetParentWidget()
-  local width = cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X
-  label.SetText(text)
-  while text ~= "" and label.GetPreferredSize().X > width do
-    text = string.gsub(text, "[%z\1-\127\194-\244][\128-\191]*$", "")
-    label.SetText(text .. "…")
-  end
+-- A text cut to its place on the screen is logged whole: the player may read there what the screen
+-- could not show.
+local function LogCut(window, id, text)
+  zq.diag.LogA("game", zq.diag.LogInfo, "the text of \"" .. id .. "\" in \"" .. window.GetId().c_str() ..
+    "\" is cut to the screen; whole, it reads: " .. text)
 end
 
--- A text shown whole in a label of a window: the label grows to it (a label of many lines downwards,
--- at its width; one of one line to the right), and when it grows down, what lies below it in the
--- window moves down as much and the window grows with it, half of that upwards, staying on the
--- screen. A text that fits changes nothing, nor does a shorter one: the label keeps its size. A
--- label in a table's cell is shortened to the cell instead.
-local function ShowText(window, id, text)
+-- A label in a table's cell, which cannot grow: a text wider than the cell ends with "…" where the
+-- cell ends.
+local function ShowInCell(label, text)
+  local cell = label.GetParentWidget()
+  label.FitText(text, cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X, label.GetSize().Y)
+end
+
+-- A text shown in a label of a window: the label grows to it (a label of many lines downwards, at
+-- its width; one of one line to the right, up to the window's edge or as wide as the room given),
+-- and when it grows down, what lies below it in the window moves down as much and the window grows
+-- with it, half of that upwards, staying on the screen. A text that fits changes nothing, nor does a
+-- shorter one: the label keeps its size. The window grows no taller than the screen, so that what
+-- lies below the label stays on it: a longer text is cut with "…" on the last line there is room
+-- for (the log has it whole). A label in a table's cell is shortened to the cell instead.
+local function ShowText(window, id, text, room)
   local label = Widget(window, id, gui.CLabelWidget)
   if label.GetParentWidget().GetId().c_str() ~= window.GetId().c_str() then
     ShowInCell(label, text)
     return
   end
   -- Sizes are read as numbers: a widget hands out its own vectors, which change with it.
-  local height = label.GetSize().Y
-  label.SetText(text)
+  local width, height = label.GetSize().X, label.GetSize().Y
+  local cut
+  if label.GetWordBreak() then
+    cut = label.FitText(text, width, height + Menu.window.GetSize().Y - window.GetSize().Y)
+  else
+    cut = label.FitText(text, room or window.GetSize().X - label.GetOffset().X, height)
+  end
+  if cut then
+    LogCut(window, id, text)
+  end
   label.ResizeToFitText(false)
   local grown = label.GetSize().Y - height
   if grown <= 0 then
@@ -84,14 +96,25 @@ local function ShowText(window, id, text)
     end
     widgets.Next()
   end
-  -- A label with nothing below it (the menu's notice, the game's) is the window's last line, and the
-  -- window stays as it is.
   if moved and window ~= Menu.window then
     local size, at = window.GetSize(), window.GetAbsPos(true)
     local x, y = at.X, at.Y
     window.SetSize(size.X, size.Y + grown)
     PlaceOnScreen(window, x, y - grown / 2)
   end
+end
+
+-- A notice in a label that is its window's last line (the menu's, the game's), shown over what the
+-- window has below it: the label grows down as far as the window's lower edge, and a longer text is
+-- cut with "…" on the last line there is room for (the log has it whole).
+local function ShowNotice(window, id, text)
+  local label = Widget(window, id, gui.CLabelWidget)
+  local room = window.GetSize().Y - label.GetOffset().Y
+  if label.FitText(text, label.GetSize().X, room) then
+    LogCut(window, id, text)
+  end
+  label.ResizeToFitText(false)
+  label.SetSize(label.GetSize().X, math.min(label.GetSize().Y, room))
 end
 
 local function SenderId(sender)
@@ -156,6 +179,43 @@ local function Lines(...)
   return table.concat(lines, "\n")
 end
 
+-- "a", "a and b", "a, b and c".
+local function Listed(words)
+  if #words < 2 then
+    return words[1] or ""
+  end
+  return table.concat(words, ", ", 1, #words - 1) .. " and " .. words[#words]
+end
+
+-- The lines that tell the saves files the start could not read ({ kept = where, what = "the
+-- records", alone = the line for it alone } each), with where each is kept. Files kept in one folder
+-- are told in one line that names the folder once: under a long home folder the paths of three of
+-- them would not fit under the menu.
+local function Unread(files)
+  local folder = #files > 1 and string.match(files[1].kept, "^(.*/)[^/]+$")
+  local what, names = {}, {}
+  for _, file in ipairs(files) do
+    local at, name = string.match(file.kept, "^(.*/)([^/]+)$")
+    if at ~= folder then
+      folder = nil
+      break
+    end
+    table.insert(what, file.what)
+    table.insert(names, name)
+  end
+  local lines = {}
+  if folder then
+    local said = Listed(what)
+    table.insert(lines, string.upper(string.sub(said, 1, 1)) .. string.sub(said, 2) ..
+      " could not be read; they are kept in " .. folder .. " as " .. Listed(names))
+  else
+    for _, file in ipairs(files) do
+      table.insert(lines, file.alone .. file.kept)
+    end
+  end
+  return lines
+end
+
 ---------------------------------------------------------------------------------------------------
 -- The main menu: the game's main window once loading is over. The other windows open over it as
 -- its child window, one at a time.
@@ -169,17 +229,21 @@ function Menu.Open()
   -- A saves file the start could not read is told once, with where it is kept, so that the player
   -- knows "No player yet", the empty records or the default options are not all there was; and so
   -- are saves the start could not write, or could not find room for.
-  local lines = {}
-  for _, unread in ipairs({
-    { Profiles().TakeUnreadList(), "The list of players could not be read; it is kept in " },
-    { tavo.g_RecordTable.Instance().TakeUnreadFile(), "The records could not be read; they are kept in " },
-    { tavo.g_GameOptions.Instance().TakeUnreadFile(), "The options could not be read; they are kept in " },
+  local unread = {}
+  for _, file in ipairs({
+    { Profiles().TakeUnreadList(), "the list of players",
+      "The list of players could not be read; it is kept in " },
+    { tavo.g_RecordTable.Instance().TakeUnreadFile(), "the records",
+      "The records could not be read; they are kept in " },
+    { tavo.g_GameOptions.Instance().TakeUnreadFile(), "the options",
+      "The options could not be read; they are kept in " },
   }) do
-    local kept = Copy(unread[1])
+    local kept = Copy(file[1])
     if kept ~= "" then
-      table.insert(lines, unread[2] .. kept)
+      table.insert(unread, { kept = kept, what = file[2], alone = file[3] })
     end
   end
+  local lines = Unread(unread)
   local unwritten = Unwritten()
   if unwritten then
     table.insert(lines, "Nothing is saved now: " .. unwritten)
@@ -195,17 +259,30 @@ function Menu.Play(id, volume, repeats)
   return zq.core.g_Application.GetAudioManager().Play(id, 0, volume, 0, repeats, 1)
 end
 
--- The player's name under the title.
+-- How far a line centred on the menu keeps from the screen's edges.
+Menu.MARGIN = 16
+
+-- The player's name under the title, centred under it; a name too wide for the screen ends in "…".
 function Menu.ShowPlayer()
   local profile = Profiles().GetCurrentProfile()
   local text = profile and ("Player: " .. Copy(profile.GetName())) or "No player yet"
-  ShowText(Menu.window, "player_name", text)
+  local window = Menu.window
+  local label = Widget(window, "player_name", gui.CLabelWidget)
+  local title = Widget(window, "title", gui.CLabelWidget)
+  local centre = title.GetOffset().X + title.GetSize().X / 2
+  local room = 2 * (math.min(centre, window.GetSize().X - centre) - Menu.MARGIN)
+  local y = label.GetOffset().Y
+  -- As wide as its text, within the room either side of the centre.
+  label.SetOffset(math.floor(centre - room / 2), y)
+  label.SetSize(0, label.GetSize().Y)
+  ShowText(window, "player_name", text, room)
+  label.SetOffset(math.floor(centre - label.GetSize().X / 2), y)
 end
 
 -- A line for the player under the menu's buttons, until a window opens over the menu.
 function Menu.Notice(text)
   Menu.notice = text
-  ShowText(Menu.window, "notice", text)
+  ShowNotice(Menu.window, "notice", text)
 end
 
 -- Every frame: a change of the game's files on disk is told where the player looks, over the level
@@ -216,7 +293,7 @@ function Menu.DoUpdate(window)
   end
   local changed = FilesChanged()
   if changed and Game.running then
-    Game.Notice(Lines(Game.notice or "", changed), true)
+    Game.Notice(changed, true)
   elseif changed then
     Menu.Notice(Lines(Menu.notice or "", changed))
   end
@@ -339,12 +416,14 @@ end
 
 -- The list shows every profile; the current one is selected, unless unpicked: then no line is until
 -- the user picks one. An edited list of players may give two of them one name: each line keeps its
--- own profile, so that Select and Delete take the one chosen.
+-- own profile, so that Select and Delete take the one chosen. A name wider than its line ends in
+-- "…", as in the records.
 function ProfilesWindow.Fill(window, unpicked)
   local list = Widget(window, "profile_list", gui.CListWidget)
   list.ClearLines()
   list.SelectLine(-1, false)
   ProfilesWindow.lines = {}
+  ProfilesWindow.names = {}
   local manager = Profiles()
   local current = manager.GetCurrentProfile()
   for i = 0, manager.EnumProfiles() - 1 do
@@ -352,20 +431,26 @@ function ProfilesWindow.Fill(window, unpicked)
     local name = Copy(profile.GetName())
     list.AddLine(name)
     ProfilesWindow.lines[i] = profile
+    ProfilesWindow.names[i] = name
     if current and not unpicked and manager.IndexOf(current) == i then
       list.SelectLine(i, true)
     end
   end
+  -- Once every line is there: a scroll bar, if the lines need one, takes its width from them.
+  for i = 0, list.EnumLines() - 1 do
+    local line = list.GetLineLabel(i)
+    line.FitText(ProfilesWindow.names[i], line.GetSize().X, line.GetSize().Y)
+  end
 end
 
--- The name on the selected line, and the profile the line shows.
+-- The name of the player on the selected line (whole), and the profile the line shows.
 local function Selected(window)
   local list = Widget(window, "profile_list", gui.CListWidget)
   local line = list.GetSelectedLine()
   if line < 0 or line >= list.EnumLines() then
     return nil
   end
-  return Copy(list.GetLine(line)), ProfilesWindow.lines[line]
+  return ProfilesWindow.names[line], ProfilesWindow.lines[line]
 end
 
 function ProfilesWindow.Exists(name)
@@ -414,13 +499,40 @@ function ProfilesWindow.Create(window)
   ProfilesWindow.welcomed = true
 end
 
--- Enter in the name field creates the player, as the Create button does.
+-- Enter in the name field creates the player, as the Create button does. A paste that fills the
+-- field is told its limit.
 function ProfilesWindow.OnKeyDown(window, key, modifiers, keyData, broadcast)
   if key == gui.ZQ_RETURN and not broadcast and Widget(window, "name_edit", gui.CEditWidget).IsFocused() then
     ProfilesWindow.Create(window)
     return true
   end
-  return window.SuperOnKeyDown(key, modifiers, keyData, broadcast)
+  local handled = window.SuperOnKeyDown(key, modifiers, keyData, broadcast)
+  local control = math.floor(modifiers / gui.CBaseWidget.ControlPressed) % 2 == 1
+  if key == string.byte("V") and control and not broadcast then
+    ProfilesWindow.TellFullName(window)
+  end
+  return handled
+end
+
+-- The name field takes as many characters as properties/menus.xml lets it: the player is told so
+-- as a typed character fills it, and again for each one it has no room for.
+function ProfilesWindow.OnChar(window, char, modifiers, keyData, broadcast)
+  local handled = window.SuperOnChar(char, modifiers, keyData, broadcast)
+  if not broadcast then
+    ProfilesWindow.TellFullName(window)
+  end
+  return handled
+end
+
+-- Says how long a name can be when the name field is full.
+function ProfilesWindow.TellFullName(window)
+  local edit = Widget(window, "name_edit", gui.CEditWidget)
+  local limit = edit.GetMaxChars()
+  -- Characters, not bytes: every byte that does not continue a UTF-8 sequence starts one.
+  local _, length = string.gsub(Copy(edit.GetText()), "[^\128-\191]", "")
+  if edit.IsFocused() and limit > 0 and length >= limit then
+    ProfilesWindow.Say("A name has at most " .. limit .. " characters")
+  end
 end
 
 function ProfilesWindow.OnChildAction(window, action, sender)
@@ -834,12 +946,43 @@ end
 -- How long a notice is shown over the level, in ms.
 Game.NOTICE_TIME = 8000
 
--- A line over the level for a while (nil: none); held, until the level is left.
+-- What is told over the level, the oldest first: each notice's text and the time it goes (nil: as
+-- the level is left).
+Game.notices = {}
+
+local function ShowGameNotices()
+  local lines = {}
+  for _, notice in ipairs(Game.notices) do
+    table.insert(lines, notice.text)
+  end
+  ShowNotice(Game.window, "notice", table.concat(lines, "\n"))
+end
+
+-- What the level's start tells, for a while, in place of all told before (nil: nothing); or, held,
+-- one more notice until the level is left. Each goes in its own time.
 function Game.Notice(text, held)
-  Game.notice = text
-  ShowText(Game.window, "notice", text or "")
+  if held then
+    table.insert(Game.notices, { text = text })
+  else
+    local now = zq.core.g_Application.GetTimeManager().GetTime()
+    Game.notices = text and { { text = text, ends = now + Game.NOTICE_TIME } } or {}
+  end
+  ShowGameNotices()
+end
+
+-- The notices whose time is over go; the others stay.
+local function EndGameNotices()
   local now = zq.core.g_Application.GetTimeManager().GetTime()
-  Game.notice_until = text and not held and now + Game.NOTICE_TIME or nil
+  local kept = {}
+  for _, notice in ipairs(Game.notices) do
+    if not notice.ends or now < notice.ends then
+      table.insert(kept, notice)
+    end
+  end
+  if #kept < #Game.notices then
+    Game.notices = kept
+    ShowGameNotices()
+  end
 end
 
 function Game.DoUpdate(window)
@@ -847,9 +990,7 @@ function Game.DoUpdate(window)
   if Game.held_since then
     return false
   end
-  if Game.notice_until and zq.core.g_Application.GetTimeManager().GetTime() >= Game.notice_until then
-    Game.Notice(nil)
-  end
+  EndGameNotices()
   if Game.ended then
     Game.ended = false
     Game.Solved()

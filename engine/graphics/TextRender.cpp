@@ -4,6 +4,7 @@
 #include "engine/graphics/Font.h"
 #include "engine/misc/TruncClamped.h"
 
+#include <climits>
 #include <cwctype>
 
 namespace zq::graphics {
@@ -49,6 +50,12 @@ uint32_t Code(wchar_t ch)
 int Advance(int width, const CFont& font, const FontGlyph& glyph, uint32_t previous)
 {
     return ClampToInt(int64_t(width) + font.GetKerning(glyph, previous) + glyph.advance + font.GetSymbolGap());
+}
+
+// What ends a cut text: the ellipsis where the font draws it, else three full stops.
+std::wstring Ellipsis(const CFont& font)
+{
+    return font.FindGlyph(0x2026) ? std::wstring(L"\u2026") : std::wstring(L"...");
 }
 
 } // namespace
@@ -149,6 +156,21 @@ bool CTextRender::GetCharRect(const CFont* font, const wchar_t* text, const misc
     return m_CharPosCalculator.IsReached() && result != misc::Rect<int>();
 }
 
+bool CTextRender::GetLastCharRect(const CFont* font, const wchar_t* text, const misc::Rect<int>& box,
+                                  uint32_t flags, uint32_t length, misc::Rect<int>& result)
+{
+    if (!Prepare(font, text, box, flags, length))
+        return false;
+    // An index no character reaches: the walk goes to the end and keeps the last cell it met.
+    m_CharPosCalculator.Reset(INT32_MAX);
+    Activate(m_CharPosCalculator);
+    Walk();
+    result = m_CharPosCalculator.GetResult();
+    if (result == misc::Rect<int>())
+        result = misc::Rect<int>(box.x, box.y, 0, 0);
+    return true;
+}
+
 bool CTextRender::HitTest(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
                           uint32_t length, const misc::Vector<int>& point, bool exact, int32_t& index,
                           bool& leftHalf, bool& upperHalf)
@@ -174,6 +196,77 @@ bool CTextRender::CalcTextSize(const CFont* font, const wchar_t* text, const mis
     Walk();
     size = m_TextSizeCalculator.GetSize();
     return true;
+}
+
+bool CTextRender::FitText(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
+                          uint32_t length, std::wstring& result)
+{
+    if (!Prepare(font, text, box, flags, length))
+        return false;
+    const WalkContext& c = m_Context;
+    const bool wrap = (c.flags & TextWordWrap) != 0;
+    // A label's text ends at its last cell: a wrapped one's is the glyph's (PixHeight), a measured
+    // one's the line with its padding; the lines before it are a line step each.
+    const int64_t step = int64_t(font->GetPixHeight()) + font->GetLineSpacing();
+    const int64_t cell =
+        wrap ? font->GetPixHeight() : int64_t(font->GetPixHeight()) + font->GetPaddingTop() + font->GetPaddingBottom();
+    int64_t lines = INT64_MAX;
+    if (step > 0)
+        lines = box.height >= cell ? (box.height - cell) / step + 1 : 1;
+    const std::wstring ellipsis = Ellipsis(*font);
+
+    result.clear();
+    uint32_t p = 0;
+    for (int64_t line = 1; p < c.length; ++line) {
+        const LineMeasure m = MeasureLine(p);
+        const uint32_t end = p + m.count;
+        const bool breaks = c.text[end - 1] == L'\n';
+        // The last line there is room for, with more after it; or a line that runs past the box.
+        const bool last = line >= lines && end < c.length;
+        const bool tooWide = !wrap && m.width > box.width;
+        if (!last && !tooWide) {
+            result.append(c.text + p, m.count);
+            p = end;
+            continue;
+        }
+        // The ellipsis must not wrap to a line of its own: below the width that breaks a line.
+        result.append(c.text + p, FitLine(p, breaks ? end - 1 : end, ellipsis, box.width, wrap));
+        result += ellipsis;
+        if (last)
+            break;
+        if (breaks)
+            result += L'\n';
+        p = end;
+    }
+    return true;
+}
+
+uint32_t CTextRender::FitLine(uint32_t from, uint32_t to, const std::wstring& ellipsis, int room, bool below) const
+{
+    const CFont& font = *m_Context.font;
+    const auto fits = [&](int width, uint32_t previous) {
+        for (const wchar_t ch : ellipsis) {
+            if (const FontGlyph* glyph = font.FindGlyph(Code(ch)))
+                width = Advance(width, font, *glyph, previous);
+            previous = Code(ch);
+        }
+        return below ? width < room : width <= room;
+    };
+    uint32_t kept = 0;
+    int width = 0;
+    uint32_t previous = 0;
+    for (uint32_t i = from; i < to; ++i) {
+        const uint32_t code = Code(m_Context.text[i]);
+        if (const FontGlyph* glyph = font.FindGlyph(code))
+            width = Advance(width, font, *glyph, previous);
+        previous = code;
+        if (!fits(width, previous))
+            break;
+        kept = i - from + 1;
+    }
+    while (kept > 0 && IsSpace(m_Context.text[from + kept - 1]))
+        --kept;
+    return kept;
 }
 
 int CTextRender::MeasureWidth(uint32_t from, uint32_t count) const

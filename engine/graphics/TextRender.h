@@ -7,6 +7,7 @@
 #include "engine/misc/Vector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace zq::platform::gfx {
@@ -195,6 +196,10 @@ public:
     // characters without a glyph up to the end of the text, which have no cell.
     bool GetCharRect(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
                      uint32_t length, int32_t index, misc::Rect<int>& result);
+    // The cell of the last character that has one (a glyph, or a line break); the box's corner with
+    // size 0 when none has. One walk, whatever the characters without a glyph at the end.
+    bool GetLastCharRect(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
+                         uint32_t length, misc::Rect<int>& result);
     // The character under a point relative to the box, or with exact false the nearest one on the
     // point's line; index -1 when there is none.
     bool HitTest(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
@@ -203,6 +208,14 @@ public:
     // The size of the text laid out without alignment or word wrap.
     bool CalcTextSize(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
                       uint32_t length, misc::Vector<int>& size);
+
+    // The text as it fits the box laid out with the flags: the lines whose cells fit the box's height
+    // (at least one), and without word wrap each line no wider than the box. Where the text is cut
+    // it ends in "…" ("..." in a font without it) within the box's width, after its last whole
+    // character and without the blanks before the cut. The text unchanged when it fits. One walk
+    // over the lines shown, so a text costs about what it shows.
+    bool FitText(const CFont* font, const wchar_t* text, const misc::Rect<int>& box, uint32_t flags,
+                 uint32_t length, std::wstring& result);
 
 private:
     enum LineEnd { LineBreak = 1, LineTextEnd = 2 };
@@ -220,6 +233,9 @@ private:
     void Activate(WalkModule& module);
     LineMeasure MeasureLine(uint32_t from) const;
     int MeasureWidth(uint32_t from, uint32_t count) const;
+    // The longest start of the characters [from, to) that, followed by the ellipsis, is at most
+    // `room` wide (below it with `below`), its trailing blanks left out: the count of characters.
+    uint32_t FitLine(uint32_t from, uint32_t to, const std::wstring& ellipsis, int room, bool below) const;
     void Walk();
     bool WalkLines();
 

@@ -99,16 +99,9 @@ misc::Vector<float> CLabelWidget::GetPreferredSize() const
     if (m_WordBreak) {
         // The last character's cell ends the text; an empty text has a cell of size 0 at the box
         // corner. Measured from the box top, so the top inset is counted once, below.
-        // Trailing characters without a glyph (spaces, line breaks) have no cell: the last one
-        // that has one ends the text then.
+        // Trailing characters without a glyph have no cell: the last one that has one ends the text.
         misc::Rect<int> last(box.x, box.y, 0, 0);
-        int32_t index = std::max(static_cast<int32_t>(text.size()) - 1, 0);
-        while (!MeasureRender().GetCharRect(m_Font, text.c_str(), box, m_Justification | FlagWordBreak, 0, index,
-                                            last)) {
-            last = misc::Rect<int>(box.x, box.y, 0, 0);
-            if (--index < 0)
-                break;
-        }
+        MeasureRender().GetLastCharRect(m_Font, text.c_str(), box, m_Justification | FlagWordBreak, 0, last);
         size = misc::Vector<float>(static_cast<float>(box.width), static_cast<float>(last.y + last.height - box.y));
     } else {
         misc::Vector<int> measured;
@@ -119,6 +112,32 @@ misc::Vector<float> CLabelWidget::GetPreferredSize() const
     size.x += in.left + in.right;
     size.y += in.top + in.bottom;
     return size;
+}
+
+bool CLabelWidget::FitText(const std::wstring& text, float width, float height)
+{
+    SetText(text);
+    if (!m_Font)
+        return false;
+    const Insets<float>& in = GetInsets();
+    const misc::Rect<int> box(0, 0, static_cast<int>(width - in.right) - static_cast<int>(in.left),
+                              static_cast<int>(height - in.bottom) - static_cast<int>(in.top));
+    // What is shown is the text resolved through the string table; the part of it that fits is
+    // shown as it is, its dollar signs kept.
+    std::wstring shown;
+    if (!MeasureRender().FitText(m_Font, m_Text.c_str(), box, m_Justification | (m_WordBreak ? FlagWordBreak : 0), 0,
+                                 shown) ||
+        shown == m_Text.GetText())
+        return false;
+    std::wstring source;
+    source.reserve(shown.size());
+    for (const wchar_t ch : shown) {
+        source += ch;
+        if (ch == L'$')
+            source += L'$';
+    }
+    SetText(source);
+    return true;
 }
 
 void CLabelWidget::Load(const core::CSettingsGroup& element, const core::CSettingsGroup& templates)

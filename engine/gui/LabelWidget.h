@@ -63,6 +63,10 @@ public:
     void SetBackgroundColor(const graphics::Color& color) { m_BackgroundColor = color; }
     void SetUnderline(bool underline) { m_Underline = underline; }
     bool GetUnderline() const { return m_Underline; }
+    // Shows the text, or as much of it as a label of the size (insets included) shows: the lines
+    // that fit its height, without word break each no wider than it, cut with "…" (see
+    // CTextRender::FitText). True when it was cut. The label's size does not change.
+    bool FitText(const std::wstring& text, float width, float height);
     // Sizes the label to its text; unless exact, it only grows.
     void ResizeToFitText(bool exact);
 

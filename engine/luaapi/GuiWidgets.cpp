@@ -72,10 +72,12 @@ CCl<CLabelWidget>& RegisterLabelWidget()
         .Constructor<graphics::CFont*, const std::wstring&, const Id&, unsigned, int>()
         .Method("ResizeToFitText", &W::ResizeToFitText)
         .Method("SetText", &W::SetText)
+        .Method("FitText", &W::FitText)
         .Method("GetText", &W::GetText)
         .Method("SetJustifications", &LabelWidgetOps::SetJustifications)
         .Method("SetFontScale", &W::SetFontScale)
-        .Method("SetWordBreak", &W::SetWordBreak);
+        .Method("SetWordBreak", &W::SetWordBreak)
+        .Method("GetWordBreak", &W::GetWordBreak);
 }
 
 CCl<CButtonWidget>& RegisterButtonWidget()
@@ -129,6 +131,7 @@ CCl<CEditWidget>& RegisterEditWidget()
         .Method("GetText", &W::GetText)
         .Method("SetTextJustification", &W::SetTextJustification)
         .Method("SetMaxChars", &W::SetMaxChars)
+        .Method("GetMaxChars", &W::GetMaxChars)
         .Method("OnTextChanged", &W::OnTextChanged);
 }
 
@@ -148,6 +151,7 @@ CCl<CListWidget>& RegisterListWidget()
         .Method("ClearLines", &W::ClearLines)
         .Method("AddLine", &W::AddLine)
         .Method("GetLine", &W::GetLine)
+        .Method("GetLineLabel", &W::GetLineLabel)
         .Method("FindLine", &W::FindLine)
         .Method("SetLine", &W::SetLine)
         .Method("RemoveLine", &W::RemoveLine)

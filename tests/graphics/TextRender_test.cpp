@@ -275,3 +275,88 @@ TEST_F(TextRenderTest, MetricsPastTheIntRangeStopAtItsEnd)
         EXPECT_EQ(cell.y, c.y) << c.index;
     }
 }
+
+// The last cell is the one the layout gives the last character that has one: characters without a
+// glyph after it add nothing, and there may be any number of them.
+TEST_F(TextRenderTest, TheLastCellIsTheLastCharacterWithOne)
+{
+    const struct {
+        std::wstring text;
+        uint32_t flags;
+        Rect<int> cell;
+    } cases[] = {
+        {L"ab", 0, {kBoxX + 11, kBoxY, 10, 20}},
+        {L"a??", 0, {kBoxX, kBoxY, 10, 20}},
+        {L"ab ab\x01\x01", 0x0008, {kBoxX + 11, kBoxY + 24, 10, 20}},
+        // A line break has a cell at its line's end.
+        {L"ab\n\x01", 0, {kBoxX + 22, kBoxY, 0, 20}},
+        {L"", 0, {kBoxX, kBoxY, 0, 0}},
+        {L"??", 0, {kBoxX, kBoxY, 0, 0}},
+        {L"b" + std::wstring(100000, L'\t'), 0x0048, {kBoxX + 14, kBoxY, 10, 20}},
+    };
+    for (const auto& c : cases) {
+        Rect<int> cell(-1, -1, -1, -1);
+        ASSERT_TRUE(m_Text.GetLastCharRect(Font(), c.text.c_str(), Rect<int>(kBoxX, kBoxY, 40, 100), c.flags, 0, cell))
+            << &c - cases;
+        EXPECT_EQ(cell, c.cell) << &c - cases << ": " << cell.x - kBoxX << ", " << cell.y - kBoxY;
+    }
+    Rect<int> cell;
+    EXPECT_FALSE(m_Text.GetLastCharRect(Font(), L"ab", Rect<int>(0, 0, 40, 100), 0x0060, 0, cell));
+}
+
+// A text fitted to a box: letters 11 wide, a space 7, the ellipsis 11; lines 24 apart, a wrapped
+// line's cell 20 high and a measured one 22.
+TEST_F(TextRenderTest, ATextIsFittedToTheBoxAndCutWithAnEllipsis)
+{
+    zqtest::DescribedFont described(std::string(zqtest::kTextTestFont).insert(
+                                        std::string(zqtest::kTextTestFont).find("</Font>"),
+                                        "<Char Code=\"\u2026\" Width=\"10\" Rect=\"96 0 108 21\"/>"),
+                                    128, 64);
+    ASSERT_TRUE(described.IsParsed());
+    const zq::graphics::CFont* font = &described.Font();
+    const struct {
+        const char* what;
+        const wchar_t* text;
+        int width, height;
+        uint32_t flags;
+        const wchar_t* fitted;
+    } cases[] = {
+        {"a text that fits", L"ab ab\nab", 100, 100, 0, L"ab ab\nab"},
+        {"as wide as the box", L"aaaa", 44, 30, 0, L"aaaa"},
+        {"a line wider than the box", L"aaaaaaaaaa", 50, 30, 0, L"aaa\u2026"},
+        {"without the blank before the cut", L"ab abab", 45, 30, 0, L"ab\u2026"},
+        {"each line cut at the edge", L"aaaaaa\nab\naaaaaa", 50, 100, 0x0080, L"aaa\u2026\nab\naaa\u2026"},
+        {"the lines below the box left out", L"ab\nab\nab", 100, 50, 0, L"ab\nab\u2026"},
+        {"a box lower than a line shows one", L"ab\nab", 100, 5, 0, L"ab\u2026"},
+        {"wrapped lines need no cut", L"ab ab ab", 40, 100, 0x0008, L"ab ab ab"},
+        // The ellipsis stays on the last line: below the width that would wrap it.
+        {"wrapped lines below the box left out", L"ab ab ab ab", 40, 44, 0x0008, L"ab ab\u2026"},
+        {"a wrapped long word", L"aaaaaaaaaaaa", 40, 20, 0x0048, L"aa\u2026"},
+        {"characters without a glyph are as wide as nothing", L"a\x01\x01\x01\x01\x01", 11, 30, 0,
+         L"a\x01\x01\x01\x01\x01"},
+        {"a box narrower than the ellipsis", L"ab", 5, 30, 0, L"\u2026"},
+    };
+    CTextRender text;
+    for (const auto& c : cases) {
+        std::wstring fitted = L"old";
+        ASSERT_TRUE(text.FitText(font, c.text, Rect<int>(kBoxX, kBoxY, c.width, c.height), c.flags, 0, fitted))
+            << c.what;
+        EXPECT_EQ(fitted, c.fitted) << c.what;
+        // What is shown fits: as wide as the box at most, and as many lines as it has room for.
+        if (fitted != c.text && (c.flags & CTextRender::TextWordWrap)) {
+            Rect<int> last;
+            ASSERT_TRUE(text.GetLastCharRect(font, fitted.c_str(), Rect<int>(0, 0, c.width, c.height), c.flags, 0, last));
+            EXPECT_LE(last.y + last.height, std::max(c.height, 20)) << c.what;
+        }
+    }
+
+    // A font without the ellipsis ends the cut with three full stops; this one draws none of them.
+    std::wstring fitted;
+    ASSERT_TRUE(m_Text.FitText(Font(), L"aaaaaaaaaa", Rect<int>(0, 0, 50, 30), 0, 0, fitted));
+    EXPECT_EQ(fitted, L"aaaa...");
+    // The length cuts the text first; flags are validated as every call does.
+    ASSERT_TRUE(m_Text.FitText(Font(), L"abab", Rect<int>(0, 0, 50, 30), 0, 2, fitted));
+    EXPECT_EQ(fitted, L"ab");
+    EXPECT_FALSE(m_Text.FitText(Font(), L"ab", Rect<int>(0, 0, 50, 30), 0x0060, 0, fitted));
+    EXPECT_FALSE(m_Text.FitText(nullptr, L"ab", Rect<int>(0, 0, 50, 30), 0, 0, fitted));
+}

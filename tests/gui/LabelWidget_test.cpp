@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <memory>
 
@@ -29,6 +30,7 @@ const char* const kFont =
     "<Char Code=\"a\" Width=\"10\" Rect=\"0 0 12 21\"/>"
     "<Char Code=\"b\" Width=\"10\" Rect=\"16 0 28 21\"/>"
     "<Char Code=\"$\" Width=\"10\" Rect=\"32 0 44 21\"/>"
+    "<Char Code=\"\u2026\" Width=\"10\" Rect=\"48 0 60 21\"/>"
     "</Font>";
 
 class LabelWidgetTest : public zqtest::RecordingDeviceTest {
@@ -160,6 +162,62 @@ TEST_F(LabelWidgetTest, PreferredSizeIsTheTextPlusTheInsets)
     const CLabelWidget::Ptr fontless(new CLabelWidget(nullptr, L"aab", "label", 0, 0));
     fontless->SetInsets(zq::gui::Insets<float>(3, 5, 7, 11));
     EXPECT_EQ(fontless->GetPreferredSize(), Vector<float>(0, 0));
+}
+
+// A label's size is measured in one walk over its text, whatever it ends in: the last cell found
+// directly, not by trying each character from the end.
+TEST_F(LabelWidgetTest, PreferredSizeCostsOneWalkOverTheText)
+{
+    for (const wchar_t tail : {L'\t', L'\x01', L'z'}) {
+        const CLabelWidget::Ptr label = Make(L"ab" + std::wstring(20000, tail));
+        label->SetSize(200, 100);
+        label->SetWordBreak(true);
+        const auto start = std::chrono::steady_clock::now();
+        const Vector<float> size = label->GetPreferredSize();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(size, Vector<float>(200, 20)) << int(tail);
+        EXPECT_LT(ms, 1000) << int(tail);
+    }
+}
+
+// The text cut to a size with its insets: the label shows what fits and says whether it cut; the
+// string table resolves the text first, and what is shown of it keeps its dollar signs.
+TEST_F(LabelWidgetTest, FitTextShowsWhatFitsTheSize)
+{
+    const struct {
+        const char* what;
+        std::wstring text;
+        bool wordBreak;
+        float width, height;
+        std::wstring shown;
+        bool cut;
+    } cases[] = {
+        {"fits", L"ab", false, 30, 30, L"ab", false},
+        {"as wide as the box less the insets", L"aaaaa", false, 55 + 8, 30, L"aaaaa", false},
+        {"cut at the box less the insets", L"aaaaaa", false, 55 + 8, 30, L"aaaa\u2026", true},
+        {"a dollar sign shown", L"$$aaaaaa", false, 55 + 8, 30, L"$aaa\u2026", true},
+        {"a second line below the box", L"ab\nab", false, 100, 22 + 18, L"ab\u2026", true},
+        {"wrapped, two lines high", L"ab ab ab ab ab", true, 44 + 8, 20 + 24 + 18, L"ab ab\u2026", true},
+        {"a megabyte in one line", std::wstring(1 << 20, L'b'), false, 55 + 8, 30, L"bbbb\u2026", true},
+        {"a megabyte of lines", std::wstring(1 << 20, L'\n'), true, 100, 20 + 18, L"\u2026", true},
+    };
+    for (const auto& c : cases) {
+        const CLabelWidget::Ptr label = Make(L"");
+        label->SetInsets(zq::gui::Insets<float>(3, 5, 7, 11));
+        label->SetWordBreak(c.wordBreak);
+        label->SetSize(7, 7);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(label->FitText(c.text, c.width, c.height), c.cut) << c.what;
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(label->GetText(), c.shown) << c.what;
+        EXPECT_LT(ms, 1000) << c.what;
+        EXPECT_EQ(label->GetSize(), Vector<float>(7, 7)) << c.what;
+    }
+    const CLabelWidget::Ptr fontless(new CLabelWidget(nullptr, L"", "label", 0, 0));
+    EXPECT_FALSE(fontless->FitText(L"aaaaaa", 5, 5));
+    EXPECT_EQ(fontless->GetText(), L"aaaaaa");
 }
 
 TEST_F(LabelWidgetTest, ResizeToFitTextGrowsOrFitsExactly)

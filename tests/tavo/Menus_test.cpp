@@ -14,10 +14,12 @@
 #include "support/ScopedDiskCalls.h"
 #include "support/TempDir.h"
 
+#include "engine/core/Clipboard.h"
 #include "engine/core/GamePack.h"
 #include "engine/core/Log.h"
 #include "engine/graphics/Font.h"
 #include "engine/graphics/FontManager.h"
+#include "engine/graphics/Renderer.h"
 #include "engine/gui/BaseWindow.h"
 #include "engine/gui/ButtonWidget.h"
 #include "engine/gui/ComboBoxWidget.h"
@@ -1640,6 +1642,288 @@ TEST_F(TavoMenusTest, AReasonLongerThanItsLabelIsShownWholeAndTheDialogLaysOutFo
         EXPECT_EQ(text.back(), L'\u2026') << zq::misc::WideToUtf8(text);
         EXPECT_LE(name->GetOffset().x + name->GetPreferredSize().x, cell->GetSize().x - cell->GetInsets().right)
             << "the name is wider than its column";
+    });
+    Play();
+}
+
+std::size_t Occurrences(const std::string& text, const std::string& what);
+std::wstring PackChangedNotice(const std::string& pack, bool cutShort);
+
+// The game in a window of 800 by 600, as on a small screen: what a widget covers there, in the
+// window's pixels, and a click in its middle there.
+class TavoSmallScreenTest : public TavoMenusTest {
+protected:
+    static constexpr int kWidth = 800;
+    static constexpr int kHeight = 600;
+
+    // The first step: the window made small; the steps after it see it so.
+    void AddSmallScreen()
+    {
+        m_Session.Add(1, [] { SDL_SetWindowSize(SDL_GL_GetCurrentWindow(), kWidth, kHeight); });
+        m_Session.Add(2, [this] {
+            ASSERT_EQ(App().GetRenderer()->GetWidth(), kWidth);
+            ASSERT_EQ(App().GetRenderer()->GetHeight(), kHeight);
+        });
+    }
+    zq::misc::Rect<float> OnScreen(const CBaseWidget& widget)
+    {
+        const zq::graphics::CRenderer& renderer = *App().GetRenderer();
+        const zq::misc::Rect<float> active = renderer.GetActiveRect();
+        const zq::misc::Vector<float> scale = renderer.GetScale();
+        const zq::misc::Vector<float> at = widget.GetAbsPos(true);
+        return zq::misc::Rect<float>(active.x + at.x * scale.x, active.y + at.y * scale.y,
+                                     widget.GetSize().x * scale.x, widget.GetSize().y * scale.y);
+    }
+    void ExpectOnScreen(const CBaseWidget& widget, const std::string& what)
+    {
+        const zq::misc::Rect<float> at = OnScreen(widget);
+        EXPECT_GE(at.x, 0.0f) << what;
+        EXPECT_GE(at.y, 0.0f) << what;
+        EXPECT_LE(at.x + at.width, static_cast<float>(kWidth)) << what;
+        EXPECT_LE(at.y + at.height, static_cast<float>(kHeight)) << what;
+    }
+    void ClickOnScreen(const CBaseWidget& widget)
+    {
+        const zq::misc::Rect<float> at = OnScreen(widget);
+        Input().Click(static_cast<int>(at.x + at.width / 2), static_cast<int>(at.y + at.height / 2));
+    }
+};
+
+// Some 10 kB of text, as a reason the saves give may be.
+std::string ATextTallerThanTheScreen()
+{
+    std::string text;
+    for (int i = 0; i < 300; ++i)
+        text += "the saves cannot be written " + std::to_string(i) + "; ";
+    return text;
+}
+
+// A message taller than the screen in a dialog: what the player must read or press stays on an 800
+// by 600 screen. The dialog grows to the screen's height at most, its message wraps and ends with "…"
+// on the last line there is room for, and Close, below it, is there to press. The log has the whole
+// text.
+TEST_F(TavoSmallScreenTest, AMessageTallerThanTheScreenIsCutAndTheDialogsCloseStaysOnTheScreen)
+{
+    const std::string reason = ATextTallerThanTheScreen();
+    const struct {
+        const char* show;
+        const char* dialog;
+    } cases[] = {
+        {"ProfilesWindow.Open", "profiles"},
+        {"RecordsWindow.Open", "records"},
+    };
+    AddSmallScreen();
+    for (const auto& c : cases) {
+        m_Session.Add(kSettle, [&] {
+            ASSERT_EQ(TopId(), "");
+            ASSERT_TRUE(App().GetLua()->Run(std::string(c.show) + "('" + reason + "')"));
+        });
+        m_Session.Add(kSettle, [&] {
+            SCOPED_TRACE(c.dialog);
+            ASSERT_EQ(TopId(), c.dialog);
+            const CBaseWindow::Ptr window = Top();
+            auto* label = dynamic_cast<zq::gui::CLabelWidget*>(Find(window, "message"));
+            CBaseWidget* close = Find(window, "close");
+            ASSERT_TRUE(label && close);
+            const std::wstring text = label->GetText();
+            EXPECT_EQ(text.rfind(L"the saves cannot be written 0; ", 0), 0u);
+            EXPECT_EQ(text.back(), L'\u2026');
+            EXPECT_LE(label->GetPreferredSize().y, label->GetSize().y) << "the text is taller than its label";
+            EXPECT_GE(close->GetOffset().y, label->GetOffset().y + label->GetSize().y) << "Close lies over the text";
+            ExpectOnScreen(*window, "the dialog");
+            ExpectOnScreen(*close, "Close");
+            ClickOnScreen(*close);
+        });
+    }
+    m_Session.Add(kSettle, [&] { EXPECT_EQ(TopId(), "") << "Close was not pressed"; });
+    Play();
+    EXPECT_EQ(Occurrences(Log(), reason), std::size(cases)) << "the log has not every text whole";
+}
+
+// Three damaged saves files under a long home folder: the menu's notice names the folder once, and
+// every line of it is on an 800 by 600 screen, uncut. A notice taller than the room under the menu's
+// buttons ends with "…" at the window's lower edge, and the log has it whole.
+TEST_F(TavoSmallScreenTest, TheMenusNoticeFitsUnderTheButtons)
+{
+    NewSession(std::string("home-of-a-player-whose-data-folder-lies-deep/") + std::string(70, 'd'));
+    ASSERT_GE(m_Home.size(), 130u);
+    std::filesystem::create_directories(Saves());
+    for (const char* file : {"saves.xml", "records.xml", "options.xml"})
+        ASSERT_TRUE(zqtest::WriteFile(Saves() + file, "<damaged"));
+    const std::string reason = ATextTallerThanTheScreen();
+    AddSmallScreen();
+    const auto notice = [this] { return dynamic_cast<zq::gui::CLabelWidget*>(Find(App().GetMainWindow(), "notice")); };
+    m_Session.Add(1, [&] {
+        ASSERT_NE(notice(), nullptr);
+        EXPECT_EQ(notice()->GetText(),
+                  zq::misc::Utf8ToWide("The list of players, the records and the options could not be read; they "
+                                       "are kept in " +
+                                       Saves() + " as saves.xml.damaged, records.xml.damaged and options.xml.damaged"));
+        EXPECT_LE(notice()->GetPreferredSize().y, notice()->GetSize().y) << "the text is taller than its label";
+        ExpectOnScreen(*notice(), "the notice");
+        ASSERT_TRUE(App().GetLua()->Run("Menu.Notice('" + reason + "')"));
+        EXPECT_EQ(notice()->GetText().rfind(L"the saves cannot be written 0; ", 0), 0u);
+        EXPECT_EQ(notice()->GetText().back(), L'\u2026');
+        EXPECT_LE(notice()->GetPreferredSize().y, notice()->GetSize().y) << "the text is taller than its label";
+        ExpectOnScreen(*notice(), "the notice cut");
+    });
+    Play();
+    EXPECT_EQ(Occurrences(Log(), reason), 1u) << "the log has not the text whole";
+}
+
+// A name of any length or bytes in records.xml is shown cut to its column at once: 100 kB, 10 kB,
+// and names ending in bytes that are no UTF-8. The session has a minute in a process of its own: a
+// name the cut never ends on fails there instead of holding the tests.
+TEST_F(TavoMenusTest, ARecordNameOfAnyLengthOrBytesIsCutToItsColumnAtOnce)
+{
+    const std::string names[] = {std::string(100000, 'W'), std::string(10000, 'm'), "Zed\xFF", "Kai\xC3",
+                                 "Bo" + std::string(5000, '\x80')};
+    std::string records = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Records last_record_num=\"0\">\n";
+    for (const std::string& name : names)
+        records += "<record name=\"" + name + "\" score=\"100\" game_guid=\"\"/>\n";
+    records += "</Records>\n";
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "records.xml", records));
+    m_Session.Add(1, [&] {
+        const auto start = std::chrono::steady_clock::now();
+        Click(App().GetMainWindow(), "records");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "records");
+        for (int row = 1; row <= static_cast<int>(std::size(names)); ++row) {
+            SCOPED_TRACE(row);
+            auto* name = dynamic_cast<zq::gui::CLabelWidget*>(Find(Top(), ("name_" + std::to_string(row)).c_str()));
+            ASSERT_NE(name, nullptr);
+            const CBaseWidget* cell = name->GetParentWidget();
+            ASSERT_NE(cell, nullptr);
+            EXPECT_FALSE(name->GetText().empty());
+            EXPECT_LE(name->GetOffset().x + name->GetPreferredSize().x, cell->GetSize().x - cell->GetInsets().right)
+                << "the name is wider than its column";
+        }
+        EXPECT_EQ(Text(Top(), "name_1").rfind(L"WWW", 0), 0u);
+        EXPECT_EQ(Text(Top(), "name_1").back(), L'\u2026');
+        EXPECT_EQ(Text(Top(), "name_3").rfind(L"Zed", 0), 0u);
+    });
+    EXPECT_EQ(zqtest::InChildProcess(
+                  [this] {
+                      auto* failures = new FailureText;
+                      ::testing::UnitTest::GetInstance()->listeners().Append(failures);
+                      Play();
+                      return HasFailure() ? "the session failed:\n" + failures->text : std::string();
+                  },
+                  [] { return ::alarm(60), true; }),
+              "");
+}
+
+// What the level's start tells goes after its 8 s, also when game.pack changed meanwhile: the change,
+// told under it, stays until the level is left.
+TEST_F(TavoMenusTest, TheLevelsStartNoticeGoesAfterItsTimeWhileAChangeOfThePackStays)
+{
+    m_GameFolder = m_Data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
+    zq::core::CGamePack::Reopen(m_GameFolder);
+    const std::string pack = m_GameFolder + "/game.pack";
+    // A player in the middle of the level, whose level save is cut short.
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles current_profile_name=\"Lee\">"
+                                  "<profile name=\"Lee\" guid=\"aaa\" step=\"house\" level_state=\"1\"/></Profiles>"));
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "aaa.sav", "<Save level_state=\"1\"><level id="));
+    const std::string unread = "The saved level could not be read; it is kept in " + Saves() +
+                               "aaa.sav.damaged. The level starts afresh.";
+    m_Session.Add(1, [&] { Click(App().GetMainWindow(), "play"); });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), zq::misc::Utf8ToWide(unread));
+        std::filesystem::last_write_time(pack, std::filesystem::last_write_time(pack) + std::chrono::seconds(1));
+    });
+    // Found within half a second of the clock; then the start's 8 s are over.
+    m_Session.Add(26, [&] {
+        EXPECT_EQ(Text(Top(), "notice"), zq::misc::Utf8ToWide(unread + "\n") + PackChangedNotice(pack, false));
+        m_Clock->Advance(8000);
+    });
+    m_Session.Add(2, [&] { EXPECT_EQ(Text(Top(), "notice"), PackChangedNotice(pack, false)); });
+    m_Session.Add(1, [&] { m_Clock->Advance(60000); });
+    AddMenuPressedInGame(2, [&] { EXPECT_EQ(Text(Top(), "notice"), PackChangedNotice(pack, false)); });
+    Play();
+}
+
+// Names: the name field tells its limit as it is reached and for each character it has no room for,
+// typed or pasted; the profiles list ends a name wider than its line with "…", as the records do,
+// and Select names the player whole; "Player: <name>" stands centred under the title, a name too wide
+// for the screen ending in "…".
+TEST_F(TavoMenusTest, ANameIsToldItsLimitEndedWithAnEllipsisWhereItIsTooWideAndCentredUnderTheTitle)
+{
+    const std::string wide(300, 'M');
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles "
+                                                         "current_profile_name=\"" + wide + "\"><profile name=\"" +
+                                                             wide + "\" guid=\"aaa\"/></Profiles>"));
+    const std::string limit = "A name has at most 24 characters";
+    const auto centred = [this](const char* what) {
+        SCOPED_TRACE(what);
+        const CBaseWidget* title = Find(App().GetMainWindow(), "title");
+        auto* player = dynamic_cast<zq::gui::CLabelWidget*>(Find(App().GetMainWindow(), "player_name"));
+        ASSERT_TRUE(title && player);
+        EXPECT_NEAR(player->GetOffset().x + player->GetSize().x / 2, title->GetOffset().x + title->GetSize().x / 2, 1);
+        EXPECT_LE(player->GetPreferredSize().x, player->GetSize().x);
+        EXPECT_GE(player->GetOffset().x, 0);
+        EXPECT_LE(player->GetOffset().x + player->GetSize().x, tavo::CApp::kDesignWidth);
+    };
+    const auto line = [this](unsigned n) {
+        auto* list = List("profile_list");
+        return list && n < list->EnumLines() ? list->GetLineLabel(n) : zq::gui::CLabelWidget::Ptr();
+    };
+    m_Session.Add(1, [&] {
+        const std::wstring shown = Text(App().GetMainWindow(), "player_name");
+        EXPECT_EQ(shown.rfind(L"Player: MMM", 0), 0u);
+        EXPECT_EQ(shown.back(), L'\u2026');
+        centred("a name too wide for the screen");
+        Click(App().GetMainWindow(), "profiles");
+    });
+    m_Session.Add(kSettle, [&] {
+        const zq::gui::CLabelWidget::Ptr first = line(0);
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->GetText().back(), L'\u2026');
+        EXPECT_LE(first->GetPreferredSize().x, first->GetSize().x) << "the name is wider than its line";
+        auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+        ASSERT_NE(edit, nullptr);
+        Click(Top(), "name_edit");
+        Input().Type("Wilhelmina Wolkenmeister");
+        EXPECT_EQ(edit->GetText().size(), 24u);
+        EXPECT_EQ(Text(Top(), "message"), zq::misc::Utf8ToWide(limit)) << "the limit is not told as it is reached";
+        Click(Top(), "create");
+        EXPECT_EQ(Text(Top(), "message"), L"Welcome, Wilhelmina Wolkenmeister");
+        Click(Top(), "name_edit");
+        Input().Type("Wilhelmina Wolkenmeisterin");
+        EXPECT_EQ(edit->GetText(), L"Wilhelmina Wolkenmeister");
+        EXPECT_EQ(Text(Top(), "message"), zq::misc::Utf8ToWide(limit)) << "a character without room is not told";
+        edit->SetText(L"Abc");
+        ASSERT_TRUE(App().GetLua()->Run("ProfilesWindow.Say('')"));
+        ASSERT_TRUE(zq::core::WriteWindowsClipboardAsText(L"Wilhelmina Wolkenmeisterin"));
+        Input().Key(SDLK_v, KMOD_CTRL);
+        EXPECT_EQ(edit->GetText().size(), 24u);
+        EXPECT_EQ(Text(Top(), "message"), zq::misc::Utf8ToWide(limit)) << "a cut paste is not told";
+    });
+    m_Session.Add(2, [&] {
+        ClickLine("profile_list", 0);
+        Click(Top(), "select");
+        EXPECT_EQ(Text(Top(), "message"), zq::misc::Utf8ToWide("Playing as " + wide));
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name").rfind(L"Player: MMM", 0), 0u);
+        centred("the wide name again");
+        Click(App().GetMainWindow(), "profiles");
+    });
+    m_Session.Add(kSettle, [&] {
+        ClickLine("profile_list", 1);
+        Click(Top(), "select");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: Wilhelmina Wolkenmeister");
+        centred("a name of 24 characters");
     });
     Play();
 }
