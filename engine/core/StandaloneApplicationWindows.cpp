@@ -42,7 +42,9 @@ bool CStandaloneApplicationWindows::Init()
         TellNoDisplay(m_Video.GetError());
         return false;
     }
-    const std::string reason = platform::CVideoSubsystem::NoDisplayReason();
+    // A headless driver the environment asks for runs the program on purpose (tests, tools).
+    const std::string reason =
+        platform::CVideoSubsystem::IsHeadlessAsked() ? std::string() : platform::CVideoSubsystem::NoDisplayReason();
     if (!reason.empty()) {
         TellNoDisplay(reason);
         return false;

@@ -3,6 +3,7 @@
 // watched line by line while it runs.
 
 #include "core/ScopedEnv.h"
+#include "support/ProcessEnd.h"
 #include "support/TempDir.h"
 #include "support/TopWindow.h"
 
@@ -57,11 +58,11 @@ bool HasGuard(const std::string& runtime)
 
 // Waits until the condition holds while the process still runs; false when the process ended first
 // (its wait status then in ended, when given: the process is reaped and cannot be waited for again)
-// or a generous limit (a loaded machine, the sanitizers) passed.
+// or the limit, a generous one by default (a loaded machine, the sanitizers), passed.
 template <typename Condition>
-bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr)
+bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr, int limitMs = 120000)
 {
-    for (int i = 0; i < 12000; ++i) {
+    for (int waited = 0; waited < limitMs; waited += 10) {
         if (condition())
             return true;
         int status = 0;
@@ -73,21 +74,6 @@ bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr)
         ::usleep(10000);
     }
     return false;
-}
-
-// The process's exit status once it ends, -1 when it still runs after a generous limit (then it is
-// killed).
-int WaitForEnd(pid_t pid)
-{
-    int status = 0;
-    for (int i = 0; i < 6000; ++i) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 // The first copy, started and up (its start logged as complete); -1, and no copy left running, when
@@ -190,7 +176,7 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
     const pid_t second = StartGame(data.File("second.err"));
     ASSERT_GT(second, 0);
-    const int status = WaitForEnd(second);
+    const int status = zqtest::WaitForEnd(second);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the second copy ran on: " << status;
     const std::string said = zqtest::ReadFile(data.File("second.err"));
     EXPECT_NE(said.find("Another copy of the game runs on " + data.Path()), std::string::npos) << said;
@@ -258,9 +244,11 @@ private:
 } // namespace secondcopytest
 
 // The same on a desktop of 1280 pixels, the saves deep in the player's folders: the second copy's
-// box, which names that folder, fits the screen; a stop signal while it waits for its OK ends the
-// copy, with the box, at once and with a status that says it did not run.
-TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
+// box, which names that folder, fits the screen. A stop signal while it waits for its OK ends the
+// copy, with the box, at once and with a status that says it did not run, and the text of the box,
+// which may not have been read, is on standard error. A copy killed outright takes its box with it
+// too: the box's own process, and the one the toolkit shows it in, would stay on the screen.
+TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndGoesWithTheCopy)
 {
     using namespace secondcopytest;
     const VirtualDisplay display(1280, 1024);
@@ -284,38 +272,40 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
     env.Set("DISPLAY", display.Name().c_str());
     env.Set("SDL_VIDEODRIVER", nullptr);
-    const pid_t second = StartGame(data.File("second.err"));
-    ASSERT_GT(second, 0);
-    int width = 0;
-    int status = -1;
-    const bool shown = WaitWhileRunning(
-        second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
-    if (!shown) {
-        ::kill(-second, SIGKILL);
-        ::waitpid(second, nullptr, 0);
-        ::kill(first, SIGKILL);
-        ::waitpid(first, nullptr, 0);
-        FAIL() << "no box shown; the second copy " << (status != -1 ? "ended, status " + std::to_string(status) : "ran on")
-               << ", saying:\n"
-               << zqtest::ReadFile(data.File("second.err"));
-    }
-    EXPECT_LE(width, 1280);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        const std::string errors = data.File("second.err");
+        const pid_t second = StartGame(errors);
+        ASSERT_GT(second, 0);
+        int width = 0;
+        int status = -1;
+        const bool shown = WaitWhileRunning(
+            second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
+        if (!shown) {
+            ::kill(-second, SIGKILL);
+            ::waitpid(second, nullptr, 0);
+            ::kill(first, SIGKILL);
+            ::waitpid(first, nullptr, 0);
+            FAIL() << "no box shown; the second copy "
+                   << (status != -1 ? "ended, status " + std::to_string(status) : "ran on") << ", saying:\n"
+                   << zqtest::ReadFile(errors);
+        }
+        EXPECT_LE(width, 1280);
 
-    ::kill(second, SIGTERM);
-    bool ended = false;
-    for (int i = 0; i < 1000 && !ended; ++i) {
-        ended = ::waitpid(second, &status, WNOHANG) == second;
-        if (!ended)
-            ::usleep(10000);
+        ::kill(second, signal);
+        status = zqtest::WaitForEnd(second, 10000);
+        EXPECT_NE(status, -1) << "the second copy waits on after the signal";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        // The server sees the box's client go a moment after the copy has ended.
+        const bool gone = WaitWhileRunning(
+            first, [&] { return zqtest::TopWindowWidth(display.Name(), "Tavo Demo") == 0; }, nullptr, 10000);
+        EXPECT_TRUE(gone) << "the box stays";
+        if (signal == SIGTERM) {
+            const std::string said = zqtest::ReadFile(errors);
+            EXPECT_NE(said.find("Another copy of the game runs on " + home), std::string::npos) << said;
+        }
+        ::kill(-second, SIGKILL);
     }
-    EXPECT_TRUE(ended) << "the second copy waits on after SIGTERM";
-    if (!ended) {
-        ::kill(second, SIGKILL);
-        ::waitpid(second, &status, 0);
-    }
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(zqtest::TopWindowWidth(display.Name(), "Tavo Demo"), 0) << "the box stays";
-    ::kill(-second, SIGKILL);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
 }
