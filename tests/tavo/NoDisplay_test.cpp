@@ -84,3 +84,18 @@ TEST(TavoNoDisplay, SaysSoAndEndsWithAFailure)
         EXPECT_NE(log.find("no display to show the window on"), std::string::npos) << log;
     }
 }
+
+// Started with its standard error closed, the game finds it open on /dev/null: its log, the first
+// file it keeps open, does not take its place and get the text of the box that cannot be shown.
+TEST(TavoNoDisplay, AGameStartedWithItsStandardErrorClosedKeepsItOutOfItsLog)
+{
+    zqtest::TempDir data;
+    zqtest::ScopedEnv env;
+    nodisplaytest::SetNoDisplay(env, data, "x11", nullptr);
+
+    const int status = nodisplaytest::RunGame("", "2>&-");
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const std::string log = zqtest::ReadFile(data.File("Vorlane Kestrin/Tavo Demo/log.zqlog"));
+    EXPECT_NE(log.find("no display to show the window on"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Tavo Demo: No display"), std::string::npos) << log;
+}
