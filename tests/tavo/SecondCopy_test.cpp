@@ -3,6 +3,7 @@
 // watched line by line while it runs.
 
 #include "core/ScopedEnv.h"
+#include "support/AsPlayer.h"
 #include "support/ProcessEnd.h"
 #include "support/TempDir.h"
 #include "support/TopWindow.h"
@@ -185,6 +186,49 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     EXPECT_EQ(Count(after, "[log][1]: log created"), 1u) << after;
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
+}
+
+// A copy that can hold no lock on its saves (here a data folder the player may enter but neither read
+// nor write into) runs on, and tells the player so, where a log line nobody reads had been all: nothing
+// keeps a second copy off the same saves.
+TEST(TavoSecondCopy, ACopyThatCannotLockItsSavesTellsThePlayer)
+{
+    using namespace secondcopytest;
+    zqtest::TempDir data;
+    ASSERT_EQ(::chmod(data.Path().c_str(), 0711), 0);
+    const std::string home = data.File("home");
+    const std::string saves = home + "/Vorlane Kestrin/Tavo Demo";
+    const std::string runtime = data.File("runtime");
+    const std::string errors = data.File("errors");
+    std::filesystem::create_directories(saves);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_TRUE(zqtest::WriteFile(errors, ""));
+    for (const std::string& path : {home, home + "/Vorlane Kestrin", saves, runtime, errors})
+        ASSERT_TRUE(zqtest::AsPlayer::Give(path));
+    ASSERT_EQ(::chmod(saves.c_str(), 0100), 0);
+    zqtest::ScopedEnv env;
+    env.Set("XDG_DATA_HOME", home.c_str());
+    env.Set("XDG_RUNTIME_DIR", runtime.c_str());
+
+    // Root opens any folder: the bits stop only a player.
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  const pid_t game = StartGame(errors);
+                  if (game <= 0)
+                      return "the game does not start";
+                  const auto told = [&] {
+                      return zqtest::ReadFile(errors).find("The game cannot lock its saves in " + saves +
+                                                           " (Permission denied)") != std::string::npos;
+                  };
+                  int status = -1;
+                  const bool shown = WaitWhileRunning(game, told, &status, 30000);
+                  if (status == -1) {
+                      ::kill(game, SIGKILL);
+                      ::waitpid(game, nullptr, 0);
+                  }
+                  return shown ? "" : "the player is not told; the game said:\n" + zqtest::ReadFile(errors);
+              }),
+              "");
+    ::chmod(saves.c_str(), 0700);
 }
 
 namespace secondcopytest {
