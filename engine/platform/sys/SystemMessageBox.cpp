@@ -234,6 +234,9 @@ bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
     if (CVideoSubsystem::NoDisplayReason().empty()) {
         const std::string shown = WrapMessageText(text, ColumnsForDesktop());
         showing = ShowInChildProcess(caption, shown);
+        // Where no process can be made the box is shown in this one. SDL then waits for the process it
+        // shows an X11 box in itself, and under an ignored SIGCHLD takes a box that was seen for one
+        // that failed: the text is told twice rather than lost.
         if (showing.outcome == BoxShowing::NoProcess)
             showing.outcome = SDL_ShowSimpleMessageBox(0, caption.c_str(), shown.c_str(), nullptr) == 0
                                   ? BoxShowing::Seen
