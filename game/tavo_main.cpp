@@ -4,14 +4,22 @@
 #include "game/ProgramEntry.h"
 
 #include "engine/platform/sys/FreedMemory.h"
+#include "engine/platform/sys/StandardStreams.h"
 
 #include <SDL.h>
 
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
+#include <cstring>
 #include <string>
 
 int main(int argc, char** argv)
 {
+    if (!zq::platform::OpenStandardStreams()) {
+        std::fprintf(stderr, "tavo: cannot open /dev/null for a closed standard stream: %s\n", std::strerror(errno));
+        return 1;
+    }
     zq::platform::KeepFreedMemory();
     // Wide texts go to the log as UTF-8 through the C library.
     std::setlocale(LC_CTYPE, "C.UTF-8");

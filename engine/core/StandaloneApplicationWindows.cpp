@@ -42,7 +42,9 @@ bool CStandaloneApplicationWindows::Init()
         TellNoDisplay(m_Video.GetError());
         return false;
     }
-    const std::string reason = platform::CVideoSubsystem::NoDisplayReason();
+    // A headless driver the environment asks for runs the program on purpose (tests, tools).
+    const std::string reason =
+        platform::CVideoSubsystem::IsHeadlessAsked() ? std::string() : platform::CVideoSubsystem::NoDisplayReason();
     if (!reason.empty()) {
         TellNoDisplay(reason);
         return false;
@@ -135,8 +137,15 @@ bool CStandaloneApplicationWindows::HoldDataFolder(const std::wstring& product)
                                            "what the other plays.");
         return false;
     case platform::CFolderHold::Unavailable:
+        // The game runs on, but the player is to know that nothing keeps a second copy off the saves.
         diag::CLog::Instance().PrintW("app", diag::LogWarning, L"no guard on %ls: other copies may use it",
                                       folder.c_str());
+        platform::ShowSystemMessageBox(misc::WideToUtf8(product),
+                                       "The game cannot lock its saves in " + misc::WideToUtf8(folder) + " (" +
+                                           m_DataFolder.GetError() +
+                                           "). It runs, but another copy started on the same saves would not be "
+                                           "kept out: play in one copy at a time, so that neither saves over the "
+                                           "other.");
         return true;
     case platform::CFolderHold::Held:
         break;

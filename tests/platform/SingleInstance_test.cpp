@@ -168,23 +168,49 @@ TEST_F(SingleInstance, RequestsReachThePumpAsTheNotifyMessage)
 
 // A data folder is held against a second copy whatever mode lets the game write into it: one it may
 // not read (0300) as well. Against a copy of an earlier version too, which locks the folder itself,
-// either way round where it can. A planted FIFO at the lock file's name neither holds the start nor
-// is taken for the lock.
-TEST(FolderHold, AFolderTheGameCanWriteIntoIsHeldWhateverItsMode)
+// either way round where it can. Whatever was put at the lock file's name and cannot be locked (a
+// FIFO, a symbolic link, a file the player may not open: another user's, as a run under sudo leaves
+// it) neither holds the start nor is taken for the lock; it matters where the folder cannot be read,
+// and the folder's own lock cannot decide. What a symbolic link points to is left alone.
+TEST(FolderHold, AFolderTheGameCanWriteIntoIsHeldWhateverItsModeAndWhateverWasPutInIt)
 {
     using zq::platform::CFolderHold;
+    enum Planted { Nothing, Fifo, Link, Unreadable };
     const struct {
         const char* what;
         mode_t mode;
-        bool fifo;
-    } cases[] = {{"0700", 0700, false}, {"0300", 0300, false}, {"0700 with a FIFO", 0700, true}};
+        Planted planted;
+    } cases[] = {
+        {"0700", 0700, Nothing},
+        {"0300", 0300, Nothing},
+        {"0700 with a FIFO", 0700, Fifo},
+        {"0300 with a FIFO", 0300, Fifo},
+        {"0300 with a symbolic link", 0300, Link},
+        {"0300 with a file the player may not open", 0300, Unreadable},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         zqtest::TempDir dir;
         const std::string folder = dir.File("data");
+        const std::string lock = folder + "/" + CFolderHold::kLockFileName;
+        const std::string target = dir.File("target");
+        ASSERT_TRUE(zqtest::WriteFile(target, "not the game's"));
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
-        if (c.fifo) {
-            ASSERT_EQ(::mkfifo((folder + "/" + CFolderHold::kLockFileName).c_str(), 0600), 0);
+        switch (c.planted) {
+        case Nothing:
+            break;
+        case Fifo:
+            ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0);
+            break;
+        case Link:
+            ASSERT_EQ(::symlink(target.c_str(), lock.c_str()), 0);
+            break;
+        case Unreadable:
+            // The test's own file, which the player (another user under root) may not open; or, where
+            // the player is the test's user, one nobody may read.
+            ASSERT_TRUE(zqtest::WriteFile(lock, ""));
+            ASSERT_EQ(::chmod(lock.c_str(), zqtest::AsPlayer::IsOtherUser() ? 0600 : 0), 0);
+            break;
         }
         ASSERT_EQ(::chmod(dir.Path().c_str(), 0711), 0);
         ASSERT_TRUE(zqtest::AsPlayer::Give(folder));
@@ -194,7 +220,7 @@ TEST(FolderHold, AFolderTheGameCanWriteIntoIsHeldWhateverItsMode)
                       CFolderHold first;
                       CFolderHold second;
                       if (first.Hold(folder) != CFolderHold::Held)
-                          return "the first copy does not hold it";
+                          return "the first copy does not hold it: " + first.GetError();
                       if (second.Hold(folder) != CFolderHold::HeldElsewhere)
                           return "the second copy is not refused";
                       const int earlier = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -213,5 +239,6 @@ TEST(FolderHold, AFolderTheGameCanWriteIntoIsHeldWhateverItsMode)
                   }),
                   "");
         ::chmod(folder.c_str(), 0700);
+        EXPECT_EQ(zqtest::ReadFile(target), "not the game's");
     }
 }

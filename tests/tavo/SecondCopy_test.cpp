@@ -3,6 +3,8 @@
 // watched line by line while it runs.
 
 #include "core/ScopedEnv.h"
+#include "support/AsPlayer.h"
+#include "support/ProcessEnd.h"
 #include "support/TempDir.h"
 #include "support/TopWindow.h"
 #include "support/VirtualDisplay.h"
@@ -58,11 +60,11 @@ bool HasGuard(const std::string& runtime)
 
 // Waits until the condition holds while the process still runs; false when the process ended first
 // (its wait status then in ended, when given: the process is reaped and cannot be waited for again)
-// or a generous limit (a loaded machine, the sanitizers) passed.
+// or the limit, a generous one by default (a loaded machine, the sanitizers), passed.
 template <typename Condition>
-bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr)
+bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr, int limitMs = 120000)
 {
-    for (int i = 0; i < 12000; ++i) {
+    for (int waited = 0; waited < limitMs; waited += 10) {
         if (condition())
             return true;
         int status = 0;
@@ -74,21 +76,6 @@ bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr)
         ::usleep(10000);
     }
     return false;
-}
-
-// The process's exit status once it ends, -1 when it still runs after a generous limit (then it is
-// killed).
-int WaitForEnd(pid_t pid)
-{
-    int status = 0;
-    for (int i = 0; i < 6000; ++i) {
-        if (::waitpid(pid, &status, WNOHANG) == pid)
-            return status;
-        ::usleep(10000);
-    }
-    ::kill(pid, SIGKILL);
-    ::waitpid(pid, nullptr, 0);
-    return -1;
 }
 
 // The first copy, started and up (its start logged as complete); -1, and no copy left running, when
@@ -191,7 +178,7 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
     const pid_t second = StartGame(data.File("second.err"));
     ASSERT_GT(second, 0);
-    const int status = WaitForEnd(second);
+    const int status = zqtest::WaitForEnd(second);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << "the second copy ran on: " << status;
     const std::string said = zqtest::ReadFile(data.File("second.err"));
     EXPECT_NE(said.find("Another copy of the game runs on " + data.Path()), std::string::npos) << said;
@@ -202,10 +189,55 @@ TEST(TavoSecondCopy, ACopyInAnotherSessionOnTheSameSavesEndsSayingWhy)
     ::waitpid(first, nullptr, 0);
 }
 
+// A copy that can hold no lock on its saves (here a data folder the player may enter but neither read
+// nor write into) runs on, and tells the player so, where a log line nobody reads had been all: nothing
+// keeps a second copy off the same saves.
+TEST(TavoSecondCopy, ACopyThatCannotLockItsSavesTellsThePlayer)
+{
+    using namespace secondcopytest;
+    zqtest::TempDir data;
+    ASSERT_EQ(::chmod(data.Path().c_str(), 0711), 0);
+    const std::string home = data.File("home");
+    const std::string saves = home + "/Vorlane Kestrin/Tavo Demo";
+    const std::string runtime = data.File("runtime");
+    const std::string errors = data.File("errors");
+    std::filesystem::create_directories(saves);
+    ASSERT_EQ(::mkdir(runtime.c_str(), 0700), 0);
+    ASSERT_TRUE(zqtest::WriteFile(errors, ""));
+    for (const std::string& path : {home, home + "/Vorlane Kestrin", saves, runtime, errors})
+        ASSERT_TRUE(zqtest::AsPlayer::Give(path));
+    ASSERT_EQ(::chmod(saves.c_str(), 0100), 0);
+    zqtest::ScopedEnv env;
+    env.Set("XDG_DATA_HOME", home.c_str());
+    env.Set("XDG_RUNTIME_DIR", runtime.c_str());
+
+    // Root opens any folder: the bits stop only a player.
+    EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
+                  const pid_t game = StartGame(errors);
+                  if (game <= 0)
+                      return "the game does not start";
+                  const auto told = [&] {
+                      return zqtest::ReadFile(errors).find("The game cannot lock its saves in " + saves +
+                                                           " (Permission denied)") != std::string::npos;
+                  };
+                  int status = -1;
+                  const bool shown = WaitWhileRunning(game, told, &status, 30000);
+                  if (status == -1) {
+                      ::kill(game, SIGKILL);
+                      ::waitpid(game, nullptr, 0);
+                  }
+                  return shown ? "" : "the player is not told; the game said:\n" + zqtest::ReadFile(errors);
+              }),
+              "");
+    ::chmod(saves.c_str(), 0700);
+}
+
 // The same on a desktop of 1280 pixels, the saves deep in the player's folders: the second copy's
-// box, which names that folder, fits the screen; a stop signal while it waits for its OK ends the
-// copy, with the box, at once and with a status that says it did not run.
-TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
+// box, which names that folder, fits the screen. A stop signal while it waits for its OK ends the
+// copy, with the box, at once and with a status that says it did not run, and the text of the box,
+// which may not have been read, is on standard error. A copy killed outright takes its box with it
+// too: the box's own process, and the one the toolkit shows it in, would stay on the screen.
+TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndGoesWithTheCopy)
 {
     using namespace secondcopytest;
     const zqtest::VirtualDisplay display(1280, 1024);
@@ -229,38 +261,40 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndAStopSignalEndsIt)
     env.Set("XDG_RUNTIME_DIR", data.File("second").c_str());
     env.Set("DISPLAY", display.Name().c_str());
     env.Set("SDL_VIDEODRIVER", nullptr);
-    const pid_t second = StartGame(data.File("second.err"));
-    ASSERT_GT(second, 0);
-    int width = 0;
-    int status = -1;
-    const bool shown = WaitWhileRunning(
-        second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
-    if (!shown) {
-        ::kill(-second, SIGKILL);
-        ::waitpid(second, nullptr, 0);
-        ::kill(first, SIGKILL);
-        ::waitpid(first, nullptr, 0);
-        FAIL() << "no box shown; the second copy " << (status != -1 ? "ended, status " + std::to_string(status) : "ran on")
-               << ", saying:\n"
-               << zqtest::ReadFile(data.File("second.err"));
-    }
-    EXPECT_LE(width, 1280);
+    for (const int signal : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGKILL");
+        const std::string errors = data.File("second.err");
+        const pid_t second = StartGame(errors);
+        ASSERT_GT(second, 0);
+        int width = 0;
+        int status = -1;
+        const bool shown = WaitWhileRunning(
+            second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
+        if (!shown) {
+            ::kill(-second, SIGKILL);
+            ::waitpid(second, nullptr, 0);
+            ::kill(first, SIGKILL);
+            ::waitpid(first, nullptr, 0);
+            FAIL() << "no box shown; the second copy "
+                   << (status != -1 ? "ended, status " + std::to_string(status) : "ran on") << ", saying:\n"
+                   << zqtest::ReadFile(errors);
+        }
+        EXPECT_LE(width, 1280);
 
-    ::kill(second, SIGTERM);
-    bool ended = false;
-    for (int i = 0; i < 1000 && !ended; ++i) {
-        ended = ::waitpid(second, &status, WNOHANG) == second;
-        if (!ended)
-            ::usleep(10000);
+        ::kill(second, signal);
+        status = zqtest::WaitForEnd(second, 10000);
+        EXPECT_NE(status, -1) << "the second copy waits on after the signal";
+        EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        // The server sees the box's client go a moment after the copy has ended.
+        const bool gone = WaitWhileRunning(
+            first, [&] { return zqtest::TopWindowWidth(display.Name(), "Tavo Demo") == 0; }, nullptr, 10000);
+        EXPECT_TRUE(gone) << "the box stays";
+        if (signal == SIGTERM) {
+            const std::string said = zqtest::ReadFile(errors);
+            EXPECT_NE(said.find("Another copy of the game runs on " + home), std::string::npos) << said;
+        }
+        ::kill(-second, SIGKILL);
     }
-    EXPECT_TRUE(ended) << "the second copy waits on after SIGTERM";
-    if (!ended) {
-        ::kill(second, SIGKILL);
-        ::waitpid(second, &status, 0);
-    }
-    EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
-    EXPECT_EQ(zqtest::TopWindowWidth(display.Name(), "Tavo Demo"), 0) << "the box stays";
-    ::kill(-second, SIGKILL);
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
 }

@@ -199,38 +199,84 @@ TEST(ToolOutputs, TheTestCardSaysWhyItsLogCannotBeWritten)
     EXPECT_EQ(tooltest::RunTool(folder.Path(), tooltest::Quoted(ZQ_CARD_TOOL) + " card").status, 0);
 }
 
-// What a tool prints is an output too: a listing that a full disk or a file size limit cut short (or
-// took whole) ends the tool with status 1 and the system's reason, where it ended 0 with an empty or
-// partial file, or ended 1 without a word.
+// What a tool prints is an output too: a listing or a packed file that a full disk, a file size limit
+// or a closed pipe cut short (or took whole) ends the tool with status 1 and the system's reason,
+// where it ended 0 with an empty or partial file, or ended 1 without a word or with a reason made up.
+// A file longer than the stream's buffer is written past it, where the stream keeps no reason.
 TEST(ToolOutputs, AToolWhoseStandardOutputCannotBeWrittenSaysWhy)
 {
     const std::string pack = tooltest::Quoted(ZQ_PACK_TOOL);
+    const auto inShell = [](const std::string& command) { return "sh -c \"" + command + "\""; };
+    const std::string large = pack + " cat sample/game.pack fonts/hint_font_18.png";
     const struct {
         const char* what;
         std::string command;
         bool limit;
         const char* reason;
     } cases[] = {
-        {"a listing to a full disk", pack + " list sample/game.pack > /dev/full", false,
+        {"a listing to a full disk", inShell(pack + " list sample/game.pack > /dev/full"), false,
          "zqpack: cannot write standard output: No space left on device"},
-        {"a listing past a file size limit", pack + " list sample/game.pack > list.txt", true,
+        {"a listing past a file size limit", inShell(pack + " list sample/game.pack > list.txt"), true,
          "zqpack: cannot write standard output: File too large"},
-        {"a packed file to a full disk", pack + " cat sample/game.pack game.xml > /dev/full", false,
+        {"a packed file to a full disk", inShell(pack + " cat sample/game.pack game.xml > /dev/full"), false,
          "zqpack: cannot write standard output: No space left on device"},
-        {"the test card to a full disk", tooltest::Quoted(ZQ_CARD_TOOL) + " card > /dev/full", false,
+        {"a large packed file to a full disk", inShell(large + " > /dev/full"), false,
+         "zqpack: cannot write standard output: No space left on device"},
+        {"a large packed file past a file size limit", inShell(large + " > large.png"), true,
+         "zqpack: cannot write standard output: File too large"},
+        {"a large packed file into a closed pipe, SIGPIPE ignored",
+         "bash -o pipefail -c \"trap '' PIPE; " + large + " | true\"", false,
+         "zqpack: cannot write standard output: Broken pipe"},
+        {"the test card to a full disk", inShell(tooltest::Quoted(ZQ_CARD_TOOL) + " card > /dev/full"), false,
          "zqcard: cannot write standard output: No space left on device"},
     };
     zqtest::TempDir folder;
     tooltest::PutSampleGame(folder.File("sample"));
     // The sample's listing is longer than the limit's KiB, so the limit cuts it.
     const tooltest::ToolRun whole =
-        tooltest::RunTool(folder.Path(), "sh -c \"" + pack + " list sample/game.pack > list.txt\"");
+        tooltest::RunTool(folder.Path(), inShell(pack + " list sample/game.pack > list.txt"));
     ASSERT_EQ(whole.status, 0) << whole.err;
     ASSERT_GT(std::filesystem::file_size(folder.File("list.txt")), 1024u);
+    // The large file is longer than the stream's buffer.
+    ASSERT_EQ(tooltest::RunTool(folder.Path(), inShell(large + " > large.png")).status, 0);
+    ASSERT_GT(std::filesystem::file_size(folder.File("large.png")), 65536u);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), "sh -c \"" + c.command + "\"", c.limit);
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), c.command, c.limit);
         EXPECT_EQ(run.status, 1) << run.err;
         EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.err;
+    }
+}
+
+// A tool started with its standard output closed finds it open on /dev/null: what it prints goes
+// nowhere, and the first file it opens does not take its place. The test card's log had got the card
+// printed into it, and a tool that prints a line after its files had ended 1 ("Bad file descriptor").
+TEST(ToolOutputs, AToolStartedWithItsStandardOutputClosedKeepsItOutOfItsFiles)
+{
+    const std::string font = std::string(ZQ_DEJAVU_FONTS_DIR) + "/DejaVuSans.ttf";
+    const struct {
+        const char* what;
+        std::string command;
+        // A file the tool writes and a line it must hold once; none when null.
+        const char* file;
+        const char* once;
+    } cases[] = {
+        {"zqcard", tooltest::Quoted(ZQ_CARD_TOOL) + " card", "card/log.zqlog", "zqcard started"},
+        {"zqicon", tooltest::Quoted(ZQ_ICON_TOOL) + " game", nullptr, nullptr},
+        {"zqfontgen", tooltest::Quoted(ZQ_FONT_TOOL) + " --font '" + font + "' --size 16 --name f --out fonts",
+         nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        zqtest::TempDir folder;
+        std::filesystem::create_directories(folder.File("game"));
+        const tooltest::ToolRun run = tooltest::RunTool(folder.Path(), "sh -c \"" + c.command + " >&-\"");
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "");
+        if (c.file) {
+            const std::string written = zqtest::ReadFile(folder.File(c.file));
+            EXPECT_NE(written.find(c.once), std::string::npos) << written;
+            EXPECT_EQ(written.find(c.once), written.rfind(c.once)) << written;
+        }
     }
 }

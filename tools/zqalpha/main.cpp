@@ -107,8 +107,8 @@ static int ToolMain(int argc, char** argv)
         std::fprintf(stderr, "zqalpha: %s\n", written.c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),
-                output.c_str());
+    zq::tools::PrintOutput("zqalpha: %u of %u textures written to %s\n", added, loader.GetView().GetTextureCount(),
+                           output.c_str());
     return zq::tools::EndStatus(0);
 }
 

@@ -11,7 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iostream>
+#include <iterator>
 #include <string>
 #include <system_error>
 
@@ -53,8 +53,9 @@ static int ToolMain(int argc, char** argv)
     }
 
     std::ifstream in(logPath, std::ios::binary);
+    const std::string card((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     // A write that fails is told, with its reason, when standard output is closed (RunMain).
-    std::cout << in.rdbuf();
+    zq::tools::WriteOutput(card.data(), card.size());
     return 0;
 }
 

@@ -49,7 +49,7 @@ int Build(const std::string& folder, const std::string& pack)
         std::fprintf(stderr, "zqpack: %s\n", builder.GetError().c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("%s: %zu files\n", pack.c_str(), builder.Count());
+    zq::tools::PrintOutput("%s: %zu files\n", pack.c_str(), builder.Count());
     return zq::tools::EndStatus(0);
 }
 
@@ -60,7 +60,7 @@ int List(const std::string& pack)
     if (!Load(pack, words, index))
         return 1;
     for (const zq::core::PackEntry& entry : index)
-        std::printf("%10u  %s\n", static_cast<unsigned>(entry.size), entry.path.c_str());
+        zq::tools::PrintOutput("%10u  %s\n", static_cast<unsigned>(entry.size), entry.path.c_str());
     return 0;
 }
 
@@ -76,7 +76,7 @@ int Cat(const std::string& pack, const std::string& path)
         return 1;
     }
     // A write that fails is told, with its reason, when standard output is closed (RunMain).
-    std::fwrite(index.EntryData(*entry), 1, entry->size, stdout);
+    zq::tools::WriteOutput(index.EntryData(*entry), entry->size);
     return 0;
 }
 

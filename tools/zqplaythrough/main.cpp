@@ -135,8 +135,10 @@ static int ToolMain(int argc, char** argv)
             status = 1;
         }
         if (status == 0)
-            std::printf("zqplaythrough: %zu events over %d ms written to %s\n", record.GetEvents().size(),
-                        record.GetEvents().empty() ? 0 : record.GetEvents().back().time, (out / "replay").c_str());
+            zq::tools::PrintOutput("zqplaythrough: %zu events over %d ms written to %s\n",
+                                   record.GetEvents().size(),
+                                   record.GetEvents().empty() ? 0 : record.GetEvents().back().time,
+                                   (out / "replay").c_str());
     }
     // The scratch folder stays when the play-through failed, for its log; not when it was stopped.
     if (status == 0 || zq::platform::CStopSignals::Noted() != 0) {

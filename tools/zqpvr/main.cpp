@@ -110,8 +110,8 @@ static int ToolMain(int argc, char** argv)
         std::fprintf(stderr, "zqpvr: %s\n", error.c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,
-                file.size());
+    zq::tools::PrintOutput("%s: %ux%u, pixel type %u, %zu bytes\n", output.c_str(), image.width, image.height, type,
+                           file.size());
     return zq::tools::EndStatus(0);
 }
 

@@ -97,7 +97,8 @@ static int ToolMain(int argc, char** argv)
         std::fprintf(stderr, "zqquest: %s (in %s)\n", written.c_str(), folder.c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(), data.GetImageSize());
+    zq::tools::PrintOutput("zqquest: %zu levels, %zu bytes written to properties/quest.bindump\n", ids.size(),
+                           data.GetImageSize());
     return zq::tools::EndStatus(0);
 }
 

@@ -112,7 +112,7 @@ private:
         qe::StartLevel(m_LevelLua.get(), m_Window.get(), m_Level.get(), "", nullptr, "", L"", "", false);
         // Whatever the scripts left in the global: only a scene widget is read as one.
         if (const auto* scene = mluabind::GlobalHeld<qe::CSceneWidget>(*m_LevelLua, "quest.scene_widget"))
-            std::printf("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
+            zq::tools::PrintOutput("level %s shows scene %s\n", m_LevelId.c_str(), scene->GetSceneId().c_str());
     }
 
     unsigned long m_FrameLimit;
@@ -192,7 +192,7 @@ static int ToolMain(int argc, char** argv)
         }
         app.DoShutdown();
     }
-    std::printf("log: %s\n", zq::misc::WideToUtf8(log).c_str());
+    zq::tools::PrintOutput("log: %s\n", zq::misc::WideToUtf8(log).c_str());
     return result;
 }
 

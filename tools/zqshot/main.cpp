@@ -130,7 +130,7 @@ static int ToolMain(int argc, char** argv)
         std::fprintf(stderr, "zqshot: %s\n", error.c_str());
         return zq::tools::EndStatus(1);
     }
-    std::printf("%s\n", out.c_str());
+    zq::tools::PrintOutput("%s\n", out.c_str());
     return zq::tools::EndStatus(0);
 }
 

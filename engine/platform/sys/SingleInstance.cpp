@@ -56,6 +56,71 @@ Lock OpenLocked(const std::string& path, int flags, int& fd)
     return error == EWOULDBLOCK ? Lock::Taken : Lock::Failed;
 }
 
+// Whether what lstat found at the lock file's name is something this copy can never lock: anything
+// but a regular file (a symlink, a FIFO, a device, a folder), another user's file (what a run under
+// sudo leaves), or one of its own it may not read.
+bool CannotBeLocked(const struct stat& st)
+{
+    return !S_ISREG(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & S_IRUSR) == 0;
+}
+
+const char* KindOf(const struct stat& st)
+{
+    if (S_ISLNK(st.st_mode))
+        return "a symbolic link";
+    if (S_ISFIFO(st.st_mode))
+        return "a FIFO";
+    if (S_ISDIR(st.st_mode))
+        return "a folder";
+    if (S_ISREG(st.st_mode))
+        return st.st_uid != geteuid() ? "another user's file" : "a file this user may not read";
+    return "a device or socket";
+}
+
+// Puts a locked file of this copy's at path in place of what was found there (planted) and cannot be
+// locked, in one step that never leaves the name empty (RENAME_EXCHANGE): a copy that starts
+// meanwhile finds either that or this copy's lock. What is put aside is removed. Should another copy
+// have put its own lock at the name since it was looked at, that lock goes back in its place and
+// Lock::Taken answers: the caller asks again. Lock::Failed, errno telling why, where the folder
+// takes no new file or the file system cannot exchange two names.
+Lock ReplaceUnlockable(const std::string& path, const struct stat& planted, int& fd)
+{
+    // Named after this process: one left by an earlier copy of the same number was killed.
+    const std::string aside = path + "." + std::to_string(getpid());
+    unlink(aside.c_str());
+    if (OpenLocked(aside, O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fd) != Lock::Held) {
+        const int error = errno;
+        unlink(aside.c_str());
+        errno = error;
+        return Lock::Failed;
+    }
+    if (renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        close(fd);
+        fd = -1;
+        unlink(aside.c_str());
+        errno = error;
+        return Lock::Failed;
+    }
+    struct stat moved;
+    if (lstat(aside.c_str(), &moved) == 0 && moved.st_dev == planted.st_dev && moved.st_ino == planted.st_ino) {
+        diag::CLog::Instance().Print(kChannel, diag::LogWarning,
+                                     "data folder lock: %s was %s: replaced by a lock file", path.c_str(),
+                                     KindOf(planted));
+        if ((S_ISDIR(moved.st_mode) ? rmdir(aside.c_str()) : unlink(aside.c_str())) != 0)
+            LogError("cannot remove what was put aside at", aside);
+        return Lock::Held;
+    }
+    const bool back = renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, path.c_str(), RENAME_EXCHANGE) == 0;
+    close(fd);
+    fd = -1;
+    // What is aside now is this copy's file; without the exchange back, another copy's lock.
+    if (back)
+        unlink(aside.c_str());
+    errno = EAGAIN;
+    return Lock::Taken;
+}
+
 bool IsKeptCharacter(wchar_t c)
 {
     return (c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L'.' ||
@@ -279,6 +344,7 @@ CFolderHold::~CFolderHold()
 CFolderHold::Result CFolderHold::Hold(const std::string& folder)
 {
     Release();
+    m_Error.clear();
     const std::string path = NativePath(folder);
     const std::string file = path + "/" + kLockFileName;
     // The folder itself, as earlier versions lock it, so that a copy of either kind sees the other;
@@ -296,8 +362,25 @@ CFolderHold::Result CFolderHold::Hold(const std::string& folder)
     }
     // And a file in it, which a folder the game may write into but not read (mode 0300) locks too.
     // It stays when the copy ends: a file removed while locked would let the next copy lock a new
-    // one beside a copy that still holds the old.
-    switch (OpenLocked(file, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, m_FileFd)) {
+    // one beside a copy that still holds the old. What was put at its name and cannot be locked is
+    // replaced; a copy that met another's lock in its place while replacing it asks again.
+    Lock lock = Lock::Failed;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        lock = OpenLocked(file, O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, m_FileFd);
+        if (lock != Lock::Failed)
+            break;
+        const int fileError = errno;
+        struct stat planted;
+        if (lstat(file.c_str(), &planted) != 0 || !CannotBeLocked(planted)) {
+            errno = fileError;
+            break;
+        }
+        lock = ReplaceUnlockable(file, planted, m_FileFd);
+        if (lock != Lock::Taken)
+            break;
+        lock = Lock::Failed;
+    }
+    switch (lock) {
     case Lock::Taken:
         Release();
         return HeldElsewhere;
@@ -306,6 +389,7 @@ CFolderHold::Result CFolderHold::Hold(const std::string& folder)
         if (m_FolderFd >= 0)
             return Held;
         const int fileError = errno;
+        m_Error = std::strerror(fileError);
         errno = error;
         LogError("cannot lock", path);
         errno = fileError;

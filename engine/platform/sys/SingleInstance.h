@@ -64,7 +64,9 @@ private:
 // so a copy started in another session (its own $XDG_RUNTIME_DIR, or none) or on another machine
 // sharing the home folder runs beside the first; on one data folder the two would write over each
 // other's saves and log. A lock on the folder itself is seen by both, and one on a file in it
-// (kLockFileName, made when missing) where the folder cannot be read. Main thread only.
+// (kLockFileName, made when missing) where the folder cannot be read. In a folder the game may write
+// into, what was put at the file's name and cannot be locked (another user's file, a symbolic link,
+// a FIFO) is replaced by a lock file of this copy's. Main thread only.
 class CFolderHold
 {
 public:
@@ -83,12 +85,15 @@ public:
     // A folder already held is let go of first.
     Result Hold(const std::string& folder);
     void Release();
+    // Why the last Hold answered Unavailable (the system's reason), for the player.
+    const std::string& GetError() const { return m_Error; }
 
     static constexpr const char* kLockFileName = "zq.lock";
 
 private:
     int m_FolderFd = -1;
     int m_FileFd = -1;
+    std::string m_Error;
 };
 
 } // namespace zq::platform

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <iterator>
 
 namespace zq::platform {
 
@@ -37,8 +38,8 @@ extern "C" void LetTheCallFail(int)
 // outermost object puts back what was there.
 struct TakenSignals {
     static constexpr int kMax = 4;
-    // Unused places are 0.
-    int signals[kMax];
+    const int* signals;
+    int count;
     void (*handler)(int);
     bool overHandlers;
     int depth = 0;
@@ -58,7 +59,7 @@ struct TakenSignals {
         sigemptyset(&taken.sa_mask);
         // A write under way goes on to its end; a writer looks at what was noted between its steps.
         taken.sa_flags = SA_RESTART;
-        for (int i = 0; i < kMax && signals[i] != 0; ++i)
+        for (int i = 0; i < count; ++i)
             installed[i] = ::sigaction(signals[i], nullptr, &previous[i]) == 0 && Takes(previous[i]) &&
                            ::sigaction(signals[i], &taken, nullptr) == 0;
     }
@@ -66,7 +67,7 @@ struct TakenSignals {
     {
         if (--depth > 0)
             return;
-        for (int i = 0; i < kMax; ++i) {
+        for (int i = 0; i < count; ++i) {
             if (installed[i])
                 ::sigaction(signals[i], &previous[i], nullptr);
             installed[i] = false;
@@ -74,10 +75,15 @@ struct TakenSignals {
     }
 };
 
-TakenSignals g_Stop{{SIGINT, SIGTERM, SIGHUP, SIGQUIT}, NoteSignal, true};
-TakenSignals g_Close{{SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2}, NoteClose, false};
-TakenSignals g_FailedWrites{{SIGPIPE, SIGXFSZ}, LetTheCallFail, false};
-TakenSignals g_FileSizeLimit{{SIGXFSZ}, LetTheCallFail, false};
+constexpr int kCloseSignals[] = {SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2};
+constexpr int kFailedWriteSignals[] = {SIGPIPE, SIGXFSZ};
+constexpr int kFileSizeSignals[] = {SIGXFSZ};
+
+TakenSignals g_Stop{kStopSignals, std::size(kStopSignals), NoteSignal, true};
+TakenSignals g_Close{kCloseSignals, std::size(kCloseSignals), NoteClose, false};
+TakenSignals g_FailedWrites{kFailedWriteSignals, std::size(kFailedWriteSignals), LetTheCallFail, false};
+TakenSignals g_FileSizeLimit{kFileSizeSignals, std::size(kFileSizeSignals), LetTheCallFail, false};
+static_assert(std::size(kStopSignals) <= TakenSignals::kMax && std::size(kCloseSignals) <= TakenSignals::kMax);
 
 } // namespace
 

@@ -1,6 +1,12 @@
 #pragma once
 
+#include <csignal>
+
 namespace zq::platform {
+
+// The signals that ask a program to stop: SIGINT (Ctrl+C), SIGTERM, SIGHUP (the terminal closed) and
+// SIGQUIT (the terminal's quit key). A tool's writer and a message box take them alike.
+inline constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
 
 // A write past the limit on the size of files (ulimit -f, a service's LimitFSIZE) fails with EFBIG,
 // which the writer reports and takes back as it does a full disk, instead of SIGXFSZ ending the
@@ -10,11 +16,11 @@ namespace zq::platform {
 // not ignored, so the programs the process starts have the default action.
 void FailWritesPastFileSizeLimit();
 
-// While an object of this class lives, SIGINT, SIGTERM, SIGHUP (the terminal closed) and SIGQUIT (the
-// terminal's quit key) are noted instead of ending the process, so that a writer of several files
-// stops where they are as they were or whole: the handler only notes the signal, and the writer asks
-// Noted at its safe points and takes back what it did. A signal the process was set to ignore stays ignored. Objects nest; the outermost
-// one puts the earlier handling back. Before and after, the signals end the process as they would.
+// While an object of this class lives, the stop signals (kStopSignals) are noted instead of ending
+// the process, so that a writer of several files stops where they are as they were or whole: the
+// handler only notes the signal, and the writer asks Noted at its safe points and takes back what it
+// did. A signal the process was set to ignore stays ignored. Objects nest; the outermost one puts the
+// earlier handling back. Before and after, the signals end the process as they would.
 class CStopSignals {
 public:
     CStopSignals();

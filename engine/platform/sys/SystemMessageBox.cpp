@@ -1,5 +1,6 @@
 #include "engine/platform/sys/SystemMessageBox.h"
 
+#include "engine/platform/sys/StopSignals.h"
 #include "engine/platform/win/VideoSubsystem.h"
 
 #include <SDL.h>
@@ -8,28 +9,15 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 namespace zq::platform {
 
 namespace {
-
-bool IsSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value && *value;
-}
-
-bool HasDisplay()
-{
-    if (IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)) || IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()))
-        return false;
-    return IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
-}
 
 bool IsContinuation(char c)
 {
@@ -53,10 +41,6 @@ std::size_t ColumnsForDesktop()
     return std::clamp(static_cast<std::size_t>(std::max(fit, 0)), kMinColumns, kMaxMessageColumns);
 }
 
-// The signals that stop a program: while the box is up they close it, then act as they would have.
-const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
-constexpr int kStopSignalCount = sizeof(kStopSignals) / sizeof(kStopSignals[0]);
-
 volatile std::sig_atomic_t g_StoppedBy = 0;
 
 extern "C" void NoteStop(int signal)
@@ -65,29 +49,81 @@ extern "C" void NoteStop(int signal)
         g_StoppedBy = signal;
 }
 
-// Shows the box in a process of its own and waits for it, so that a stop signal can close it: the
-// box's own loop waits for the display alone, and would hold the program until it is clicked. -1
-// when no process could be made, 1 when the box was shown and closed, 0 when it could not be shown.
-int ShowInChildProcess(const std::string& caption, const std::string& text)
+// In the box's process: what the signal that tells it its program ended kills, the process group
+// of the box with the processes SDL starts to show it (its X11 box runs in one of its own, a Wayland
+// box in zenity), which would otherwise stay on the screen.
+volatile std::sig_atomic_t g_BoxGroup = 0;
+
+extern "C" void EndBoxGroup(int)
 {
-    const pid_t parent = ::getpid();
-    const pid_t pid = ::fork();
-    if (pid < 0)
-        return -1;
-    if (pid == 0) {
-        // A group of its own, which the parent ends whole should the box start helpers; and no box
-        // left on the screen of a program that was killed.
-        ::setpgid(0, 0);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent)
-            ::_exit(1);
-        for (const int signal : kStopSignals)
+    ::kill(g_BoxGroup, SIGKILL);
+}
+
+// The signal the box's process gets when the program's thread that started it ends, however.
+constexpr int kProgramEnded = SIGTERM;
+
+struct BoxShowing {
+    enum Outcome { NoProcess, Seen, NotSeen, Stopped } outcome = NoProcess;
+    // The stop signal that closed the box.
+    int signal = 0;
+};
+
+// The box's process: a group of its own, which ends whole with the program (PR_SET_PDEATHSIG, also
+// when the program is killed) or when the program is asked to stop. Says on the pipe that the box
+// was closed by its button.
+[[noreturn]] void RunBoxProcess(pid_t program, int answer, const std::string& caption, const std::string& text)
+{
+    g_BoxGroup = ::setpgid(0, 0) == 0 ? -::getpid() : ::getpid();
+    struct sigaction end {};
+    end.sa_handler = EndBoxGroup;
+    sigemptyset(&end.sa_mask);
+    ::sigaction(kProgramEnded, &end, nullptr);
+    for (const int signal : kStopSignals) {
+        if (signal != kProgramEnded)
             std::signal(signal, SIG_DFL);
-        // No exit handlers, no destructors: they belong to the parent.
-        ::_exit(SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0 ? 0 : 1);
     }
+    // SDL waits for the process it shows an X11 box in: one the program's ignored SIGCHLD reaped
+    // unseen would fail the box after its OK.
+    std::signal(SIGCHLD, SIG_DFL);
+    sigset_t unblocked;
+    sigemptyset(&unblocked);
+    sigaddset(&unblocked, kProgramEnded);
+    ::sigprocmask(SIG_UNBLOCK, &unblocked, nullptr);
+    ::prctl(PR_SET_PDEATHSIG, kProgramEnded);
+    if (::getppid() != program)
+        ::_exit(1);
+    const bool seen = SDL_ShowSimpleMessageBox(0, caption.c_str(), text.c_str(), nullptr) == 0;
+    if (seen && ::write(answer, "1", 1) != 1)
+        ::_exit(1);
+    // No exit handlers, no destructors: they belong to the program.
+    ::_exit(0);
+}
+
+// Shows the box in a process of its own and waits for it, so that a stop signal can close it: the
+// box's own loop waits for the display alone, and would hold the program until it is clicked. The
+// answer comes through a pipe, not the process's status, which a program started with SIGCHLD
+// ignored (launchers pass that on across exec) or reaping its children itself never gets.
+BoxShowing ShowInChildProcess(const std::string& caption, const std::string& text)
+{
+    BoxShowing showing;
+    int answer[2];
+    if (::pipe2(answer, O_CLOEXEC) != 0)
+        return showing;
+    const pid_t program = ::getpid();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(answer[0]);
+        ::close(answer[1]);
+        return showing;
+    }
+    if (pid == 0) {
+        ::close(answer[0]);
+        RunBoxProcess(program, answer[1], caption, text);
+    }
+    ::close(answer[1]);
     ::setpgid(pid, pid);
 
+    constexpr int kStopSignalCount = static_cast<int>(std::size(kStopSignals));
     struct sigaction previous[kStopSignalCount] = {};
     bool taken[kStopSignalCount] = {};
     struct sigaction note {};
@@ -99,33 +135,46 @@ int ShowInChildProcess(const std::string& caption, const std::string& text)
         taken[i] = ::sigaction(kStopSignals[i], nullptr, &previous[i]) == 0 && previous[i].sa_handler != SIG_IGN &&
                    ::sigaction(kStopSignals[i], &note, nullptr) == 0;
 
-    int status = 0;
+    showing.outcome = BoxShowing::NotSeen;
+    bool gone = false;
     for (;;) {
-        const pid_t ended = ::waitpid(pid, &status, WNOHANG);
-        if (ended == pid || (ended < 0 && errno != EINTR))
-            break;
         if (g_StoppedBy != 0) {
-            ::kill(-pid, SIGKILL);
-            ::kill(pid, SIGKILL);
-            while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-            }
+            showing.outcome = BoxShowing::Stopped;
+            showing.signal = g_StoppedBy;
             break;
         }
-        timespec pause{0, 20 * 1000000L};
-        ::nanosleep(&pause, nullptr);
+        pollfd ready{answer[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, gone ? 0 : 20);
+        if (polled > 0) {
+            char said = 0;
+            ssize_t got;
+            while ((got = ::read(answer[0], &said, 1)) < 0 && errno == EINTR) {
+            }
+            // Nothing (the pipe closed) is a process that ended without a box closed by its button.
+            if (got == 1 && said == '1')
+                showing.outcome = BoxShowing::Seen;
+            break;
+        }
+        // Ended without a word, also when a copy of the pipe (a fork of another thread's) keeps it open.
+        if ((polled < 0 && errno != EINTR) || gone)
+            break;
+        const pid_t ended = ::waitpid(pid, nullptr, WNOHANG);
+        // ECHILD: ended and reaped unseen, where SIGCHLD is ignored or the program reaps for itself.
+        gone = ended == pid || (ended < 0 && errno == ECHILD);
+    }
+    ::close(answer[0]);
+    if (!gone) {
+        ::kill(-pid, SIGKILL);
+        ::kill(pid, SIGKILL);
+        while (::waitpid(pid, nullptr, 0) < 0 && errno == EINTR) {
+        }
     }
 
     for (int i = 0; i < kStopSignalCount; ++i) {
         if (taken[i])
             ::sigaction(kStopSignals[i], &previous[i], nullptr);
     }
-    // The signal now does what the program has it do: ends it, or asks its loop to close.
-    const int stoppedBy = g_StoppedBy;
-    if (stoppedBy != 0) {
-        ::raise(stoppedBy);
-        return 1;
-    }
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? 1 : 0;
+    return showing;
 }
 
 } // namespace
@@ -181,16 +230,26 @@ std::string WrapMessageText(const std::string& text, std::size_t columns)
 
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text)
 {
-    if (HasDisplay()) {
+    BoxShowing showing;
+    if (CVideoSubsystem::NoDisplayReason().empty()) {
         const std::string shown = WrapMessageText(text, ColumnsForDesktop());
-        int result = ShowInChildProcess(caption, shown);
-        if (result < 0)
-            result = SDL_ShowSimpleMessageBox(0, caption.c_str(), shown.c_str(), nullptr) == 0 ? 1 : 0;
-        if (result == 1)
+        showing = ShowInChildProcess(caption, shown);
+        // Where no process can be made the box is shown in this one. SDL then waits for the process it
+        // shows an X11 box in itself, and under an ignored SIGCHLD takes a box that was seen for one
+        // that failed: the text is told twice rather than lost.
+        if (showing.outcome == BoxShowing::NoProcess)
+            showing.outcome = SDL_ShowSimpleMessageBox(0, caption.c_str(), shown.c_str(), nullptr) == 0
+                                  ? BoxShowing::Seen
+                                  : BoxShowing::NotSeen;
+        if (showing.outcome == BoxShowing::Seen)
             return true;
     }
+    // A box closed by a stop signal may not have been read either.
     std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
     std::fflush(stderr);
+    // The signal now does what the program has it do: ends it, or asks its loop to close.
+    if (showing.outcome == BoxShowing::Stopped)
+        ::raise(showing.signal);
     return false;
 }
 

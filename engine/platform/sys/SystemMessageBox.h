@@ -6,12 +6,13 @@
 namespace zq::platform {
 
 // Shows a modal box with the caption, the text (both UTF-8) and an OK button, and returns when it is
-// closed. Without a display (no X11 or Wayland display, or SDL's offscreen or dummy video driver), or
-// when the box cannot be shown, writes "caption: text" to standard error instead.
+// closed. Without a display (see CVideoSubsystem::NoDisplayReason), or when the box cannot be shown,
+// writes "caption: text" to standard error instead.
 // The text is wrapped to fit the desktop (the system's box never wraps, and is as wide as its longest
-// line). SIGINT, SIGTERM, SIGHUP or SIGQUIT while the box is up close it, and then act as the program
-// has them act (end it, or ask its loop to close), instead of waiting for the box to be clicked.
-// True when the box was shown, false when the text went to standard error.
+// line). A stop signal (kStopSignals) while the box is up closes it, writes the text to standard error
+// as well, and then acts as the program has it act (ends it, or asks its loop to close), instead of
+// waiting for the box to be clicked. The box goes with its program, also with one that is killed.
+// True when the box was shown and closed by its button; false when the text went to standard error.
 bool ShowSystemMessageBox(const std::string& caption, const std::string& text);
 
 // At most this many characters on a line of the box.

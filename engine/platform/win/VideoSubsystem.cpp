@@ -45,18 +45,26 @@ bool CVideoSubsystem::IsRunning()
     return SDL_WasInit(SDL_INIT_VIDEO) != 0;
 }
 
+bool CVideoSubsystem::IsHeadlessAsked()
+{
+    return IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER));
+}
+
 std::string CVideoSubsystem::NoDisplayReason()
 {
-    if (!IsRunning())
-        return "video is not running";
-    const char* driver = SDL_GetCurrentVideoDriver();
-    if (!IsHeadlessVideoDriver(driver) || IsHeadlessVideoDriver(SDL_GetHint(SDL_HINT_VIDEODRIVER)))
-        return std::string();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if (IsHeadlessVideoDriver(asked))
+        return std::string("the video driver ") + asked + " is asked for";
     const char* x11 = std::getenv("DISPLAY");
     const char* wayland = std::getenv("WAYLAND_DISPLAY");
-    if ((x11 && *x11) || (wayland && *wayland))
+    const bool named = (x11 && *x11) || (wayland && *wayland);
+    if (IsRunning() && !IsHeadlessVideoDriver(SDL_GetCurrentVideoDriver()))
+        return std::string();
+    if (!named)
+        return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    if (IsRunning())
         return "the display that DISPLAY or WAYLAND_DISPLAY names cannot be opened";
-    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    return std::string();
 }
 
 } // namespace zq::platform

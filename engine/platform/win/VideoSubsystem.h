@@ -26,9 +26,14 @@ public:
     const std::string& GetError() const { return m_Error; }
 
     static bool IsRunning();
-    // Empty while video runs on a display, or on a headless driver the environment asked for
-    // (SDL_VIDEODRIVER); otherwise why there is none. SDL falls back to its offscreen driver when no
-    // display can be opened, and a program would then run on in a window nobody sees.
+    // Whether the environment asks for a driver that shows nothing (SDL_VIDEODRIVER): the tests and
+    // the headless tools run so on purpose.
+    static bool IsHeadlessAsked();
+    // The one rule for whether anything can be shown on a screen, for the windows and the message
+    // boxes alike: empty when it can, otherwise why not. Nothing can on a headless driver, asked for
+    // or one SDL fell back to when no display could be opened (a program would then run on in a
+    // window nobody sees). Before video runs, a display is taken to be there when DISPLAY or
+    // WAYLAND_DISPLAY names one.
     static std::string NoDisplayReason();
 
 private:
