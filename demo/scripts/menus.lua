@@ -48,11 +48,17 @@ local function LogCut(window, id, text)
     "\" is cut to the screen; whole, it reads: " .. text)
 end
 
+-- What the menus show is the players' and the system's own text (names, paths, reasons), never a
+-- reference into the string table: a label reads "$12" as string 12, so each dollar sign is doubled.
+local function FitPlain(label, text, width, height)
+  return label.FitText((string.gsub(text, "%$", "$$")), width, height)
+end
+
 -- A label in a table's cell, which cannot grow: a text wider than the cell ends with "…" where the
 -- cell ends.
 local function ShowInCell(label, text)
   local cell = label.GetParentWidget()
-  label.FitText(text, cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X, label.GetSize().Y)
+  FitPlain(label, text, cell.GetSize().X - cell.GetInsets().Right - label.GetOffset().X, label.GetSize().Y)
 end
 
 -- A text shown in a label of a window: the label grows to it (a label of many lines downwards, at
@@ -72,9 +78,9 @@ local function ShowText(window, id, text, room)
   local width, height = label.GetSize().X, label.GetSize().Y
   local cut
   if label.GetWordBreak() then
-    cut = label.FitText(text, width, height + Menu.window.GetSize().Y - window.GetSize().Y)
+    cut = FitPlain(label, text, width, height + Menu.window.GetSize().Y - window.GetSize().Y)
   else
-    cut = label.FitText(text, room or window.GetSize().X - label.GetOffset().X, height)
+    cut = FitPlain(label, text, room or window.GetSize().X - label.GetOffset().X, height)
   end
   if cut then
     LogCut(window, id, text)
@@ -110,7 +116,7 @@ end
 local function ShowNotice(window, id, text)
   local label = Widget(window, id, gui.CLabelWidget)
   local room = window.GetSize().Y - label.GetOffset().Y
-  if label.FitText(text, label.GetSize().X, room) then
+  if FitPlain(label, text, label.GetSize().X, room) then
     LogCut(window, id, text)
   end
   label.ResizeToFitText(false)
@@ -439,7 +445,7 @@ function ProfilesWindow.Fill(window, unpicked)
   -- Once every line is there: a scroll bar, if the lines need one, takes its width from them.
   for i = 0, list.EnumLines() - 1 do
     local line = list.GetLineLabel(i)
-    line.FitText(ProfilesWindow.names[i], line.GetSize().X, line.GetSize().Y)
+    FitPlain(line, ProfilesWindow.names[i], line.GetSize().X, line.GetSize().Y)
   end
 end
 

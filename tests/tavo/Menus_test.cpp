@@ -1928,6 +1928,39 @@ TEST_F(TavoMenusTest, ANameIsToldItsLimitEndedWithAnEllipsisWhereItIsTooWideAndC
     Play();
 }
 
+// A name is shown as the player typed it: a dollar sign in it names no string of the string table.
+TEST_F(TavoMenusTest, ANameIsShownAsTypedDollarSignsAndAll)
+{
+    std::filesystem::create_directories(Saves());
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "saves.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Profiles "
+                                                         "current_profile_name=\"$1 $$x\"><profile name=\"$1 $$x\" "
+                                                         "guid=\"aaa\"/></Profiles>"));
+    ASSERT_TRUE(zqtest::WriteFile(Saves() + "records.xml",
+                                  "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Records last_record_num=\"0\">\n"
+                                  "<record name=\"$2\" score=\"100\" game_guid=\"\"/>\n</Records>\n"));
+    m_Session.Add(1, [&] {
+        EXPECT_EQ(Text(App().GetMainWindow(), "player_name"), L"Player: $1 $$x");
+        Click(App().GetMainWindow(), "records");
+    });
+    m_Session.Add(kSettle, [&] {
+        ASSERT_EQ(TopId(), "records");
+        EXPECT_EQ(Text(Top(), "name_1"), L"$2");
+        Click(Top(), "close");
+    });
+    m_Session.Add(kSettle, [&] { Click(App().GetMainWindow(), "profiles"); });
+    m_Session.Add(kSettle, [&] {
+        auto* list = List("profile_list");
+        ASSERT_TRUE(list && list->EnumLines() == 1);
+        EXPECT_EQ(list->GetLineLabel(0)->GetText(), L"$1 $$x");
+        auto* edit = dynamic_cast<zq::gui::CEditWidget*>(Find(Top(), "name_edit"));
+        ASSERT_NE(edit, nullptr);
+        edit->SetText(L"$3$");
+        Click(Top(), "create");
+        EXPECT_EQ(Text(Top(), "message"), L"Welcome, $3$");
+    });
+    Play();
+}
+
 // F12 centres the font viewer on the screen over whatever window is on top: the menu, the profiles,
 // the records, the level and the message of a level solved; a dialog under it does not move it.
 TEST_F(TavoMenusTest, TheFontViewerOpensCentredOnTheScreenOverEveryWindow)
