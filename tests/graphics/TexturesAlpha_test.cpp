@@ -6,7 +6,6 @@
 #include "support/SampleGame.h"
 #include "support/ScopedPack.h"
 #include "tools/zqalpha/AlphaBuilder.h"
-#include "tools/zqpack/PackBuilder.h"
 
 #include "engine/core/GamePack.h"
 
@@ -377,7 +376,7 @@ TEST_F(TexturesAlphaTest, TheSampleMasksAnswerAsBeforeAnUpdateCopiedOverThePack)
     const std::string sample = zqtest::BuiltGameFolder() + "/game.pack";
     ASSERT_TRUE(std::filesystem::exists(sample)) << sample << " is built with the default target";
     std::filesystem::copy_file(sample, packPath);
-    zq::core::CGamePack& pack = zq::core::CGamePack::Reopen(dir.Path());
+    zq::core::CGamePack::Reopen(dir.Path());
     CTexturesAlpha::DestroyInstance();
     const CTexturesAlpha& alpha = CTexturesAlpha::Instance();
     ASSERT_TRUE(alpha.IsLoaded());
@@ -397,21 +396,7 @@ TEST_F(TexturesAlphaTest, TheSampleMasksAnswerAsBeforeAnUpdateCopiedOverThePack)
     ASSERT_NE(before.find('o'), std::string::npos);
     ASSERT_NE(before.find('.'), std::string::npos);
 
-    zq::tools::CPackBuilder update;
-    ASSERT_TRUE(update.AddFile("!update.txt", std::string(5000, 'u')));
-    std::vector<std::string> paths;
-    pack.EnumFiles(
-        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
-        &paths);
-    for (const std::string& path : paths) {
-        std::size_t size = 0;
-        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
-        ASSERT_TRUE(update.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
-        pack.ReleaseFileData(data);
-    }
-    std::string bytes;
-    ASSERT_TRUE(update.Build(bytes)) << update.GetError();
-    ASSERT_TRUE(zqtest::WriteFile(packPath, bytes));
+    ASSERT_TRUE(zqtest::WriteFile(packPath, zqtest::AnUpdatedPack()));
     EXPECT_TRUE(answers() == before) << "the masks answer otherwise after the update";
     CTexturesAlpha::DestroyInstance();
     zq::core::CGamePack::Reopen("");

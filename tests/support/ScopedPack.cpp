@@ -10,6 +10,26 @@
 
 namespace zqtest {
 
+std::string AnUpdatedPack()
+{
+    zq::tools::CPackBuilder builder;
+    EXPECT_TRUE(builder.AddFile("!update.txt", std::string(5000, 'u'))) << builder.GetError();
+    std::vector<std::string> paths;
+    zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
+    pack.EnumFiles(
+        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
+        &paths);
+    for (const std::string& path : paths) {
+        std::size_t size = 0;
+        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
+        EXPECT_TRUE(builder.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
+        pack.ReleaseFileData(data);
+    }
+    std::string bytes;
+    EXPECT_TRUE(builder.Build(bytes)) << builder.GetError();
+    return bytes;
+}
+
 ScopedPack::ScopedPack(const Files& files)
 {
     if (!files.empty()) {

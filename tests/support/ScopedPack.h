@@ -17,6 +17,10 @@ inline std::string Le32(uint32_t value)
     return std::string(bytes, 4);
 }
 
+// An update of the game's data: the pack open now rebuilt with one file more, which sorts first, so
+// that every offset and most of the index moves. Its bytes, to be written over game.pack.
+std::string AnUpdatedPack();
+
 // Builds a game.pack of the given files in a temporary folder and reopens the resource pack there;
 // the pack goes back to the current folder when the object ends. Loose files can be put beside it.
 class ScopedPack {

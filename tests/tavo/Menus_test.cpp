@@ -12,6 +12,7 @@
 #include "gui/GuiInput.h"
 #include "support/AsPlayer.h"
 #include "support/ScopedDiskCalls.h"
+#include "support/ScopedPack.h"
 #include "support/TempDir.h"
 
 #include "engine/core/Clipboard.h"
@@ -37,7 +38,6 @@
 #include "engine/platform/sys/FileSystem.h"
 #include "qe/Cursor.h"
 #include "qe/QuestData.h"
-#include "tools/zqpack/PackBuilder.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -2165,28 +2165,6 @@ std::size_t Occurrences(const std::string& text, const std::string& what)
     return count;
 }
 
-// An update of the game's data: the pack open now rebuilt with one file more, which sorts first, so
-// that every offset and most of the index moves.
-std::string AnUpdatedPack()
-{
-    zq::tools::CPackBuilder builder;
-    EXPECT_TRUE(builder.AddFile("!update.txt", std::string(5000, 'u'))) << builder.GetError();
-    std::vector<std::string> paths;
-    zq::core::CGamePack& pack = zq::core::CGamePack::Instance();
-    pack.EnumFiles(
-        "", [](void* user, const char* path) { static_cast<std::vector<std::string>*>(user)->push_back(path); },
-        &paths);
-    for (const std::string& path : paths) {
-        std::size_t size = 0;
-        const uint8_t* data = pack.GetFileData(path.c_str(), &size);
-        EXPECT_TRUE(builder.AddFile(path, std::string(reinterpret_cast<const char*>(data), size))) << path;
-        pack.ReleaseFileData(data);
-    }
-    std::string bytes;
-    EXPECT_TRUE(builder.Build(bytes)) << builder.GetError();
-    return bytes;
-}
-
 // What the game says of its pack changed on disk, for the pack at the path.
 std::wstring PackChangedNotice(const std::string& pack, bool cutShort)
 {
@@ -2222,7 +2200,7 @@ TEST_F(TavoMenusTest, AGamePackChangedOnDiskUnderTheLevelIsToldOnceAndTheLevelIs
     std::filesystem::copy(ZQ_GAME_DIR, m_GameFolder, std::filesystem::copy_options::recursive);
     const std::string pack = m_GameFolder + "/game.pack";
     zq::core::CGamePack::Reopen(m_GameFolder);
-    const std::string update = AnUpdatedPack();
+    const std::string update = zqtest::AnUpdatedPack();
     const std::string original = zqtest::ReadFile(pack);
     int session = 0;
     for (const auto& c : cases) {
