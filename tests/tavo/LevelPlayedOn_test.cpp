@@ -138,6 +138,17 @@ protected:
     {
         s.Add(what, std::move(ready), [this, id](tavo::CApp& app) { ClickWidget(app, id); }, kSettle);
     }
+    // A player made in the profiles window from the main menu, the window closed again.
+    void AddNewPlayer(CInputSession& s, const char* name)
+    {
+        AddClickWidget(s, "menu: profiles", Top("main_menu"), "profiles");
+        s.Add("profiles: a new player", Shown("profiles"), [this, name](tavo::CApp& app) {
+            ClickWidget(app, "name_edit");
+            m_Input->Type(name);
+            ClickWidget(app, "create");
+        });
+        AddClickWidget(s, "profiles: closed", Top("profiles"), "close");
+    }
     // Play from the main menu, then what the game window shows checked once it has grown in.
     void AddPlay(CInputSession& s, const std::string& what, CInputSession::Act check)
     {
@@ -195,13 +206,7 @@ TEST_F(TavoLevelPlayedOnTest, LeftAfterAnyStepOfTheSolutionTheLevelIsPlayedOnToI
     std::vector<std::unique_ptr<CInputSession>> runs;
     runs.push_back(std::make_unique<CInputSession>());
     CInputSession* s = runs.back().get();
-    AddClickWidget(*s, "menu: profiles", Top("main_menu"), "profiles");
-    s->Add("profiles: a new player", Shown("profiles"), [this](tavo::CApp& app) {
-        ClickWidget(app, "name_edit");
-        m_Input->Type("Wren");
-        ClickWidget(app, "create");
-    });
-    AddClickWidget(*s, "profiles: closed", Top("profiles"), "close");
+    AddNewPlayer(*s, "Wren");
 
     AddPlay(*s, "menu: play", [](tavo::CApp&) {});
     AddSolution(*s, 0, steps, false);
@@ -265,13 +270,7 @@ TEST_F(TavoLevelPlayedOnTest, TheWayBackWalkedIsKeptWhenTheLevelIsLeft)
 
     CInputSession first;
     CInputSession* s = &first;
-    AddClickWidget(*s, "menu: profiles", Top("main_menu"), "profiles");
-    s->Add("profiles: a new player", Shown("profiles"), [this](tavo::CApp& app) {
-        ClickWidget(app, "name_edit");
-        m_Input->Type("Wren");
-        ClickWidget(app, "create");
-    });
-    AddClickWidget(*s, "profiles: closed", Top("profiles"), "close");
+    AddNewPlayer(*s, "Wren");
     AddPlay(*s, "menu: play", [](tavo::CApp&) {});
     AddSolution(*s, 0, static_cast<size_t>(gem - m_Solution.begin()) + 1, false);
     s->Add("garden: the path to the hall", [](tavo::CApp&) { return sample::HasFlag("gem", qe::CBaseSceneObject::ObjectFlagRemoved); },
