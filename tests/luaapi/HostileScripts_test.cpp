@@ -487,6 +487,11 @@ TEST_F(HostileGameApiTest, APointerKeepsTheObjectBuiltForIt)
     RunScript("hostile_ptrt.lua");
 }
 
+TEST_F(HostileGameApiTest, AFinaliserRunWhileACallPushesItsResultDeletesNothingUnderIt)
+{
+    RunScript("hostile_finalisers.lua");
+}
+
 TEST_F(HostileGameApiTest, TheTimelineActsOnlyOnItsOwnChildren)
 {
     ShowLayout("editors.xml");

@@ -8,6 +8,7 @@
 #include "engine/lua/binding/GenericConstant.h"
 #include "engine/lua/binding/GenericMember.h"
 #include "engine/lua/binding/GenericMethod.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/CallScope.h"
@@ -188,7 +189,7 @@ std::pair<const GenericClass::MethodEntry*, int> GenericClass::FindMethodRun(con
     return {first == last ? nullptr : &*first, static_cast<int>(last - first)};
 }
 
-void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
+void GenericClass::HoldObject(UserdataHolder* holder, void* object, bool takesLife) const
 {
     holder->object = object;
     if (!object)
@@ -200,7 +201,7 @@ void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
         holder->owned = 0;
     } else if (holder->owned) {
         TakeOver(holder);
-    } else if (!holder->origin) {
+    } else if (takesLife) {
         holder->life = LifeOf(object);
         holder->tracked = !holder->life.expired();
     }
@@ -332,22 +333,25 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
 {
     // The closure holds the object's userdata, so the object lives as long as the closure. A method
     // found in a base class also holds the view it was found through: a holder of the base's class
-    // with the converted pointer (counted when the base is reference counted, so that a smart
-    // pointer swapped or emptied later does not take the object from under the closure).
-    lua_pushvalue(L, objectIndex);
-    lua_pushlightuserdata(L, const_cast<char*>(entry.name));
+    // with the converted pointer, counted when the base is reference counted.
     if (!isView) {
+        lua_pushvalue(L, objectIndex);
+        lua_pushlightuserdata(L, const_cast<char*>(entry.name));
         lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 2);
         return;
     }
+    // The view's reference is taken before anything is allocated.
+    ObjectHold hold(view->genericClass, view->object, ObjectHold::kView, view->isConst != 0);
+    lua_pushvalue(L, objectIndex);
+    lua_pushlightuserdata(L, const_cast<char*>(entry.name));
     UserdataHolder* closureView = PushHolderUserdata(L);
     UserdataHolder* object = ToHolder(L, objectIndex);
     closureView->origin = object ? object->Owner() : nullptr;
     LinkHolder(closureView, object);
-    view->genericClass->HoldObject(closureView, view->object);
     closureView->genericClass = view->genericClass;
     closureView->isConst = view->isConst;
     view->genericClass->SetMetatable(L);
+    hold.GiveTo(closureView);
     lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 3);
 }
 

@@ -93,11 +93,12 @@ public:
     virtual boost::weak_ptr<zq::misc::CLife> LifeOf(void*) const { return {}; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
     // counted reference, one that shared pointers own (or may own: see AdoptShared, for a holder
-    // that owns its object) gets a shared owner, and a tracked one, in a
-    // holder that is not a view, its life: the holder reads as gone once the object is deleted,
-    // also when a new object stands at its address. Calls on it and calls given it are then refused
-    // like those of any object that is gone.
-    void HoldObject(UserdataHolder* holder, void* object) const;
+    // that owns its object) gets a shared owner, and a tracked one, with takesLife (a holder that is
+    // not a view), its life: the holder reads as gone once the object is deleted, also when a new
+    // object stands at its address. Calls on it and calls given it are then refused like those of
+    // any object that is gone. Userdata get their object through an ObjectHold, which holds it this
+    // way before the userdata is made.
+    void HoldObject(UserdataHolder* holder, void* object, bool takesLife) const;
     // Lua takes over the object of the holder: a shared owner of its own for a class whose objects
     // shared pointers own, the holder's ownership otherwise.
     void TakeOver(UserdataHolder* holder) const;
@@ -176,6 +177,9 @@ public:
     static int ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_State* L);
 
 private:
+    // A hold never given to a userdata lets go of what it took as __gc does.
+    friend class ObjectHold;
+
     // LetGoOfHeldObject's part for the object itself.
     static void ReleaseHeldObject(UserdataHolder* holder);
     // The run of methods named name, as [first, first + count).

@@ -3,6 +3,7 @@
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Dispatch.h"
 #include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
@@ -64,10 +65,13 @@ bool TargetName(lua_State* L, std::string& name)
 // and holds none.
 void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int originIndex, bool counted)
 {
+    // The reference is taken before anything is allocated.
+    ObjectHold hold = counted ? ObjectHold(cls, object, ObjectHold::kView, isConst) : ObjectHold();
     UserdataHolder* origin = ToHolder(L, originIndex);
-    UserdataHolder* view = cls->NewUserdata(L);
-    view->owned = 0;
+    UserdataHolder* view = PushHolderUserdata(L);
+    view->genericClass = cls;
     view->isConst = isConst ? 1 : 0;
+    cls->SetMetatable(L);
     // A view of a view hands ownership changes straight to the owner, and reads as gone with the
     // view it was made from.
     view->origin = origin ? origin->Owner() : nullptr;
@@ -75,7 +79,7 @@ void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int o
     if (origin)
         KeepOwnerAlive(L, originIndex);
     if (counted)
-        cls->HoldObject(view, object);
+        hold.GiveTo(view);
     else
         view->object = object;
 }
