@@ -163,13 +163,28 @@ int TypeFunctions::LuaCast(lua_State* L)
         return 0;
     }
     // An object an explicit __gc call deleted converts to nothing.
-    void* object =
-        holder->IsGone() ? nullptr : holder->genericClass->CastTo(host, target->GetType(), holder->object);
+    if (holder->IsGone()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // A cast through a smart pointer is a cast of the object it holds, as its get gives it: the view
+    // keeps that object, whatever the pointer holds later.
+    int originIndex = 1;
+    GenericClass* cls = holder->genericClass;
+    void* from = holder->object;
+    if (cls->GetType() != target->GetType()) {
+        if (UserdataHolder* pointee = cls->PushPointeeOf(host, L, holder)) {
+            originIndex = lua_gettop(L);
+            cls = pointee->genericClass;
+            from = pointee->object;
+        }
+    }
+    void* object = cls->CastTo(host, target->GetType(), from);
     if (!object) {
         lua_pushnil(L);
         return 1;
     }
-    PushView(L, target, object, holder->isConst != 0, 1, true);
+    PushView(L, target, object, holder->isConst != 0, originIndex, true);
     return 1;
 }
 
