@@ -6,6 +6,9 @@
 
 #include <lua.hpp>
 
+#include <optional>
+#include <tuple>
+
 namespace zq::lua {
 
 namespace {
@@ -13,27 +16,40 @@ namespace {
 using gui::CTreeWidget;
 using CNode = CTreeWidget::CNode;
 
+using mluabind::ObjectHold;
+
 struct Call {
     CTreeWidget* tree;
     int event;
     CNode* node;
     CNode* other;
     bool answer = false;
+    // The tree and the nodes as the handler's userdata are to hold them, taken before anything
+    // touches Lua (see LuaCallRequest::takeArguments).
+    std::optional<std::tuple<ObjectHold, ObjectHold, ObjectHold>> taken;
 };
+
+void TakeArguments(void* context)
+{
+    Call& call = *static_cast<Call*>(context);
+    call.taken.emplace(mluabind::ArgumentTraits<CTreeWidget*>::Take(call.tree),
+                       mluabind::ArgumentTraits<CNode*>::Take(call.node),
+                       mluabind::ArgumentTraits<CNode*>::Take(call.other));
+}
 
 int PushArguments(lua_State* L, void* context)
 {
-    const Call& call = *static_cast<Call*>(context);
+    Call& call = *static_cast<Call*>(context);
+    auto& [tree, node, other] = *call.taken;
     // An object the host cannot show (its class is not bound there) is reported and passed as nil.
-    auto push = [L](CNode* node) {
-        if (!node || mluabind::PushLuaArgument<CNode*>(L, node) != 1)
+    auto push = [L](ObjectHold& taken) {
+        if (taken.Push(L) != 1)
             lua_pushnil(L);
     };
-    if (mluabind::PushLuaArgument<CTreeWidget*>(L, call.tree) != 1)
-        lua_pushnil(L);
+    push(tree);
     lua_pushnumber(L, call.event);
-    push(call.node);
-    push(call.other);
+    push(node);
+    push(other);
     return 4;
 }
 
@@ -69,10 +85,10 @@ bool LuaTreeEventHandler::operator()(CTreeWidget& tree, CTreeWidget::Events even
                                      m_FunctionName.c_str(), m_HostName.c_str());
         return false;
     }
-    Call call{&tree, static_cast<int>(event), &node, other};
+    Call call{&tree, static_cast<int>(event), &node, other, false, std::nullopt};
     // The function may replace the tree's handler, which destroys this object mid-call: nothing of it
     // is read after the call (the request owns the name).
-    mluabind::LuaCallRequest request{host, m_FunctionName, true, &PushArguments, &ConvertResult, &call};
+    mluabind::LuaCallRequest request{host, m_FunctionName, true, &TakeArguments, &PushArguments, &ConvertResult, &call};
     // A failed call or an unconvertible result was reported by the call itself.
     return mluabind::RunLuaCall(request) && call.answer;
 }

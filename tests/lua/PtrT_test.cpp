@@ -91,10 +91,10 @@ TEST_F(PtrTTest, SwapExchangesTheObjectsAndKeepsTheCounts)
                    "a.GetId() .. b.GetId()"),
               "1121");
     // A method taken before a swap keeps the object it was taken from, also once no pointer holds
-    // that object: widget 2 lives on in the closure, widget 1 in the pointer the closure keeps.
+    // that object: widget 2 lives on in the closure, and widget 1 goes with the pointers.
     EXPECT_EQ(Eval("getid = a.GetId a.swap(b) a, b = nil, nil return 'dropped'"), "dropped");
     Collect();
-    EXPECT_EQ(Census::Alive("Widget"), 2);
+    EXPECT_EQ(Census::Alive("Widget"), 1);
     EXPECT_EQ(Eval("return getid()"), "2");
     EXPECT_EQ(Run("getid = nil"), "");
     Collect();
@@ -255,6 +255,110 @@ TEST_F(PtrTTest, AnObjectSwappedIntoAPointerOlderThanANestedLoopWaitsForTheLoops
     }
     EXPECT_EQ(Census::Alive("Widget"), 0);
     EXPECT_EQ(TakeReports(), "");
+}
+
+// A frame with parts a script can take: a member and a reference of a base that is not counted, a
+// reference of its own and an iterator over its squares; an easel is an engine object holding a
+// pointer to one.
+struct Outline {
+    zq::misc::Vector<float> size;
+    const zq::misc::Vector<float>& GetSize() const { return size; }
+};
+
+class Frame : public zq::misc::CRefCountedObj, public Outline {
+public:
+    explicit Frame(int id) : m_Name(id)
+    {
+        size = {static_cast<float>(id), 0};
+        squares.emplace_back(id, id);
+        Census::Born("Frame", this);
+    }
+    ~Frame() override { Census::Died("Frame", this); }
+    const Name& GetName() const { return m_Name; }
+    zq::misc::CGenericIterator<SquareList> Squares() { return zq::misc::CGenericIterator<SquareList>(&squares); }
+
+    Name m_Name;
+    SquareList squares;
+};
+
+struct Easel {
+    boost::intrusive_ptr<Frame> frame;
+};
+
+class PtrTPartsTest : public PtrTTest {
+protected:
+    void SetUp() override
+    {
+        PtrTTest::SetUp();
+        CHost::BeginBinding(m_Host.get());
+        NamespaceDeclaration* ns = MakeNamespaceDeclaration("art");
+        ns->AddClass(MakeCCl<Outline>("Outline").Member("size", &Outline::size).Method("GetSize", &Outline::GetSize))
+            .AddClass(MakeCCl<Frame>("Frame")
+                          .Base<Outline>()
+                          .Constructor<int>()
+                          .Method("GetName", &Frame::GetName)
+                          .Method("Squares", &Frame::Squares)
+                          .Property("Name", &Frame::GetName))
+            .AddClass(RegisterPtrTClass<Frame>("FramePtrT"))
+            .AddClass(MakeCCl<Easel>("Easel").Constructor<>().Member("frame", &Easel::frame));
+        m_Host->ExportDeclarations(ns);
+        CHost::EndBinding();
+    }
+};
+
+// A part taken through a pointer depends on the object the pointer held when the part was taken,
+// as one taken from what the pointer's get gives: it keeps that object alive and reads it, whatever
+// becomes of the pointer afterwards, and the object goes with the last of them.
+TEST_F(PtrTPartsTest, APartTakenThroughAPointerKeepsTheObjectItWasTakenFrom)
+{
+    struct Part {
+        const char* take; // from p, frame 1
+        const char* read; // frame 1's id through the part
+    };
+    const Part parts[] = {
+        {"part = p.size", "part.X()"},
+        {"part = p.GetSize()", "part.X()"},
+        {"part = p.GetName()", "part.Text()"},
+        {"part = p.Name", "part.Text()"},
+        {"part = p.Squares()", "part.Get().Side()"},
+        {"part = p.GetName", "part().Text()"},
+        {"part = p.GetSize", "part().X()"},
+        {"part = __cast(p, art.Outline)", "part.GetSize().X()"},
+        {"part = __cast(p, art.Frame)", "part.GetName().Text()"},
+    };
+    struct Pointer {
+        const char* make;
+        // What the pointer holds afterwards, as frames alive besides frame 1.
+        const char* change;
+        int othersAlive;
+    };
+    const Pointer pointers[] = {
+        {"p = art.FramePtrT(art.Frame(1))", "q = art.FramePtrT(art.Frame(2)) p.swap(q) q = nil", 1},
+        {"p = art.FramePtrT(art.Frame(1))", "q = art.FramePtrT(nil) p.swap(q) q = nil", 0},
+        {"p = art.FramePtrT(art.Frame(1))", "getmetatable(p).__gc(p)", 0},
+        {"p = art.FramePtrT(art.Frame(1))", "p = nil", 0},
+        // A pointer the engine holds, reached through a reference to it.
+        {"easel = art.Easel() easel.frame = art.Frame(1) p = easel.frame", "easel.frame = art.Frame(2)", 1},
+        {"easel = art.Easel() easel.frame = art.Frame(1) p = easel.frame", "easel.frame = nil", 0},
+    };
+    for (const Pointer& pointer : pointers) {
+        for (const Part& part : parts) {
+            SCOPED_TRACE(std::string(pointer.make) + "; " + part.take + "; " + pointer.change);
+            ASSERT_EQ(Run(pointer.make), "");
+            ASSERT_EQ(Run(part.take), "");
+            ASSERT_EQ(Run(pointer.change), "");
+            Collect();
+            EXPECT_EQ(Census::Alive("Frame"), 1 + pointer.othersAlive);
+            EXPECT_EQ(Eval(std::string("return ") + part.read), "1");
+            EXPECT_EQ(TakeReports(), "");
+            ASSERT_EQ(Run("part = nil"), "");
+            Collect();
+            EXPECT_EQ(Census::Alive("Frame"), pointer.othersAlive);
+            ASSERT_EQ(Run("p, easel = nil, nil"), "");
+            Collect();
+            EXPECT_EQ(Census::Alive("Frame"), 0);
+        }
+    }
 }
 
 TEST_F(PtrTTest, ObjectsStillHeldWhenTheHostClosesAreReleased)

@@ -487,6 +487,16 @@ TEST_F(HostileGameApiTest, APointerKeepsTheObjectBuiltForIt)
     RunScript("hostile_ptrt.lua");
 }
 
+TEST_F(HostileGameApiTest, APartTakenThroughAPointerKeepsTheWidgetItWasTakenFrom)
+{
+    RunScript("hostile_ptrt_parts.lua");
+}
+
+TEST_F(HostileGameApiTest, AFinaliserRunWhileACallPushesItsResultDeletesNothingUnderIt)
+{
+    RunScript("hostile_finalisers.lua");
+}
+
 TEST_F(HostileGameApiTest, TheTimelineActsOnlyOnItsOwnChildren)
 {
     ShowLayout("editors.xml");

@@ -2,6 +2,7 @@
 
 #include "engine/gui/TreeWidget.h"
 #include "engine/luaapi/LuaTreeEventHandler.h"
+#include "engine/misc/CallScope.h"
 
 #include <memory>
 #include <string>
@@ -199,6 +200,50 @@ TEST_F(TreeEventHandlerTest, AHandlerMayReplaceItselfOrClearTheTree)
     m_Tree->SetEventHandler(LuaTreeEventHandler("side", "Clear"));
     EXPECT_FALSE(m_Tree->MoveNode(*m_Hall, m_House, nullptr)) << "the node left the tree during the check";
     EXPECT_EQ(m_Tree->GetFirstNode(), nullptr);
+}
+
+// A finaliser that runs while the handler is looked up or its arguments pushed, and lets go of one of
+// them, finds it held already: the handler is given it whole.
+TEST_F(TreeEventHandlerTest, TheHandlerIsGivenItsArgumentsWholeWhateverAFinaliserDoesMeanwhile)
+{
+    MakeSide("true");
+    // The tree as the first event gave it, and a finaliser that removes the house from it at the first
+    // allocation once armed, and lets go of its handles of the house (the handler was told of the
+    // removal), leaving the house no holder.
+    ASSERT_TRUE(MoveLampFirst());
+    ASSERT_TRUE(m_Side->Run("Tree = Seen.tree Seen = nil\n"
+                            "local function free(value) getmetatable(value).__gc(value) end\n"
+                            "function RemoveHouse()\n"
+                            "  local house = Tree.GetFirstNode()\n"
+                            "  Tree.RemoveNode(house)\n"
+                            "  free(house)\n"
+                            "  free(Seen.node)\n"
+                            "  Seen = nil\n"
+                            "end\n"
+                            "local function garbage()\n"
+                            "  getmetatable(newproxy(true)).__gc = function()\n"
+                            "    local action = armed armed = nil\n"
+                            "    if not stopped then garbage() end\n"
+                            "    if action then action() end\n"
+                            "  end\n"
+                            "end\n"
+                            "garbage() collectgarbage('setpause', 0) collectgarbage('setstepmul', 0)"));
+    lua_State* L = m_Side->GetLuaState();
+    ASSERT_TRUE(m_Side->Run("collectgarbage('collect')"));
+    // Armed from here: a chunk run to arm it would collect as it returns.
+    lua_getglobal(L, "RemoveHouse");
+    lua_setglobal(L, "armed");
+    {
+        // The engine asks inside a running call.
+        const zq::misc::CCallScope call;
+        // The hall is asked about going under the house, which leaves the tree meanwhile.
+        EXPECT_FALSE(m_Tree->MoveNode(*m_Hall, m_House, nullptr)) << "the house left the tree";
+    }
+    ASSERT_TRUE(m_Side->Run("stopped = true collectgarbage('setpause', 200) collectgarbage('setstepmul', 200)\n"
+                            "assert(armed == nil, 'the finaliser ran')\n"
+                            "assert(Seen.node.GetText().c_str() == 'hall')\n"
+                            "assert(Seen.other.GetText().c_str() == 'house')\n"
+                            "Seen, Tree = nil, nil"));
 }
 
 } // namespace

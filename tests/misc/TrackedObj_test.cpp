@@ -4,6 +4,7 @@
 
 #include <boost/make_shared.hpp>
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -15,6 +16,39 @@ namespace {
 class CEnding : public CTrackedObj {
 public:
     using CTrackedObj::EndLife;
+};
+
+// Counts the blocks it hands out that are not given back yet.
+template <typename T>
+struct CountingAllocator {
+    using value_type = T;
+    explicit CountingAllocator(int* blocks) : blocks(blocks) {}
+    template <typename U>
+    CountingAllocator(const CountingAllocator<U>& other) : blocks(other.blocks)
+    {
+    }
+    T* allocate(std::size_t n)
+    {
+        ++*blocks;
+        return std::allocator<T>().allocate(n);
+    }
+    void deallocate(T* p, std::size_t n)
+    {
+        --*blocks;
+        std::allocator<T>().deallocate(p, n);
+    }
+    template <typename U>
+    bool operator==(const CountingAllocator<U>& other) const
+    {
+        return blocks == other.blocks;
+    }
+    template <typename U>
+    bool operator!=(const CountingAllocator<U>& other) const
+    {
+        return blocks != other.blocks;
+    }
+
+    int* blocks;
 };
 
 } // namespace
@@ -84,4 +118,27 @@ TEST(TrackedObj, FollowersEndWithTheLifeTheyFollowHoweverLongTheLine)
     const auto late = boost::make_shared<CLife>();
     leader->Lead(late);
     EXPECT_TRUE(late->IsEnded());
+}
+
+// A life that others follow for a long time (a handle's lineage, with a line of handles made from it
+// and dropped again and again; a timer's life) keeps no memory of followers no one holds any more:
+// what it keeps follows what is held, not how many came and went.
+TEST(TrackedObj, ALifeKeepsNoMemoryOfTheFollowersLetGoOf)
+{
+    using zq::misc::CLife;
+    int blocks = 0;
+    const CountingAllocator<CLife> allocator(&blocks);
+    const auto leader = boost::make_shared<CLife>();
+    std::vector<boost::shared_ptr<CLife>> held;
+    for (int i = 0; i < 3; ++i) {
+        held.push_back(boost::allocate_shared<CLife>(allocator));
+        leader->Lead(held.back());
+    }
+    for (int i = 0; i < 20000; ++i)
+        leader->Lead(boost::allocate_shared<CLife>(allocator));
+    EXPECT_LT(blocks, 100);
+    // The followers still held still end with it.
+    leader->End();
+    for (const auto& follower : held)
+        EXPECT_TRUE(follower->IsEnded());
 }

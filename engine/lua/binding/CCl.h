@@ -141,6 +141,8 @@ public:
             return {};
     }
 
+    bool HoldsItsObjects() const override { return kRefCounted || kSharedOwned; }
+
     static constexpr bool kTracked = std::is_base_of<zq::misc::CTrackedObj, T>::value;
     boost::weak_ptr<zq::misc::CLife> LifeOf(void* object) const override
     {

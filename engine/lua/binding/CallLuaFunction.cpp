@@ -30,6 +30,8 @@ int CallProtected(lua_State* L)
     auto* state = static_cast<CallState*>(lua_touserdata(L, 1));
     lua_settop(L, 0);
     const LuaCallRequest& request = *state->request;
+    if (request.takeArguments)
+        request.takeArguments(request.context);
     if (!CHost::PushGlobalByPath(L, request.name.c_str())) {
         state->missing = true;
         return 0;

@@ -3,6 +3,7 @@
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/ParamTraits.h"
 
+#include <optional>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -16,7 +17,10 @@ struct LuaCallRequest {
     CHost* host;
     std::string name;
     bool wantsResult;
-    // Pushes the arguments; returns how many.
+    // Takes the arguments out of the engine's memory (ResultTraits' Take), before anything touches
+    // Lua: the function's lookup and each push may run finalisers. Null for none.
+    void (*takeArguments)(void* context);
+    // Pushes the arguments taken; returns how many.
     int (*pushArguments)(lua_State* L, void* context);
     // Converts the value at index into the caller's result; false when it does not convert.
     bool (*convertResult)(lua_State* L, int index, void* context);
@@ -30,13 +34,22 @@ struct LuaCallRequest {
 // result converted. The stack is left as found, and temporaries made for the result are freed.
 bool RunLuaCall(const LuaCallRequest& request);
 
+// The rule an argument is pushed by: a result's (an array is a text).
+template <typename A, bool = std::is_array<A>::value>
+struct ArgumentRule {
+    using Type = ResultTraits<A>;
+};
+template <typename A>
+struct ArgumentRule<A, true> {
+    using Type = ResultTraits<const std::remove_extent_t<A>*>;
+};
+template <typename A>
+using ArgumentTraits = typename ArgumentRule<A>::Type;
+
 template <typename A>
 int PushLuaArgument(lua_State* L, const A& value)
 {
-    if constexpr (std::is_array<A>::value)
-        return ResultTraits<const std::remove_extent_t<A>*>::Push(L, value);
-    else
-        return ResultTraits<A>::Push(L, value);
+    return ArgumentTraits<A>::Push(L, value);
 }
 
 // Calls the Lua function with the dotted name with up to ten arguments, each converted like a result
@@ -51,8 +64,9 @@ R CallLuaFunction(CHost& host, const char* name, const A&... args)
                   "the result must outlive the Lua value it comes from");
     struct Context {
         std::tuple<const A&...> arguments;
+        std::optional<std::tuple<typename ArgumentTraits<A>::Taken...>> taken;
         std::conditional_t<std::is_void<R>::value, int, R> result{};
-    } context{std::tuple<const A&...>(args...)};
+    } context{std::tuple<const A&...>(args...), std::nullopt};
 
     if (!name) {
         if constexpr (!std::is_void<R>::value)
@@ -60,18 +74,24 @@ R CallLuaFunction(CHost& host, const char* name, const A&... args)
         else
             return;
     }
-    LuaCallRequest request{&host, name, !std::is_void<R>::value, nullptr, nullptr, &context};
+    LuaCallRequest request{&host, name, !std::is_void<R>::value, nullptr, nullptr, nullptr, &context};
+    request.takeArguments = [](void* raw) {
+        auto* c = static_cast<Context*>(raw);
+        std::apply([c](const A&... values) { c->taken.emplace(ArgumentTraits<A>::Take(values)...); }, c->arguments);
+    };
     request.pushArguments = [](lua_State* L, void* raw) {
         auto* c = static_cast<Context*>(raw);
+        if (!c->taken)
+            return 0;
         return std::apply(
-            [L](const A&... values) {
+            [L](auto&... taken) {
                 (void)L;
                 int count = 0;
                 // A value that cannot be pushed (reported) still takes its place, as nil.
-                ((PushLuaArgument<A>(L, values) == 1 ? ++count : (lua_pushnil(L), ++count)), ...);
+                ((ArgumentTraits<A>::PushTaken(L, taken) == 1 ? ++count : (lua_pushnil(L), ++count)), ...);
                 return count;
             },
-            c->arguments);
+            *c->taken);
     };
     if constexpr (!std::is_void<R>::value) {
         request.convertResult = [](lua_State* L, int index, void* raw) {
@@ -115,7 +135,7 @@ inline void CallLuaFunctionNoArgsWithResult(CHost& host, const char* name)
 {
     if (!name)
         return;
-    LuaCallRequest request{&host, name, true, [](lua_State*, void*) { return 0; },
+    LuaCallRequest request{&host, name, true, nullptr, [](lua_State*, void*) { return 0; },
                            [](lua_State*, int, void*) { return true; }, nullptr};
     RunLuaCall(request);
 }

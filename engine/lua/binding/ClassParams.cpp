@@ -6,6 +6,7 @@
 #include "engine/lua/binding/CallTypes.h"
 #include "engine/lua/binding/Describe.h"
 #include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
@@ -111,25 +112,7 @@ GenericClass* FindClassForPush(const std::type_info& type, bool byValue)
 
 int PushObjectByPtr(lua_State* L, const std::type_info& type, void* object, bool isConst)
 {
-    if (!object) {
-        lua_pushnil(L);
-        return 1;
-    }
-    GenericClass* cls = FindClassForPush(type, false);
-    if (!cls)
-        return 0;
-    // An object let go of while a call runs is gone to scripts, although it is deleted only later.
-    if (cls->IsRetired(object)) {
-        lua_pushnil(L);
-        return 1;
-    }
-    UserdataHolder* holder = PushHolderUserdata(L);
-    holder->genericClass = cls;
-    holder->isConst = isConst ? 1 : 0;
-    cls->SetMetatable(L);
-    // After the metatable: the reference is taken only once __gc will release it.
-    cls->HoldObject(holder, object);
-    return 1;
+    return TakeObjectByPtr(type, object, isConst).Push(L);
 }
 
 int PushMemberReference(lua_State* L, const std::type_info& type, void* member, bool isConst, int ownerIndex)

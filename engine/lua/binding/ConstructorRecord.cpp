@@ -4,6 +4,7 @@
 #include "engine/lua/binding/BindingMemory.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/GenericMethodPolicy.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
 namespace mluabind {
@@ -26,15 +27,8 @@ int ConstructorRecord::Call(CHost* host, lua_State* L)
     void* object = Construct(host, L, 1);
     if (!object)
         return 0;
-    UserdataHolder* holder;
-    try {
-        holder = cls->NewUserdata(L);
-    } catch (...) {
-        // Lua ran out of memory: the object has no owner yet.
-        cls->DeleteObject(object);
-        throw;
-    }
-    cls->HoldObject(holder, object);
+    // Held before its userdata is made: should Lua raise meanwhile, the hold frees it.
+    ObjectHold(cls, object, ObjectHold::kOwn).Push(L);
     if (hooksHere)
         return GenericMethodPolicy::RunAfter(policy, host, L, nullptr, false, 1);
     return 1;

@@ -8,6 +8,7 @@
 #include "engine/lua/binding/GenericConstant.h"
 #include "engine/lua/binding/GenericMember.h"
 #include "engine/lua/binding/GenericMethod.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 #include "engine/misc/CallScope.h"
@@ -188,7 +189,7 @@ std::pair<const GenericClass::MethodEntry*, int> GenericClass::FindMethodRun(con
     return {first == last ? nullptr : &*first, static_cast<int>(last - first)};
 }
 
-void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
+void GenericClass::HoldObject(UserdataHolder* holder, void* object, bool takesLife) const
 {
     holder->object = object;
     if (!object)
@@ -200,7 +201,7 @@ void GenericClass::HoldObject(UserdataHolder* holder, void* object) const
         holder->owned = 0;
     } else if (holder->owned) {
         TakeOver(holder);
-    } else if (!holder->origin) {
+    } else if (takesLife) {
         holder->life = LifeOf(object);
         holder->tracked = !holder->life.expired();
     }
@@ -332,23 +333,78 @@ void GenericClass::PushMethodClosure(lua_State* L, const MethodEntry& entry, Use
 {
     // The closure holds the object's userdata, so the object lives as long as the closure. A method
     // found in a base class also holds the view it was found through: a holder of the base's class
-    // with the converted pointer (counted when the base is reference counted, so that a smart
-    // pointer swapped or emptied later does not take the object from under the closure).
-    lua_pushvalue(L, objectIndex);
-    lua_pushlightuserdata(L, const_cast<char*>(entry.name));
+    // with the converted pointer, counted when the base is reference counted.
     if (!isView) {
+        lua_pushvalue(L, objectIndex);
+        lua_pushlightuserdata(L, const_cast<char*>(entry.name));
         lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 2);
         return;
     }
+    // The view's reference is taken before anything is allocated.
+    ObjectHold hold(view->genericClass, view->object, ObjectHold::kView, view->isConst != 0);
+    lua_pushvalue(L, objectIndex);
+    lua_pushlightuserdata(L, const_cast<char*>(entry.name));
     UserdataHolder* closureView = PushHolderUserdata(L);
     UserdataHolder* object = ToHolder(L, objectIndex);
     closureView->origin = object ? object->Owner() : nullptr;
     LinkHolder(closureView, object);
-    view->genericClass->HoldObject(closureView, view->object);
     closureView->genericClass = view->genericClass;
     closureView->isConst = view->isConst;
     view->genericClass->SetMetatable(L);
+    hold.GiveTo(closureView);
     lua_pushcclosure(L, &GenericClass::LuaMethodCallProxieFunction, 3);
+}
+
+bool GenericClass::LeadsToPointee(const ClassConvertAdapter& adapter, const GenericClass* record,
+                                  const UserdataHolder& baseView)
+{
+    return !adapter.IsInheritance() && baseView.object && record->HoldsItsObjects();
+}
+
+int GenericClass::PushPointee(lua_State* L, const UserdataHolder& baseView)
+{
+    ObjectHold hold(baseView.genericClass, baseView.object, ObjectHold::kRefer, baseView.isConst != 0);
+    hold.Push(L);
+    return lua_gettop(L);
+}
+
+UserdataHolder* GenericClass::PushPointeeOf(CHost* host, lua_State* L, UserdataHolder* holder)
+{
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (!record)
+            continue;
+        const UserdataHolder baseView = BaseView(*base.second, record, holder);
+        if (LeadsToPointee(*base.second, record, baseView))
+            return ToHolder(L, PushPointee(L, baseView));
+    }
+    return nullptr;
+}
+
+bool GenericClass::HasMethod(CHost* host, const char* name)
+{
+    if (FindMethodRun(name).first)
+        return true;
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (record && record->HasMethod(host, name))
+            return true;
+    }
+    return false;
+}
+
+bool GenericClass::HasMember(CHost* host, const char* name)
+{
+    for (auto& member : m_Members) {
+        if (std::strcmp(member.first, name) == 0)
+            return true;
+    }
+    for (auto& base : m_Bases) {
+        GenericClass* record = base.second->GetTargetGenericClass(host);
+        if (record && record->HasMember(host, name))
+            return true;
+    }
+    return false;
 }
 
 bool GenericClass::FindMethod(CHost* host, lua_State* L, UserdataHolder* view, int objectIndex, const char* name)
@@ -362,7 +418,15 @@ bool GenericClass::FindMethod(CHost* host, lua_State* L, UserdataHolder* view, i
         GenericClass* record = base.second->GetTargetGenericClass(host);
         if (!record)
             continue;
-        UserdataHolder baseView = BaseView(*base.second, record, view);
+        // A conversion reads the object (the object a smart pointer holds): not one that is gone. The
+        // closure found then reports it gone when called.
+        const UserdataHolder* object = ToHolder(L, objectIndex);
+        const bool converts = base.second->IsInheritance() || !object || !object->IsGone();
+        UserdataHolder baseView = BaseView(*base.second, record, view, converts);
+        if (LeadsToPointee(*base.second, record, baseView) && record->HasMethod(host, name)) {
+            const int pointee = PushPointee(L, baseView);
+            return record->FindMethod(host, L, ToHolder(L, pointee), pointee, name);
+        }
         if (record->FindMethod(host, L, &baseView, objectIndex, name))
             return true;
     }
@@ -391,6 +455,11 @@ bool GenericClass::FindMember(CHost* host, lua_State* L, UserdataHolder* view, i
         if (!record)
             continue;
         UserdataHolder baseView = BaseView(*base.second, record, view);
+        // A class constant reads no object.
+        if (LeadsToPointee(*base.second, record, baseView) && record->HasMember(host, name)) {
+            const int pointee = PushPointee(L, baseView);
+            return record->FindMember(host, L, ToHolder(L, pointee), pointee, name, results);
+        }
         if (record->FindMember(host, L, &baseView, objectIndex, name, results))
             return true;
     }
@@ -420,11 +489,12 @@ bool GenericClass::FindMemberForAssignment(CHost* host, lua_State* L, UserdataHo
     return false;
 }
 
-UserdataHolder GenericClass::BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view)
+UserdataHolder GenericClass::BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view,
+                                      bool converts)
 {
     UserdataHolder baseView;
     // An empty smart pointer converts to null; so does an object that is gone.
-    baseView.object = view->object ? adapter.UpCast(view->object) : nullptr;
+    baseView.object = converts && view->object ? adapter.UpCast(view->object) : nullptr;
     baseView.genericClass = record;
     baseView.owned = 0;
     baseView.isConst = view->isConst;

@@ -91,13 +91,17 @@ public:
     // Objects of classes derived from zq::misc::CTrackedObj, which their owner deletes while
     // scripts may still hold them: the object's life, empty for other classes.
     virtual boost::weak_ptr<zq::misc::CLife> LifeOf(void*) const { return {}; }
+    // A userdata of the class keeps its object alive itself: the class is reference counted, or
+    // shared pointers own its objects.
+    virtual bool HoldsItsObjects() const { return false; }
     // Stores the object in a holder of this class; a reference-counted object gets the holder's
     // counted reference, one that shared pointers own (or may own: see AdoptShared, for a holder
-    // that owns its object) gets a shared owner, and a tracked one, in a
-    // holder that is not a view, its life: the holder reads as gone once the object is deleted,
-    // also when a new object stands at its address. Calls on it and calls given it are then refused
-    // like those of any object that is gone.
-    void HoldObject(UserdataHolder* holder, void* object) const;
+    // that owns its object) gets a shared owner, and a tracked one, with takesLife (a holder that is
+    // not a view), its life: the holder reads as gone once the object is deleted, also when a new
+    // object stands at its address. Calls on it and calls given it are then refused like those of
+    // any object that is gone. Userdata get their object through an ObjectHold, which holds it this
+    // way before the userdata is made.
+    void HoldObject(UserdataHolder* holder, void* object, bool takesLife) const;
     // Lua takes over the object of the holder: a shared owner of its own for a class whose objects
     // shared pointers own, the holder's ownership otherwise.
     void TakeOver(UserdataHolder* holder) const;
@@ -157,6 +161,10 @@ public:
     void* UpCastTo(CHost* host, const std::type_info& type, void* object);
     // Up, down and across the declared bases; null when the object is not of the type.
     void* CastTo(CHost* host, const std::type_info& type, void* object);
+    // For a smart pointer's userdata (holder, of this class, not gone) that holds an object: a
+    // userdata of that object's own on the top of the stack, as the pointer's get gives it (see
+    // PushPointee). Null, pushing nothing, for other classes and an empty pointer.
+    UserdataHolder* PushPointeeOf(CHost* host, lua_State* L, UserdataHolder* holder);
     bool CanConstructFrom(CHost* host, lua_State* L, int index);
     // A temporary built by the first implicit constructor that accepts the value; the caller owns it.
     void* ConstructObjectFrom(CHost* host, lua_State* L, int index);
@@ -176,13 +184,30 @@ public:
     static int ConstructorCallDispatcher(GenericClass* cls, CHost* host, lua_State* L);
 
 private:
+    // A hold never given to a userdata lets go of what it took as __gc does.
+    friend class ObjectHold;
+
     // LetGoOfHeldObject's part for the object itself.
     static void ReleaseHeldObject(UserdataHolder* holder);
     // The run of methods named name, as [first, first + count).
     std::pair<const MethodEntry*, int> FindMethodRun(const char* name) const;
     void PushMethodClosure(lua_State* L, const MethodEntry& entry, UserdataHolder* view, int objectIndex, bool isView);
-    // The view of the object seen through view as the base the adapter leads to.
-    static UserdataHolder BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view);
+    // The view of the object seen through view as the base the adapter leads to; without converts,
+    // one of no object.
+    static UserdataHolder BaseView(const ClassConvertAdapter& adapter, GenericClass* record, UserdataHolder* view,
+                                   bool converts = true);
+    // The adapter leads from a smart pointer to the object it holds (a conversion, not a declared base,
+    // to a class whose userdata hold their objects themselves), and the pointer holds one.
+    static bool LeadsToPointee(const ClassConvertAdapter& adapter, const GenericClass* record,
+                               const UserdataHolder& baseView);
+    // The object a smart pointer holds, seen through baseView, gets a userdata of its own, as the
+    // pointer's get gives it; returns its index. What a lookup through the pointer takes (a method
+    // closure, a member, what a method gives) depends on that userdata: it keeps the object the
+    // pointer held when it was taken, whatever the pointer holds later.
+    static int PushPointee(lua_State* L, const UserdataHolder& baseView);
+    // The hierarchy has a method (a data member or property) of that name.
+    bool HasMethod(CHost* host, const char* name);
+    bool HasMember(CHost* host, const char* name);
     static int ReportNullObject(CHost* host, const char* where, const char* name);
 
     std::map<std::type_index, ClassConvertAdapter*> m_Bases;

@@ -5,6 +5,7 @@
 #include "engine/lua/binding/Describe.h"
 #include "engine/lua/binding/GenericClass.h"
 #include "engine/lua/binding/NumberConvert.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/SmallString.h"
 #include "engine/lua/binding/TextConvertTemp.h"
 #include "engine/lua/binding/TypeName.h"
@@ -16,6 +17,7 @@
 
 #include <new>
 #include <optional>
+#include <string>
 #include <type_traits>
 #include <typeinfo>
 #include <utility>
@@ -370,7 +372,12 @@ struct ParamTraits<P, std::enable_if_t<std::is_pointer<std::remove_cv_t<P>>::val
     }
 };
 
-// Pushing native values.
+// Pushing native values: ResultTraits<R>::Push(L, value) pushes the value and returns the values
+// pushed. Pushing allocates Lua memory, and an allocation may run a step of the collector whose
+// finalisers run scripts: they may change or free what the value refers to (a text inside an object,
+// the object a pointer points at, the element of a list a reference names). So each rule first takes
+// its value out of the engine's memory (Take: a copy, or the hold of the object, see ObjectHold), and
+// then pushes what it took (PushTaken); a call's arguments are all taken before the first is pushed.
 template <typename R, typename Enable = void>
 struct ResultTraits {
     static_assert(sizeof(R) == 0, "this result type has no Lua conversion");
@@ -381,9 +388,18 @@ struct ResultTraits<void> {
     static constexpr bool kPushes = false;
 };
 
+// The rule of a value that is its own copy: Take keeps it as it is.
+template <typename Value, typename Rule>
+struct CopiedResult {
+    using Taken = Value;
+    static Taken Take(Value value) { return value; }
+    static int Push(lua_State* L, Value value) { return Rule::PushTaken(L, value); }
+};
+
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<R>>>>> {
-    static int Push(lua_State* L, std::remove_reference_t<R> value)
+struct ResultTraits<R, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remove_reference_t<R>>>>>
+    : CopiedResult<std::remove_cv_t<std::remove_reference_t<R>>, ResultTraits<R>> {
+    static int PushTaken(lua_State* L, std::remove_cv_t<std::remove_reference_t<R>> value)
     {
         lua_pushnumber(L, static_cast<lua_Number>(value));
         return 1;
@@ -391,8 +407,9 @@ struct ResultTraits<R, std::enable_if_t<IsNumberType<std::remove_cv_t<std::remov
 };
 
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, bool>::value>> {
-    static int Push(lua_State* L, bool value)
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, bool>::value>>
+    : CopiedResult<bool, ResultTraits<R>> {
+    static int PushTaken(lua_State* L, bool value)
     {
         lua_pushboolean(L, value ? 1 : 0);
         return 1;
@@ -400,77 +417,96 @@ struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remov
 };
 
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, char>::value>> {
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, char>::value>>
+    : CopiedResult<char, ResultTraits<R>> {
     // The zero character gives the empty string.
-    static int Push(lua_State* L, char value)
+    static int PushTaken(lua_State* L, char value)
     {
         lua_pushlstring(L, &value, value ? 1 : 0);
         return 1;
     }
 };
 
+// A text taken from the engine: a copy, or none for a null pointer (nil).
+struct TakenText {
+    bool null = true;
+    std::string text;
+};
+inline int PushTakenText(lua_State* L, const TakenText& taken)
+{
+    if (taken.null)
+        lua_pushnil(L);
+    else
+        lua_pushlstring(L, taken.text.data(), taken.text.size());
+    return 1;
+}
+
+// A text's rule: Take copies it (a wide text converted), since the text may be an object's own.
+template <typename Value, typename Rule>
+struct TextResult {
+    using Taken = TakenText;
+    static int PushTaken(lua_State* L, const TakenText& taken) { return PushTakenText(L, taken); }
+    static int Push(lua_State* L, Value value) { return PushTakenText(L, Rule::Take(value)); }
+};
+
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, wchar_t>::value>> {
-    static int Push(lua_State* L, wchar_t value)
+struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, wchar_t>::value>>
+    : TextResult<wchar_t, ResultTraits<R>> {
+    static TakenText Take(wchar_t value)
     {
         const wchar_t text[2] = {value, L'\0'};
-        lua_pushstring(L, ToNarrowTemp(text));
-        return 1;
+        return TakenText{false, ToNarrowTemp(text)};
     }
 };
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const char*>::value ||
-                                        std::is_same<std::remove_cv_t<R>, char*>::value>> {
-    static int Push(lua_State* L, const char* value)
-    {
-        if (value)
-            lua_pushstring(L, value);
-        else
-            lua_pushnil(L);
-        return 1;
-    }
+                                        std::is_same<std::remove_cv_t<R>, char*>::value>>
+    : TextResult<const char*, ResultTraits<R>> {
+    static TakenText Take(const char* value) { return value ? TakenText{false, value} : TakenText{}; }
 };
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const wchar_t*>::value ||
-                                        std::is_same<std::remove_cv_t<R>, wchar_t*>::value>> {
-    static int Push(lua_State* L, const wchar_t* value)
-    {
-        if (value)
-            lua_pushstring(L, ToNarrowTemp(value));
-        else
-            lua_pushnil(L);
-        return 1;
-    }
+                                        std::is_same<std::remove_cv_t<R>, wchar_t*>::value>>
+    : TextResult<const wchar_t*, ResultTraits<R>> {
+    static TakenText Take(const wchar_t* value) { return value ? TakenText{false, ToNarrowTemp(value)} : TakenText{}; }
 };
 
-// CreateCustomLuaVariable<ByVal>: a new userdata that owns a copy.
+// CreateCustomLuaVariable<ByVal>: a new userdata that owns a copy, made before the userdata is.
 template <typename T>
-int PushByValue(lua_State* L, T&& value)
+ObjectHold TakeByValue(T&& value)
 {
     using Class = std::remove_cv_t<std::remove_reference_t<T>>;
     static_assert(std::is_copy_constructible<Class>::value || std::is_move_constructible<Class>::value,
                   "a class returned by value must be copyable");
     GenericClass* cls = FindClassForPush(typeid(Class), true);
     if (!cls)
-        return 0;
-    // The userdata first, so that the copy always has an owner.
-    UserdataHolder* holder = cls->NewUserdata(L);
+        return ObjectHold();
     // A pointer to an object let go of while a call runs is an empty one: the object is gone to
     // scripts, although it is deleted only later.
     if constexpr (IsPointerToCounted<Class>::value) {
-        if (value && value->IsRetired()) {
-            cls->HoldObject(holder, new Class());
-            return 1;
-        }
+        if (value && value->IsRetired())
+            return ObjectHold(cls, new Class(), ObjectHold::kOwn);
     }
-    cls->HoldObject(holder, new Class(std::forward<T>(value)));
-    return 1;
+    return ObjectHold(cls, new Class(std::forward<T>(value)), ObjectHold::kOwn);
+}
+
+template <typename T>
+int PushByValue(lua_State* L, T&& value)
+{
+    return TakeByValue(std::forward<T>(value)).Push(L);
 }
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundClass<std::remove_cv_t<R>>>> {
+    using Taken = ObjectHold;
+    template <typename V>
+    static Taken Take(V&& value)
+    {
+        return TakeByValue(std::forward<V>(value));
+    }
+    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
     template <typename V>
     static int Push(lua_State* L, V&& value)
     {
@@ -484,14 +520,27 @@ struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundC
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<IsOptional<std::remove_cv_t<std::remove_reference_t<R>>>::value>> {
     using Value = typename std::remove_cv_t<std::remove_reference_t<R>>::value_type;
+    using Taken = std::optional<typename ResultTraits<Value>::Taken>;
     template <typename V>
-    static int Push(lua_State* L, V&& value)
+    static Taken Take(V&& value)
     {
-        if (!value) {
+        if (!value)
+            return std::nullopt;
+        return Taken(ResultTraits<Value>::Take(*std::forward<V>(value)));
+    }
+    static int PushTaken(lua_State* L, Taken& taken)
+    {
+        if (!taken) {
             lua_pushnil(L);
             return 1;
         }
-        return ResultTraits<Value>::Push(L, *std::forward<V>(value));
+        return ResultTraits<Value>::PushTaken(L, *taken);
+    }
+    template <typename V>
+    static int Push(lua_State* L, V&& value)
+    {
+        Taken taken = Take(std::forward<V>(value));
+        return PushTaken(L, taken);
     }
 };
 
@@ -500,11 +549,13 @@ template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_reference<R>::value &&
                                         IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>>> {
     using Class = std::remove_cv_t<std::remove_reference_t<R>>;
-    static int Push(lua_State* L, R value)
+    using Taken = ObjectHold;
+    static Taken Take(R value)
     {
-        return PushObjectByPtr(L, typeid(Class), const_cast<Class*>(&value),
-                               std::is_const<std::remove_reference_t<R>>::value);
+        return TakeObjectByPtr(typeid(Class), const_cast<Class*>(&value), std::is_const<std::remove_reference_t<R>>::value);
     }
+    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
+    static int Push(lua_State* L, R value) { return Take(value).Push(L); }
 };
 
 template <typename R>
@@ -512,10 +563,13 @@ struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::va
                                         IsBoundClass<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<R>>>>>> {
     using Pointee = std::remove_pointer_t<std::remove_cv_t<R>>;
     using Class = std::remove_cv_t<Pointee>;
-    static int Push(lua_State* L, Pointee* value)
+    using Taken = ObjectHold;
+    static Taken Take(Pointee* value)
     {
-        return PushObjectByPtr(L, typeid(Class), const_cast<Class*>(value), std::is_const<Pointee>::value);
+        return TakeObjectByPtr(typeid(Class), const_cast<Class*>(value), std::is_const<Pointee>::value);
     }
+    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
+    static int Push(lua_State* L, Pointee* value) { return Take(value).Push(L); }
 };
 
 // Results that refer into the object of the call: a reference or a pointer to a bound class (a part

@@ -3,6 +3,7 @@
 #include "engine/lua/Host.h"
 #include "engine/lua/binding/Dispatch.h"
 #include "engine/lua/binding/GenericClass.h"
+#include "engine/lua/binding/ObjectHold.h"
 #include "engine/lua/binding/TypeName.h"
 #include "engine/lua/binding/UserdataHolder.h"
 
@@ -64,10 +65,13 @@ bool TargetName(lua_State* L, std::string& name)
 // and holds none.
 void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int originIndex, bool counted)
 {
+    // The reference is taken before anything is allocated.
+    ObjectHold hold = counted ? ObjectHold(cls, object, ObjectHold::kView, isConst) : ObjectHold();
     UserdataHolder* origin = ToHolder(L, originIndex);
-    UserdataHolder* view = cls->NewUserdata(L);
-    view->owned = 0;
+    UserdataHolder* view = PushHolderUserdata(L);
+    view->genericClass = cls;
     view->isConst = isConst ? 1 : 0;
+    cls->SetMetatable(L);
     // A view of a view hands ownership changes straight to the owner, and reads as gone with the
     // view it was made from.
     view->origin = origin ? origin->Owner() : nullptr;
@@ -75,7 +79,7 @@ void PushView(lua_State* L, GenericClass* cls, void* object, bool isConst, int o
     if (origin)
         KeepOwnerAlive(L, originIndex);
     if (counted)
-        cls->HoldObject(view, object);
+        hold.GiveTo(view);
     else
         view->object = object;
 }
@@ -159,13 +163,28 @@ int TypeFunctions::LuaCast(lua_State* L)
         return 0;
     }
     // An object an explicit __gc call deleted converts to nothing.
-    void* object =
-        holder->IsGone() ? nullptr : holder->genericClass->CastTo(host, target->GetType(), holder->object);
+    if (holder->IsGone()) {
+        lua_pushnil(L);
+        return 1;
+    }
+    // A cast through a smart pointer is a cast of the object it holds, as its get gives it: the view
+    // keeps that object, whatever the pointer holds later.
+    int originIndex = 1;
+    GenericClass* cls = holder->genericClass;
+    void* from = holder->object;
+    if (cls->GetType() != target->GetType()) {
+        if (UserdataHolder* pointee = cls->PushPointeeOf(host, L, holder)) {
+            originIndex = lua_gettop(L);
+            cls = pointee->genericClass;
+            from = pointee->object;
+        }
+    }
+    void* object = cls->CastTo(host, target->GetType(), from);
     if (!object) {
         lua_pushnil(L);
         return 1;
     }
-    PushView(L, target, object, holder->isConst != 0, 1, true);
+    PushView(L, target, object, holder->isConst != 0, originIndex, true);
     return 1;
 }
 
