@@ -27,9 +27,10 @@ namespace secondcopytest {
 
 // A copy of the game started from its folder, as a player starts it; its standard error into the
 // file, when one is named.
-pid_t StartGame(const std::string& errorFile = std::string(), const char* option = nullptr)
+pid_t StartGame(const std::string& errorFile = std::string(), const char* option = nullptr,
+                const std::string& folder = ZQ_GAME_DIR)
 {
-    const std::string program = std::string(ZQ_GAME_DIR) + "/tavo";
+    const std::string program = folder + "/tavo";
     char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option), nullptr};
     posix_spawn_file_actions_t actions;
     ::posix_spawn_file_actions_init(&actions);
@@ -207,24 +208,28 @@ TEST(TavoSecondCopy, ACopyThatCannotLockItsSavesTellsThePlayer)
     for (const std::string& path : {home, home + "/Vorlane Kestrin", saves, runtime, errors})
         ASSERT_TRUE(zqtest::AsPlayer::Give(path));
     ASSERT_EQ(::chmod(saves.c_str(), 0100), 0);
+    // The player runs a copy of the game folder: the build's may lie in a folder only its owner may
+    // pass (a clone in a private temporary folder).
+    const std::string game = data.File("game");
+    std::filesystem::copy(ZQ_GAME_DIR, game, std::filesystem::copy_options::recursive);
     zqtest::ScopedEnv env;
     env.Set("XDG_DATA_HOME", home.c_str());
     env.Set("XDG_RUNTIME_DIR", runtime.c_str());
 
     // Root opens any folder: the bits stop only a player.
     EXPECT_EQ(zqtest::AsPlayer::Run([&]() -> std::string {
-                  const pid_t game = StartGame(errors);
-                  if (game <= 0)
+                  const pid_t pid = StartGame(errors, nullptr, game);
+                  if (pid <= 0)
                       return "the game does not start";
                   const auto told = [&] {
                       return zqtest::ReadFile(errors).find("The game cannot lock its saves in " + saves +
                                                            " (Permission denied)") != std::string::npos;
                   };
                   int status = -1;
-                  const bool shown = WaitWhileRunning(game, told, &status, 30000);
+                  const bool shown = WaitWhileRunning(pid, told, &status, 30000);
                   if (status == -1) {
-                      ::kill(game, SIGKILL);
-                      ::waitpid(game, nullptr, 0);
+                      ::kill(pid, SIGKILL);
+                      ::waitpid(pid, nullptr, 0);
                   }
                   return shown ? "" : "the player is not told; the game said:\n" + zqtest::ReadFile(errors);
               }),
