@@ -414,14 +414,15 @@ bool GenericClass::FindMethod(CHost* host, lua_State* L, UserdataHolder* view, i
         PushMethodClosure(L, *run.first, view, objectIndex, view != ToHolder(L, objectIndex));
         return true;
     }
+    // A conversion reads the object (the object a smart pointer holds): not one that is gone. The
+    // closure found then reports it gone when called.
+    const UserdataHolder* object = ToHolder(L, objectIndex);
+    const bool objectGone = object && object->IsGone();
     for (auto& base : m_Bases) {
         GenericClass* record = base.second->GetTargetGenericClass(host);
         if (!record)
             continue;
-        // A conversion reads the object (the object a smart pointer holds): not one that is gone. The
-        // closure found then reports it gone when called.
-        const UserdataHolder* object = ToHolder(L, objectIndex);
-        const bool converts = base.second->IsInheritance() || !object || !object->IsGone();
+        const bool converts = base.second->IsInheritance() || !objectGone;
         UserdataHolder baseView = BaseView(*base.second, record, view, converts);
         if (LeadsToPointee(*base.second, record, baseView) && record->HasMethod(host, name)) {
             const int pointee = PushPointee(L, baseView);

@@ -388,12 +388,22 @@ struct ResultTraits<void> {
     static constexpr bool kPushes = false;
 };
 
+// Every rule pushes a value as what it takes of it.
+template <typename Rule>
+struct PushedAsTaken {
+    template <typename V>
+    static int Push(lua_State* L, V&& value)
+    {
+        auto taken = Rule::Take(std::forward<V>(value));
+        return Rule::PushTaken(L, taken);
+    }
+};
+
 // The rule of a value that is its own copy: Take keeps it as it is.
 template <typename Value, typename Rule>
-struct CopiedResult {
+struct CopiedResult : PushedAsTaken<Rule> {
     using Taken = Value;
     static Taken Take(Value value) { return value; }
-    static int Push(lua_State* L, Value value) { return Rule::PushTaken(L, value); }
 };
 
 template <typename R>
@@ -442,16 +452,15 @@ inline int PushTakenText(lua_State* L, const TakenText& taken)
 }
 
 // A text's rule: Take copies it (a wide text converted), since the text may be an object's own.
-template <typename Value, typename Rule>
-struct TextResult {
+template <typename Rule>
+struct TextResult : PushedAsTaken<Rule> {
     using Taken = TakenText;
     static int PushTaken(lua_State* L, const TakenText& taken) { return PushTakenText(L, taken); }
-    static int Push(lua_State* L, Value value) { return PushTakenText(L, Rule::Take(value)); }
 };
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remove_reference_t<R>>, wchar_t>::value>>
-    : TextResult<wchar_t, ResultTraits<R>> {
+    : TextResult<ResultTraits<R>> {
     static TakenText Take(wchar_t value)
     {
         const wchar_t text[2] = {value, L'\0'};
@@ -462,14 +471,14 @@ struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<std::remov
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const char*>::value ||
                                         std::is_same<std::remove_cv_t<R>, char*>::value>>
-    : TextResult<const char*, ResultTraits<R>> {
+    : TextResult<ResultTraits<R>> {
     static TakenText Take(const char* value) { return value ? TakenText{false, value} : TakenText{}; }
 };
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_same<std::remove_cv_t<R>, const wchar_t*>::value ||
                                         std::is_same<std::remove_cv_t<R>, wchar_t*>::value>>
-    : TextResult<const wchar_t*, ResultTraits<R>> {
+    : TextResult<ResultTraits<R>> {
     static TakenText Take(const wchar_t* value) { return value ? TakenText{false, ToNarrowTemp(value)} : TakenText{}; }
 };
 
@@ -492,25 +501,20 @@ ObjectHold TakeByValue(T&& value)
     return ObjectHold(cls, new Class(std::forward<T>(value)), ObjectHold::kOwn);
 }
 
-template <typename T>
-int PushByValue(lua_State* L, T&& value)
-{
-    return TakeByValue(std::forward<T>(value)).Push(L);
-}
+// The rule of an object: Take holds it, PushTaken gives it its userdata.
+template <typename Rule>
+struct HeldResult : PushedAsTaken<Rule> {
+    using Taken = ObjectHold;
+    static int PushTaken(lua_State* L, ObjectHold& taken) { return taken.Push(L); }
+};
 
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundClass<std::remove_cv_t<R>>>> {
-    using Taken = ObjectHold;
+struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundClass<std::remove_cv_t<R>>>>
+    : HeldResult<ResultTraits<R>> {
     template <typename V>
-    static Taken Take(V&& value)
+    static ObjectHold Take(V&& value)
     {
         return TakeByValue(std::forward<V>(value));
-    }
-    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
-    template <typename V>
-    static int Push(lua_State* L, V&& value)
-    {
-        return PushByValue(L, std::forward<V>(value));
     }
 };
 
@@ -518,7 +522,8 @@ struct ResultTraits<R, std::enable_if_t<!std::is_reference<R>::value && IsBoundC
 // owns, for a bound class). Used for elements of a container, which a pointer into the container
 // would not outlive.
 template <typename R>
-struct ResultTraits<R, std::enable_if_t<IsOptional<std::remove_cv_t<std::remove_reference_t<R>>>::value>> {
+struct ResultTraits<R, std::enable_if_t<IsOptional<std::remove_cv_t<std::remove_reference_t<R>>>::value>>
+    : PushedAsTaken<ResultTraits<R>> {
     using Value = typename std::remove_cv_t<std::remove_reference_t<R>>::value_type;
     using Taken = std::optional<typename ResultTraits<Value>::Taken>;
     template <typename V>
@@ -536,40 +541,30 @@ struct ResultTraits<R, std::enable_if_t<IsOptional<std::remove_cv_t<std::remove_
         }
         return ResultTraits<Value>::PushTaken(L, *taken);
     }
-    template <typename V>
-    static int Push(lua_State* L, V&& value)
-    {
-        Taken taken = Take(std::forward<V>(value));
-        return PushTaken(L, taken);
-    }
 };
 
 // CreateCustomLuaVariable<ByPtr>: references and pointers refer to the engine's object.
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_reference<R>::value &&
-                                        IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>>> {
+                                        IsBoundClass<std::remove_cv_t<std::remove_reference_t<R>>>>>
+    : HeldResult<ResultTraits<R>> {
     using Class = std::remove_cv_t<std::remove_reference_t<R>>;
-    using Taken = ObjectHold;
-    static Taken Take(R value)
+    static ObjectHold Take(R value)
     {
         return TakeObjectByPtr(typeid(Class), const_cast<Class*>(&value), std::is_const<std::remove_reference_t<R>>::value);
     }
-    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
-    static int Push(lua_State* L, R value) { return Take(value).Push(L); }
 };
 
 template <typename R>
 struct ResultTraits<R, std::enable_if_t<std::is_pointer<std::remove_cv_t<R>>::value &&
-                                        IsBoundClass<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<R>>>>>> {
+                                        IsBoundClass<std::remove_cv_t<std::remove_pointer_t<std::remove_cv_t<R>>>>>>
+    : HeldResult<ResultTraits<R>> {
     using Pointee = std::remove_pointer_t<std::remove_cv_t<R>>;
     using Class = std::remove_cv_t<Pointee>;
-    using Taken = ObjectHold;
-    static Taken Take(Pointee* value)
+    static ObjectHold Take(Pointee* value)
     {
         return TakeObjectByPtr(typeid(Class), const_cast<Class*>(value), std::is_const<Pointee>::value);
     }
-    static int PushTaken(lua_State* L, Taken& taken) { return taken.Push(L); }
-    static int Push(lua_State* L, Pointee* value) { return Take(value).Push(L); }
 };
 
 // Results that refer into the object of the call: a reference or a pointer to a bound class (a part
