@@ -2,7 +2,7 @@
 // SDL would otherwise leave it running in an offscreen window nobody sees until it is killed.
 
 #include "core/ScopedEnv.h"
-#include "support/ProcessEnd.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

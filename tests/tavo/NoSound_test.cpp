@@ -3,19 +3,15 @@
 // probing said.
 
 #include "core/ScopedEnv.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 TEST(TavoNoSound, OneLineSaysSoAndTheLogKeepsWhatTheSoundSystemSaid)
 {
@@ -34,25 +30,13 @@ TEST(TavoNoSound, OneLineSaysSoAndTheLogKeepsWhatTheSoundSystemSaid)
     const std::string errors = data.File("stderr");
     const std::string logPath = data.File("Vorlane Kestrin/Tavo Demo/log.zqlog");
 
-    const std::string program = std::string(ZQ_GAME_DIR) + "/tavo";
-    char* const argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, environ);
-    ::posix_spawn_file_actions_destroy(&actions);
-    ASSERT_EQ(spawned, 0);
+    const pid_t pid = zqtest::StartProgram(std::string(ZQ_GAME_DIR) + "/tavo", errors);
+    ASSERT_GT(pid, 0);
     // Up once the sounds were to be loaded; then closed as a player closes it.
     int status = -1;
-    bool up = false;
-    for (int i = 0; i < 6000 && !up; ++i) {
-        up = zqtest::ReadFile(logPath).find("sounds are not loaded") != std::string::npos;
-        if (!up && ::waitpid(pid, &status, WNOHANG) == pid)
-            break;
-        if (!up)
-            ::usleep(10000);
-    }
+    const bool up = zqtest::WaitWhileRunning(
+        pid, [&] { return zqtest::ReadFile(logPath).find("sounds are not loaded") != std::string::npos; }, &status,
+        60000);
     if (up) {
         ::kill(pid, SIGTERM);
         ::waitpid(pid, &status, 0);

@@ -4,7 +4,7 @@
 
 #include "core/ScopedEnv.h"
 #include "support/AsPlayer.h"
-#include "support/ProcessEnd.h"
+#include "support/ChildProcess.h"
 #include "support/TempDir.h"
 #include "support/TopWindow.h"
 #include "support/VirtualDisplay.h"
@@ -13,15 +13,11 @@
 
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <filesystem>
-#include <spawn.h>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 
 namespace secondcopytest {
 
@@ -30,23 +26,7 @@ namespace secondcopytest {
 pid_t StartGame(const std::string& errorFile = std::string(), const char* option = nullptr,
                 const std::string& folder = ZQ_GAME_DIR)
 {
-    const std::string program = folder + "/tavo";
-    char* const argv[] = {const_cast<char*>(program.c_str()), const_cast<char*>(option), nullptr};
-    posix_spawn_file_actions_t actions;
-    ::posix_spawn_file_actions_init(&actions);
-    if (!errorFile.empty())
-        ::posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                           0600);
-    // A process group of its own, which the test can end whole with what the copy started.
-    posix_spawnattr_t attributes;
-    ::posix_spawnattr_init(&attributes);
-    ::posix_spawnattr_setpgroup(&attributes, 0);
-    ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-    pid_t pid = -1;
-    const int spawned = ::posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
-    ::posix_spawnattr_destroy(&attributes);
-    ::posix_spawn_file_actions_destroy(&actions);
-    return spawned == 0 ? pid : -1;
+    return zqtest::StartProgram(folder + "/tavo", errorFile, option);
 }
 
 bool HasGuard(const std::string& runtime)
@@ -55,26 +35,6 @@ bool HasGuard(const std::string& runtime)
     for (const auto& entry : std::filesystem::directory_iterator(runtime, error)) {
         if (entry.path().extension() == ".sock")
             return true;
-    }
-    return false;
-}
-
-// Waits until the condition holds while the process still runs; false when the process ended first
-// (its wait status then in ended, when given: the process is reaped and cannot be waited for again)
-// or the limit, a generous one by default (a loaded machine, the sanitizers), passed.
-template <typename Condition>
-bool WaitWhileRunning(pid_t pid, Condition condition, int* ended = nullptr, int limitMs = 120000)
-{
-    for (int waited = 0; waited < limitMs; waited += 10) {
-        if (condition())
-            return true;
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) == pid) {
-            if (ended)
-                *ended = status;
-            return false;
-        }
-        ::usleep(10000);
     }
     return false;
 }
@@ -89,7 +49,7 @@ pid_t StartFirstCopy(const std::string& logPath)
     const auto up = [&] {
         return zqtest::ReadFile(logPath).find("[app][1]: app init complete...") != std::string::npos;
     };
-    if (WaitWhileRunning(first, up))
+    if (zqtest::WaitWhileRunning(first, up))
         return first;
     ::kill(first, SIGKILL);
     ::waitpid(first, nullptr, 0);
@@ -121,7 +81,7 @@ TEST(TavoSecondCopy, LeavesTheFirstCopysLogAloneAndThatLogIsWrittenLineByLine)
     const pid_t first = StartGame();
     ASSERT_GT(first, 0);
     // The first copy holds the guard, and its informational lines are on the disk while it runs.
-    const bool started = WaitWhileRunning(first, [&] {
+    const bool started = zqtest::WaitWhileRunning(first, [&] {
         return HasGuard(runtime) && log().find("[app][1]: app init complete...") != std::string::npos;
     });
     if (!started) {
@@ -142,7 +102,7 @@ TEST(TavoSecondCopy, LeavesTheFirstCopysLogAloneAndThatLogIsWrittenLineByLine)
     EXPECT_EQ(Count(after, "[app][1]: app created"), 1u) << after;
 
     // The first copy was asked to come to the front; the line shows up while it runs.
-    EXPECT_TRUE(WaitWhileRunning(first, [&] {
+    EXPECT_TRUE(zqtest::WaitWhileRunning(first, [&] {
         return log().find("[app][1]: another copy was started: coming to the front") != std::string::npos;
     })) << log();
 
@@ -226,7 +186,7 @@ TEST(TavoSecondCopy, ACopyThatCannotLockItsSavesTellsThePlayer)
                                                            " (Permission denied)") != std::string::npos;
                   };
                   int status = -1;
-                  const bool shown = WaitWhileRunning(pid, told, &status, 30000);
+                  const bool shown = zqtest::WaitWhileRunning(pid, told, &status, 30000);
                   if (status == -1) {
                       ::kill(pid, SIGKILL);
                       ::waitpid(pid, nullptr, 0);
@@ -273,7 +233,7 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndGoesWithTheCopy)
         ASSERT_GT(second, 0);
         int width = 0;
         int status = -1;
-        const bool shown = WaitWhileRunning(
+        const bool shown = zqtest::WaitWhileRunning(
             second, [&] { return (width = zqtest::TopWindowWidth(display.Name(), "Tavo Demo")) > 0; }, &status);
         if (!shown) {
             ::kill(-second, SIGKILL);
@@ -291,7 +251,7 @@ TEST(TavoSecondCopy, ARefusedCopysBoxFitsTheScreenAndGoesWithTheCopy)
         EXPECT_NE(status, -1) << "the second copy waits on after the signal";
         EXPECT_FALSE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         // The server sees the box's client go a moment after the copy has ended.
-        const bool gone = WaitWhileRunning(
+        const bool gone = zqtest::WaitWhileRunning(
             first, [&] { return zqtest::TopWindowWidth(display.Name(), "Tavo Demo") == 0; }, nullptr, 10000);
         EXPECT_TRUE(gone) << "the box stays";
         if (signal == SIGTERM) {
