@@ -976,16 +976,19 @@ function Game.Notice(text, held)
   ShowGameNotices()
 end
 
--- The notices whose time is over go; the others stay.
+-- The notices whose time is over go; the others stay. Runs every frame: nothing is made until one
+-- goes.
 local function EndGameNotices()
   local now = zq.core.g_Application.GetTimeManager().GetTime()
-  local kept = {}
-  for _, notice in ipairs(Game.notices) do
-    if not notice.ends or now < notice.ends then
+  local kept
+  for i, notice in ipairs(Game.notices) do
+    if notice.ends and now >= notice.ends then
+      kept = kept or { unpack(Game.notices, 1, i - 1) }
+    elseif kept then
       table.insert(kept, notice)
     end
   end
-  if #kept < #Game.notices then
+  if kept then
     Game.notices = kept
     ShowGameNotices()
   end
